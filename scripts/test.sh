@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Hoardex and runs every test: the test suite,
+# the same suite under AddressSanitizer and UBSan, and the fuzzers over their
+# corpora for a bounded time.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+
+install_missing
+jobs=$(nproc)
+fuzz_seconds=${HOARDEX_FUZZ_SECONDS:-60}
+
+echo "== Build and test"
+configure_and_build "$HOARDEX_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDEX_WERROR=ON
+ctest --test-dir "$HOARDEX_ROOT/build" --output-on-failure -j "$jobs"
+
+echo "== AddressSanitizer and UBSan"
+configure_and_build "$HOARDEX_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOARDEX_WERROR=ON \
+    -DHOARDEX_SANITIZE=ON -DHOARDEX_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$HOARDEX_ROOT/tests/lsan.supp" \
+    ctest --test-dir "$HOARDEX_ROOT/build-asan" --output-on-failure -j "$jobs"
+
+echo "== Fuzzers"
+configure_and_build "$HOARDEX_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ -DHOARDEX_FUZZ=ON -DHOARDEX_GUI=OFF -DHOARDEX_TESTS=OFF -DHOARDEX_BENCH=OFF
+"$HOARDEX_ROOT/fuzz/run-fuzzers.sh" "$HOARDEX_ROOT/build-fuzz/bin" "$fuzz_seconds"
+
+echo "== All tests passed"

@@ -1,0 +1,73 @@
+#include "Catalogue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+
+TItemTable Items;
+int CurrentItem = 0;
+std::array<QIcon, KindCount> KindIcons;
+QString CurrentFileName;
+
+namespace {
+QString g_programDir;
+}
+
+QString ProgramDir()
+{
+    if (!g_programDir.isEmpty())
+        return g_programDir;
+    // applicationDirPath reads the real executable, so a link on the PATH
+    // still finds the side files.
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+void SetProgramDir(const QString& dir)
+{
+    g_programDir = dir;
+    if (!g_programDir.isEmpty() && !g_programDir.endsWith(QLatin1Char('/')))
+        g_programDir += QLatin1Char('/');
+}
+
+std::optional<QString> LoadIconFile(const QString& path, QIcon& icon)
+{
+    icon = QIcon();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot open file %1").arg(path);
+    QImageReader reader(&file, "ico");
+    QIcon loaded;
+    bool any = false;
+    do {
+        const QImage image = reader.read();
+        if (image.isNull())
+            break;
+        loaded.addPixmap(QPixmap::fromImage(image));
+        any = true;
+    } while (reader.jumpToNextImage());
+    if (!any)
+        return QStringLiteral("Icon image is not valid");
+    icon = loaded;
+    return std::nullopt;
+}
+
+std::optional<QString> LoadKindIcons()
+{
+    Items.Clear();
+    for (int k = 0; k < KindCount; ++k) {
+        if (auto error = LoadIconFile(ProgramDir() + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
+                                      KindIcons[static_cast<std::size_t>(k)]))
+            return error;
+    }
+    return std::nullopt;
+}
+
+void FreeAllItems()
+{
+    Items.Clear();
+}

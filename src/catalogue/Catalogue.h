@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ItemTable.h"
+
+#include <QIcon>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The program's process-wide state: the item table and its companions.
+extern TItemTable Items;
+// Index in Items of the item that the editor shows.
+extern int CurrentItem;
+// One icon per kind code, loaded by LoadKindIcons.
+extern std::array<QIcon, KindCount> KindIcons;
+// The current item file.
+extern QString CurrentFileName;
+
+inline int ItemCount()
+{
+    return Items.Count();
+}
+
+// The directory of the program's side files, with a trailing separator: the
+// directory of the program's real file (links resolved).
+QString ProgramDir();
+// Overrides ProgramDir (tests, tools); an empty text restores the default.
+void SetProgramDir(const QString& dir);
+
+// Empties the table and loads the seventeen kind icons from ProgramDir. On a
+// failure the icons before the failing kind are loaded, its slot is empty and
+// the later ones are left alone; the error's text is returned.
+std::optional<QString> LoadKindIcons();
+// Loads one icon file with every image size it holds.
+std::optional<QString> LoadIconFile(const QString& path, QIcon& icon);
+// Releases every item.
+void FreeAllItems();

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ItemRec.h"
+
+#include <QString>
+
+// Windows-1252 at the program's edge. The five codes that Windows-1252 leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same
+// value, so every byte survives a round trip.
+QString AnsiToUnicode(std::string_view bytes);
+// A character that Windows-1252 cannot hold becomes '?'.
+AnsiString UnicodeToAnsi(const QString& text);

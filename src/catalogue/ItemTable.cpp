@@ -1,0 +1,47 @@
+#include "ItemTable.h"
+
+
+bool TItemTable::Append(std::unique_ptr<TItemRec> item)
+{
+    if (IsFull() || !item)
+        return false;
+    if (m_items.capacity() == 0)
+        m_items.reserve(64);
+    m_items.push_back(std::move(item));
+    return true;
+}
+
+TItemRec* TItemTable::Append(const TItemRec& item)
+{
+    auto copy = std::make_unique<TItemRec>(item);
+    TItemRec* raw = copy.get();
+    return Append(std::move(copy)) ? raw : nullptr;
+}
+
+void TItemTable::RemoveLast()
+{
+    if (!m_items.empty())
+        m_items.pop_back();
+}
+
+void TItemTable::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    m_items.erase(m_items.begin() + index);
+}
+
+void TItemTable::Clear()
+{
+    m_items.clear();
+}
+
+bool TItemTable::operator==(const TItemTable& other) const
+{
+    if (Count() != other.Count())
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        if (!((*this)[i] == other[i]))
+            return false;
+    return true;
+}

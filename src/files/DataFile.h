@@ -1,0 +1,43 @@
+#pragma once
+
+#include "IoError.h"
+#include "catalogue/ItemTable.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+constexpr int ItemHeaderSize = 173;
+
+struct TDataReadResult
+{
+    TIoError Error;        // the file could not be read; nothing was appended
+    int Added = 0;         // items appended to the table
+    bool Doubles = false;  // at least one item was refused as a double
+    bool CutItem = false;  // the file ends inside an item block; that item was dropped
+    int LeftOut = 0;       // items not read because the table was full
+};
+
+// Appends the items of a data file's bytes to `table`, refusing doubles (an
+// exact byte match with any name already in the table: the first one stays).
+TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& table);
+TDataReadResult ReadDataFileInto(const QString& path, TItemTable& table);
+
+// The bytes of a data file holding the whole table, in table order.
+void AppendItemBlock(const TItemRec& item, std::vector<std::uint8_t>& out);
+std::vector<std::uint8_t> SerializeDataFile(const TItemTable& table);
+TIoError WriteDataFileFrom(const TItemTable& table, const QString& path);
+
+// The program's own messages for a data file read.
+QString DoublesMessage();
+QString CutItemMessage(const QString& path);
+QString TableFullMessage(int leftOut);
+
+// On the program's table and CurrentFileName; messages go through Notify().
+// Return false when an input/output error abandoned the command.
+bool ReadDataFile();
+bool WriteDataFile();
+// Reports what a read said to the user; false for an input/output error.
+bool ReportDataRead(const TDataReadResult& result, const QString& path);

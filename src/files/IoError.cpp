@@ -1,0 +1,58 @@
+#include "IoError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+QString TIoError::Message() const
+{
+    switch (Code) {
+    case 2:
+        return QStringLiteral("File not found");
+    case 3:
+        return QStringLiteral("Invalid filename");
+    case 4:
+        return QStringLiteral("Too many open files");
+    case 5:
+        return QStringLiteral("File access denied");
+    case 15:
+        return QStringLiteral("Invalid drive");
+    case 101:
+        return QStringLiteral("Disk full");
+    default:
+        return QStringLiteral("I/O error %1").arg(Code);
+    }
+}
+
+TIoError TIoError::FromErrno(int err, const QString& path)
+{
+    switch (err) {
+    case 0:
+        return {};
+    case ENOENT: {
+        if (path.isEmpty())
+            return {2};
+        const QFileInfo info(path);
+        return {info.absoluteDir().exists() ? 2 : 3};
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return {3};
+    case EMFILE:
+    case ENFILE:
+        return {4};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return {5};
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return {101};
+    default:
+        return {err};
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// A file input/output error with the program's error code and message.
+struct TIoError
+{
+    int Code = 0; // 0: no error
+
+    explicit operator bool() const { return Code != 0; }
+    // "File not found", "Disk full", "I/O error 21", ...: without the period.
+    QString Message() const;
+
+    // Maps a system error number, seen while working on `path`, to the
+    // program's codes: 2 not found, 3 invalid filename (a directory of the
+    // path is missing), 4 too many open files, 5 access denied, 101 disk full.
+    static TIoError FromErrno(int err, const QString& path);
+    static TIoError DiskFull() { return {101}; }
+};

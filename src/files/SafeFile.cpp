@@ -1,0 +1,176 @@
+#include "SafeFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t BufferSize = 1 << 16;
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+TIoError ReadWholeFile(const QString& path, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    if (path.isEmpty())
+        return {2};
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return TIoError::FromErrno(errno, path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return TIoError::FromErrno(err, path);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return {5};
+    }
+    // Read straight into the result; a file that grows meanwhile still reads whole.
+    std::size_t size = 0;
+    bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : BufferSize);
+    for (;;) {
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(fd);
+            bytes.clear();
+            return TIoError::FromErrno(err, path);
+        }
+        if (n == 0)
+            break;
+        size += static_cast<std::size_t>(n);
+    }
+    bytes.resize(size);
+    ::close(fd);
+    return {};
+}
+
+SafeFileWriter::SafeFileWriter(QString path)
+    : m_path(std::move(path))
+{
+}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    Discard();
+}
+
+TIoError SafeFileWriter::Open()
+{
+    if (m_path.isEmpty())
+        return m_error = TIoError{2};
+    QFileInfo target(m_path);
+    // Saving through a link replaces the file it points to, not the link.
+    if (target.isSymLink()) {
+        m_path = target.symLinkTarget();
+        target = QFileInfo(m_path);
+    }
+    if (target.isDir())
+        return m_error = TIoError{5};
+    QByteArray templ = Native(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    m_fd = ::mkstemp(templ.data());
+    if (m_fd < 0)
+        return m_error = TIoError::FromErrno(errno, m_path);
+    m_tempPath = QFile::decodeName(templ);
+    // Keep the permissions of the file being replaced; a new file gets the
+    // usual ones, less the user's umask.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(Native(m_path).constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(m_fd, mode);
+    m_buffer.reserve(BufferSize);
+    return {};
+}
+
+TIoError SafeFileWriter::Flush()
+{
+    std::size_t done = 0;
+    while (!m_error && done < m_buffer.size()) {
+        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = TIoError::FromErrno(errno, m_path);
+        } else if (n == 0) {
+            m_error = TIoError::DiskFull();
+        } else {
+            done += static_cast<std::size_t>(n);
+            // A short write means the disk is full; the next write says why.
+        }
+    }
+    m_buffer.clear();
+    return m_error;
+}
+
+TIoError SafeFileWriter::Write(std::span<const std::uint8_t> bytes)
+{
+    if (m_error)
+        return m_error;
+    if (m_fd < 0)
+        return m_error = TIoError{5};
+    while (!bytes.empty()) {
+        const std::size_t room = BufferSize - m_buffer.size();
+        const std::size_t take = std::min(room, bytes.size());
+        m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+        bytes = bytes.subspan(take);
+        if (m_buffer.size() == BufferSize && Flush())
+            return m_error;
+    }
+    return {};
+}
+
+TIoError SafeFileWriter::Commit()
+{
+    if (m_fd < 0)
+        return m_error ? m_error : TIoError{5};
+    if (!m_error)
+        Flush();
+    if (!m_error && ::fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        m_error = TIoError::FromErrno(errno, m_path);
+    if (::close(m_fd) != 0 && !m_error)
+        m_error = TIoError::FromErrno(errno, m_path);
+    m_fd = -1;
+    if (!m_error && ::rename(Native(m_tempPath).constData(), Native(m_path).constData()) != 0)
+        m_error = TIoError::FromErrno(errno, m_path);
+    if (m_error) {
+        ::unlink(Native(m_tempPath).constData());
+    }
+    m_tempPath.clear();
+    return m_error;
+}
+
+void SafeFileWriter::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.isEmpty()) {
+        ::unlink(Native(m_tempPath).constData());
+        m_tempPath.clear();
+    }
+}

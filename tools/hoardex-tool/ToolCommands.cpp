@@ -1,0 +1,188 @@
+#include "ToolCommands.h"
+
+#include "JsonLines.h"
+#include "catalogue/Notify.h"
+#include "files/DataFile.h"
+#include "files/TextFile.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt] FILE\n"
+                              "       hoardex-tool convert [--format dat|txt] IN OUT\n";
+
+class StreamNotifier final : public Notifier
+{
+public:
+    explicit StreamNotifier(std::FILE* err)
+        : m_err(err)
+    {
+    }
+    void ErrorBox(const QString& text) override { std::fprintf(m_err, "%s\n", text.toUtf8().constData()); }
+    void IoErrorBox(const QString& message) override { std::fprintf(m_err, "%s.\n", message.toUtf8().constData()); }
+
+private:
+    std::FILE* m_err;
+};
+
+// Installs a notifier for the length of one command.
+class ScopedNotifier
+{
+public:
+    explicit ScopedNotifier(Notifier* n) { SetNotifier(n); }
+    ~ScopedNotifier() { SetNotifier(nullptr); }
+    ScopedNotifier(const ScopedNotifier&) = delete;
+    ScopedNotifier& operator=(const ScopedNotifier&) = delete;
+};
+
+enum class Format { Auto, Dat, Txt };
+
+struct Options
+{
+    Format format = Format::Auto;
+    std::map<std::string, std::string> values; // options with a value
+    std::map<std::string, bool> flags;         // options without one
+    std::vector<std::string> positional;
+};
+
+struct CommandSpec
+{
+    std::vector<std::string> flags;      // e.g. --append
+    std::vector<std::string> withValue;  // e.g. --lines
+    std::size_t positionalCount;
+};
+
+bool Contains(const std::vector<std::string>& list, const std::string& s)
+{
+    for (const auto& x : list)
+        if (x == s)
+            return true;
+    return false;
+}
+
+// Parses the arguments after the command word.
+std::optional<Options> Parse(const std::vector<std::string>& args, const CommandSpec& spec)
+{
+    Options o;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--format") {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            const std::string& f = args[++i];
+            if (f == "dat")
+                o.format = Format::Dat;
+            else if (f == "txt")
+                o.format = Format::Txt;
+            else
+                return std::nullopt;
+        } else if (Contains(spec.flags, a)) {
+            o.flags[a] = true;
+        } else if (Contains(spec.withValue, a)) {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            o.values[a] = args[++i];
+        } else if (a.size() > 2 && a.starts_with("--")) {
+            return std::nullopt;
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    if (o.positional.size() != spec.positionalCount)
+        return std::nullopt;
+    return o;
+}
+
+bool IsTextName(const std::string& name)
+{
+    return QString::fromLocal8Bit(name).endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+}
+
+// Loads FILE into a fresh table exactly as the program would. False when the
+// file could not be read (the message has been given).
+bool LoadTable(const std::string& file, Format format, TItemTable& table)
+{
+    const QString path = QString::fromLocal8Bit(file);
+    const bool text = format == Format::Txt || (format == Format::Auto && IsTextName(file));
+    if (text) {
+        const TTextReadResult result = ReadTextFileInto(path, table);
+        if (result.Error) {
+            Notify().IoErrorBox(result.Error.Message());
+            return false;
+        }
+        ReportTextRead(result);
+        return true;
+    }
+    return ReportDataRead(ReadDataFileInto(path, table), path);
+}
+
+void PrintItems(const TItemTable& table, std::FILE* out, bool shownOnly)
+{
+    for (int i = 0; i < table.Count(); ++i)
+        if (!shownOnly || table[i].Shown)
+            std::fprintf(out, "%s\n", ItemToJsonLine(table[i]).c_str());
+}
+
+int Dump(const Options& o, std::FILE* out)
+{
+    TItemTable table;
+    if (!LoadTable(o.positional[0], o.format, table))
+        return 1;
+    PrintItems(table, out, false);
+    return 0;
+}
+
+int Convert(const Options& o, std::FILE*)
+{
+    TItemTable table;
+    if (!LoadTable(o.positional[0], o.format, table))
+        return 1;
+    if (TIoError error = WriteDataFileFrom(table, QString::fromLocal8Bit(o.positional[1]))) {
+        Notify().IoErrorBox(error.Message());
+        return 1;
+    }
+    return 0;
+}
+
+struct Command
+{
+    CommandSpec spec;
+    std::function<int(const Options&, std::FILE*)> run;
+};
+
+const std::map<std::string, Command>& Commands()
+{
+    static const std::map<std::string, Command> commands = {
+        {"dump", {{{}, {}, 1}, Dump}},
+        {"convert", {{{}, {}, 2}, Convert}},
+    };
+    return commands;
+}
+
+} // namespace
+
+int RunToolCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)
+{
+    StreamNotifier notifier(err);
+    ScopedNotifier scoped(&notifier);
+    if (args.empty()) {
+        std::fputs(Usage, err);
+        return 2;
+    }
+    const auto it = Commands().find(args[0]);
+    if (it == Commands().end()) {
+        std::fputs(Usage, err);
+        return 2;
+    }
+    const std::optional<Options> options = Parse(args, it->second.spec);
+    if (!options) {
+        std::fputs(Usage, err);
+        return 2;
+    }
+    return it->second.run(*options, out);
+}

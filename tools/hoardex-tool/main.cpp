@@ -1,0 +1,10 @@
+#include "ToolCommands.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return RunToolCommand(args, stdout, stderr);
+}
