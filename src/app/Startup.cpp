@@ -1,17 +1,98 @@
 #include "Startup.h"
 
+#include "MessageBox.h"
+#include "TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "files/SafeFile.h"
+#include "files/TLoad.h"
+#include "output/TFAbout.h"
+#include "output/TForm2.h"
+#include "search/TSearchWhat.h"
+#include "search/TXGF.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
+#include <QPlainTextEdit>
+
+void CreateWindows()
+{
+    IList = new TIList;
+    SearchWhat = new TSearchWhat(IList);
+    XGF = new TXGF(IList);
+    Form2 = new TForm2(IList);
+    FAbout = new TFAbout(IList);
+}
+
+void DestroyWindows()
+{
+    delete IList; // owns the other four
+    IList = nullptr;
+    SearchWhat = nullptr;
+    XGF = nullptr;
+    Form2 = nullptr;
+    FAbout = nullptr;
+}
+
+QString ReadmeFileName()
+{
+    return ProgramDir() + QStringLiteral("Hoardex.doc");
+}
+
+std::optional<QString> ReadReadme(const QString& fileName)
+{
+    std::vector<std::uint8_t> bytes;
+    if (TIoError error = ReadWholeFile(fileName, bytes))
+        return QStringLiteral("Cannot read the help file %1: %2.")
+            .arg(QDir::toNativeSeparators(fileName), error.Message());
+    // One memo line per file line (CR LF, CR or LF ends it), each cut to 255 characters.
+    QStringList lines;
+    std::size_t start = 0;
+    const std::size_t n = bytes.size();
+    while (start < n) {
+        std::size_t end = start;
+        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        const std::size_t len = std::min<std::size_t>(end - start, MaxLineLen);
+        lines.push_back(AnsiToUnicode(std::string_view(reinterpret_cast<const char*>(bytes.data() + start), len)));
+        if (end < n && bytes[end] == '\r')
+            ++end;
+        if (end < n && bytes[end] == '\n')
+            ++end;
+        start = end;
+    }
+    FAbout->ReadmeText->setPlainText(lines.join(QLatin1Char('\n')));
+    return std::nullopt;
+}
 
 int RunHoardex(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    if (auto error = LoadKindIcons()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Application Error"), *error);
+    QApplication::setApplicationDisplayName(QStringLiteral("Hoardex"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    CreateWindows();
+    IList->setWindowTitle(QStringLiteral("Hoardex V 1.10 For Windows"));
+
+    if (auto error = ReadReadme(ReadmeFileName())) {
+        MessageBox::Error(nullptr, *error);
+        DestroyWindows();
         return 1;
     }
-    return 0;
+    SetFirstShow(true);
+
+    const TLoadOutcome load = ShowLoadDialog();
+    if (!load.error.isEmpty()) {
+        MessageBox::ApplicationError(load.error);
+        DestroyWindows();
+        return 1;
+    }
+    if (load.outcome != TLoad::Opened) {
+        DestroyWindows();
+        return 0;
+    }
+    const int code = QApplication::exec();
+    DestroyWindows();
+    return code;
 }

@@ -1,5 +1,17 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 // The program's main routine: creates the windows, reads the readme, runs the
 // load dialog and then the main window. Returns the process exit code.
 int RunHoardex(int argc, char** argv);
+
+// The steps of the main routine, for tests: the windows, created hidden in
+// their order, and the readme copied into the About box. ReadReadme returns
+// an error text when the readme cannot be read.
+void CreateWindows();
+void DestroyWindows();
+QString ReadmeFileName();
+std::optional<QString> ReadReadme(const QString& fileName);

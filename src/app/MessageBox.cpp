@@ -1,0 +1,91 @@
+#include "MessageBox.h"
+
+#include <QApplication>
+
+namespace {
+bool g_testMode = false;
+std::deque<QMessageBox::StandardButton> g_answers;
+std::vector<MessageBox::Shown> g_shown;
+} // namespace
+
+QMessageBox::StandardButton MessageBox::Run(QWidget* parent, Kind kind, QMessageBox::Icon icon, const QString& title,
+                                            const QString& text, QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton)
+{
+    if (g_testMode) {
+        g_shown.push_back({kind, title, text});
+        if (g_answers.empty())
+            return defaultButton;
+        const QMessageBox::StandardButton answer = g_answers.front();
+        g_answers.pop_front();
+        return answer;
+    }
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    // A busy pointer must not hide the box's buttons.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return static_cast<QMessageBox::StandardButton>(result);
+}
+
+void MessageBox::Error(QWidget* parent, const QString& text)
+{
+    Run(parent, ErrorKind, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool MessageBox::Confirm(QWidget* parent, const QString& text)
+{
+    return Run(parent, ConfirmKind, QMessageBox::Question, QStringLiteral("Confirm"), text,
+               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+        == QMessageBox::Ok;
+}
+
+void MessageBox::IoError(QWidget* parent, const QString& message)
+{
+    Run(parent, IoErrorKind, QMessageBox::Critical, QApplication::applicationName(), message + QLatin1Char('.'),
+        QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void MessageBox::ApplicationError(const QString& text)
+{
+    Run(nullptr, ApplicationErrorKind, QMessageBox::Critical, QStringLiteral("Application Error"), text,
+        QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton)
+{
+    return Run(parent, QuestionKind, QMessageBox::Question, title, text, buttons, defaultButton);
+}
+
+void MessageBox::setTestMode(bool on)
+{
+    g_testMode = on;
+    g_answers.clear();
+    g_shown.clear();
+}
+
+bool MessageBox::testMode()
+{
+    return g_testMode;
+}
+
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)
+{
+    g_answers.push_back(answer);
+}
+
+const std::vector<MessageBox::Shown>& MessageBox::shown()
+{
+    return g_shown;
+}
+
+void MessageBox::clearShown()
+{
+    g_shown.clear();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+// Every message box of the program goes through here, so that tests can
+// answer them without a modal window ever appearing.
+class MessageBox
+{
+public:
+    enum Kind { ErrorKind, ConfirmKind, IoErrorKind, ApplicationErrorKind, QuestionKind };
+
+    struct Shown
+    {
+        Kind kind;
+        QString title;
+        QString text;
+    };
+
+    // An error box: error icon, title "Error", one OK button.
+    static void Error(QWidget* parent, const QString& text);
+    // A confirmation box: question icon, title "Confirm", OK and Cancel. True for OK.
+    static bool Confirm(QWidget* parent, const QString& text);
+    // An input/output error: titled with the application's title, the message followed by a period.
+    static void IoError(QWidget* parent, const QString& message);
+    // An unhandled error during start-up.
+    static void ApplicationError(const QString& text);
+    // A question with the given buttons; returns the button pressed.
+    static QMessageBox::StandardButton Ask(QWidget* parent, const QString& title, const QString& text,
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton);
+
+    // Test seam: once on, no box is shown. Each box takes the next primed
+    // answer, or its default button when none is primed, and is recorded.
+    static void setTestMode(bool on);
+    static bool testMode();
+    static void setNextAnswer(QMessageBox::StandardButton answer);
+    static const std::vector<Shown>& shown();
+    static void clearShown();
+
+private:
+    static QMessageBox::StandardButton Run(QWidget* parent, Kind kind, QMessageBox::Icon icon, const QString& title,
+                                           const QString& text, QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton);
+};

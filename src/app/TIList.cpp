@@ -1,0 +1,512 @@
+#include "TIList.h"
+
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "catalogue/Catalogue.h"
+#include "controls/SpinEdit.h"
+#include "files/DataFile.h"
+#include "files/FileNames.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+TIList* IList = nullptr;
+
+namespace {
+
+// The window's outer size is its client size plus the frame; the layout rule
+// is written for the outer size.
+constexpr int FrameWidth = 6;
+constexpr int FrameHeight = 25;
+constexpr int MinOuterWidth = 637;
+constexpr int MinOuterHeight = 464;
+
+const QString Caption = QStringLiteral("Hoardex V 1.10 For Windows");
+
+QFont TimesFont(int pixelSize, bool bold = false, bool italic = false)
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QPushButton* TopButton(QWidget* parent, const QString& name, int left, const QString& hint, int tag = 0)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(name);
+    b->setGeometry(left, 2, 25, 25);
+    b->setToolTip(hint);
+    b->setProperty("tag", tag);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setIconSize(QSize(20, 20));
+    return b;
+}
+
+QLabel* CaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
+
+QFrame* LoweredPanel(QWidget* parent, const QString& name)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    f->setLineWidth(1);
+    return f;
+}
+
+} // namespace
+
+TIList::TIList(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("IList"));
+    setWindowTitle(Caption);
+    setFont(TimesFont(13));
+    resize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
+    setMinimumSize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
+    CreateControls();
+    connect(qApp, &QApplication::focusChanged, this, &TIList::FocusChanged);
+    FormResize();
+}
+
+TIList::~TIList()
+{
+    if (IList == this)
+        IList = nullptr;
+}
+
+void TIList::CreateControls()
+{
+    IconPanel = new QFrame(this);
+    IconPanel->setObjectName(QStringLiteral("IconPanel"));
+    IconPanel->setFrameStyle(QFrame::NoFrame);
+
+    Label3D1 = CaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4);
+    ShowOnly = new QComboBox(IconPanel);
+    ShowOnly->setObjectName(QStringLiteral("ShowOnly"));
+    ShowOnly->setGeometry(82, 3, 165, 22);
+    for (const TKindInfo& kind : Kinds)
+        ShowOnly->addItem(QString::fromLatin1(kind.Caption));
+    ShowOnly->addItem(QStringLiteral("All Items"));
+    ShowOnly->setToolTip(QStringLiteral("Select one of the item types in this list, to show only items of that "
+                                        "type. Click on the Right of teh status bar to restore full list."));
+    ShowOnly->setFocusPolicy(Qt::StrongFocus);
+
+    NSearch = TopButton(IconPanel, QStringLiteral("NSearch"), 250, QStringLiteral("Search Item Name"), 0);
+    DSearch = TopButton(IconPanel, QStringLiteral("DSearch"), 274, QStringLiteral("Search Item Description"), 1);
+    NDSearch = TopButton(IconPanel, QStringLiteral("NDSearch"), 298, QStringLiteral("Search Item Name and Description"), 2);
+    XPS = TopButton(IconPanel, QStringLiteral("XPS"), 326, QStringLiteral("Search Item's XP Value"), 0);
+    GPS = TopButton(IconPanel, QStringLiteral("GPS"), 350, QStringLiteral("Search Item's GP Value"), 1);
+    AddItem = TopButton(IconPanel, QStringLiteral("AddItem"), 378, QStringLiteral("Add a New Item"));
+    DeleteItem = TopButton(IconPanel, QStringLiteral("DeleteItem"), 402, QStringLiteral("Delete Current Item"));
+    // These four stand over the top bar as children of the window itself.
+    BHelp = TopButton(this, QStringLiteral("BHelp"), 444, QStringLiteral("Get Help on Hoardex"), 0);
+    BAbout = TopButton(this, QStringLiteral("BAbout"), 468, QStringLiteral("See the About on this program"), 1);
+    BAbout->resize(33, 25);
+    BAbout->setText(QStringLiteral("About"));
+    SaveItems = TopButton(this, QStringLiteral("SaveItems"), 504, QStringLiteral("Save an Item to File in Text Format"), 0);
+    PrnButton = TopButton(this, QStringLiteral("PrnButton"), 528, QStringLiteral("Print Item Menu"), 1);
+    LoadDataIcon = TopButton(IconPanel, QStringLiteral("LoadDataIcon"), 556, QStringLiteral("Open an Item File"));
+    SaveDataIcon = TopButton(IconPanel, QStringLiteral("SaveDataIcon"), 580, QStringLiteral("Save an Item File as a Datafile"));
+    Exit = TopButton(IconPanel, QStringLiteral("Exit"), 604, QStringLiteral("Exit Hoardex"));
+
+    LQuick = CaptionLabel(this, QStringLiteral("LQuick"), QStringLiteral("Quick:"), 4, 42);
+    Quick = new QLineEdit(this);
+    Quick->setObjectName(QStringLiteral("Quick"));
+    Quick->setGeometry(58, 38, 203, 25);
+    Quick->setMaxLength(MaxTextLen);
+    Quick->setToolTip(QStringLiteral("Type here for quicksearch of an item, by name."));
+
+    ItemList = new QListWidget(this);
+    ItemList->setObjectName(QStringLiteral("ItemList"));
+    ItemList->setGeometry(4, 68, 257, 345);
+    ItemList->setSortingEnabled(false); // the list keeps an order of its own
+    ItemList->setUniformItemSizes(true);
+    ItemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ItemList->setSelectionMode(QAbstractItemView::SingleSelection);
+    ItemList->setStyleSheet(QStringLiteral("QListWidget::item { height: 15px; }"));
+
+    InfoPanel = new QFrame(this);
+    InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
+    InfoPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    InfoPanel->setLineWidth(3);
+    InfoPanel->setGeometry(266, 36, 363, 379);
+
+    IName = new QLineEdit(InfoPanel);
+    IName->setObjectName(QStringLiteral("IName"));
+    IName->setGeometry(8, 8, 347, 30);
+    IName->setMaxLength(MaxTextLen);
+    IName->setFont(TimesFont(19, true, true));
+
+    Image2 = new QLabel(InfoPanel);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(16, 42, 32, 32);
+    LXP = CaptionLabel(InfoPanel, QStringLiteral("LXP"), QStringLiteral("XP Value:"), 52, 48);
+    XP = new TSpinEdit(InfoPanel);
+    XP->setObjectName(QStringLiteral("XP"));
+    XP->setGeometry(130, 46, 89, 24);
+    XP->setIncrement(500);
+
+    Image3 = new QLabel(InfoPanel);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setGeometry(16, 76, 32, 32);
+    LGP = CaptionLabel(InfoPanel, QStringLiteral("LGP"), QStringLiteral("GP Value:"), 54, 84);
+    GP = new TSpinEdit(InfoPanel);
+    GP->setObjectName(QStringLiteral("GP"));
+    GP->setGeometry(130, 82, 89, 24);
+    GP->setIncrement(500);
+
+    ImagePannel = new QFrame(InfoPanel);
+    ImagePannel->setObjectName(QStringLiteral("ImagePannel"));
+    ImagePannel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    ImagePannel->setGeometry(260, 56, 35, 35);
+    ItemIcon = new QLabel(ImagePannel);
+    ItemIcon->setObjectName(QStringLiteral("ItemIcon"));
+    ItemIcon->setGeometry(1, 1, 33, 33);
+    ItemIcon->setAlignment(Qt::AlignCenter);
+    ItemIcon->setToolTip(QStringLiteral("Item Type Icon. Click here to change the type of the item."));
+    ItemIcon->setCursor(Qt::PointingHandCursor);
+    ItemIcon->installEventFilter(this);
+
+    Desc = new QPlainTextEdit(InfoPanel);
+    Desc->setObjectName(QStringLiteral("Desc"));
+    Desc->setGeometry(8, 112, 347, 231);
+    Desc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Desc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Desc->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Desc->setTabChangesFocus(false);
+
+    LPage = CaptionLabel(InfoPanel, QStringLiteral("LPage"), QStringLiteral("Source:"), 8, 350);
+    Page = new QLineEdit(InfoPanel);
+    Page->setObjectName(QStringLiteral("Page"));
+    Page->setGeometry(64, 348, 291, 22);
+    Page->setMaxLength(MaxTextLen);
+
+    StatusPanel = new QFrame(this);
+    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    StatusPanel->setFrameStyle(QFrame::NoFrame);
+
+    Mult = new QToolButton(StatusPanel);
+    Mult->setObjectName(QStringLiteral("Mult"));
+    Mult->setGeometry(2, 1, 25, 19);
+    Mult->setCheckable(true);
+    Mult->setChecked(true);
+    Mult->setText(QStringLiteral("+"));
+    QFont plus = TimesFont(20, true);
+    Mult->setFont(plus);
+    Mult->setStyleSheet(QStringLiteral("QToolButton { color: red; }"));
+    Mult->setFocusPolicy(Qt::NoFocus);
+
+    Status = new QLabel(StatusPanel);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Status->setFont(TimesFont(13, true));
+    Status->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+
+    ProgPanel = LoweredPanel(StatusPanel, QStringLiteral("ProgPanel"));
+    Prog = new QProgressBar(ProgPanel);
+    Prog->setObjectName(QStringLiteral("Prog"));
+    Prog->setRange(0, 100);
+    Prog->setValue(0);
+    Prog->setTextVisible(true);
+    Prog->setAlignment(Qt::AlignCenter);
+    Prog->hide();
+
+    NumberPanel = new QFrame(StatusPanel);
+    NumberPanel->setObjectName(QStringLiteral("NumberPanel"));
+    NumberPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    NumberOf = new QLabel(QStringLiteral("of"), NumberPanel);
+    NumberOf->setAlignment(Qt::AlignCenter);
+    Current = new QLabel(QStringLiteral("0"), NumberPanel);
+    Current->setObjectName(QStringLiteral("Current"));
+    Current->setAlignment(Qt::AlignCenter);
+    Total = new QLabel(QStringLiteral("0"), NumberPanel);
+    Total->setObjectName(QStringLiteral("Total"));
+    Total->setAlignment(Qt::AlignCenter);
+
+    // Tab order: the editor panel first (Desc, Page, GP, XP, IName), then the rest.
+    setTabOrder(Desc, Page);
+    setTabOrder(Page, GP);
+    setTabOrder(GP, XP);
+    setTabOrder(XP, IName);
+    setTabOrder(IName, ShowOnly);
+    setTabOrder(ShowOnly, Quick);
+    setTabOrder(Quick, ItemList);
+
+    connect(ItemList, &QListWidget::currentRowChanged, this, [this] {
+        if (!m_filling)
+            ItemLClick();
+    });
+    connect(ItemList, &QListWidget::itemClicked, this, [this] {
+        if (!m_filling)
+            ItemLClick();
+    });
+    connect(IName, &QLineEdit::textChanged, this, &TIList::INameChange);
+    connect(XP, &TSpinEdit::textChanged, this, &TIList::INameChange);
+    connect(GP, &TSpinEdit::textChanged, this, &TIList::INameChange);
+    connect(Desc->document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
+        // The memo holds at most the work area's number of characters.
+        const int over = Desc->document()->characterCount() - 1 - DescWorkArea;
+        if (over > 0 && added >= over) {
+            QTextCursor cursor(Desc->document());
+            cursor.setPosition(pos + added - over);
+            cursor.setPosition(pos + added, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+    });
+    connect(AddItem, &QPushButton::clicked, this, &TIList::AddItemClick);
+    connect(DeleteItem, &QPushButton::clicked, this, &TIList::DeleteItemClick);
+    connect(LoadDataIcon, &QPushButton::clicked, this, &TIList::LoadDataIconClick);
+    connect(SaveDataIcon, &QPushButton::clicked, this, &TIList::SaveDataIconClick);
+    connect(Exit, &QPushButton::clicked, this, &TIList::ExitClick);
+}
+
+void TIList::FormResize()
+{
+    const int W = std::max(width() + FrameWidth, MinOuterWidth);
+    const int H = std::max(height() + FrameHeight, MinOuterHeight);
+    const int w = W - FrameWidth; // client size
+    const int h = H - FrameHeight;
+
+    IconPanel->setGeometry(0, 0, w, 29);
+    StatusPanel->setGeometry(0, h - 22, w, 22);
+
+    ItemList->resize(W - 380, H - 119);
+    Quick->resize(W - 434, Quick->height());
+    InfoPanel->setGeometry(ItemList->x() + ItemList->width() + 4, InfoPanel->y(), InfoPanel->width(), H - 85);
+    Desc->resize(Desc->width(), InfoPanel->height() - 148);
+    Page->move(Page->x(), Desc->y() + Desc->height() + 5);
+
+    const int numberWidth = 98;
+    const int statusWidth = 229;
+    const int progWidth = W - statusWidth - numberWidth - 38;
+    NumberPanel->setGeometry(w - numberWidth, 0, numberWidth, 22);
+    ProgPanel->setGeometry(w - numberWidth - progWidth, 0, progWidth, 22);
+    Status->setGeometry(ProgPanel->x() - statusWidth, 0, statusWidth, 22);
+    Prog->setGeometry(2, 2, std::max(progWidth - 4, 0), 18);
+
+    const int counterWidth = numberWidth / 2 - 20;
+    Current->setGeometry(2, 2, counterWidth, 18);
+    Total->setGeometry(numberWidth - 2 - counterWidth, 2, counterWidth, 18);
+    NumberOf->setGeometry(Current->x() + counterWidth, 2, Total->x() - Current->x() - counterWidth, 18);
+
+    LPage->move(LPage->x(), Page->y());
+}
+
+void TIList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TIList::SetStatus(const QString& text)
+{
+    Status->setText(text);
+    Status->repaint();
+    if (!m_busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy = true;
+    }
+    Prog->show();
+}
+
+void TIList::StepProgress(int pos, int total)
+{
+    const int step = total / 20;
+    const int done = pos + 1;
+    // With fewer than twenty steps the gauge moves at every step.
+    if (step == 0 || done % step == 0 || done == total) {
+        Prog->setValue(done); // a position outside the current range is ignored
+        Prog->setMaximum(total);
+        Prog->repaint();
+    }
+}
+
+void TIList::ResetStatus()
+{
+    Prog->setValue(0);
+    Prog->hide();
+    Status->setText(QString());
+    if (m_busy) {
+        QApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+}
+
+bool TIList::ConfirmDiscard(const QString& question)
+{
+    if (!m_changed)
+        return true;
+    return MessageBox::Confirm(this, QStringLiteral("The item list has changed since it was loaded or saved. ")
+                                         + question);
+}
+
+QString TIList::RunDataFileDialog(const QString& title)
+{
+    CurrentFileName = ProposeDataFileName(CurrentFileName);
+    FileDialog::Request request;
+    request.title = title;
+    request.filters = {QStringLiteral("Data File (*.DAT)"), QStringLiteral("All Files (*.*)")};
+    request.selectedFilter = request.filters.constFirst();
+    const QString proposed = CurrentFileName.left(79);
+    const QFileInfo info(proposed);
+    request.directory = info.absolutePath();
+    request.fileName = proposed;
+    return FileDialog::Run(this, request);
+}
+
+void TIList::LoadDataIconClick()
+{
+    const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."));
+    if (chosen.isEmpty())
+        return; // cancelled: nothing is read, the table stays as it was
+    CurrentFileName = chosen;
+    if (Mult->isChecked()) {
+        const TDataReadResult result = ReadDataFileInto(CurrentFileName, Items);
+        if (!ReportDataRead(result, CurrentFileName))
+            return;
+        if (result.Added > 0)
+            m_changed = true;
+    } else {
+        if (!ConfirmDiscard(QStringLiteral("Replace it with the file and lose the changes?")))
+            return;
+        // Read into a table of its own first: a failed load leaves the old items in place.
+        TItemTable fresh;
+        const TDataReadResult result = ReadDataFileInto(CurrentFileName, fresh);
+        if (!ReportDataRead(result, CurrentFileName))
+            return;
+        FreeAllItems();
+        Items.Swap(fresh);
+        m_changed = false;
+    }
+    RefreshItemList(0);
+}
+
+void TIList::SaveDataIconClick()
+{
+    const QString chosen = RunDataFileDialog(QStringLiteral("Save Data File Format as..."));
+    if (chosen.isEmpty())
+        return; // cancelled: nothing is written
+    CurrentFileName = chosen;
+    if (!WriteDataFile())
+        return;
+    m_changed = false;
+    RefreshItemList(0);
+}
+
+void TIList::ExitClick()
+{
+    close();
+}
+
+void TIList::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    // Take what the editor holds, so that unsaved typing counts as a change.
+    if (EditorReady && ItemCount() > 0) {
+        CommitFields();
+        CommitDescription();
+    }
+    if (!ConfirmDiscard(QStringLiteral("Close Hoardex and lose the changes?"))) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    event->accept();
+    FreeAllItems();
+    QApplication::exit(0);
+}
+
+void TIList::FocusChanged(QWidget* old, QWidget* now)
+{
+    // Leaving the editor panel for another control of this window commits the editor.
+    if (!old || !now || now->window() != this)
+        return;
+    if (InfoPanel->isAncestorOf(old) && !InfoPanel->isAncestorOf(now))
+        INameExit();
+}
+
+bool TIList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ItemIcon && event->type() == QEvent::MouseButtonRelease) {
+        ItemIconClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RefreshItemList(int line)
+{
+    if (IList)
+        IList->RefreshItemList(line);
+}
+
+void SetStatus(const QString& text)
+{
+    if (IList)
+        IList->SetStatus(text);
+}
+
+void StepProgress(int pos, int total)
+{
+    if (IList)
+        IList->StepProgress(pos, total);
+}
+
+namespace {
+bool g_firstShow = false;
+}
+
+bool FirstShow()
+{
+    return g_firstShow;
+}
+
+void SetFirstShow(bool value)
+{
+    g_firstShow = value;
+}
+
+void OpenMainWindow()
+{
+    if (!IList)
+        return;
+    IList->setWindowTitle(Caption);
+    IList->ShowOnly->blockSignals(true);
+    IList->ShowOnly->setCurrentIndex(KindCount);
+    IList->ShowOnly->blockSignals(false);
+    IList->RefreshItemList(0);
+    if (g_firstShow) {
+        g_firstShow = false;
+        const QRect screen = IList->screen() ? IList->screen()->availableGeometry() : QRect();
+        if (screen.isValid())
+            IList->move(screen.center() - IList->rect().center());
+        IList->show();
+        IList->raise();
+        IList->activateWindow();
+        IList->Desc->setFocus();
+    }
+}

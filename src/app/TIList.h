@@ -1,0 +1,139 @@
+#pragma once
+
+#include "catalogue/ItemRec.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class TSpinEdit;
+
+// The main window: top bar, item list, item editor and status bar.
+class TIList : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TIList(QWidget* parent = nullptr);
+    ~TIList() override;
+
+    // Top bar.
+    QFrame* IconPanel;
+    QLabel* Label3D1;
+    QComboBox* ShowOnly;
+    QPushButton* NSearch;
+    QPushButton* DSearch;
+    QPushButton* NDSearch;
+    QPushButton* XPS;
+    QPushButton* GPS;
+    QPushButton* AddItem;
+    QPushButton* DeleteItem;
+    QPushButton* BHelp;
+    QPushButton* BAbout;
+    QPushButton* SaveItems;
+    QPushButton* PrnButton;
+    QPushButton* LoadDataIcon;
+    QPushButton* SaveDataIcon;
+    QPushButton* Exit;
+    // Left column.
+    QLabel* LQuick;
+    QLineEdit* Quick;
+    QListWidget* ItemList;
+    // The editor.
+    QFrame* InfoPanel;
+    QLineEdit* IName;
+    QLabel* Image2;
+    QLabel* LXP;
+    TSpinEdit* XP;
+    QLabel* Image3;
+    QLabel* LGP;
+    TSpinEdit* GP;
+    QFrame* ImagePannel;
+    QLabel* ItemIcon;
+    QPlainTextEdit* Desc;
+    QLabel* LPage;
+    QLineEdit* Page;
+    // Status bar.
+    QFrame* StatusPanel;
+    QToolButton* Mult;
+    QLabel* Status;
+    QFrame* ProgPanel;
+    QProgressBar* Prog;
+    QFrame* NumberPanel;
+    QLabel* NumberOf;
+    QLabel* Current;
+    QLabel* Total;
+
+    // Whether the table changed since it was loaded or last saved.
+    bool TableChanged() const { return m_changed; }
+    void SetTableChanged(bool changed) { m_changed = changed; }
+
+    // The list and the editor.
+    void FillItemList();
+    int FindItemByListIndex(int line);
+    void ShowItem(int index);
+    void RefreshItemList(int line);
+    // The lines of the description memo as it shows them, wrapped lines apart.
+    QStringList MemoDisplayLines() const;
+    // Commits name, values and source into the current record.
+    void CommitFields();
+    // Commits the description memo, when the user changed it.
+    void CommitDescription();
+
+    // The status bar.
+    void SetStatus(const QString& text);
+    void StepProgress(int pos, int total);
+    void ResetStatus();
+
+public slots:
+    void ItemLClick();
+    void INameChange();
+    void INameExit();
+    void AddItemClick();
+    void DeleteItemClick();
+    void ItemIconClick();
+    void LoadDataIconClick();
+    void SaveDataIconClick();
+    void ExitClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormResize();
+    void FocusChanged(QWidget* old, QWidget* now);
+    void ClearEditor();
+    // Asks before throwing away unsaved changes; true to go on.
+    bool ConfirmDiscard(const QString& question);
+    QString RunDataFileDialog(const QString& title);
+
+    bool m_changed = false;
+    bool m_filling = false;
+    bool m_busy = false;
+    bool m_closing = false;
+};
+
+// The main window, created at start-up.
+extern TIList* IList;
+// The list line last mapped to a record, and whether the editor holds a record completely.
+extern int SelectedLine;
+extern bool EditorReady;
+
+// Process-wide entry points to the main window.
+void RefreshItemList(int line);
+void SetStatus(const QString& text);
+void StepProgress(int pos, int total);
+void OpenMainWindow();
+bool FirstShow();
+void SetFirstShow(bool value);

@@ -1,0 +1,285 @@
+// The item list and the item editor of the main window.
+#include "app/MessageBox.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "catalogue/TChange.h"
+#include "controls/SpinEdit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+
+int SelectedLine = 0;
+bool EditorReady = false;
+
+namespace {
+
+struct ListEntry
+{
+    QString text;
+    QString key; // case-folded, for the list's case-insensitive order
+};
+
+} // namespace
+
+void TIList::FillItemList()
+{
+    std::vector<ListEntry> entries;
+    entries.reserve(static_cast<std::size_t>(ItemCount()));
+    for (int i = 0; i < ItemCount(); ++i) {
+        if (!Items[i].Shown)
+            continue;
+        QString text = AnsiToUnicode(Items[i].Name);
+        QString key = text.toCaseFolded();
+        entries.push_back({std::move(text), std::move(key)});
+    }
+    // Case-insensitive order; names equal but for case keep their table order.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ListEntry& a, const ListEntry& b) { return a.key < b.key; });
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(entries.size()));
+    for (ListEntry& e : entries)
+        lines.push_back(std::move(e.text));
+
+    m_filling = true;
+    ItemList->setUpdatesEnabled(false);
+    ItemList->clear();
+    ItemList->addItems(lines);
+    ItemList->setUpdatesEnabled(true);
+    m_filling = false;
+    Current->setText(QString::number(ItemList->count()));
+    Total->setText(QString::number(ItemCount()));
+}
+
+int TIList::FindItemByListIndex(int line)
+{
+    SelectedLine = line;
+    int i = ItemCount() - 1;
+    const QListWidgetItem* item = ItemList->item(line);
+    if (i < 0 || !item) {
+        CurrentItem = 0;
+        return 0;
+    }
+    const AnsiString text = UnicodeToAnsi(item->text());
+    // From the end of the table: of several records with one name, the last one wins.
+    while (i > 0 && Items[i].Name != text)
+        --i;
+    CurrentItem = i;
+    return i;
+}
+
+void TIList::ClearEditor()
+{
+    EditorReady = false;
+    IName->clear();
+    Page->clear();
+    XP->setValue(0);
+    GP->setValue(0);
+    Desc->clear();
+    ItemIcon->clear();
+    InfoPanel->setEnabled(false);
+}
+
+void TIList::ShowItem(int index)
+{
+    if (index < 0 || index >= ItemCount()) {
+        ClearEditor();
+        return;
+    }
+    EditorReady = false;
+    InfoPanel->setEnabled(true);
+    const TItemRec& r = Items[index];
+    IName->setText(AnsiToUnicode(r.Name));
+    Page->setText(AnsiToUnicode(r.Source));
+    GP->setValue(r.GPValue);
+    XP->setValue(r.XPValue);
+
+    QStringList lines;
+    for (const AnsiString& line : UnpackDescription(r))
+        lines.push_back(AnsiToUnicode(line));
+    Desc->setUpdatesEnabled(false);
+    Desc->setPlainText(lines.join(QLatin1Char('\n')));
+    Desc->document()->setModified(false);
+    Desc->setUpdatesEnabled(true);
+
+    if (IsValidKind(r.Kind))
+        ItemIcon->setPixmap(KindIcons[r.Kind].pixmap(32, 32));
+    else
+        ItemIcon->clear(); // a kind the program does not know has no icon
+    EditorReady = true;
+}
+
+void TIList::RefreshItemList(int line)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FillItemList();
+    if (line >= 0 && line < ItemList->count()) {
+        m_filling = true;
+        ItemList->setCurrentRow(line);
+        m_filling = false;
+        ShowItem(FindItemByListIndex(line));
+    } else {
+        // Nothing listed: the editor is empty and takes no input.
+        SelectedLine = 0;
+        CurrentItem = 0;
+        ClearEditor();
+    }
+    QApplication::restoreOverrideCursor();
+    ResetStatus();
+}
+
+void TIList::ItemLClick()
+{
+    const int line = ItemList->currentRow();
+    if (line < 0 || line >= ItemList->count())
+        return;
+    ShowItem(FindItemByListIndex(line));
+}
+
+void TIList::CommitFields()
+{
+    if (!EditorReady || CurrentItem < 0 || CurrentItem >= ItemCount())
+        return;
+    TItemRec& r = Items[CurrentItem];
+    const TItemRec before = r;
+    r.SetName(UnicodeToAnsi(IName->text()));
+    if (QListWidgetItem* item = ItemList->item(SelectedLine))
+        item->setText(IName->text()); // the line keeps its place until the next fill
+    r.SetSource(UnicodeToAnsi(Page->text()));
+    r.GPValue = GP->value();
+    r.XPValue = XP->value();
+    if (r.Name != before.Name || r.Source != before.Source || r.GPValue != before.GPValue
+        || r.XPValue != before.XPValue)
+        m_changed = true;
+}
+
+void TIList::INameChange()
+{
+    if (!EditorReady)
+        return;
+    CommitFields();
+}
+
+QStringList TIList::MemoDisplayLines() const
+{
+    // The lines as the memo shows them: a paragraph that wraps over several
+    // display lines gives one line each. Laid out here at the memo's width,
+    // since the memo itself lays out only what is in view.
+    QStringList lines;
+    const QTextDocument* doc = Desc->document();
+    const qreal width = Desc->viewport()->width() - 2 * doc->documentMargin();
+    const QFont font = Desc->font();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (!block.next().isValid() && text.isEmpty())
+            break; // an empty line after the last line break is not taken
+        if (text.isEmpty() || width <= 0) {
+            lines.push_back(text);
+            continue;
+        }
+        QTextLayout layout(text, font);
+        QTextOption option = doc->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.push_back(text.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+void TIList::CommitDescription()
+{
+    if (!EditorReady || CurrentItem < 0 || CurrentItem >= ItemCount() || !Desc->document()->isModified())
+        return;
+    std::vector<AnsiString> lines;
+    for (const QString& line : MemoDisplayLines())
+        lines.push_back(UnicodeToAnsi(line));
+    TPackedDescription packed = PackDescription(lines);
+    TItemRec& r = Items[CurrentItem];
+    if (packed.Block != r.Desc)
+        m_changed = true;
+    r.Desc = std::move(packed.Block);
+    Desc->document()->setModified(false);
+    if (packed.Cut)
+        MessageBox::Error(this, QStringLiteral("The description of \"%1\" is too long to store whole: it was cut "
+                                               "after the last line that fits in %2 bytes.")
+                                    .arg(AnsiToUnicode(r.Name))
+                                    .arg(DescWorkArea));
+}
+
+void TIList::INameExit()
+{
+    if (!EditorReady)
+        return;
+    CommitFields();
+    CommitDescription();
+    RefreshItemList(0);
+}
+
+void TIList::AddItemClick()
+{
+    const QListWidgetItem* first = ItemList->item(0);
+    if (first && first->text().isEmpty()) {
+        MessageBox::Error(this, QStringLiteral("An empty item alread exists, use it first before creating a new one."));
+        return;
+    }
+    TItemRec item;
+    item.Kind = NewItemKind;
+    item.Shown = true;
+    if (!Items.Append(item)) {
+        MessageBox::Error(this, QStringLiteral("The item list is full: it holds %1 items.").arg(MaxItems));
+        return;
+    }
+    m_changed = true;
+    RefreshItemList(0);
+}
+
+void TIList::DeleteItemClick()
+{
+    if (ItemCount() <= 1) {
+        MessageBox::Error(this, QStringLiteral("Cannot delete last item"));
+        return;
+    }
+    const int line = ItemList->currentRow();
+    if (line < 0 || line >= ItemList->count()) {
+        MessageBox::Error(this, QStringLiteral("No Item Selected"));
+        return;
+    }
+    const int i = FindItemByListIndex(line);
+    const QString question = QStringLiteral("Delet Item \"") + AnsiToUnicode(Items[i].Name) + QStringLiteral("\" ?");
+    if (!MessageBox::Confirm(this, question))
+        return;
+    Items.Delete(i);
+    m_changed = true;
+    RefreshItemList(0);
+}
+
+void TIList::ItemIconClick()
+{
+    if (!EditorReady || ItemCount() == 0)
+        return;
+    // What the editor holds is taken first, so that nothing typed is lost
+    // when the editor is reloaded with the new kind.
+    CommitFields();
+    CommitDescription();
+    const TItemKind before = Items[CurrentItem].Kind;
+    {
+        TChange change(this);
+        change.exec();
+    }
+    if (CurrentItem < ItemCount() && Items[CurrentItem].Kind != before)
+        m_changed = true;
+    ShowItem(FindItemByListIndex(SelectedLine));
+}

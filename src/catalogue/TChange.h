@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+
+// The change-kind dialog: a list of the seventeen kinds; choosing one sets
+// the current item's kind and closes the dialog.
+class TChange : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TChange(QWidget* parent = nullptr);
+
+    QLabel* Label;
+    QListWidget* ItemKindList;
+
+public slots:
+    void ItemKindListClick();
+};

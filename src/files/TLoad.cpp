@@ -1,0 +1,212 @@
+#include "TLoad.h"
+
+#include "app/FileDialog.h"
+#include "app/MessageBox.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "files/DataFile.h"
+#include "files/TextFile.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont Times(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QPushButton* Button(QWidget* parent, const QString& name, const QString& text, const QRect& place)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    b->setFont(Times(15, true));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TLoad::TLoad(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Load"));
+    setWindowTitle(QStringLiteral("Load"));
+    setFixedSize(414, 140);
+    setFont(Times(13, false));
+
+    FileName = new QLineEdit(this);
+    FileName->setObjectName(QStringLiteral("FileName"));
+    FileName->setGeometry(4, 24, 309, 27);
+    FileName->setFont(Times(16, false));
+    FileName->installEventFilter(this);
+
+    BitBtn1 = Button(this, QStringLiteral("BitBtn1"), QStringLiteral("Browse"), QRect(316, 22, 95, 33));
+
+    FileType = new QGroupBox(QStringLiteral("File Type"), this);
+    FileType->setObjectName(QStringLiteral("FileType"));
+    FileType->setGeometry(4, 60, 185, 71);
+    QFont bold = font();
+    bold.setBold(true);
+    FileType->setFont(bold);
+    DataType = new QRadioButton(QStringLiteral("Data File (*.Dat)"), FileType);
+    TextType = new QRadioButton(QStringLiteral("Text File (*.Txt)"), FileType);
+    auto* typeLayout = new QVBoxLayout(FileType);
+    typeLayout->setContentsMargins(8, 4, 8, 4);
+    typeLayout->addWidget(DataType);
+    typeLayout->addWidget(TextType);
+    m_types = new QButtonGroup(this);
+    m_types->addButton(DataType, 0);
+    m_types->addButton(TextType, 1);
+    DataType->setChecked(true);
+
+    BitBtn4 = Button(this, QStringLiteral("BitBtn4"), QStringLiteral("New"), QRect(274, 104, 67, 29));
+    BitBtn4->setIcon(style()->standardIcon(QStyle::SP_DialogIgnoreButton));
+    BitBtn3 = Button(this, QStringLiteral("BitBtn3"), QStringLiteral("Exit"), QRect(203, 104, 67, 29));
+    BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    OK = Button(this, QStringLiteral("OK"), QStringLiteral("OK"), QRect(344, 104, 67, 29));
+    OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OK->setDefault(true);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TLoad::BitBtn1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TLoad::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TLoad::BitBtn4Click);
+    connect(OK, &QPushButton::clicked, this, &TLoad::OpenChosenFile);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+int TLoad::FileTypeIndex() const
+{
+    return m_types->checkedId() < 0 ? 0 : m_types->checkedId();
+}
+
+void TLoad::SetFileTypeIndex(int index)
+{
+    (index == 1 ? TextType : DataType)->setChecked(true);
+}
+
+void TLoad::BitBtn1Click()
+{
+    FileDialog::Request request;
+    request.title = QStringLiteral("Open File");
+    request.directory = InitialDir;
+    request.fileName = QStringLiteral("Hoardex.dat");
+    // "All Files ý(*.*)" carries the byte 0xFD of the Windows character set.
+    request.filters = {QStringLiteral("Text File (*.TXT)"), QStringLiteral("Data File (*.DAT)"),
+                       QStringLiteral("All Files \u00FD(*.*)")};
+    request.selectedFilter = request.filters.at(FileTypeIndex() == 1 ? 0 : 1);
+    const QString chosen = FileDialog::Run(this, request);
+    if (!chosen.isEmpty())
+        FileName->setText(chosen);
+}
+
+void TLoad::BitBtn3Click()
+{
+    done(ExitPressed);
+}
+
+void TLoad::BitBtn4Click()
+{
+    if (auto error = LoadKindIcons()) {
+        MessageBox::Error(this, *error);
+        return;
+    }
+    CurrentFileName = FileName->text();
+    TItemRec item;
+    item.Name = "New";
+    item.Kind = NewItemKind;
+    item.Shown = true;
+    Items.Append(item);
+    if (IList)
+        IList->SetTableChanged(false);
+    accept();
+}
+
+void TLoad::OpenChosenFile()
+{
+    CurrentFileName = FileName->text();
+    if (FileTypeIndex() == 0) {
+        TItemTable fresh;
+        const TDataReadResult result = ReadDataFileInto(CurrentFileName, fresh);
+        if (!ReportDataRead(result, CurrentFileName))
+            return; // the dialog stays, the table stays empty
+        Items.Swap(fresh);
+    } else {
+        TItemTable fresh;
+        const TTextReadResult result = ReadTextFileInto(CurrentFileName, fresh);
+        if (result.Error) {
+            MessageBox::IoError(this, result.Error.Message());
+            return;
+        }
+        if (fresh.IsEmpty()) {
+            MessageBox::Error(this, QStringLiteral("The file %1 holds no item that could be read.")
+                                        .arg(QDir::toNativeSeparators(CurrentFileName)));
+            return;
+        }
+        ReportTextRead(result);
+        Items.Swap(fresh);
+    }
+    if (IList)
+        IList->SetTableChanged(false);
+    accept();
+}
+
+void TLoad::OKEnter()
+{
+    OpenChosenFile();
+}
+
+void TLoad::keyPressEvent(QKeyEvent* event)
+{
+    // Space and Enter reaching the dialog itself open the chosen file.
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OpenChosenFile();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TLoad::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FileName && event->type() == QEvent::MouseButtonDblClick) {
+        OKEnter();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+TLoadOutcome ShowLoadDialog()
+{
+    TLoadOutcome result;
+    if (auto error = LoadKindIcons()) {
+        result.error = *error;
+        return result;
+    }
+    auto* load = new TLoad;
+    load->setWindowTitle(QStringLiteral("Hoardex V 1.10 For Windows"));
+    QString dir = ProgramDir();
+    load->InitialDir = dir.size() > 1 && dir.endsWith(QLatin1Char('/')) ? dir.left(dir.size() - 1) : dir;
+    load->FileName->setText(dir + QStringLiteral("Hoardex.dat"));
+    result.outcome = load->exec();
+    // The dialog is gone before the main window opens.
+    delete load;
+    if (result.outcome == TLoad::Opened)
+        OpenMainWindow();
+    return result;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The load dialog shown at start-up: a data or text file to open, a new
+// list, or leaving the program.
+class TLoad : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Outcome { Opened = QDialog::Accepted, Closed = QDialog::Rejected, ExitPressed = 2 };
+
+    explicit TLoad(QWidget* parent = nullptr);
+
+    QLineEdit* FileName;
+    QPushButton* BitBtn1; // Browse
+    QGroupBox* FileType;
+    QRadioButton* DataType;
+    QRadioButton* TextType;
+    QPushButton* BitBtn4; // New
+    QPushButton* BitBtn3; // Exit
+    QPushButton* OK;
+
+    int FileTypeIndex() const;
+    void SetFileTypeIndex(int index);
+    // The directory the Browse dialog opens in.
+    QString InitialDir;
+
+public slots:
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void OpenChosenFile();
+    void OKEnter();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QButtonGroup* m_types;
+};
+
+// Loads the kind icons, empties the table and runs the load dialog. Returns
+// the dialog's outcome; on Opened the table is filled and the main window open.
+// An icon file that fails to load is returned as an error text instead.
+struct TLoadOutcome
+{
+    int outcome = TLoad::Closed;
+    QString error;
+};
+TLoadOutcome ShowLoadDialog();
