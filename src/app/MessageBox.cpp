@@ -1,12 +1,32 @@
 #include "MessageBox.h"
 
+#include "catalogue/Notify.h"
+
 #include <QApplication>
 
 namespace {
 bool g_testMode = false;
 std::deque<QMessageBox::StandardButton> g_answers;
 std::vector<MessageBox::Shown> g_shown;
+class MessageBoxNotifier final : public Notifier
+{
+public:
+    void ErrorBox(const QString& text) override { MessageBox::Error(QApplication::activeWindow(), text); }
+    void IoErrorBox(const QString& message) override { MessageBox::IoError(QApplication::activeWindow(), message); }
+    void ConfirmNotice(const QString& text) override
+    {
+        MessageBox::Ask(QApplication::activeWindow(), QStringLiteral("Confirm"), text, QMessageBox::Ok,
+                        QMessageBox::Ok);
+    }
+};
+
+MessageBoxNotifier g_notifier;
 } // namespace
+
+void MessageBox::UseForCoreMessages()
+{
+    SetNotifier(&g_notifier);
+}
 
 QMessageBox::StandardButton MessageBox::Run(QWidget* parent, Kind kind, QMessageBox::Icon icon, const QString& title,
                                             const QString& text, QMessageBox::StandardButtons buttons,

@@ -35,6 +35,9 @@ public:
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton);
 
+    // Makes the core's messages appear as these message boxes.
+    static void UseForCoreMessages();
+
     // Test seam: once on, no box is shown. Each box takes the next primed
     // answer, or its default button when none is primed, and is recorded.
     static void setTestMode(bool on);

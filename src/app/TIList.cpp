@@ -3,6 +3,7 @@
 #include "FileDialog.h"
 #include "MessageBox.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/Notify.h"
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
 #include "files/FileNames.h"
@@ -73,6 +74,19 @@ QFrame* LoweredPanel(QWidget* parent, const QString& name)
     return f;
 }
 
+// The core's long commands report to the main window's status bar.
+class MainWindowProgress final : public ProgressSink
+{
+public:
+    void SetStatus(const QString& text) override { ::SetStatus(text); }
+    void StepProgress(int pos, int total) override { ::StepProgress(pos, total); }
+    void RestorePointer() override
+    {
+        if (IList)
+            IList->RestorePointer();
+    }
+};
+
 } // namespace
 
 TIList::TIList(QWidget* parent)
@@ -85,6 +99,9 @@ TIList::TIList(QWidget* parent)
     setMinimumSize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
     CreateControls();
     connect(qApp, &QApplication::focusChanged, this, &TIList::FocusChanged);
+    MessageBox::UseForCoreMessages();
+    static MainWindowProgress progress;
+    SetProgressSink(&progress);
     FormResize();
 }
 
@@ -279,6 +296,10 @@ void TIList::CreateControls()
     connect(LoadDataIcon, &QPushButton::clicked, this, &TIList::LoadDataIconClick);
     connect(SaveDataIcon, &QPushButton::clicked, this, &TIList::SaveDataIconClick);
     connect(Exit, &QPushButton::clicked, this, &TIList::ExitClick);
+
+    // Search and filters.
+    // Printing, saving as text, About and help.
+    // The item window.
 }
 
 void TIList::FormResize()
@@ -342,15 +363,20 @@ void TIList::StepProgress(int pos, int total)
     }
 }
 
+void TIList::RestorePointer()
+{
+    if (m_busy) {
+        QApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+}
+
 void TIList::ResetStatus()
 {
     Prog->setValue(0);
     Prog->hide();
     Status->setText(QString());
-    if (m_busy) {
-        QApplication::restoreOverrideCursor();
-        m_busy = false;
-    }
+    RestorePointer();
 }
 
 bool TIList::ConfirmDiscard(const QString& question)

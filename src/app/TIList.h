@@ -92,6 +92,13 @@ public:
     void SetStatus(const QString& text);
     void StepProgress(int pos, int total);
     void ResetStatus();
+    void RestorePointer();
+
+    // Search and filters (src/search/).
+
+    // Printing, saving as text, About and help (src/output/).
+
+    // The item window (src/catalogue/).
 
 public slots:
     void ItemLClick();

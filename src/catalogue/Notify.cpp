@@ -11,8 +11,17 @@ public:
     void IoErrorBox(const QString& message) override { std::fprintf(stderr, "%s.\n", qPrintable(message)); }
 };
 
+class SilentProgress final : public ProgressSink
+{
+public:
+    void SetStatus(const QString&) override {}
+    void StepProgress(int, int) override {}
+};
+
 StderrNotifier g_default;
 Notifier* g_current = &g_default;
+SilentProgress g_silent;
+ProgressSink* g_progress = &g_silent;
 
 } // namespace
 
@@ -24,4 +33,14 @@ Notifier& Notify()
 void SetNotifier(Notifier* notifier)
 {
     g_current = notifier ? notifier : &g_default;
+}
+
+ProgressSink& Progress()
+{
+    return *g_progress;
+}
+
+void SetProgressSink(ProgressSink* sink)
+{
+    g_progress = sink ? sink : &g_silent;
 }

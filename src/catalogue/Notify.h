@@ -13,7 +13,27 @@ public:
     // A file input/output error: titled with the application's title, the
     // message followed by a period.
     virtual void IoErrorBox(const QString& message) = 0;
+    // A notice in a confirmation box: question icon, title "Confirm", one OK button.
+    virtual void ConfirmNotice(const QString& text) { ErrorBox(text); }
 };
+
+// How the core reports the progress of a long command: the desktop program
+// shows the status text and moves the gauge; elsewhere nothing happens.
+class ProgressSink
+{
+public:
+    virtual ~ProgressSink() = default;
+    // Shows the text at once and turns the pointer into the hourglass.
+    virtual void SetStatus(const QString& text) = 0;
+    // Step pos of total is done.
+    virtual void StepProgress(int pos, int total) = 0;
+    // The hourglass ends (the status text stays).
+    virtual void RestorePointer() {}
+};
+
+ProgressSink& Progress();
+// Installs a progress sink (nullptr restores the silent default). Not owned.
+void SetProgressSink(ProgressSink* sink);
 
 // The notifier in force; never null (the default one writes to standard error).
 Notifier& Notify();

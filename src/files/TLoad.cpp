@@ -45,6 +45,7 @@ TLoad::TLoad(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Load"));
+    MessageBox::UseForCoreMessages();
     setWindowTitle(QStringLiteral("Load"));
     setFixedSize(414, 140);
     setFont(Times(13, false));

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The program as a user starts it, on a real X server: the load dialog proposes
+# the sample catalogue beside the program, OK opens it, the main window lists
+# the sample items, and closing the window ends the program with exit code 0.
+# Usage: start_program.sh BIN_DIR   (run under xvfb-run)
+set -euo pipefail
+bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/x11lib.sh"
+export QT_QPA_PLATFORM=xcb
+caption="Hoardex V 1.10 For Windows"
+
+fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+
+# The first sample item in the list's order, from the sample catalogue itself.
+expected_first=$("$bin/hoardex-tool" dump "$bin/Hoardex.dat" | python3 -c '
+import json, sys
+names = [json.loads(line)["name"] for line in sys.stdin]
+print(sorted(names, key=str.casefold)[0])')
+count=$("$bin/hoardex-tool" dump "$bin/Hoardex.dat" | wc -l)
+[ "$count" -ge 40 ] || fail "the sample catalogue holds only $count items"
+
+cd /   # the program finds its side files beside itself, wherever it is started from
+"$bin/hoardex" &
+pid=$!
+
+load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"
+focus_window "$load"
+click_at "$load" 150 37                      # into the file name box
+proposed=$(copy_focused_text)
+[ "$proposed" = "$bin/Hoardex.dat" ] || fail "the load dialog proposed '$proposed', not '$bin/Hoardex.dat'"
+xdotool key Return
+
+main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
+xdotool search --onlyvisible --name "^${caption}\$" | while read -r id; do
+    [ "$(window_size "$id")" != 414x140 ] || fail "the load dialog is still open"
+done
+focus_window "$main"
+click_at "$main" 300 60                      # into the item name box, which shows list line 0
+shown=$(copy_focused_text)
+[ "$shown" = "$expected_first" ] || fail "the editor shows '$shown', expected the first sample item '$expected_first'"
+
+click_at "$main" 616 14                      # the Exit button of the top bar
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    fail "the program did not end after its window was closed"
+fi
+wait "$pid" && code=0 || code=$?
+[ "$code" = 0 ] || fail "the program ended with exit code $code"
+echo "PASS: load dialog proposed $proposed; main window showed '$shown'; exit code 0"

@@ -1,0 +1,58 @@
+# Helpers for driving the real program on an X server (under xvfb-run).
+# Needs xdotool and xclip.
+
+# wait_window NAME [SECONDS]: prints the id of the newest visible window whose title is NAME.
+wait_window() {
+    local name=$1 secs=${2:-30} id
+    for _ in $(seq $((secs * 10))); do
+        id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | tail -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "no window named '$name' within ${secs}s" >&2
+    return 1
+}
+
+# window_size ID: prints WIDTHxHEIGHT.
+window_size() {
+    xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'
+}
+
+# wait_window_size NAME SIZE [SECONDS]: the id of a visible window named NAME of that size.
+wait_window_size() {
+    local name=$1 size=$2 secs=${3:-30} id
+    for _ in $(seq $((secs * 10))); do
+        for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
+            if [ "$(window_size "$id")" = "$size" ]; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    echo "no $size window named '$name' within ${secs}s" >&2
+    return 1
+}
+
+# focus_window ID: gives the window the keyboard focus (there is no window manager).
+focus_window() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    sleep 0.2
+}
+
+# click_at ID X Y: a left click at a point of the window's client area.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.3
+}
+
+# copy_focused_text: selects all of the focused text box and prints it through the clipboard.
+copy_focused_text() {
+    printf '' | xclip -selection clipboard -i
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    xclip -selection clipboard -o 2>/dev/null
+}
