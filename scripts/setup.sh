@@ -11,7 +11,7 @@ hoardex_packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-svg-dev libgl-dev
     fonts-liberation fonts-dejavu-core
-    xvfb xauth x11-utils poppler-utils
+    xvfb xauth x11-utils xdotool xclip imagemagick poppler-utils
     clang libclang-rt-14-dev libbenchmark-dev
     dpkg-dev file
 )

@@ -1,6 +1,7 @@
 #include "TIList.h"
 
 #include "FileDialog.h"
+#include "Pictures.h"
 #include "MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Notify.h"
@@ -145,6 +146,20 @@ void TIList::CreateControls()
     LoadDataIcon = TopButton(IconPanel, QStringLiteral("LoadDataIcon"), 556, QStringLiteral("Open an Item File"));
     SaveDataIcon = TopButton(IconPanel, QStringLiteral("SaveDataIcon"), 580, QStringLiteral("Save an Item File as a Datafile"));
     Exit = TopButton(IconPanel, QStringLiteral("Exit"), 604, QStringLiteral("Exit Hoardex"));
+    // Every button of the top bar carries a small picture of what it does.
+    NSearch->setIcon(ButtonPicture("search-name"));
+    DSearch->setIcon(ButtonPicture("search-desc"));
+    NDSearch->setIcon(ButtonPicture("search-both"));
+    XPS->setIcon(ButtonPicture("search-xp"));
+    GPS->setIcon(ButtonPicture("search-gp"));
+    AddItem->setIcon(ButtonPicture("add-item"));
+    DeleteItem->setIcon(ButtonPicture("delete-item"));
+    BHelp->setIcon(ButtonPicture("help"));
+    SaveItems->setIcon(ButtonPicture("save-text"));
+    PrnButton->setIcon(ButtonPicture("print"));
+    LoadDataIcon->setIcon(ButtonPicture("load-data"));
+    SaveDataIcon->setIcon(ButtonPicture("save-data"));
+    Exit->setIcon(ButtonPicture("exit"));
 
     LQuick = CaptionLabel(this, QStringLiteral("LQuick"), QStringLiteral("Quick:"), 4, 42);
     Quick = new QLineEdit(this);
@@ -177,6 +192,7 @@ void TIList::CreateControls()
     Image2 = new QLabel(InfoPanel);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(16, 42, 32, 32);
+    Image2->setPixmap(ButtonPicture("xp").pixmap(32, 32));
     LXP = CaptionLabel(InfoPanel, QStringLiteral("LXP"), QStringLiteral("XP Value:"), 52, 48);
     XP = new TSpinEdit(InfoPanel);
     XP->setObjectName(QStringLiteral("XP"));
@@ -186,6 +202,7 @@ void TIList::CreateControls()
     Image3 = new QLabel(InfoPanel);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(16, 76, 32, 32);
+    Image3->setPixmap(ButtonPicture("gp").pixmap(32, 32));
     LGP = CaptionLabel(InfoPanel, QStringLiteral("LGP"), QStringLiteral("GP Value:"), 54, 84);
     GP = new TSpinEdit(InfoPanel);
     GP->setObjectName(QStringLiteral("GP"));

@@ -6,6 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "files/DataFile.h"
 #include "files/TextFile.h"
+#include "Pictures.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -57,6 +58,7 @@ TLoad::TLoad(QWidget* parent)
     FileName->installEventFilter(this);
 
     BitBtn1 = Button(this, QStringLiteral("BitBtn1"), QStringLiteral("Browse"), QRect(316, 22, 95, 33));
+    BitBtn1->setIcon(ButtonPicture("browse"));
 
     FileType = new QGroupBox(QStringLiteral("File Type"), this);
     FileType->setObjectName(QStringLiteral("FileType"));
@@ -76,11 +78,11 @@ TLoad::TLoad(QWidget* parent)
     DataType->setChecked(true);
 
     BitBtn4 = Button(this, QStringLiteral("BitBtn4"), QStringLiteral("New"), QRect(274, 104, 67, 29));
-    BitBtn4->setIcon(style()->standardIcon(QStyle::SP_DialogIgnoreButton));
+    BitBtn4->setIcon(ButtonPicture("new"));
     BitBtn3 = Button(this, QStringLiteral("BitBtn3"), QStringLiteral("Exit"), QRect(203, 104, 67, 29));
     BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     OK = Button(this, QStringLiteral("OK"), QStringLiteral("OK"), QRect(344, 104, 67, 29));
-    OK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    OK->setIcon(ButtonPicture("ok"));
     OK->setDefault(true);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TLoad::BitBtn1Click);

@@ -1,0 +1,22 @@
+#include "Pictures.h"
+
+#include <QFile>
+#include <QString>
+
+void InitButtonPictures()
+{
+    Q_INIT_RESOURCE(hoardex_pictures);
+}
+
+QIcon ButtonPicture(const char* name)
+{
+    static const bool registered = (InitButtonPictures(), true);
+    Q_UNUSED(registered);
+    const QString stem = QStringLiteral(":/pictures/") + QString::fromLatin1(name);
+    QIcon icon;
+    for (const QString& size : {QStringLiteral("-20.png"), QStringLiteral("-40.png")}) {
+        if (QFile::exists(stem + size))
+            icon.addFile(stem + size);
+    }
+    return icon;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+
+// Registers the button pictures compiled into the hoardex_pictures library.
+// A resource in a static library is not registered until its code is called;
+// ButtonPicture calls this itself, and calling it again does no harm.
+void InitButtonPictures();
+
+// The picture of a button or decoration by name ("search-name", "exit", "xp"...),
+// at 20 and 40 pixels for normal and high-density screens. Unknown names give a
+// null icon.
+QIcon ButtonPicture(const char* name);
