@@ -2,9 +2,14 @@
 # The program as a user starts it, on a real X server: the load dialog proposes
 # the sample catalogue beside the program, OK opens it, the main window lists
 # the sample items, and closing the window ends the program with exit code 0.
-# Usage: start_program.sh BIN_DIR   (run under xvfb-run)
+# Usage: start_program.sh BIN_DIR [LAUNCHER]   (run under xvfb-run)
+# BIN_DIR holds the program and its side files; LAUNCHER (default BIN_DIR/hoardex)
+# is what the user starts, for instance a link on the PATH.
 set -euo pipefail
 bin=$1
+launcher=${2:-$1/hoardex}
+tool=$bin/hoardex-tool
+[ -x "$tool" ] || tool=$(dirname "$launcher")/hoardex-tool
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
 export QT_QPA_PLATFORM=xcb
@@ -13,15 +18,15 @@ caption="Hoardex V 1.10 For Windows"
 fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 
 # The first sample item in the list's order, from the sample catalogue itself.
-expected_first=$("$bin/hoardex-tool" dump "$bin/Hoardex.dat" | python3 -c '
+expected_first=$("$tool" dump "$bin/Hoardex.dat" | python3 -c '
 import json, sys
 names = [json.loads(line)["name"] for line in sys.stdin]
 print(sorted(names, key=str.casefold)[0])')
-count=$("$bin/hoardex-tool" dump "$bin/Hoardex.dat" | wc -l)
+count=$("$tool" dump "$bin/Hoardex.dat" | wc -l)
 [ "$count" -ge 40 ] || fail "the sample catalogue holds only $count items"
 
 cd /   # the program finds its side files beside itself, wherever it is started from
-"$bin/hoardex" &
+"$launcher" &
 pid=$!
 
 load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"

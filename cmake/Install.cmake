@@ -1,0 +1,51 @@
+# Installed layout: the program and its side files in a directory of their
+# own (the program finds them beside its real file), a command on the PATH
+# that is a link to it, the desktop entry and the application icon.
+include(GNUInstallDirs)
+
+set(HOARDEX_INSTALL_PRIVATE lib/hoardex)
+
+install(TARGETS hoardex RUNTIME DESTINATION ${HOARDEX_INSTALL_PRIVATE})
+install(TARGETS hoardex-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(HOARDEX_KIND_ICONS Armor.ico Book.ico cloth.ico contain.ico house.ico jewel.ico Misc.ico Music.ico Other.ico
+    Potion.ico Ring.ico Rod.ico Scroll.ico Stave.ico Wand.ico Sword.ico Weird.ico)
+set(HOARDEX_SIDE_FILES Hoardex.doc Hoardex.dat)
+foreach(f IN LISTS HOARDEX_KIND_ICONS HOARDEX_SIDE_FILES)
+    install(FILES ${HOARDEX_OUTPUT_DIR}/${f} DESTINATION ${HOARDEX_INSTALL_PRIVATE})
+endforeach()
+
+# bin/hoardex -> ../lib/hoardex/hoardex
+install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hoardex\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(REMOVE \"\${link}\")
+    file(CREATE_LINK \"../${HOARDEX_INSTALL_PRIVATE}/hoardex\" \"\${link}\" SYMBOLIC)
+    message(STATUS \"Installing: \${link}\")
+")
+
+install(FILES ${PROJECT_SOURCE_DIR}/data/hoardex.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${HOARDEX_OUTPUT_DIR}/appicon/hoardex.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+install(FILES ${HOARDEX_OUTPUT_DIR}/appicon/hoardex.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/tools/icons/CREDITS.md
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/hoardex)
+
+# A Debian package with the libraries it links and the fonts it draws with.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME hoardex)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Hoardex")
+set(CPACK_PACKAGE_CONTACT "Hoardex developers <hoardex@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Catalogue of magic items for game masters")
+set(CPACK_PACKAGE_DESCRIPTION "Hoardex keeps a game master's list of magic items: names, kinds, XP and GP values,
+sources and descriptions. It opens and merges item files, searches and filters them, prints them or saves them
+as text.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
