@@ -67,26 +67,27 @@ TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& t
             result.CutItem = true;
             break;
         }
+        pos += ItemHeaderSize + descLen;
+        // A double is refused whether or not the table has room; only the
+        // others count as left out of a full table.
+        AnsiString name = ReadText(h);
+        if (names.contains(name)) {
+            result.Doubles = true;
+            continue;
+        }
         if (table.IsFull()) {
-            // Count what is left out, so that the user knows.
             ++result.LeftOut;
-            pos += ItemHeaderSize + descLen;
             continue;
         }
         auto item = std::make_unique<TItemRec>();
-        item->Name = ReadText(h);
+        item->Name = std::move(name);
         item->Kind = h[81];
         item->XPValue = ReadInt32(h + 82);
         item->GPValue = ReadInt32(h + 86);
         item->Source = ReadText(h + 90);
         item->Desc.assign(h + ItemHeaderSize, h + ItemHeaderSize + descLen);
         item->Shown = true;
-        pos += ItemHeaderSize + descLen;
 
-        if (names.contains(item->Name)) {
-            result.Doubles = true;
-            continue;
-        }
         TItemRec* raw = item.get();
         table.Append(std::move(item));
         names.insert(raw->Name);

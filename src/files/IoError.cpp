@@ -52,7 +52,21 @@ TIoError TIoError::FromErrno(int err, const QString& path)
     case EDQUOT:
     case EFBIG:
         return {101};
+    case EIO:
+        return {100};
     default:
-        return {err};
+        // A system number that happens to equal one of the program's own
+        // codes must not pass for that code ("Too many open files" for EINTR).
+        switch (err) {
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 15:
+        case 101:
+            return {100};
+        default:
+            return {err};
+        }
     }
 }

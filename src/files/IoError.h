@@ -8,7 +8,7 @@ struct TIoError
     int Code = 0; // 0: no error
 
     explicit operator bool() const { return Code != 0; }
-    // "File not found", "Disk full", "I/O error 21", ...: without the period.
+    // "File not found", "Disk full", "I/O error 100", ...: without the period.
     QString Message() const;
 
     // Maps a system error number, seen while working on `path`, to the

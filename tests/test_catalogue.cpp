@@ -1,0 +1,412 @@
+// The item store: description blocks, the shared text routines, Windows-1252
+// at the program's edge and the item table.
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "catalogue/ItemTable.h"
+
+#include <QTest>
+
+using Bytes = std::vector<std::uint8_t>;
+using Lines = std::vector<AnsiString>;
+Q_DECLARE_METATYPE(Bytes)
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+Bytes B(std::initializer_list<int> values)
+{
+    Bytes out;
+    for (int v : values)
+        out.push_back(static_cast<std::uint8_t>(v));
+    return out;
+}
+
+AnsiString S(std::initializer_list<int> values)
+{
+    AnsiString out;
+    for (int v : values)
+        out.push_back(static_cast<char>(v));
+    return out;
+}
+
+QByteArray Show(const Lines& lines)
+{
+    QByteArray out;
+    for (const AnsiString& line : lines)
+        out += '[' + QByteArray::fromStdString(line).toHex(' ') + ']';
+    return out;
+}
+
+// A block of entries with the given line lengths, each line of one repeated letter.
+Lines LinesOfLengths(const std::vector<int>& lengths)
+{
+    Lines lines;
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        lines.emplace_back(static_cast<std::size_t>(lengths[i]), static_cast<char>('A' + i % 26));
+    return lines;
+}
+
+} // namespace
+
+class TestCatalogue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unpack_data();
+    void unpack();
+    void displayMapping();
+    void pack_data();
+    void pack();
+    void packLimit_data();
+    void packLimit();
+    void upperCaseStr_data();
+    void upperCaseStr();
+    void upperCaseEveryByte();
+    void replaceChar_data();
+    void replaceChar();
+    void cp1252Bytes_data();
+    void cp1252Bytes();
+    void cp1252RoundTrip();
+    void cp1252Unencodable_data();
+    void cp1252Unencodable();
+    void namesAndSourcesCut();
+    void tableLimit();
+    void tableDelete_data();
+    void tableDelete();
+    void freeAllItems();
+};
+
+void TestCatalogue::unpack_data()
+{
+    QTest::addColumn<Bytes>("block");
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<bool>("sound"); // the entries add up to DescLen
+
+    QTest::newRow("DescLen 0: no lines") << Bytes {} << Lines {} << true;
+    QTest::newRow("single zero: one empty line") << B({0}) << Lines {""} << true;
+    QTest::newRow("ab, empty, c") << B({2, 'a', 'b', 0, 1, 'c'}) << Lines {"ab", "", "c"} << true;
+    QTest::newRow("trailing empty entries") << B({1, 'x', 0, 0}) << Lines {"x", "", ""} << true;
+    QTest::newRow("last entry cut to what remains") << B({2, 'a', 'b', 10, 'x', 'y'}) << Lines {"ab", "xy"} << false;
+    QTest::newRow("last length byte alone") << B({2, 'a', 'b', 200}) << Lines {"ab", ""} << false;
+    QTest::newRow("first entry longer than the block") << B({255, 'q'}) << Lines {"q"} << false;
+    Bytes full(256, 'z');
+    full[0] = 255;
+    QTest::newRow("one 255-byte entry") << full << Lines {AnsiString(255, 'z')} << true;
+    QTest::newRow("bytes kept as stored") << B({3, 0xE9, 0x81, 0x0A}) << Lines {S({0xE9, 0x81, 0x0A})} << true;
+}
+
+void TestCatalogue::unpack()
+{
+    QFETCH(Bytes, block);
+    QFETCH(Lines, lines);
+    QFETCH(bool, sound);
+    TItemRec item;
+    item.Desc = block;
+    const Lines got = UnpackDescription(item);
+    QVERIFY2(got == lines, Show(got).constData());
+    QVERIFY(UnpackDescriptionBlock(block, false) == lines);
+    // Packing what a sound block unpacks to gives the block back.
+    QCOMPARE(PackDescription(lines).Block == block, sound);
+}
+
+void TestCatalogue::displayMapping()
+{
+    TItemRec item;
+    item.Desc = B({5, 171, 174, 248, 189, 176, 3, 'a', 171, 'b'});
+    const Bytes stored = item.Desc;
+
+    QVERIFY(UnpackDescription(item) == (Lines {S({189, 189, 176, 189, 176}), S({'a', 189, 'b'})}));
+    QVERIFY(item.Desc == stored);
+    // Without the mapping (the tool's dump) the stored bytes come out as they are.
+    QVERIFY(UnpackDescriptionBlock(item.Desc, false) == (Lines {S({171, 174, 248, 189, 176}), S({'a', 171, 'b'})}));
+    // Nothing applies the reverse when text is stored.
+    QVERIFY(PackDescription({S({189, 176, 171})}).Block == B({3, 189, 176, 171}));
+}
+
+void TestCatalogue::pack_data()
+{
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<Bytes>("block");
+
+    QTest::newRow("no lines") << Lines {} << Bytes {};
+    QTest::newRow("one empty line") << Lines {""} << B({0});
+    QTest::newRow("ab, empty, c: six bytes") << Lines {"ab", "", "c"} << B({2, 'a', 'b', 0, 1, 'c'});
+    Bytes cut(256);
+    cut[0] = 255;
+    for (std::size_t i = 1; i < cut.size(); ++i)
+        cut[i] = static_cast<std::uint8_t>('0' + (i - 1) % 10);
+    AnsiString line300;
+    for (int i = 0; i < 300; ++i)
+        line300.push_back(static_cast<char>('0' + i % 10));
+    QTest::newRow("300 characters: first 255") << Lines {line300} << cut;
+    Bytes exact(256, 'k');
+    exact[0] = 255;
+    QTest::newRow("255 characters kept whole") << Lines {AnsiString(255, 'k')} << exact;
+}
+
+void TestCatalogue::pack()
+{
+    QFETCH(Lines, lines);
+    QFETCH(Bytes, block);
+    const TPackedDescription packed = PackDescription(lines);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(packed.Block.data()), qsizetype(packed.Block.size())).toHex(' '),
+             QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(block.size())).toHex(' '));
+    QVERIFY(!packed.Cut);
+    TItemRec item;
+    item.Desc = packed.Block;
+    QCOMPARE(int(item.DescLen()), int(block.size()));
+}
+
+void TestCatalogue::packLimit_data()
+{
+    QTest::addColumn<std::vector<int>>("lengths");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("linesKept");
+    QTest::addColumn<bool>("cut");
+
+    // 117 lines of 254 characters take 29835 bytes; 165 bytes are left.
+    std::vector<int> base(117, 254);
+    auto with = [&base](std::initializer_list<int> more) {
+        std::vector<int> v = base;
+        v.insert(v.end(), more);
+        return v;
+    };
+    QTest::newRow("exactly 30000 bytes") << with({164}) << 30000 << 118 << false;
+    QTest::newRow("one byte over") << with({165}) << 29835 << 117 << true;
+    QTest::newRow("a short line after the cut stays out") << with({200, 1}) << 29835 << 117 << true;
+    QTest::newRow("long lines count as 255") << with({300}) << 29835 << 117 << true;
+    QTest::newRow("empty line fills the last byte") << with({163, 0}) << 30000 << 119 << false;
+}
+
+void TestCatalogue::packLimit()
+{
+    QFETCH(std::vector<int>, lengths);
+    QFETCH(int, size);
+    QFETCH(int, linesKept);
+    QFETCH(bool, cut);
+    const Lines lines = LinesOfLengths(lengths);
+    const TPackedDescription packed = PackDescription(lines);
+    QCOMPARE(int(packed.Block.size()), size);
+    QCOMPARE(packed.Cut, cut);
+    // The block ends at the last whole line that fits.
+    const Lines back = UnpackDescriptionBlock(packed.Block, false);
+    QCOMPARE(int(back.size()), linesKept);
+    for (int i = 0; i < linesKept; ++i)
+        QCOMPARE(back[std::size_t(i)], lines[std::size_t(i)].substr(0, 255));
+}
+
+void TestCatalogue::upperCaseStr_data()
+{
+    QTest::addColumn<QByteArray>("in");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("words") << QByteArray("ring of Warmth +1") << QByteArray("RING OF WARMTH +1");
+    QTest::newRow("neighbours of a-z") << QByteArray("`az{@AZ[") << QByteArray("`AZ{@AZ[");
+    QTest::newRow("accented small letters stay")
+        << QByteArray("\xe9p\xe9\x65 \xfd\xe0\x9a") << QByteArray("\xe9P\xe9\x45 \xfd\xe0\x9a");
+}
+
+void TestCatalogue::upperCaseStr()
+{
+    QFETCH(QByteArray, in);
+    QFETCH(QByteArray, out);
+    const AnsiString source = in.toStdString();
+    QCOMPARE(QByteArray::fromStdString(UpperCaseStr(source)), out);
+    QCOMPARE(QByteArray::fromStdString(source), in);
+}
+
+void TestCatalogue::upperCaseEveryByte()
+{
+    AnsiString all;
+    Bytes bytes;
+    for (int b = 0; b < 256; ++b) {
+        all.push_back(static_cast<char>(b));
+        bytes.push_back(static_cast<std::uint8_t>(b));
+    }
+    const AnsiString upper = UpperCaseStr(all);
+    UpperCaseInPlace(bytes);
+    QCOMPARE(int(upper.size()), 256);
+    for (int b = 0; b < 256; ++b) {
+        const int expected = b >= 'a' && b <= 'z' ? b - 32 : b;
+        QCOMPARE(int(static_cast<unsigned char>(upper[std::size_t(b)])), expected);
+        QCOMPARE(int(bytes[std::size_t(b)]), expected);
+    }
+}
+
+void TestCatalogue::replaceChar_data()
+{
+    QTest::addColumn<QByteArray>("in");
+    QTest::addColumn<char>("from");
+    QTest::addColumn<char>("to");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("empty string") << QByteArray() << 'a' << 'b' << QByteArray();
+    QTest::newRow("every match") << QByteArray("banana") << 'a' << 'o' << QByteArray("bonono");
+    QTest::newRow("no match") << QByteArray("xyz") << 'a' << 'o' << QByteArray("xyz");
+    QTest::newRow("high bytes") << QByteArray("\xab x \xab") << '\xab' << '\xbd' << QByteArray("\xbd x \xbd");
+    QTest::newRow("zero bytes count") << QByteArray("a\0a", 3) << '\0' << '-' << QByteArray("a-a");
+}
+
+void TestCatalogue::replaceChar()
+{
+    QFETCH(QByteArray, in);
+    QFETCH(char, from);
+    QFETCH(char, to);
+    QFETCH(QByteArray, out);
+    AnsiString s = in.toStdString();
+    ReplaceChar(s, from, to);
+    QCOMPARE(QByteArray::fromStdString(s), out);
+}
+
+void TestCatalogue::cp1252Bytes_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("codePoint");
+
+    QTest::newRow("A") << 0x41 << 0x41;
+    QTest::newRow("euro") << 0x80 << 0x20AC;
+    QTest::newRow("undefined 81") << 0x81 << 0x81;
+    QTest::newRow("undefined 8D") << 0x8D << 0x8D;
+    QTest::newRow("undefined 8F") << 0x8F << 0x8F;
+    QTest::newRow("undefined 90") << 0x90 << 0x90;
+    QTest::newRow("undefined 9D") << 0x9D << 0x9D;
+    QTest::newRow("left double quote") << 0x93 << 0x201C;
+    QTest::newRow("Y diaeresis 9F") << 0x9F << 0x0178;
+    QTest::newRow("guillemet") << 0xAB << 0xAB;
+    QTest::newRow("e acute") << 0xE9 << 0xE9;
+    QTest::newRow("y diaeresis FF") << 0xFF << 0xFF;
+}
+
+void TestCatalogue::cp1252Bytes()
+{
+    QFETCH(int, byte);
+    QFETCH(int, codePoint);
+    const AnsiString one(1, static_cast<char>(byte));
+    const QString text = AnsiToUnicode(one);
+    QCOMPARE(text.size(), 1);
+    QCOMPARE(int(text.at(0).unicode()), codePoint);
+    QCOMPARE(UnicodeToAnsi(text), one);
+}
+
+void TestCatalogue::cp1252RoundTrip()
+{
+    AnsiString all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    const QString text = AnsiToUnicode(all);
+    QCOMPARE(text.size(), 256);
+    // 256 bytes, 256 different characters: nothing is merged on the way in.
+    QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
+    QCOMPARE(UnicodeToAnsi(text), all);
+}
+
+void TestCatalogue::cp1252Unencodable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("Greek omega") << QStringLiteral("a\u03A9b") << QByteArray("a?b");
+    QTest::newRow("two CJK characters") << QStringLiteral("\u65E5\u672C") << QByteArray("??");
+    QTest::newRow("C1 control 80 is not the euro") << QStringLiteral("\u0080") << QByteArray("?");
+    QTest::newRow("outside the BMP: one character, one ?") << QStringLiteral("x\U0001F409y") << QByteArray("x?y");
+    QTest::newRow("euro and dagger") << QStringLiteral("\u20AC\u2020") << QByteArray("\x80\x86");
+}
+
+void TestCatalogue::cp1252Unencodable()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(QByteArray::fromStdString(UnicodeToAnsi(text)), bytes);
+}
+
+void TestCatalogue::namesAndSourcesCut()
+{
+    TItemRec item;
+    item.SetName(AnsiString(79, 'n') + "XYZ");
+    item.SetSource(AnsiString(100, 's'));
+    QCOMPARE(item.Name, AnsiString(79, 'n') + "X");
+    QCOMPARE(item.Source, AnsiString(80, 's'));
+    item.SetName("");
+    QVERIFY(item.Name.empty());
+    QCOMPARE(int(NewItemKind), 6);
+}
+
+void TestCatalogue::tableLimit()
+{
+    TItemTable table;
+    for (int i = 0; i < MaxItems; ++i) {
+        auto item = std::make_unique<TItemRec>();
+        item->Name = std::to_string(i);
+        QVERIFY(table.Append(std::move(item)));
+    }
+    QCOMPARE(table.Count(), 2000);
+    QVERIFY(table.IsFull());
+
+    TItemRec extra;
+    extra.Name = "2000";
+    QVERIFY(!table.Append(std::make_unique<TItemRec>(extra)));
+    QVERIFY(table.Append(extra) == nullptr);
+    QCOMPARE(table.Count(), 2000);
+    QCOMPARE(table[1999].Name, AnsiString("1999"));
+
+    // Room again after a deletion.
+    table.Delete(0);
+    TItemRec* added = table.Append(extra);
+    QVERIFY(added != nullptr);
+    QCOMPARE(table.Count(), 2000);
+    QCOMPARE(&table[1999], added);
+}
+
+void TestCatalogue::tableDelete_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("left");
+
+    QTest::newRow("first") << 0 << QByteArray("BCDE");
+    QTest::newRow("middle") << 2 << QByteArray("ABDE");
+    QTest::newRow("last") << 4 << QByteArray("ABCD");
+    QTest::newRow("past the end: nothing") << 5 << QByteArray("ABCDE");
+    QTest::newRow("negative: nothing") << -1 << QByteArray("ABCDE");
+}
+
+void TestCatalogue::tableDelete()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, left);
+    TItemTable table;
+    std::vector<const TItemRec*> records;
+    for (char c : QByteArray("ABCDE")) {
+        TItemRec item;
+        item.Name = AnsiString(1, c);
+        item.Desc = B({1, c});
+        records.push_back(table.Append(item));
+    }
+    table.Delete(index);
+    QByteArray names;
+    for (int i = 0; i < table.Count(); ++i) {
+        names += QByteArray::fromStdString(table[i].Name);
+        QVERIFY(table[i].Desc == B({1, table[i].Name[0]}));
+    }
+    QCOMPARE(names, left);
+    // The records move, they are not copied: the later ones are the same objects.
+    if (index >= 0 && index < 5 && index < table.Count())
+        QCOMPARE(&table[index], records[std::size_t(index) + 1]);
+}
+
+void TestCatalogue::freeAllItems()
+{
+    Items.Clear();
+    for (int i = 0; i < 3; ++i)
+        Items.Append(TItemRec {});
+    QCOMPARE(ItemCount(), 3);
+    FreeAllItems();
+    QCOMPARE(ItemCount(), 0);
+    FreeAllItems();
+    QCOMPARE(ItemCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "test_catalogue.moc"

@@ -1,0 +1,756 @@
+// The data file: the byte layout of an item block, reading back what was
+// written, doubles, damaged files, the table's limit, and the open and write
+// errors with their messages. Write failures are real ones.
+#include "catalogue/Catalogue.h"
+#include "catalogue/Description.h"
+#include "catalogue/Notify.h"
+#include "files/DataFile.h"
+#include "files/IoError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(TItemRec)
+
+namespace {
+
+// Records what the core would show, with the table's size at that moment.
+class RecordingNotifier final : public Notifier
+{
+public:
+    void ErrorBox(const QString& text) override
+    {
+        errors << text;
+        countAtError << ItemCount();
+    }
+    void IoErrorBox(const QString& message) override { ioErrors << message; }
+
+    QStringList errors;
+    QList<int> countAtError;
+    QStringList ioErrors;
+};
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(HOARDEX_TEST_DATA "/") + QString::fromLatin1(name);
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray AsBytes(const std::vector<std::uint8_t>& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+QStringList Entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TItemRec Item(const AnsiString& name, int kind = 6, std::int32_t xp = 0, std::int32_t gp = 0,
+              const AnsiString& source = {}, const std::vector<AnsiString>& desc = {})
+{
+    TItemRec item;
+    item.Name = name;
+    item.Kind = static_cast<TItemKind>(kind);
+    item.XPValue = xp;
+    item.GPValue = gp;
+    item.Source = source;
+    item.Desc = PackDescription(desc).Block;
+    return item;
+}
+
+QByteArrayList Names(const TItemTable& table)
+{
+    QByteArrayList names;
+    for (int i = 0; i < table.Count(); ++i)
+        names << QByteArray::fromStdString(table[i].Name);
+    return names;
+}
+
+void PutLE32(QByteArray& b, int at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Lowers a resource limit for the length of one test and puts it back.
+class ScopedLimit
+{
+public:
+    ScopedLimit(int resource, rlim_t soft)
+        : m_resource(resource)
+    {
+        m_ok = ::getrlimit(m_resource, &m_old) == 0;
+        rlimit lowered = m_old;
+        lowered.rlim_cur = soft;
+        m_ok = m_ok && ::setrlimit(m_resource, &lowered) == 0;
+    }
+    ~ScopedLimit()
+    {
+        if (m_ok)
+            ::setrlimit(m_resource, &m_old);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    int m_resource;
+    rlimit m_old {};
+    bool m_ok = false;
+};
+
+// The lowest free descriptor: a limit at that value lets no file be opened.
+rlim_t LowestFreeFd()
+{
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(fd);
+    return rlim_t(fd);
+}
+
+} // namespace
+
+class TestDataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void itemLayout_data();
+    void itemLayout();
+    void blocksBackToBack();
+    void roundTrip();
+    void doubles_data();
+    void doubles();
+    void doublesFixture();
+    void sameFileTwice();
+    void emptyTable();
+    void damaged_data();
+    void damaged();
+    void oversizedLengths();
+    void cutLastEntry();
+    void leftoversIgnored();
+    void tableLimit_data();
+    void tableLimit();
+    void fullTableDoubles();
+    void errorCodes_data();
+    void errorCodes();
+    void openErrors_data();
+    void openErrors();
+    void writeFailures_data();
+    void writeFailures();
+    void writeReplacesKeepingMode();
+
+private:
+    RecordingNotifier m_notes;
+};
+
+void TestDataFile::init()
+{
+    m_notes.errors.clear();
+    m_notes.countAtError.clear();
+    m_notes.ioErrors.clear();
+    SetNotifier(&m_notes);
+    Items.Clear();
+    CurrentFileName.clear();
+}
+
+void TestDataFile::cleanup()
+{
+    SetNotifier(nullptr);
+    Items.Clear();
+}
+
+void TestDataFile::itemLayout_data()
+{
+    QTest::addColumn<TItemRec>("item");
+    QTest::addColumn<QByteArray>("expected");
+
+    {
+        QByteArray e(173, '\0');
+        e[0] = 4;
+        e.replace(1, 4, "Ring");
+        e[81] = 10;
+        PutLE32(e, 82, 0x01020304);
+        PutLE32(e, 86, 0xFFFFFFFE); // -2
+        e[90] = 7;
+        e.replace(91, 7, "DMG p.1");
+        QTest::newRow("no description: 173 bytes") << Item("Ring", 10, 0x01020304, -2, "DMG p.1") << e;
+    }
+    {
+        QByteArray e(173, '\0');
+        e[0] = 1;
+        e[1] = 'x';
+        e[81] = 6;
+        e[90] = 0;
+        e[171] = 4;
+        e += QByteArray("\x02"
+                        "ab"
+                        "\x00",
+                        4);
+        QTest::newRow("with description") << Item("x", 6, 0, 0, "", {"ab", ""}) << e;
+    }
+    {
+        QByteArray e(173, '\0');
+        e[0] = 80;
+        e.replace(1, 80, QByteArray(80, 'n'));
+        e[81] = 16;
+        PutLE32(e, 82, 0x80000000);
+        PutLE32(e, 86, 0x7FFFFFFF);
+        e[90] = 80;
+        e.replace(91, 80, QByteArray(80, 's'));
+        QTest::newRow("80-character texts, extreme values")
+            << Item(AnsiString(80, 'n'), 16, INT32_MIN, INT32_MAX, AnsiString(80, 's')) << e;
+    }
+    {
+        // 256 + 44 = 300 = 0x012C description bytes.
+        TItemRec item = Item("Long", 1, 0, 0, "", {AnsiString(255, 'L'), AnsiString(43, 'M')});
+        QByteArray e(173, '\0');
+        e[0] = 4;
+        e.replace(1, 4, "Long");
+        e[81] = 1;
+        e[171] = 0x2C;
+        e[172] = 0x01;
+        e += AsBytes(item.Desc);
+        QTest::newRow("DescLen little-endian") << item << e;
+    }
+    {
+        // A name longer than the area (never made by the program) is written as its first 80 bytes.
+        TItemRec item;
+        item.Name = AnsiString(90, 'q');
+        item.Kind = 200;
+        QByteArray e(173, '\0');
+        e[0] = 80;
+        e.replace(1, 80, QByteArray(80, 'q'));
+        e[81] = char(200);
+        QTest::newRow("over-long name in memory, kind 200") << item << e;
+    }
+}
+
+void TestDataFile::itemLayout()
+{
+    QFETCH(TItemRec, item);
+    QFETCH(QByteArray, expected);
+    TItemTable table;
+    table.Append(item);
+    QCOMPARE(AsBytes(SerializeDataFile(table)).toHex(' '), expected.toHex(' '));
+}
+
+void TestDataFile::blocksBackToBack()
+{
+    TItemTable table;
+    table.Append(Item("First"));
+    table.Append(Item("Second", 3, 5, 6, "p", {"one", "", "three"}));
+    const QByteArray all = AsBytes(SerializeDataFile(table));
+    QCOMPARE(all.size(), 173 + 173 + 11);
+    // The second block starts right after the first, which has no description.
+    QCOMPARE(all.at(173), '\x06');
+    QCOMPARE(all.mid(174, 6), QByteArray("Second"));
+    QCOMPARE(all.mid(173 + 171, 2), QByteArray("\x0b\x00", 2));
+    QCOMPARE(all.right(11), QByteArray("\x03one\x00\x05three", 11));
+
+    // What the program writes to disk is exactly these bytes.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.dat"));
+    QVERIFY(!WriteDataFileFrom(table, path));
+    QCOMPARE(FileBytes(path), all);
+}
+
+void TestDataFile::roundTrip()
+{
+    QTemporaryDir dir;
+    CurrentFileName = dir.filePath(QStringLiteral("round.dat"));
+    std::vector<TItemRec> original = {
+        Item("Ring of Warmth", 10, 1000, 5000, "Tome of Examples p. 12",
+             {"The wearer feels no cold.", "", "It also resists fire."}),
+        Item("", 0, -1, -2, ""),
+        Item("\xe9p\xe9\x65 \x81\x9d", 16, INT32_MAX, INT32_MIN, "\xbd p. \xb0", {"\xab\xf8\xae", "", ""}),
+        Item(AnsiString(80, 'N'), 8, 0, 0, AnsiString(80, 'S'), {AnsiString(255, 'x'), AnsiString(10, 'y')}),
+        Item("Hidden one", 3, 1, 1, "", {"filtered out"}),
+        Item("Hidden two", 4),
+    };
+    original[4].Shown = false;
+    original[5].Shown = false;
+    for (const TItemRec& item : original)
+        Items.Append(item);
+
+    QVERIFY(WriteDataFile());
+    QCOMPARE(FileBytes(CurrentFileName), AsBytes(SerializeDataFile(Items)));
+    QCOMPARE(Items.Count(), 6); // writing leaves the table alone
+    QVERIFY(!Items[4].Shown);
+
+    Items.Clear();
+    QVERIFY(ReadDataFile());
+    QCOMPARE(Items.Count(), int(original.size()));
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        TItemRec expected = original[i];
+        expected.Shown = true; // hidden items come back shown
+        QVERIFY2(Items[int(i)] == expected, original[i].Name.c_str());
+    }
+    QVERIFY(m_notes.errors.isEmpty());
+    QVERIFY(m_notes.ioErrors.isEmpty());
+}
+
+void TestDataFile::doubles_data()
+{
+    QTest::addColumn<QByteArrayList>("before"); // names already in the table (kind 0, hidden)
+    QTest::addColumn<QByteArrayList>("inFile"); // name, then kind digit: "Ring/5"
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::addColumn<bool>("message");
+
+    QTest::newRow("same name twice: the first stays")
+        << QByteArrayList {} << QByteArrayList {"Ring/1", "Ring/5"} << QByteArrayList {"Ring/1"} << true;
+    QTest::newRow("case and a trailing blank make other names")
+        << QByteArrayList {} << QByteArrayList {"Ring/1", "ring/2", "Ring /3"}
+        << QByteArrayList {"Ring/1", "ring/2", "Ring /3"} << false;
+    QTest::newRow("three of one name, one message")
+        << QByteArrayList {} << QByteArrayList {"A/1", "A/2", "B/3", "A/4"} << QByteArrayList {"A/1", "B/3"} << true;
+    QTest::newRow("the only double is the first item")
+        << QByteArrayList {"Wand"} << QByteArrayList {"Wand/4", "Rod/1", "Stave/3"}
+        << QByteArrayList {"Wand/0", "Rod/1", "Stave/3"} << true;
+    QTest::newRow("empty names are doubles of each other")
+        << QByteArrayList {} << QByteArrayList {"/1", "/2"} << QByteArrayList {"/1"} << true;
+    QTest::newRow("high bytes compared exactly")
+        << QByteArrayList {"\xe9p\xe9\x65"} << QByteArrayList {"\xc9p\xe9\x65/1", "\xe9p\xe9\x65/2"}
+        << QByteArrayList {"\xe9p\xe9\x65/0", "\xc9p\xe9\x65/1"} << true;
+}
+
+void TestDataFile::doubles()
+{
+    QFETCH(QByteArrayList, before);
+    QFETCH(QByteArrayList, inFile);
+    QFETCH(QByteArrayList, after);
+    QFETCH(bool, message);
+
+    auto split = [](const QByteArray& entry) {
+        const qsizetype slash = entry.lastIndexOf('/');
+        return Item(entry.left(slash).toStdString(), entry.mid(slash + 1).toInt());
+    };
+    TItemTable file;
+    for (const QByteArray& entry : inFile)
+        file.Append(split(entry));
+    QTemporaryDir dir;
+    CurrentFileName = dir.filePath(QStringLiteral("doubles.dat"));
+    QVERIFY(WriteBytes(CurrentFileName, AsBytes(SerializeDataFile(file))));
+
+    for (const QByteArray& name : before) {
+        TItemRec* item = Items.Append(Item(name.toStdString(), 0));
+        item->Shown = false;
+    }
+    QVERIFY(ReadDataFile());
+
+    QByteArrayList got;
+    for (int i = 0; i < Items.Count(); ++i)
+        got << QByteArray::fromStdString(Items[i].Name) + '/' + QByteArray::number(Items[i].Kind);
+    QCOMPARE(got, after);
+    for (int i = 0; i < Items.Count(); ++i)
+        QCOMPARE(Items[i].Shown, i >= before.size()); // the old items keep their flags
+    if (message) {
+        QCOMPARE(m_notes.errors,
+                 QStringList {QStringLiteral("Some of the items already exist, Doubles were not added to the list")});
+        QCOMPARE(m_notes.countAtError, QList<int> {int(after.size())}); // after the whole file
+    } else {
+        QVERIFY(m_notes.errors.isEmpty());
+    }
+    QVERIFY(m_notes.ioErrors.isEmpty());
+}
+
+void TestDataFile::doublesFixture()
+{
+    CurrentFileName = Fixture("doubles.dat");
+    QVERIFY(ReadDataFile());
+    QCOMPARE(Names(Items), (QByteArrayList {"Ring", "ring", "Ring "}));
+    QCOMPARE(Items[0].Source, AnsiString("first"));
+    QCOMPARE(int(Items[0].Kind), 10);
+    QCOMPARE(m_notes.errors, QStringList {DoublesMessage()});
+}
+
+void TestDataFile::sameFileTwice()
+{
+    CurrentFileName = Fixture("three_items.dat");
+    QVERIFY(ReadDataFile());
+    QCOMPARE(Items.Count(), 3);
+    QVERIFY(m_notes.errors.isEmpty());
+    TItemTable first;
+    for (int i = 0; i < Items.Count(); ++i)
+        first.Append(Items[i]);
+
+    QVERIFY(ReadDataFile());
+    QVERIFY(Items == first);
+    QCOMPARE(m_notes.errors, QStringList {DoublesMessage()});
+}
+
+void TestDataFile::emptyTable()
+{
+    QTemporaryDir dir;
+    CurrentFileName = dir.filePath(QStringLiteral("empty.dat"));
+    QVERIFY(WriteBytes(CurrentFileName, "an older, longer file"));
+    QVERIFY(WriteDataFile());
+    QCOMPARE(QFileInfo(CurrentFileName).size(), 0);
+
+    Items.Append(Item("Keep"));
+    QVERIFY(ReadDataFile());
+    QCOMPARE(Names(Items), QByteArrayList {"Keep"});
+    QVERIFY(m_notes.errors.isEmpty());
+    QVERIFY(m_notes.ioErrors.isEmpty());
+}
+
+void TestDataFile::damaged_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArrayList>("names"); // read after the item already in the table
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("ends inside a header")
+        << Fixture("cut_header.dat") << QByteArrayList {"Ring of Warmth", "Wand of Sparks", "Plain Stone"} << true;
+    QTest::newRow("ends inside a description")
+        << Fixture("cut_desc.dat") << QByteArrayList {"Ring of Warmth", "Plain Stone"} << true;
+    QTest::newRow("junk") << Fixture("junk.dat") << QByteArrayList {} << true;
+    QTest::newRow("length bytes above 80")
+        << Fixture("oversized_lengths.dat") << QByteArrayList {QByteArray(80, 'N'), "After"} << false;
+    QTest::newRow("last entry longer than DescLen")
+        << Fixture("cut_last_entry.dat") << QByteArrayList {"Cut Entry", "After"} << false;
+    QTest::newRow("leftovers after the texts")
+        << Fixture("three_items.dat") << QByteArrayList {"Ring of Warmth", "Wand of Sparks", "Plain Stone"} << false;
+}
+
+void TestDataFile::damaged()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QByteArrayList, names);
+    QFETCH(bool, cut);
+
+    const QByteArray before = FileBytes(fixture);
+    Items.Append(Item("Existing", 2, 7, 7, "kept"));
+    CurrentFileName = fixture;
+    QVERIFY(ReadDataFile());
+
+    QCOMPARE(Names(Items), QByteArrayList {"Existing"} + names);
+    QCOMPARE(Items[0], Item("Existing", 2, 7, 7, "kept"));
+    for (int i = 0; i < Items.Count(); ++i) {
+        QVERIFY(Items[i].Shown);
+        QVERIFY(Items[i].Name.size() <= 80 && Items[i].Source.size() <= 80);
+    }
+    QVERIFY(m_notes.ioErrors.isEmpty());
+    if (cut) {
+        QCOMPARE(m_notes.errors.size(), 1);
+        QVERIFY2(m_notes.errors[0].contains(QStringLiteral("ends in the middle of an item")),
+                 qPrintable(m_notes.errors[0]));
+        QVERIFY(m_notes.errors[0].contains(fixture));
+    } else {
+        QCOMPARE(m_notes.errors, QStringList {});
+    }
+    QCOMPARE(FileBytes(fixture), before);
+}
+
+void TestDataFile::oversizedLengths()
+{
+    CurrentFileName = Fixture("oversized_lengths.dat");
+    QVERIFY(ReadDataFile());
+    QCOMPARE(Items.Count(), 2);
+    QCOMPARE(Items[0].Name, AnsiString(80, 'N'));
+    QCOMPARE(Items[0].Source, AnsiString(80, 'S'));
+    QCOMPARE(int(Items[0].Kind), 200); // kept as stored
+    QCOMPARE(Items[0].XPValue, 11);
+    QCOMPARE(Items[0].GPValue, 22);
+    QVERIFY(UnpackDescription(Items[0]) == (std::vector<AnsiString> {"one", "two"}));
+    // The next block is found where DescLen says, not where the length bytes would put it.
+    QCOMPARE(Items[1], Item("After", 3, 7, 8, "p. 9", {"still read"}));
+}
+
+void TestDataFile::cutLastEntry()
+{
+    CurrentFileName = Fixture("cut_last_entry.dat");
+    QVERIFY(ReadDataFile());
+    QCOMPARE(Items.Count(), 2);
+    QCOMPARE(int(Items[0].DescLen()), 7);
+    QVERIFY(UnpackDescription(Items[0]) == (std::vector<AnsiString> {"abc", "xy"}));
+    QCOMPARE(Items[1], Item("After", 3, 7, 8, "p. 9", {"still read"}));
+    QVERIFY(m_notes.errors.isEmpty());
+}
+
+void TestDataFile::leftoversIgnored()
+{
+    CurrentFileName = Fixture("three_items.dat");
+    QVERIFY(ReadDataFile());
+    QCOMPARE(Items.Count(), 3);
+    QCOMPARE(Items[0],
+             Item("Ring of Warmth", 10, 1000, 5000, "Tome of Examples p. 12",
+                  {"The wearer feels no cold.", "", "It also resists fire."}));
+    QCOMPARE(Items[1], Item("Wand of Sparks", 14, 300, 1500, "p. 7", {"Sparks fly.", "Charges: 20"}));
+    QCOMPARE(Items[2], Item("Plain Stone", 6, 0, 1, ""));
+    // Written again, the areas hold zeros after the texts.
+    const QByteArray written = AsBytes(SerializeDataFile(Items));
+    QCOMPARE(written.size(), FileBytes(CurrentFileName).size());
+    const int second = 173 + int(Items[0].DescLen());
+    QCOMPARE(written.mid(second + 1 + 14, 80 - 14), QByteArray(80 - 14, '\0'));
+    QCOMPARE(written.mid(second + 91 + 4, 80 - 4), QByteArray(80 - 4, '\0'));
+}
+
+void TestDataFile::tableLimit_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("inFile");
+    QTest::addColumn<int>("leftOut");
+
+    QTest::newRow("fills the table exactly") << 1990 << 10 << 0;
+    QTest::newRow("five more than there is room for") << 1990 << 15 << 5;
+    QTest::newRow("table already full") << 2000 << 3 << 3;
+    QTest::newRow("2001 items into an empty table") << 0 << 2001 << 1;
+}
+
+void TestDataFile::tableLimit()
+{
+    QFETCH(int, before);
+    QFETCH(int, inFile);
+    QFETCH(int, leftOut);
+
+    for (int i = 0; i < before; ++i)
+        Items.Append(Item("Old " + std::to_string(i)));
+    // Built block by block: a file may hold more items than a table.
+    std::vector<std::uint8_t> file;
+    for (int i = 0; i < inFile; ++i)
+        AppendItemBlock(Item("New " + std::to_string(i), 1, i), file);
+    QTemporaryDir dir;
+    CurrentFileName = dir.filePath(QStringLiteral("many.dat"));
+    QVERIFY(WriteBytes(CurrentFileName, AsBytes(file)));
+
+    QVERIFY(ReadDataFile());
+    const int added = inFile - leftOut;
+    QCOMPARE(Items.Count(), before + added);
+    QVERIFY(Items.Count() <= MaxItems);
+    if (added > 0)
+        QCOMPARE(Items[Items.Count() - 1].Name, "New " + std::to_string(added - 1));
+    if (leftOut > 0) {
+        QCOMPARE(m_notes.errors.size(), 1);
+        QVERIFY2(m_notes.errors[0].contains(QStringLiteral("%1 more item").arg(leftOut)),
+                 qPrintable(m_notes.errors[0]));
+        QVERIFY(m_notes.errors[0].contains(QStringLiteral("2000")));
+    } else {
+        QVERIFY(m_notes.errors.isEmpty());
+    }
+}
+
+void TestDataFile::fullTableDoubles()
+{
+    // Reading into a full table: doubles are still doubles, only the others are left out.
+    for (int i = 0; i < MaxItems; ++i)
+        Items.Append(Item("Item " + std::to_string(i)));
+    std::vector<std::uint8_t> file;
+    for (const char* name : {"Item 5", "Fresh", "Item 1999", "Fresh too"})
+        AppendItemBlock(Item(name, 1), file);
+    QTemporaryDir dir;
+    CurrentFileName = dir.filePath(QStringLiteral("more.dat"));
+    QVERIFY(WriteBytes(CurrentFileName, AsBytes(file)));
+
+    QVERIFY(ReadDataFile());
+    QCOMPARE(Items.Count(), MaxItems);
+    QCOMPARE(Items[MaxItems - 1].Name, AnsiString("Item 1999"));
+    QCOMPARE(m_notes.errors.size(), 2);
+    QCOMPARE(m_notes.errors[0], DoublesMessage());
+    QVERIFY2(m_notes.errors[1].contains(QStringLiteral("2 more item")), qPrintable(m_notes.errors[1]));
+}
+
+void TestDataFile::errorCodes_data()
+{
+    QTest::addColumn<int>("err");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("ENOTDIR") << ENOTDIR << 3 << QStringLiteral("Invalid filename");
+    QTest::newRow("EMFILE") << EMFILE << 4 << QStringLiteral("Too many open files");
+    QTest::newRow("ENFILE") << ENFILE << 4 << QStringLiteral("Too many open files");
+    QTest::newRow("EACCES") << EACCES << 5 << QStringLiteral("File access denied");
+    QTest::newRow("EROFS") << EROFS << 5 << QStringLiteral("File access denied");
+    QTest::newRow("ENOSPC") << ENOSPC << 101 << QStringLiteral("Disk full");
+    QTest::newRow("EFBIG") << EFBIG << 101 << QStringLiteral("Disk full");
+    // System numbers that equal one of the program's codes must not pass for it.
+    QTest::newRow("EIO is not access denied") << EIO << 100 << QStringLiteral("I/O error 100");
+    QTest::newRow("EINTR is not too many files") << EINTR << 100 << QStringLiteral("I/O error 100");
+    QTest::newRow("EINVAL") << EINVAL << EINVAL << QStringLiteral("I/O error %1").arg(EINVAL);
+}
+
+void TestDataFile::errorCodes()
+{
+    QFETCH(int, err);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const TIoError error = TIoError::FromErrno(err, QStringLiteral("/tmp/x.dat"));
+    QCOMPARE(error.Code, code);
+    QCOMPARE(error.Message(), message);
+    QCOMPARE(TIoError {15}.Message(), QStringLiteral("Invalid drive"));
+    QVERIFY(!TIoError::FromErrno(0, QString()));
+}
+
+void TestDataFile::openErrors_data()
+{
+    QTest::addColumn<QString>("where"); // relative to a scratch directory
+    QTest::addColumn<bool>("noFiles"); // no descriptor left to open with
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing file") << QStringLiteral("nothing.dat") << false << 2 << QStringLiteral("File not found");
+    QTest::newRow("missing directory") << QStringLiteral("gone/nothing.dat") << false << 3
+                                       << QStringLiteral("Invalid filename");
+    QTest::newRow("a file as directory") << QStringLiteral("plain.dat/x.dat") << false << 3
+                                         << QStringLiteral("Invalid filename");
+    QTest::newRow("a directory") << QStringLiteral("sub") << false << 5 << QStringLiteral("File access denied");
+    QTest::newRow("too many open files") << QStringLiteral("plain.dat") << true << 4
+                                         << QStringLiteral("Too many open files");
+}
+
+void TestDataFile::openErrors()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, noFiles);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("plain.dat")), FileBytes(Fixture("three_items.dat"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    Items.Append(Item("Existing"));
+    CurrentFileName = dir.filePath(where);
+
+    TDataReadResult direct;
+    bool read = false;
+    {
+        std::optional<ScopedLimit> limit;
+        if (noFiles) {
+            limit.emplace(RLIMIT_NOFILE, LowestFreeFd());
+            QVERIFY(limit->ok());
+        }
+        TItemTable scratch;
+        direct = ReadDataFileInto(CurrentFileName, scratch);
+        read = ReadDataFile();
+    }
+    QCOMPARE(direct.Error.Code, code);
+    QVERIFY(!read);
+    QCOMPARE(m_notes.ioErrors, QStringList {message});
+    QVERIFY(m_notes.errors.isEmpty());
+    QCOMPARE(Names(Items), QByteArrayList {"Existing"});
+
+    // The error does not stick: the next read starts afresh.
+    CurrentFileName = dir.filePath(QStringLiteral("plain.dat"));
+    QVERIFY(ReadDataFile());
+    QCOMPARE(Items.Count(), 4);
+    QCOMPARE(m_notes.ioErrors.size(), 1);
+}
+
+void TestDataFile::writeFailures_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a file as directory") << QStringLiteral("old.dat/new.dat") << QString()
+                                         << QStringLiteral("Invalid filename");
+    QTest::newRow("missing directory") << QStringLiteral("gone/new.dat") << QString()
+                                       << QStringLiteral("Invalid filename");
+    QTest::newRow("a directory") << QStringLiteral("sub") << QString() << QStringLiteral("File access denied");
+    QTest::newRow("disk full while replacing")
+        << QStringLiteral("old.dat") << QStringLiteral("fsize") << QStringLiteral("Disk full");
+    QTest::newRow("disk full on the first byte")
+        << QStringLiteral("old.dat") << QStringLiteral("fsize0") << QStringLiteral("Disk full");
+    QTest::newRow("too many open files") << QStringLiteral("old.dat") << QStringLiteral("nofile")
+                                         << QStringLiteral("Too many open files");
+}
+
+void TestDataFile::writeFailures()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, how);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.dat"));
+    const QByteArray oldBytes = FileBytes(Fixture("three_items.dat"));
+    QVERIFY(WriteBytes(old, oldBytes));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("sub/inside.dat")), "x"));
+    const QStringList entries = Entries(dir.path());
+
+    // A table several times larger than the file size limit below.
+    for (int i = 0; i < 60; ++i)
+        Items.Append(Item("Item " + std::to_string(i), i % 17, i, -i, "p. 1", {AnsiString(250, 'd'), "", "end"}));
+    const QByteArray tableBytes = AsBytes(SerializeDataFile(Items));
+    QVERIFY(tableBytes.size() > 16 * 1024);
+
+    CurrentFileName = dir.filePath(where);
+    bool written = true;
+    {
+        std::optional<ScopedLimit> limit;
+        struct sigaction ignore
+        {
+        }, previous {};
+        ignore.sa_handler = SIG_IGN;
+        if (how.startsWith(QStringLiteral("fsize"))) {
+            // A write past the limit fails with EFBIG instead of killing the process.
+            QCOMPARE(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+            limit.emplace(RLIMIT_FSIZE, how == QStringLiteral("fsize") ? 4096 : 0);
+        } else if (how == QStringLiteral("nofile")) {
+            limit.emplace(RLIMIT_NOFILE, LowestFreeFd());
+        }
+        QVERIFY(!limit || limit->ok());
+        written = WriteDataFile();
+        limit.reset();
+        if (how.startsWith(QStringLiteral("fsize")))
+            ::sigaction(SIGXFSZ, &previous, nullptr);
+    }
+    QVERIFY(!written);
+    QCOMPARE(m_notes.ioErrors, QStringList {message});
+    QCOMPARE(FileBytes(old), oldBytes);
+    QCOMPARE(Entries(dir.path()), entries); // no temporary file left behind
+    QCOMPARE(Entries(dir.filePath(QStringLiteral("sub"))), QStringList {QStringLiteral("inside.dat")});
+    QCOMPARE(Items.Count(), 60);
+
+    // The next save starts afresh and writes the whole table.
+    CurrentFileName = old;
+    QVERIFY(WriteDataFile());
+    QCOMPARE(FileBytes(old), tableBytes);
+    QCOMPARE(m_notes.ioErrors.size(), 1);
+    QCOMPARE(Entries(dir.path()), entries);
+}
+
+void TestDataFile::writeReplacesKeepingMode()
+{
+    QTemporaryDir dir;
+    CurrentFileName = dir.filePath(QStringLiteral("cat.dat"));
+    QVERIFY(WriteBytes(CurrentFileName, FileBytes(Fixture("three_items.dat"))));
+    QCOMPARE(::chmod(QFile::encodeName(CurrentFileName).constData(), 0640), 0);
+
+    Items.Append(Item("Only one", 1, 2, 3, "s", {"d"}));
+    QVERIFY(WriteDataFile());
+    QCOMPARE(FileBytes(CurrentFileName), AsBytes(SerializeDataFile(Items)));
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(CurrentFileName).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
+    QCOMPARE(Entries(dir.path()), QStringList {QStringLiteral("cat.dat")});
+    QVERIFY(m_notes.ioErrors.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDataFile)
+#include "test_datafile.moc"

@@ -1,0 +1,425 @@
+// hoardex-tool: dump and convert end to end, their JSON, messages and exit
+// codes; and the built program itself, run as a process.
+#include "ToolCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+QString Fixture(const char* name)
+{
+    return QStringLiteral(HOARDEX_TEST_DATA "/") + QString::fromLatin1(name);
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct ToolRun
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs one command with its standard output and error caught in memory.
+ToolRun Run(const QStringList& args)
+{
+    char* outData = nullptr;
+    char* errData = nullptr;
+    std::size_t outSize = 0;
+    std::size_t errSize = 0;
+    std::FILE* out = ::open_memstream(&outData, &outSize);
+    std::FILE* err = ::open_memstream(&errData, &errSize);
+    std::vector<std::string> argv;
+    for (const QString& arg : args)
+        argv.push_back(QFile::encodeName(arg).toStdString());
+    ToolRun run;
+    run.code = RunToolCommand(argv, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    run.out = QByteArray(outData, qsizetype(outSize));
+    run.err = QByteArray(errData, qsizetype(errSize));
+    std::free(outData);
+    std::free(errData);
+    return run;
+}
+
+// The dumps of the fixtures, written out by hand.
+const QByteArray WarmthDump
+    = R"({"name": "Ring of Warmth", "kind": 10, "xp": 1000, "gp": 5000, "source": "Tome of Examples p. 12", )"
+      R"("desc": ["The wearer feels no cold.", "", "It also resists fire."]})"
+      "\n"
+      R"({"name": "Wand of Sparks", "kind": 14, "xp": 300, "gp": 1500, "source": "p. 7", "desc": ["Sparks fly."]})"
+      "\n";
+
+const QByteArray ThreeItemsDump
+    = R"({"name": "Ring of Warmth", "kind": 10, "xp": 1000, "gp": 5000, "source": "Tome of Examples p. 12", )"
+      R"("desc": ["The wearer feels no cold.", "", "It also resists fire."]})"
+      "\n"
+      R"({"name": "Wand of Sparks", "kind": 14, "xp": 300, "gp": 1500, "source": "p. 7", )"
+      R"("desc": ["Sparks fly.", "Charges: 20"]})"
+      "\n"
+      R"({"name": "Plain Stone", "kind": 6, "xp": 0, "gp": 1, "source": "", "desc": []})"
+      "\n";
+
+const QByteArray DoublesMessage = "Some of the items already exist, Doubles were not added to the list\n";
+
+} // namespace
+
+class TestTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dumpJson();
+    void dumpFixtures_data();
+    void dumpFixtures();
+    void exitCodes_data();
+    void exitCodes();
+    void formatChoice_data();
+    void formatChoice();
+    void convertTextToData();
+    void convertDataIsByteExact();
+    void convertKeepsOldFileOnFailure();
+    void realProcess_data();
+    void realProcess();
+
+private:
+    QString Expand(QString arg) const;
+    QStringList Expand(const QStringList& args) const;
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+};
+
+void TestTool::init()
+{
+    m_tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_tmp->isValid());
+}
+
+void TestTool::cleanup()
+{
+    m_tmp.reset();
+}
+
+QString TestTool::Expand(QString arg) const
+{
+    arg.replace(QStringLiteral("@DATA"), QStringLiteral(HOARDEX_TEST_DATA));
+    arg.replace(QStringLiteral("@TMP"), m_tmp->path());
+    return arg;
+}
+
+QStringList TestTool::Expand(const QStringList& args) const
+{
+    QStringList out;
+    for (const QString& arg : args)
+        out << Expand(arg);
+    return out;
+}
+
+void TestTool::dumpJson()
+{
+    const ToolRun run = Run({QStringLiteral("dump"), Fixture("specials.dat")});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QByteArray expected
+        = R"({"name": "Say \"hi\" \\ now\t\u0001", "kind": 6, "xp": 0, "gp": 0, "source": "", "desc": []})"
+          "\n"
+          // The five codes Windows-1252 leaves undefined become the C1 controls of the same value.
+          "{\"name\": \"\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d\", \"kind\": 0, \"xp\": 1, \"gp\": 2, "
+          "\"source\": \"/\", \"desc\": []}\n"
+          // Stored bytes, no display mapping: 171, 248 and 174 stay what Windows-1252 makes of them.
+          R"({"name": "€‚ƒ éÿ", "kind": 16, "xp": -50, "gp": 2147483647, "source": "½ p. °", )"
+          "\"desc\": [\"«ø®\", \"\", \"cr\\rlf\\n\x7f\"]}\n"
+          R"({"name": "", "kind": 200, "xp": -2147483648, "gp": 0, "source": "Nameless", "desc": []})"
+          "\n";
+    QCOMPARE(run.out, expected);
+
+    // Each line is one valid JSON object.
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.last(), QByteArray());
+    for (int i = 0; i < 4; ++i) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(lines[i], &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        QVERIFY(doc.isObject());
+        QCOMPARE(doc.object().keys().size(), 6);
+    }
+    const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
+    QCOMPARE(second.value(QStringLiteral("name")).toString(), QStringLiteral("\u0081\u008d\u008f\u0090\u009d"));
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    QCOMPARE(first.value(QStringLiteral("name")).toString(), QStringLiteral("Say \"hi\" \\ now\t\u0001"));
+    const QJsonArray desc = QJsonDocument::fromJson(lines[2]).object().value(QStringLiteral("desc")).toArray();
+    QCOMPARE(desc.at(2).toString(), QStringLiteral("cr\rlf\n\u007f"));
+}
+
+void TestTool::dumpFixtures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("data file") << QStringList {QStringLiteral("dump"), Fixture("three_items.dat")} << ThreeItemsDump;
+    QTest::newRow("text file") << QStringList {QStringLiteral("dump"), Fixture("ring_of_warmth.txt")} << WarmthDump;
+    QTest::newRow("damaged lengths") << QStringList {QStringLiteral("dump"), Fixture("oversized_lengths.dat")}
+                                     << "{\"name\": \"" + QByteArray(80, 'N')
+            + "\", \"kind\": 200, \"xp\": 11, \"gp\": 22, \"source\": \"" + QByteArray(80, 'S')
+            + "\", \"desc\": [\"one\", \"two\"]}\n"
+              R"({"name": "After", "kind": 3, "xp": 7, "gp": 8, "source": "p. 9", "desc": ["still read"]})"
+              "\n";
+    QTest::newRow("cut last entry") << QStringList {QStringLiteral("dump"), Fixture("cut_last_entry.dat")}
+                                    << QByteArray(R"({"name": "Cut Entry", "kind": 2, "xp": 1, "gp": 1, "source": "", )"
+                                                  R"("desc": ["abc", "xy"]})"
+                                                  "\n"
+                                                  R"({"name": "After", "kind": 3, "xp": 7, "gp": 8, )"
+                                                  R"("source": "p. 9", "desc": ["still read"]})"
+                                                  "\n");
+}
+
+void TestTool::dumpFixtures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+    const ToolRun run = Run(args);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, QByteArray());
+}
+
+void TestTool::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("err"); // "usage" for the usage line, "~text" for a piece of it
+    QTest::addColumn<int>("lines"); // on standard output
+
+    const QString dump = QStringLiteral("dump");
+    const QString convert = QStringLiteral("convert");
+    const QString three = QStringLiteral("@DATA/three_items.dat");
+    QTest::newRow("no arguments") << QStringList {} << 2 << QByteArray("usage") << 0;
+    QTest::newRow("unknown command") << QStringList {QStringLiteral("frobnicate")} << 2 << QByteArray("usage") << 0;
+    QTest::newRow("dump without a file") << QStringList {dump} << 2 << QByteArray("usage") << 0;
+    QTest::newRow("dump with two files") << QStringList {dump, three, three} << 2 << QByteArray("usage") << 0;
+    QTest::newRow("convert with one file") << QStringList {convert, three} << 2 << QByteArray("usage") << 0;
+    QTest::newRow("unknown format") << QStringList {dump, QStringLiteral("--format"), QStringLiteral("xml"), three} << 2
+                                    << QByteArray("usage") << 0;
+    QTest::newRow("format in capitals") << QStringList {dump, QStringLiteral("--format"), QStringLiteral("TXT"), three}
+                                        << 2 << QByteArray("usage") << 0;
+    QTest::newRow("format without its value")
+        << QStringList {dump, three, QStringLiteral("--format")} << 2 << QByteArray("usage") << 0;
+    QTest::newRow("unknown option") << QStringList {dump, QStringLiteral("--verbose"), three} << 2
+                                    << QByteArray("usage") << 0;
+
+    QTest::newRow("missing data file") << QStringList {dump, QStringLiteral("@TMP/none.dat")} << 1
+                                       << QByteArray("File not found.\n") << 0;
+    QTest::newRow("missing text file") << QStringList {dump, QStringLiteral("@TMP/none.TXT")} << 1
+                                       << QByteArray("File not found.\n") << 0;
+    QTest::newRow("missing directory") << QStringList {dump, QStringLiteral("@TMP/gone/x.dat")} << 1
+                                       << QByteArray("Invalid filename.\n") << 0;
+    QTest::newRow("a directory") << QStringList {dump, QStringLiteral("@TMP")} << 1
+                                 << QByteArray("File access denied.\n") << 0;
+    QTest::newRow("convert from a missing file")
+        << QStringList {convert, QStringLiteral("@TMP/none.dat"), QStringLiteral("@TMP/out.dat")} << 1
+        << QByteArray("File not found.\n") << 0;
+    QTest::newRow("convert into a missing directory")
+        << QStringList {convert, three, QStringLiteral("@TMP/gone/out.dat")} << 1 << QByteArray("Invalid filename.\n")
+        << 0;
+
+    QTest::newRow("doubles are a warning")
+        << QStringList {dump, QStringLiteral("@DATA/doubles.dat")} << 0 << DoublesMessage << 3;
+    QTest::newRow("a cut file is a warning") << QStringList {dump, QStringLiteral("@DATA/cut_header.dat")} << 0
+                                             << QByteArray("~ends in the middle of an item") << 3;
+    QTest::newRow("a number error is a warning")
+        << QStringList {dump, QStringLiteral("@DATA/number_error.txt")} << 0 << QByteArray("~stopped at line 13,") << 2;
+    QTest::newRow("convert with doubles")
+        << QStringList {convert, QStringLiteral("@DATA/doubles.dat"), QStringLiteral("@TMP/out.dat")} << 0
+        << DoublesMessage << 0;
+}
+
+void TestTool::exitCodes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QByteArray, err);
+    QFETCH(int, lines);
+
+    const ToolRun run = Run(Expand(args));
+    QCOMPARE(run.code, code);
+    if (err == "usage") {
+        QVERIFY2(run.err.startsWith("usage: hoardex-tool dump [--format dat|txt] FILE\n"), run.err.constData());
+        QVERIFY(run.err.contains("hoardex-tool convert [--format dat|txt] IN OUT\n"));
+    } else if (err.startsWith('~')) {
+        QVERIFY2(run.err.contains(err.mid(1)), run.err.constData());
+        QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY(run.err.endsWith('\n'));
+    } else {
+        QCOMPARE(run.err, err);
+    }
+    QCOMPARE(run.out.count('\n'), lines);
+    if (code != 0) // nothing written when the work was not done
+        QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {});
+}
+
+void TestTool::formatChoice_data()
+{
+    QTest::addColumn<QString>("name"); // the copy's name in the scratch directory
+    QTest::addColumn<QString>("content"); // the fixture copied there
+    QTest::addColumn<QStringList>("args"); // @FILE is the copy
+    QTest::addColumn<QByteArray>("out");
+
+    const QString text = Fixture("ring_of_warmth.txt");
+    const QString data = Fixture("three_items.dat");
+    const QString dump = QStringLiteral("dump");
+    const QString file = QStringLiteral("@FILE");
+    const QString format = QStringLiteral("--format");
+    QTest::newRow(".txt") << QStringLiteral("items.txt") << text << QStringList {dump, file} << WarmthDump;
+    QTest::newRow(".TXT") << QStringLiteral("ITEMS.TXT") << text << QStringList {dump, file} << WarmthDump;
+    QTest::newRow(".tXt") << QStringLiteral("items.tXt") << text << QStringList {dump, file} << WarmthDump;
+    QTest::newRow(".dat holding a data file")
+        << QStringLiteral("items.dat") << data << QStringList {dump, file} << ThreeItemsDump;
+    QTest::newRow("no extension is a data file")
+        << QStringLiteral("items") << data << QStringList {dump, file} << ThreeItemsDump;
+    QTest::newRow(".txt inside the name is a data file")
+        << QStringLiteral("items.txt.dat") << data << QStringList {dump, file} << ThreeItemsDump;
+    QTest::newRow("--format txt on a .dat name")
+        << QStringLiteral("items.dat") << text << QStringList {dump, format, QStringLiteral("txt"), file} << WarmthDump;
+    QTest::newRow("--format after the file")
+        << QStringLiteral("items.dat") << text << QStringList {dump, file, format, QStringLiteral("txt")} << WarmthDump;
+    QTest::newRow("--format dat on a .TXT name")
+        << QStringLiteral("ITEMS.TXT") << data << QStringList {dump, format, QStringLiteral("dat"), file}
+        << ThreeItemsDump;
+}
+
+void TestTool::formatChoice()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, content);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, out);
+
+    const QString copy = m_tmp->filePath(name);
+    QVERIFY(WriteBytes(copy, FileBytes(content)));
+    args.replaceInStrings(QStringLiteral("@FILE"), copy);
+    const ToolRun run = Run(args);
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, QByteArray());
+}
+
+void TestTool::convertTextToData()
+{
+    const QString out = m_tmp->filePath(QStringLiteral("out.dat"));
+    QVERIFY(WriteBytes(out, "an older file in the way"));
+    const ToolRun converted = Run({QStringLiteral("convert"), Fixture("ring_of_warmth.txt"), out});
+    QCOMPARE(converted.code, 0);
+    QCOMPARE(converted.out, QByteArray());
+    QCOMPARE(converted.err, QByteArray());
+    // Two blocks: 173 + 49 and 173 + 12 bytes.
+    QCOMPARE(FileBytes(out).size(), 407);
+
+    const ToolRun dumped = Run({QStringLiteral("dump"), out});
+    QCOMPARE(dumped.code, 0);
+    QCOMPARE(dumped.out, Run({QStringLiteral("dump"), Fixture("ring_of_warmth.txt")}).out);
+    QCOMPARE(dumped.out, WarmthDump);
+
+    // A text file under another name needs --format.
+    const QString renamed = m_tmp->filePath(QStringLiteral("list.import"));
+    QVERIFY(WriteBytes(renamed, FileBytes(Fixture("ring_of_warmth.txt"))));
+    const QString second = m_tmp->filePath(QStringLiteral("second.dat"));
+    QCOMPARE(Run({QStringLiteral("convert"), QStringLiteral("--format"), QStringLiteral("txt"), renamed, second}).code,
+             0);
+    QCOMPARE(FileBytes(second), FileBytes(out));
+}
+
+void TestTool::convertDataIsByteExact()
+{
+    // The program writes zeros after the texts, so a file it wrote comes back byte for byte.
+    const QString out = m_tmp->filePath(QStringLiteral("copy.dat"));
+    const ToolRun run = Run({QStringLiteral("convert"), Fixture("specials.dat"), out});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(FileBytes(out), FileBytes(Fixture("specials.dat")));
+
+    // A cut file converts to its complete items.
+    const QString cut = m_tmp->filePath(QStringLiteral("cut.dat"));
+    const ToolRun fromCut = Run({QStringLiteral("convert"), Fixture("cut_header.dat"), cut});
+    QCOMPARE(fromCut.code, 0);
+    QVERIFY(fromCut.err.contains("ends in the middle of an item"));
+    QCOMPARE(Run({QStringLiteral("dump"), cut}).out, ThreeItemsDump);
+}
+
+void TestTool::convertKeepsOldFileOnFailure()
+{
+    // The output path runs through a regular file: the save fails, nothing is harmed.
+    const QString blocker = m_tmp->filePath(QStringLiteral("blocker"));
+    QVERIFY(WriteBytes(blocker, "keep me"));
+    const ToolRun run
+        = Run({QStringLiteral("convert"), Fixture("three_items.dat"), blocker + QStringLiteral("/out.dat")});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.err, QByteArray("Invalid filename.\n"));
+    QCOMPARE(FileBytes(blocker), QByteArray("keep me"));
+    QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {QStringLiteral("blocker")});
+}
+
+void TestTool::realProcess_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("errStart");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("usage") << QStringList {} << 2 << QByteArray("usage: hoardex-tool") << QByteArray();
+    QTest::newRow("missing file") << QStringList {QStringLiteral("dump"), QStringLiteral("@TMP/none.dat")} << 1
+                                  << QByteArray("File not found.\n") << QByteArray();
+    QTest::newRow("dump") << QStringList {QStringLiteral("dump"), QStringLiteral("@DATA/three_items.dat")} << 0
+                          << QByteArray() << ThreeItemsDump;
+    QTest::newRow("convert with doubles")
+        << QStringList {QStringLiteral("convert"), QStringLiteral("@DATA/doubles.dat"), QStringLiteral("@TMP/o.dat")}
+        << 0 << DoublesMessage << QByteArray();
+}
+
+void TestTool::realProcess()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QByteArray, errStart);
+    QFETCH(QByteArray, out);
+
+    QProcess tool;
+    tool.start(QStringLiteral(HOARDEX_TOOL), Expand(args));
+    QVERIFY2(tool.waitForStarted(), qPrintable(tool.errorString()));
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), code);
+    const QByteArray err = tool.readAllStandardError();
+    QVERIFY2(err.startsWith(errStart), err.constData());
+    if (errStart.isEmpty())
+        QCOMPARE(err, QByteArray());
+    QCOMPARE(tool.readAllStandardOutput(), out);
+}
+
+QTEST_GUILESS_MAIN(TestTool)
+#include "test_tool.moc"
