@@ -33,7 +33,7 @@ QMessageBox::StandardButton MessageBox::Run(QWidget* parent, Kind kind, QMessage
                                             QMessageBox::StandardButton defaultButton)
 {
     if (g_testMode) {
-        g_shown.push_back({kind, title, text});
+        g_shown.push_back({kind, title, text, buttons});
         if (g_answers.empty())
             return defaultButton;
         const QMessageBox::StandardButton answer = g_answers.front();
@@ -81,6 +81,13 @@ QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, const QString& titl
                                             QMessageBox::StandardButton defaultButton)
 {
     return Run(parent, QuestionKind, QMessageBox::Question, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton MessageBox::ErrorAsk(QWidget* parent, const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+    return Run(parent, ErrorKind, QMessageBox::Critical, QStringLiteral("Error"), text, buttons, defaultButton);
 }
 
 void MessageBox::setTestMode(bool on)

@@ -20,6 +20,7 @@ public:
         Kind kind;
         QString title;
         QString text;
+        QMessageBox::StandardButtons buttons{};
     };
 
     // An error box: error icon, title "Error", one OK button.
@@ -34,6 +35,11 @@ public:
     static QMessageBox::StandardButton Ask(QWidget* parent, const QString& title, const QString& text,
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton);
+
+    // An error box (error icon, title "Error") with the given buttons; returns the button pressed.
+    static QMessageBox::StandardButton ErrorAsk(QWidget* parent, const QString& text,
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::StandardButton defaultButton);
 
     // Makes the core's messages appear as these message boxes.
     static void UseForCoreMessages();

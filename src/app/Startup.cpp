@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "TIList.h"
+#include "controls/Balloon.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "files/SafeFile.h"
@@ -68,10 +69,15 @@ std::optional<QString> ReadReadme(const QString& fileName)
 int RunHoardex(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Balloons are the program's hint windows before any window exists.
+    InstallBalloonHints();
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
+    return RunStartup();
+}
 
+int RunStartup()
+{
     CreateWindows();
     IList->setWindowTitle(QStringLiteral("Hoardex V 1.10 For Windows"));
 

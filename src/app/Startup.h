@@ -7,6 +7,9 @@
 // The program's main routine: creates the windows, reads the readme, runs the
 // load dialog and then the main window. Returns the process exit code.
 int RunHoardex(int argc, char** argv);
+// The main routine once the application object exists: windows, readme, load
+// dialog, main window. Returns the exit code.
+int RunStartup();
 
 // The steps of the main routine, for tests: the windows, created hidden in
 // their order, and the readme copied into the About box. ReadReadme returns

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Notify.h"
+#include "controls/Label3D.h"
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
 #include "files/FileNames.h"
@@ -57,10 +58,13 @@ QPushButton* TopButton(QWidget* parent, const QString& name, int left, const QSt
     return b;
 }
 
-QLabel* CaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top)
+// The captions are drawn raised (TLabel3D), blue unless told otherwise.
+TLabel3D* CaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                       const QColor& color = QColor(0, 0, 255), int pixelSize = 16)
 {
-    auto* l = new QLabel(text, parent);
+    auto* l = new TLabel3D(text, parent);
     l->setObjectName(name);
+    SetCaptionLook(l, color, pixelSize);
     l->move(left, top);
     l->adjustSize();
     return l;
@@ -110,6 +114,13 @@ TIList::~TIList()
 {
     if (IList == this)
         IList = nullptr;
+    // Release the controls while this is still a whole TIList: event filters
+    // and handlers that reach into the window get the events that deleting a
+    // control sends, and QWidget's destructor would send them too late.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    m_filling = true;
+    while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
 }
 
 void TIList::CreateControls()
@@ -118,7 +129,7 @@ void TIList::CreateControls()
     IconPanel->setObjectName(QStringLiteral("IconPanel"));
     IconPanel->setFrameStyle(QFrame::NoFrame);
 
-    Label3D1 = CaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4);
+    Label3D1 = CaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4, QColor(0, 0, 0), 15);
     ShowOnly = new QComboBox(IconPanel);
     ShowOnly->setObjectName(QStringLiteral("ShowOnly"));
     ShowOnly->setGeometry(82, 3, 165, 22);
@@ -315,8 +326,14 @@ void TIList::CreateControls()
     connect(Exit, &QPushButton::clicked, this, &TIList::ExitClick);
 
     // Search and filters.
+    ConnectSearchControls();
     // Printing, saving as text, About and help.
+    connect(SaveItems, &QPushButton::clicked, this, [this] { PrnButtonClick(SaveItems); });
+    connect(PrnButton, &QPushButton::clicked, this, [this] { PrnButtonClick(PrnButton); });
+    connect(BHelp, &QPushButton::clicked, this, [this] { BHelpClick(BHelp); });
+    connect(BAbout, &QPushButton::clicked, this, [this] { BHelpClick(BAbout); });
     // The item window.
+    connect(ItemList, &QListWidget::itemDoubleClicked, this, [this] { ItemLDblClick(); });
 }
 
 void TIList::FormResize()

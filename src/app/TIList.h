@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ItemRec.h"
+#include "controls/Label3D.h" // the captions' class
 
 #include <QWidget>
 
@@ -27,7 +28,7 @@ public:
 
     // Top bar.
     QFrame* IconPanel;
-    QLabel* Label3D1;
+    TLabel3D* Label3D1;
     QComboBox* ShowOnly;
     QPushButton* NSearch;
     QPushButton* DSearch;
@@ -44,22 +45,22 @@ public:
     QPushButton* SaveDataIcon;
     QPushButton* Exit;
     // Left column.
-    QLabel* LQuick;
+    TLabel3D* LQuick;
     QLineEdit* Quick;
     QListWidget* ItemList;
     // The editor.
     QFrame* InfoPanel;
     QLineEdit* IName;
     QLabel* Image2;
-    QLabel* LXP;
+    TLabel3D* LXP;
     TSpinEdit* XP;
     QLabel* Image3;
-    QLabel* LGP;
+    TLabel3D* LGP;
     TSpinEdit* GP;
     QFrame* ImagePannel;
     QLabel* ItemIcon;
     QPlainTextEdit* Desc;
-    QLabel* LPage;
+    TLabel3D* LPage;
     QLineEdit* Page;
     // Status bar.
     QFrame* StatusPanel;
@@ -95,10 +96,31 @@ public:
     void RestorePointer();
 
     // Search and filters (src/search/).
+    // NSearch, DSearch, NDSearch (tags 0, 1, 2): the search dialog, then that search.
+    void NSearchClick(QObject* sender);
+    // XPS (tag 0) and GPS (tag 1): the range dialog on XP or GP values.
+    void XPSClick(QObject* sender);
+    // An entry of Show Only chosen: that kind alone, or entry 17 for all items.
+    void ShowOnlyChange();
+    // A click on the right of the status bar: the full list again.
+    void NumberPanelClick();
+    // Quick search: the topmost listed name that starts with the typed text.
+    void QuickChange();
+    // Escape in the quick box empties it and goes back to the first line.
+    bool QuickKeyDown(int key);
+    // Connects the controls above; called by CreateControls.
+    void ConnectSearchControls();
 
     // Printing, saving as text, About and help (src/output/).
+    // PrnButton (tag 1) opens the print/save dialog for printing, SaveItems
+    // (tag 0) for saving; the status bar is reset when it has closed.
+    void PrnButtonClick(QObject* sender);
+    // BHelp (tag 0) shows the readme, BAbout (tag 1) the About box.
+    void BHelpClick(QObject* sender);
 
     // The item window (src/catalogue/).
+    // A double-click on a list line opens its item in a window of its own.
+    void ItemLDblClick();
 
 public slots:
     void ItemLClick();

@@ -32,15 +32,19 @@ TChange::TChange(QWidget* parent)
     ItemKindList->setStyleSheet(QStringLiteral("QListWidget::item { height: 15px; }"));
     for (const TKindInfo& kind : Kinds)
         ItemKindList->addItem(QString::fromLatin1(kind.Caption));
-    ItemKindList->setCurrentRow(-1);
+    // No line is current at first. Set through the view, so that the focus
+    // entering the list does not make line 0 current by itself (which would
+    // choose "Armor or Shield" the moment the dialog opens); the first arrow
+    // key then takes line 0.
+    ItemKindList->setCurrentIndex(QModelIndex());
     ItemKindList->clearSelection();
 
-    // A click or a keyboard move on a line chooses it.
-    connect(ItemKindList, &QListWidget::itemClicked, this, &TChange::ItemKindListClick);
-    connect(ItemKindList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
+    // A click or a keyboard move selects a line, and that chooses it.
+    connect(ItemKindList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ItemKindList->selectedItems().isEmpty())
             ItemKindListClick();
     });
+    connect(ItemKindList, &QListWidget::itemClicked, this, &TChange::ItemKindListClick);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -5,10 +5,11 @@
 #include "catalogue/Notify.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 
 namespace {
 
@@ -28,13 +29,68 @@ void PutInt32(std::uint8_t* p, std::int32_t value)
     p[3] = static_cast<std::uint8_t>(v >> 24);
 }
 
-// A name or source area: the length byte (a damaged file's value above 80
-// reads as 80) and the first `length` bytes of the 80-byte area.
-AnsiString ReadText(const std::uint8_t* p)
+// A name or source area, in place: the length byte (a damaged file's value
+// above 80 reads as 80) and the first `length` bytes of the 80-byte area.
+std::string_view TextView(const std::uint8_t* p)
 {
-    const std::size_t len = std::min<std::size_t>(p[0], MaxTextLen);
-    return AnsiString(reinterpret_cast<const char*>(p + 1), len);
+    return {reinterpret_cast<const char*>(p + 1), std::min<std::size_t>(p[0], MaxTextLen)};
 }
+
+// Copies a field's text. Out of line on purpose: inlined where the length is
+// known to be small, GCC copies with "rep movsb", which is slow on processors
+// without fast string moves.
+[[gnu::noinline]] void AssignText(AnsiString& to, std::string_view text)
+{
+    to.assign(text.data(), text.size());
+}
+
+// The names for the doubles test: open addressing in slots allocated once, so
+// that no name costs an allocation. The names must outlive the set.
+class TNameSet
+{
+public:
+    // `most`: how many names will ever be added.
+    explicit TNameSet(std::size_t most)
+        : m_slots(std::bit_ceil(2 * most + 2))
+        , m_mask(m_slots.size() - 1)
+    {
+    }
+
+    // Looks a name up and keeps where it belongs, for AddLast.
+    bool Contains(std::string_view name)
+    {
+        m_hash = std::hash<std::string_view>{}(name);
+        for (std::size_t i = m_hash & m_mask;; i = (i + 1) & m_mask) {
+            m_last = &m_slots[i];
+            if (!m_last->Data)
+                return false;
+            if (m_last->Hash == m_hash && m_last->Size == name.size()
+                && std::memcmp(m_last->Data, name.data(), name.size()) == 0)
+                return true;
+        }
+    }
+
+    // Adds the name that Contains has just looked up and not found.
+    void AddLast(std::string_view name) { *m_last = {name.data(), name.size(), m_hash}; }
+
+    void Add(std::string_view name)
+    {
+        if (!Contains(name))
+            AddLast(name);
+    }
+
+private:
+    struct TSlot
+    {
+        const char* Data = nullptr; // null: free; never null for a name
+        std::size_t Size = 0;
+        std::size_t Hash = 0;
+    };
+    std::vector<TSlot> m_slots; // always more than the names, so a free one ends every search
+    std::size_t m_mask;
+    TSlot* m_last = nullptr;
+    std::size_t m_hash = 0;
+};
 
 void PutText(std::uint8_t* p, const AnsiString& text)
 {
@@ -49,11 +105,12 @@ TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& t
 {
     TDataReadResult result;
     // Names already present, for the doubles test: exact bytes, nothing folded.
-    // The views point into records the table owns, which never move.
-    std::unordered_set<std::string_view> names;
-    names.reserve(static_cast<std::size_t>(table.Count()) * 2 + bytes.size() / 512 + 16);
+    // The views point into records the table owns, which never move, and into
+    // the file's bytes. Only names of the table enter, at most one per block.
+    TNameSet names(static_cast<std::size_t>(table.Count())
+                   + std::min<std::size_t>(bytes.size() / ItemHeaderSize, MaxItems));
     for (int i = 0; i < table.Count(); ++i)
-        names.insert(table[i].Name);
+        names.Add(table[i].Name);
 
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -70,8 +127,8 @@ TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& t
         pos += ItemHeaderSize + descLen;
         // A double is refused whether or not the table has room; only the
         // others count as left out of a full table.
-        AnsiString name = ReadText(h);
-        if (names.contains(name)) {
+        const std::string_view name = TextView(h);
+        if (names.Contains(name)) {
             result.Doubles = true;
             continue;
         }
@@ -79,18 +136,18 @@ TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& t
             ++result.LeftOut;
             continue;
         }
-        auto item = std::make_unique<TItemRec>();
-        item->Name = std::move(name);
+        // Every member has an initialiser: nothing to zero first.
+        std::unique_ptr<TItemRec> item(new TItemRec);
+        AssignText(item->Name, name);
         item->Kind = h[81];
         item->XPValue = ReadInt32(h + 82);
         item->GPValue = ReadInt32(h + 86);
-        item->Source = ReadText(h + 90);
+        AssignText(item->Source, TextView(h + 90));
         item->Desc.assign(h + ItemHeaderSize, h + ItemHeaderSize + descLen);
         item->Shown = true;
 
-        TItemRec* raw = item.get();
         table.Append(std::move(item));
-        names.insert(raw->Name);
+        names.AddLast(name);
         ++result.Added;
     }
     return result;

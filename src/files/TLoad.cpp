@@ -6,6 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "files/DataFile.h"
 #include "files/TextFile.h"
+#include "controls/Balloon.h"
 #include "Pictures.h"
 
 #include <QButtonGroup>
@@ -89,6 +90,15 @@ TLoad::TLoad(QWidget* parent)
     connect(BitBtn3, &QPushButton::clicked, this, &TLoad::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TLoad::BitBtn4Click);
     connect(OK, &QPushButton::clicked, this, &TLoad::OpenChosenFile);
+
+    // The balloon settings stay after the dialog is gone.
+    BalloonHint1 = new TBalloonHint(this);
+    BalloonHint1->setObjectName(QStringLiteral("BalloonHint1"));
+    BalloonHint1->SetActive(true);
+    BalloonHint1->SetMaxWidth(-4);
+    BalloonHint1->SetPosition(bpAboveRight);
+    BalloonHint1->SetShadowDepth(8);
+    BalloonHint1->SetShape(bsRoundRect);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

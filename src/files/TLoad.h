@@ -7,6 +7,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TBalloonHint;
 
 // The load dialog shown at start-up: a data or text file to open, a new
 // list, or leaving the program.
@@ -23,6 +24,7 @@ public:
     QGroupBox* FileType;
     QRadioButton* DataType;
     QRadioButton* TextType;
+    TBalloonHint* BalloonHint1; // the balloon settings of the program
     QPushButton* BitBtn4; // New
     QPushButton* BitBtn3; // Exit
     QPushButton* OK;

@@ -5,8 +5,14 @@
 #include "catalogue/Notify.h"
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -29,17 +35,45 @@ public:
     bool Failed() const { return m_failed; }
     int FailedLine() const { return m_failedLine; }
 
-    AnsiString ReadLine(std::size_t max = MaxLineLen)
+    // The line's characters stay in the buffer, which outlives the reader.
+    std::string_view ReadLine(std::size_t max = MaxLineLen)
     {
         if (m_failed)
             return {};
         const std::size_t start = m_pos;
-        while (m_pos < m_bytes.size() && m_bytes[m_pos] != CR && m_bytes[m_pos] != CtrlZ)
-            ++m_pos;
+        m_pos = LineEnd(m_pos);
         const std::size_t len = std::min(m_pos - start, max);
-        AnsiString line(reinterpret_cast<const char*>(m_bytes.data() + start), len);
         SkipLineEnd();
-        return line;
+        return {reinterpret_cast<const char*>(m_bytes.data() + start), len};
+    }
+
+    // ReadLine for description lines: copies the line's first `max` characters
+    // to `out` while it looks for the line end, and returns how many there are.
+    // `out` needs room for max + 16 bytes; those past the line are garbage.
+    std::size_t ReadLineTo(std::uint8_t* out, std::size_t max)
+    {
+        if (m_failed)
+            return 0;
+        const std::uint8_t* const data = m_bytes.data();
+        const std::size_t size = m_bytes.size();
+        const std::size_t start = m_pos;
+        std::size_t pos = start;
+#if defined(__SSE2__)
+        while (size - pos >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+            if (pos - start < max)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (pos - start)), chunk);
+            if (const unsigned mask = LineEndMask(chunk)) {
+                pos += static_cast<std::size_t>(__builtin_ctz(mask));
+                return FinishLine(start, pos, max);
+            }
+            pos += 16;
+        }
+#endif
+        for (; pos < size && data[pos] != CR && data[pos] != CtrlZ; ++pos)
+            if (pos - start < max)
+                out[pos - start] = data[pos];
+        return FinishLine(start, pos, max);
     }
 
     std::uint8_t ReadChar()
@@ -56,8 +90,7 @@ public:
     {
         if (m_failed)
             return;
-        while (m_pos < m_bytes.size() && m_bytes[m_pos] != CR && m_bytes[m_pos] != CtrlZ)
-            ++m_pos;
+        m_pos = LineEnd(m_pos);
         SkipLineEnd();
     }
 
@@ -86,6 +119,42 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    // One bit for each CR or Ctrl-Z among 16 bytes.
+    static unsigned LineEndMask(__m128i chunk)
+    {
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(CR))),
+                                          _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(CtrlZ))));
+        return static_cast<unsigned>(_mm_movemask_epi8(ends));
+    }
+#endif
+
+    // The position of the first CR or Ctrl-Z at or after pos, or the end of
+    // the buffer: 16 bytes at a time where the processor allows.
+    std::size_t LineEnd(std::size_t pos) const
+    {
+        const std::uint8_t* const data = m_bytes.data();
+        const std::size_t size = m_bytes.size();
+#if defined(__SSE2__)
+        while (size - pos >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+            if (const unsigned mask = LineEndMask(chunk))
+                return pos + static_cast<std::size_t>(__builtin_ctz(mask));
+            pos += 16;
+        }
+#endif
+        while (pos < size && data[pos] != CR && data[pos] != CtrlZ)
+            ++pos;
+        return pos;
+    }
+
+    std::size_t FinishLine(std::size_t start, std::size_t end, std::size_t max)
+    {
+        m_pos = end;
+        SkipLineEnd();
+        return std::min(end - start, max);
+    }
+
     // At a CR: take it and an LF directly after it. A Ctrl-Z stays where it is.
     void SkipLineEnd()
     {
@@ -142,6 +211,14 @@ private:
     int m_failedLine = 0;
 };
 
+// Copies a field's text. Out of line on purpose: inlined where the length is
+// known to be small, GCC copies with "rep movsb", which is slow on processors
+// without fast string moves.
+[[gnu::noinline]] void AssignText(AnsiString& to, std::string_view text)
+{
+    to.assign(text.data(), text.size());
+}
+
 TItemKind KindFromChar(std::uint8_t c)
 {
     static constexpr char Digits[] = "1234567890!@#$%^&";
@@ -159,10 +236,11 @@ TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& t
     TTextReadResult result;
     table.Clear();
     TextReader in(bytes);
-    std::vector<std::uint8_t> work;
-    work.reserve(DescWorkArea);
+    // The work area, with room for one more line than it may hold: a line is
+    // copied in before it is known whether it fits.
+    const auto work = std::make_unique_for_overwrite<std::uint8_t[]>(DescWorkArea + 2 + MaxLineLen + 16);
 
-    AnsiString line;
+    std::string_view line;
     do {
         if (in.AtEnd())
             return result;
@@ -174,33 +252,36 @@ TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& t
             result.TableFull = true;
             break;
         }
-        auto item = std::make_unique<TItemRec>();
-        item->SetName(line);
+        // Every member has an initialiser: nothing to zero first.
+        std::unique_ptr<TItemRec> item(new TItemRec);
+        AssignText(item->Name, line.substr(0, MaxTextLen));
         item->Kind = KindFromChar(in.ReadChar());
         in.SkipLine();
         item->GPValue = in.ReadNumber();
         in.SkipLine();
         item->XPValue = in.ReadNumber();
         in.SkipLine();
-        item->Source = in.ReadLine(MaxTextLen);
+        AssignText(item->Source, in.ReadLine(MaxTextLen));
 
-        work.clear();
+        std::size_t used = 0;
         bool cut = false;
         int empties = 0;
         while (empties < 2) {
-            line = in.ReadLine();
-            if (line.empty()) {
+            // The line goes to where its entry's characters will be, after
+            // the empty entry that a single empty line before it gives.
+            const std::size_t at = used + (empties == 1 ? 1 : 0) + 1;
+            const std::size_t len = in.ReadLineTo(work.get() + at, MaxLineLen);
+            if (len == 0) {
                 ++empties;
                 continue;
             }
             // Lines that no longer fit the work area are left out; reading
             // goes on to the description's two empty lines.
-            const std::size_t need = (empties == 1 ? 1 : 0) + 1 + line.size();
-            if (!cut && work.size() + need <= DescWorkArea) {
+            if (!cut && at + len <= std::size_t(DescWorkArea)) {
                 if (empties == 1)
-                    work.push_back(0);
-                work.push_back(static_cast<std::uint8_t>(line.size()));
-                work.insert(work.end(), line.begin(), line.end());
+                    work[used] = 0;
+                work[at - 1] = static_cast<std::uint8_t>(len);
+                used = at + len;
             } else {
                 cut = true;
             }
@@ -208,11 +289,12 @@ TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& t
         }
         if (cut)
             ++result.CutDescriptions;
-        item->Desc = work;
+        item->Desc.assign(work.get(), work.get() + used);
         item->Shown = true;
         table.Append(std::move(item));
         ++result.Added;
 
+        line = {};
         while (!in.AtEnd() && line.empty())
             line = in.ReadLine();
     }

@@ -1,9 +1,351 @@
 #include "TForm2.h"
 
+#include "LinesSpinEdit.h"
+#include "PrintJob.h"
+#include "app/FileDialog.h"
+#include "app/MessageBox.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "output/ItemText.h"
+#include "output/TextOutFile.h"
+
+#include "Pictures.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyle>
+
 TForm2* Form2 = nullptr;
+
+namespace {
+
+const QColor Maroon(0x80, 0x00, 0x00);
+
+QFont Times(int pixelSize, bool bold, bool italic = false)
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void SetTextColour(QWidget* w, const QColor& colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    p.setColor(QPalette::Text, colour);
+    w->setPalette(p);
+}
+
+QPushButton* PictureButton(QWidget* parent, const QString& name, const QString& text, const QRect& place,
+                           QStyle::StandardPixmap picture, int tag = 0)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    b->setFont(Times(13, true));
+    SetTextColour(b, Qt::black);
+    b->setIcon(parent->style()->standardIcon(picture));
+    b->setProperty("tag", tag);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+QLabel* Label(QWidget* parent, const QString& name, const QString& text, const QRect& place)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(place);
+    l->setFont(Times(13, true));
+    SetTextColour(l, Qt::black);
+    return l;
+}
+
+// The table index of the item on a list line: the last item of the table
+// with the line's name, as the main window maps its lines. The list's
+// selection and the current item stay as they are.
+int ItemIndexForLine(const QString& line)
+{
+    const AnsiString name = UnicodeToAnsi(line);
+    for (int i = ItemCount() - 1; i >= 0; --i)
+        if (Items[i].Name == name)
+            return i;
+    return -1;
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form2"));
+    setFixedSize(398, 158);
+    move(222, 100);
+    QFont system(QStringLiteral("System"));
+    system.setPixelSize(13);
+    setFont(system);
+
+    Pannel = new QLabel(this);
+    Pannel->setObjectName(QStringLiteral("Pannel"));
+    Pannel->setGeometry(6, 2, 387, 29);
+    Pannel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Pannel->setLineWidth(2);
+    Pannel->setAlignment(Qt::AlignCenter);
+    Pannel->setFont(Times(19, true, true));
+    SetTextColour(Pannel, Maroon);
+    Pannel->setToolTip(
+        QStringLiteral("Pressing on this pannel will toggle between Printing & Saving the list to a File."));
+    Pannel->setCursor(Qt::PointingHandCursor);
+    Pannel->installEventFilter(this);
+
+    BFull = PictureButton(this, QStringLiteral("BFull"), QStringLiteral("Full"), QRect(6, 34, 185, 25),
+                          QStyle::SP_FileDialogListView, 0);
+    BFull->setToolTip(QStringLiteral("Print/Save Entire Spell List."));
+    BCurrent = PictureButton(this, QStringLiteral("BCurrent"), QStringLiteral("Current"), QRect(98, 58, 93, 25),
+                             QStyle::SP_FileIcon, 1);
+    BCurrent->setToolTip(QStringLiteral("Print/Save The Spell The scrollBar was on."));
+    Minimized = PictureButton(this, QStringLiteral("Minimized"), QStringLiteral("Minimized"), QRect(6, 58, 93, 25),
+                              QStyle::SP_FileDialogDetailedView, 2);
+
+    ToAppend = new QCheckBox(QStringLiteral("Add to an existing File"), this);
+    ToAppend->setObjectName(QStringLiteral("ToAppend"));
+    ToAppend->setGeometry(222, 36, 169, 21);
+    ToAppend->setFont(Times(13, true));
+    SetTextColour(ToAppend, Qt::black);
+    ToAppend->setChecked(false);
+    ToAppend->setToolTip(QStringLiteral("If this is checked, the saved spells, will be appended to the file, "
+                                        "instead of replacing the file - if it exists"));
+
+    LEXLines = Label(this, QStringLiteral("LEXLines"), QStringLiteral("Lines Between Items:"), QRect(208, 68, 118, 15));
+    ExtraLines = new TLinesSpinEdit(this);
+    ExtraLines->setObjectName(QStringLiteral("ExtraLines"));
+    ExtraLines->setGeometry(336, 63, 55, 26);
+    ExtraLines->setRange(MinExtraLines, MaxExtraLines);
+    ExtraLines->setValue(DefaultExtraLines);
+
+    LF = Label(this, QStringLiteral("LF"), QStringLiteral("File Name:"), QRect(8, 102, 60, 15));
+    ItemIndex = new QLineEdit(this);
+    ItemIndex->setObjectName(QStringLiteral("ItemIndex"));
+    ItemIndex->setGeometry(78, 98, 227, 22);
+    ItemIndex->setFont(Times(13, true));
+    SetTextColour(ItemIndex, Qt::black);
+    // File names keep the case they are typed in: the file system tells
+    // "Items.IND" from "items.ind".
+    LB = PictureButton(this, QStringLiteral("LB"), QStringLiteral("Browse"), QRect(316, 96, 77, 27),
+                       QStyle::SP_DirOpenIcon);
+    if (const QIcon browse = ButtonPicture("browse"); !browse.isNull())
+        LB->setIcon(browse);
+
+    BitBtn1 = PictureButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Cancel"), QRect(6, 130, 77, 26),
+                            QStyle::SP_DialogCancelButton);
+    BitBtn1->setToolTip(QStringLiteral("Cancel Printing"));
+
+    setTabOrder(BFull, BCurrent);
+    setTabOrder(BCurrent, ExtraLines);
+    setTabOrder(ExtraLines, BitBtn1);
+    setTabOrder(BitBtn1, ToAppend);
+    setTabOrder(ToAppend, ItemIndex);
+    setTabOrder(ItemIndex, LB);
+    setTabOrder(LB, Minimized);
+
+    connect(BFull, &QPushButton::clicked, this, [this] { BFullClick(BFull); });
+    connect(BCurrent, &QPushButton::clicked, this, [this] { BFullClick(BCurrent); });
+    connect(Minimized, &QPushButton::clicked, this, [this] { BFullClick(Minimized); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    connect(LB, &QPushButton::clicked, this, &TForm2::LBClick);
+
+    SetPrintingMode();
+}
+
+QString TForm2::DefaultTextFileName()
+{
+    return ProgramDir() + QStringLiteral("Hoardex.Ind");
+}
+
+void TForm2::SetPrintingMode()
+{
+    PrintMode = true;
+    setWindowTitle(QStringLiteral("Printing..."));
+    Pannel->setText(QStringLiteral("Print"));
+    ItemIndex->hide();
+    ToAppend->hide();
+    LB->hide();
+    LF->hide();
+}
+
+void TForm2::SetSavingMode()
+{
+    PrintMode = false;
+    setWindowTitle(QStringLiteral("Saving..."));
+    ItemIndex->setText(DefaultTextFileName());
+    ItemIndex->show();
+    Pannel->setText(QStringLiteral("Save to File"));
+    ToAppend->show();
+    LB->show();
+    LF->show();
+}
+
+void TForm2::OpenForPrinting()
+{
+    SetPrintingMode();
+    BFull->setFocus();
+    exec();
+}
+
+void TForm2::OpenForSaving()
+{
+    SetSavingMode();
+    BFull->setFocus();
+    exec();
+}
+
+void TForm2::TogglePrintSave()
+{
+    if (PrintMode)
+        SetSavingMode();
+    else
+        SetPrintingMode();
+}
+
+void TForm2::PannelClick()
+{
+    TogglePrintSave();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Pannel && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        PannelClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+std::vector<int> TForm2::SelectedItems(int tag)
+{
+    std::vector<int> items;
+    switch (tag) {
+    case 0:
+        for (int i = 0; i < ItemCount(); ++i)
+            items.push_back(i);
+        break;
+    case 1:
+        if (CurrentItem >= 0 && CurrentItem < ItemCount())
+            items.push_back(CurrentItem);
+        break;
+    default:
+        if (IList) {
+            for (int line = 0; line < IList->ItemList->count(); ++line) {
+                const int index = ItemIndexForLine(IList->ItemList->item(line)->text());
+                if (index >= 0)
+                    items.push_back(index);
+            }
+        }
+        break;
+    }
+    return items;
+}
+
+void TForm2::BFullClick(QObject* sender)
+{
+    const int tag = sender ? sender->property("tag").toInt() : 0;
+    // The dialog is hidden while the output runs; it stays the modal window
+    // until the output has ended.
+    hide();
+    QWidget* owner = parentWidget() ? parentWidget() : this;
+    const std::vector<int> items = SelectedItems(tag);
+    const bool showProgress = tag != 1;
+    if (PrintMode)
+        PrintItems(items, showProgress, owner);
+    else
+        SaveItems(items, showProgress, owner);
+    accept();
+}
+
+void TForm2::PrintItems(const std::vector<int>& items, bool showProgress, QWidget* owner)
+{
+    const std::unique_ptr<QPrinter> printer = ChoosePrinter(owner);
+    if (!printer)
+        return;
+    if (showProgress)
+        ::SetStatus(QStringLiteral("Printing..."));
+    TPrintJob job(*printer);
+    if (!job.BeginPrint()) {
+        MessageBox::Error(owner, QStringLiteral("The print job could not be started."));
+        return;
+    }
+    const int n = static_cast<int>(items.size());
+    for (int p = 1; p <= n; ++p) {
+        if (showProgress)
+            ::StepProgress(p, n);
+        PrintItem(job.Stream(), Items[items[static_cast<std::size_t>(p - 1)]], ExtraLines->value());
+    }
+    if (!job.Close()) {
+        if (printer->outputFormat() == QPrinter::PdfFormat)
+            MessageBox::Error(owner,
+                              QStringLiteral("The printed pages could not be written to %1.")
+                                  .arg(QDir::toNativeSeparators(printer->outputFileName())));
+        else
+            MessageBox::Error(owner, QStringLiteral("The printer could not print the pages."));
+    }
+}
+
+void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget* owner)
+{
+    TTextOutFile out;
+    if (OpenTextOutput(out, ItemIndex->text(), ToAppend->isChecked())) {
+        MessageBox::ErrorAsk(owner, QStringLiteral("ERROR: Could not Create File."), QMessageBox::Cancel,
+                             QMessageBox::Cancel);
+        return;
+    }
+    if (showProgress)
+        ::SetStatus(QStringLiteral("Saving Text File..."));
+    TIoError error;
+    const int n = static_cast<int>(items.size());
+    for (int p = 1; p <= n && !error; ++p) {
+        if (showProgress)
+            ::StepProgress(p, n);
+        error = WriteItemText(out, Items[items[static_cast<std::size_t>(p - 1)]], ExtraLines->value());
+    }
+    // Closed in any case: what was written stays.
+    const TIoError closed = out.Close();
+    if (!error)
+        error = closed;
+    if (error)
+        MessageBox::IoError(owner, error.Message());
+}
+
+void TForm2::BitBtn1Click()
+{
+    reject();
+}
+
+void TForm2::LBClick()
+{
+    FileDialog::Request request;
+    request.title = QStringLiteral("Saving to file...");
+    QString dir = ProgramDir();
+    if (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    request.directory = dir;
+    request.fileName = m_chosenFile.isEmpty() ? QStringLiteral("Spell.IND") : m_chosenFile;
+    request.filters = {QStringLiteral("Index File (*.IND)"), QStringLiteral("All Files (*.*)")};
+    request.selectedFilter = request.filters.constFirst();
+    const QString chosen = FileDialog::Run(this, request);
+    if (chosen.isEmpty())
+        return;
+    m_chosenFile = chosen;
+    ItemIndex->setText(chosen);
 }

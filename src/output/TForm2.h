@@ -2,12 +2,68 @@
 
 #include <QDialog>
 
-// The print and save dialog. Created once at start-up, hidden between uses.
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TLinesSpinEdit;
+
+// The print and save dialog: prints items or saves them as text, the whole
+// table, the current item or the listed items. Created once at start-up,
+// hidden between uses; the blank lines and the append box keep their values.
 class TForm2 : public QDialog
 {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
+
+    QLabel* Pannel;
+    QPushButton* BFull;
+    QPushButton* BCurrent;
+    QPushButton* Minimized;
+    QCheckBox* ToAppend;
+    QLabel* LEXLines;
+    TLinesSpinEdit* ExtraLines;
+    QLabel* LF;
+    QLineEdit* ItemIndex;
+    QPushButton* LB;
+    QPushButton* BitBtn1;
+
+    // True in printing mode, false in saving mode.
+    bool PrintMode = true;
+
+    // The proposed output file: "Hoardex.Ind" in the program's directory.
+    static QString DefaultTextFileName();
+
+    // Set the dialog up in one mode and run it modally.
+    void OpenForPrinting();
+    void OpenForSaving();
+    // Set the dialog up in one mode without running it.
+    void SetPrintingMode();
+    void SetSavingMode();
+    void TogglePrintSave();
+
+    // The items the sender (tag 0 BFull, 1 BCurrent, 2 Minimized) outputs, as
+    // indices into the table.
+    static std::vector<int> SelectedItems(int tag);
+
+public slots:
+    void PannelClick();
+    void BFullClick(QObject* sender);
+    void BitBtn1Click();
+    void LBClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PrintItems(const std::vector<int>& items, bool showProgress, QWidget* owner);
+    void SaveItems(const std::vector<int>& items, bool showProgress, QWidget* owner);
+
+    // The file last chosen with Browse; the chooser proposes it next time.
+    QString m_chosenFile;
 };
 
 extern TForm2* Form2;

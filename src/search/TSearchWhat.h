@@ -2,12 +2,33 @@
 
 #include <QDialog>
 
-// The search dialog (search terms and history). Created once at start-up, hidden between uses.
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// The search dialog: the search text, with the history of accepted texts in
+// its drop-down list. Created once at start-up and hidden between uses, so
+// the text and the history stay for the next search.
 class TSearchWhat : public QDialog
 {
     Q_OBJECT
 public:
     explicit TSearchWhat(QWidget* parent = nullptr);
+
+    QPushButton* Cancel;
+    QPushButton* OK;
+    QComboBox* SearchString;
+    QLabel* Label1;
+
+public slots:
+    // Accepts a non-empty text as the search string and adds it to the history.
+    void OKClick();
+    void CancelClick();
+    // Escape, the close box and Alt+F4 all count as Cancel.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 extern TSearchWhat* SearchWhat;

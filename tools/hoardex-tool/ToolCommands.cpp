@@ -1,12 +1,18 @@
 #include "ToolCommands.h"
 
 #include "JsonLines.h"
+#include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
 #include "files/TextFile.h"
+#include "output/ItemText.h"
+#include "output/TextOutFile.h"
+#include "search/Filters.h"
+#include "search/TextSearch.h"
 
 #include <QString>
 
+#include <charconv>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,7 +20,11 @@
 namespace {
 
 constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt] FILE\n"
-                              "       hoardex-tool convert [--format dat|txt] IN OUT\n";
+                              "       hoardex-tool convert [--format dat|txt] IN OUT\n"
+                              "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt] FILE\n"
+                              "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt] FILE\n"
+                              "       hoardex-tool kind CODE [--format dat|txt] FILE\n"
+                              "       hoardex-tool export [--lines N] [--append] [--format dat|txt] IN OUT\n";
 
 class StreamNotifier final : public Notifier
 {
@@ -149,6 +159,111 @@ int Convert(const Options& o, std::FILE*)
     return 0;
 }
 
+// A whole signed 32-bit number, nothing else.
+std::optional<std::int32_t> ParseInt32(const std::string& text)
+{
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+// search --names|--descriptions|--both TEXT FILE: TEXT as if typed into the
+// search dialog and accepted with OK, then the no-result restore.
+int Search(const Options& o, std::FILE* out)
+{
+    std::optional<TSearchField> field;
+    int chosen = 0;
+    for (const auto& [flag, search] : {std::pair{"--names", TSearchField::Names},
+                                       std::pair{"--descriptions", TSearchField::Descriptions},
+                                       std::pair{"--both", TSearchField::NamesAndDescriptions}})
+        if (o.flags.contains(flag)) {
+            field = search;
+            ++chosen;
+        }
+    if (chosen != 1)
+        return 2;
+    TItemTable table;
+    if (!LoadTable(o.positional[1], o.format, table))
+        return 1;
+    AcceptSearchText(UnicodeToAnsi(QString::fromLocal8Bit(o.positional[0])));
+    if (SearchAccepted)
+        RunTextSearch(table, *field, SearchText);
+    RestoreIfNoneShown(table);
+    PrintItems(table, out, true);
+    return 0;
+}
+
+// range --xp|--gp MIN MAX FILE: the value range search, bounds included.
+int Range(const Options& o, std::FILE* out)
+{
+    const bool xp = o.flags.contains("--xp");
+    const bool gp = o.flags.contains("--gp");
+    const std::optional<std::int32_t> min = ParseInt32(o.positional[0]);
+    const std::optional<std::int32_t> max = ParseInt32(o.positional[1]);
+    if (xp == gp || !min || !max)
+        return 2;
+    TItemTable table;
+    if (!LoadTable(o.positional[2], o.format, table))
+        return 1;
+    SearchValueRange(table, xp, *min, *max);
+    RestoreIfNoneShown(table);
+    PrintItems(table, out, true);
+    return 0;
+}
+
+// kind CODE FILE: the Show Only filter; 17 is "All Items".
+int Kind(const Options& o, std::FILE* out)
+{
+    const std::optional<std::int32_t> code = ParseInt32(o.positional[0]);
+    if (!code || *code < 0 || *code > KindCount)
+        return 2;
+    TItemTable table;
+    if (!LoadTable(o.positional[1], o.format, table))
+        return 1;
+    if (*code == KindCount)
+        ShowAllItems(table);
+    else
+        ShowOnlyKind(table, *code);
+    PrintItems(table, out, true);
+    return 0;
+}
+
+// export [--lines N] [--append] IN OUT: every item of IN saved as text to
+// OUT, N blank lines (1..66, 2 unless told) after each, replacing OUT or
+// appending to it as the print/save dialog does.
+int Export(const Options& o, std::FILE*)
+{
+    int lines = DefaultExtraLines;
+    if (const auto it = o.values.find("--lines"); it != o.values.end()) {
+        const std::optional<std::int32_t> n = ParseInt32(it->second);
+        if (!n || *n < MinExtraLines || *n > MaxExtraLines)
+            return 2;
+        lines = *n;
+    }
+    TItemTable table;
+    if (!LoadTable(o.positional[0], o.format, table))
+        return 1;
+    TTextOutFile file;
+    if (OpenTextOutput(file, QString::fromLocal8Bit(o.positional[1]), o.flags.contains("--append"))) {
+        Notify().ErrorBox(QStringLiteral("ERROR: Could not Create File."));
+        return 1;
+    }
+    TIoError error;
+    for (int i = 0; i < table.Count() && !error; ++i)
+        error = WriteItemText(file, table[i], lines);
+    const TIoError closed = file.Close();
+    if (!error)
+        error = closed;
+    if (error) {
+        Notify().IoErrorBox(error.Message());
+        return 1;
+    }
+    return 0;
+}
+
 struct Command
 {
     CommandSpec spec;
@@ -160,6 +275,10 @@ const std::map<std::string, Command>& Commands()
     static const std::map<std::string, Command> commands = {
         {"dump", {{{}, {}, 1}, Dump}},
         {"convert", {{{}, {}, 2}, Convert}},
+        {"search", {{{"--names", "--descriptions", "--both"}, {}, 2}, Search}},
+        {"range", {{{"--xp", "--gp"}, {}, 3}, Range}},
+        {"kind", {{{}, {}, 2}, Kind}},
+        {"export", {{{"--append"}, {"--lines"}, 2}, Export}},
     };
     return commands;
 }
@@ -184,5 +303,8 @@ int RunToolCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
         std::fputs(Usage, err);
         return 2;
     }
-    return it->second.run(*options, out);
+    const int code = it->second.run(*options, out);
+    if (code == 2)
+        std::fputs(Usage, err); // the command itself found its arguments wrong
+    return code;
 }

@@ -1,0 +1,14 @@
+// The main window's command for the item window: a double-click on a list
+// line opens that item in a window of its own.
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/TItemShow.h"
+
+void TIList::ItemLDblClick()
+{
+    // The double-click's first click has made the line's item current.
+    if (CurrentItem < 0 || CurrentItem >= ItemCount())
+        return;
+    ItemShow = new TItemShow(this);
+    ItemShow->ShowItemWindow(CurrentItem);
+}

@@ -1,0 +1,25 @@
+// The main window's printing, text saving, About and help commands.
+#include "app/TIList.h"
+#include "output/TFAbout.h"
+#include "output/TForm2.h"
+
+#include <QVariant>
+
+void TIList::PrnButtonClick(QObject* sender)
+{
+    const int tag = sender ? sender->property("tag").toInt() : 0;
+    if (Form2) {
+        if (tag > 0)
+            Form2->OpenForPrinting();
+        else
+            Form2->OpenForSaving();
+    }
+    ResetStatus();
+    repaint();
+}
+
+void TIList::BHelpClick(QObject* sender)
+{
+    if (FAbout)
+        FAbout->BHelpClick(sender);
+}

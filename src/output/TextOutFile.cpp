@@ -1,0 +1,155 @@
+#include "TextOutFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t BufferSize = 4096;
+constexpr off_t EofScan = 128; // how far back from the end a Ctrl-Z is looked for
+constexpr char CtrlZ = 26;
+
+int OpenNative(const QString& path, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
+TTextOutFile::~TTextOutFile()
+{
+    Close();
+}
+
+TIoError TTextOutFile::Create(const QString& path)
+{
+    Close();
+    m_error = {};
+    if (path.isEmpty())
+        return TIoError {2};
+    m_fd = OpenNative(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (m_fd < 0)
+        return TIoError::FromErrno(errno, path);
+    m_path = path;
+    return {};
+}
+
+TIoError TTextOutFile::Append(const QString& path)
+{
+    Close();
+    m_error = {};
+    if (path.isEmpty())
+        return TIoError {2};
+    const int fd = OpenNative(path, O_RDWR);
+    if (fd < 0)
+        return TIoError::FromErrno(errno, path);
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0) {
+        const TIoError error = TIoError::FromErrno(errno, path);
+        ::close(fd);
+        return error;
+    }
+    // Only a regular file has an end to look at; a device is simply written to.
+    if (S_ISREG(st.st_mode)) {
+        off_t end = st.st_size;
+        const off_t tail = std::min<off_t>(end, EofScan);
+        TIoError error;
+        if (tail > 0) {
+            char bytes[EofScan];
+            const ssize_t n = ::pread(fd, bytes, static_cast<std::size_t>(tail), end - tail);
+            if (n < 0) {
+                error = TIoError::FromErrno(errno, path);
+            } else {
+                const char* mark = std::find(bytes, bytes + n, CtrlZ);
+                if (mark != bytes + n) {
+                    end = end - tail + (mark - bytes);
+                    if (::ftruncate(fd, end) != 0)
+                        error = TIoError::FromErrno(errno, path);
+                }
+            }
+        }
+        if (!error && ::lseek(fd, end, SEEK_SET) < 0)
+            error = TIoError::FromErrno(errno, path);
+        if (error) {
+            ::close(fd);
+            return error;
+        }
+    }
+    m_fd = fd;
+    m_path = path;
+    return {};
+}
+
+TIoError TTextOutFile::Flush()
+{
+    std::size_t done = 0;
+    while (!m_error && done < m_buffer.size()) {
+        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = TIoError::FromErrno(errno, m_path);
+        } else if (n == 0) {
+            m_error = TIoError::DiskFull();
+        } else {
+            // A short write: the next call says why (a full disk, a size limit).
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    m_buffer.clear();
+    return m_error;
+}
+
+TIoError TTextOutFile::Write(std::string_view bytes)
+{
+    if (m_error)
+        return m_error;
+    if (m_fd < 0)
+        return m_error = TIoError {103}; // file not open
+    while (!bytes.empty()) {
+        const std::size_t take = std::min(BufferSize - m_buffer.size(), bytes.size());
+        m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(take));
+        bytes.remove_prefix(take);
+        if (m_buffer.size() == BufferSize && Flush())
+            return m_error;
+    }
+    return {};
+}
+
+TIoError TTextOutFile::WriteLine(std::string_view bytes)
+{
+    if (TIoError error = Write(bytes))
+        return error;
+    return Write("\r\n");
+}
+
+TIoError TTextOutFile::Close()
+{
+    if (m_fd < 0)
+        return m_error;
+    if (!m_error)
+        Flush();
+    if (::close(m_fd) != 0 && !m_error && errno != EINTR)
+        m_error = TIoError::FromErrno(errno, m_path);
+    m_fd = -1;
+    m_buffer.clear();
+    return m_error;
+}
+
+TIoError OpenTextOutput(TTextOutFile& file, const QString& path, bool append)
+{
+    if (append && !file.Append(path))
+        return {};
+    return file.Create(path);
+}

@@ -1,0 +1,218 @@
+// Balloons on a real X server (run under xvfb-run with QT_QPA_PLATFORM=xcb):
+// resting the mouse on a top-bar button of the main window shows its hint in
+// a balloon drawn over a copy of the real screen; a later move hides it and it
+// stays away while the mouse rests on that button; the balloon flips below the
+// cursor at the top of the screen; with the balloons off the toolkit's plain
+// tooltip shows the hint.
+#include "app/MessageBox.h"
+#include "app/Startup.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "controls/Balloon.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+constexpr int ShowTimeout = 8000;
+
+QImage GrabRect(const QRect& rect)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int DistinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+QPushButton* Button(const QString& name)
+{
+    return IList->findChild<QPushButton*>(name);
+}
+
+} // namespace
+
+class TestBalloonX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void restingShowsBalloon_data();
+    void restingShowsBalloon();
+    void flipsBelowAtTheTop();
+    void plainTooltipsWhenOff();
+
+private:
+    // Puts the cursor on the list, away from every hint, until no balloon is up.
+    void RestAway();
+    // Waits for the balloon to show `text`.
+    bool WaitForBalloon(const QString& text);
+};
+
+void TestBalloonX11::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QFAIL("this test needs a real X server: run it under xvfb-run with QT_QPA_PLATFORM=xcb");
+    QApplication::setQuitOnLastWindowClosed(false);
+    MessageBox::setTestMode(true);
+    InstallBalloonHints(); // as the program does right after making its application object
+    CreateWindows();
+    TItemRec item;
+    item.Name = "Lantern of Long Nights";
+    item.Kind = 6;
+    Items.Append(item);
+    SetFirstShow(true);
+    OpenMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(IList));
+    IList->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+}
+
+void TestBalloonX11::cleanupTestCase()
+{
+    DestroyWindows();
+    Items.Clear();
+}
+
+void TestBalloonX11::init()
+{
+    TBalloonHint hint;
+    hint.SetActive(true);
+    IList->move(IList->screen()->geometry().center() - IList->rect().center());
+    IList->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    RestAway();
+}
+
+void TestBalloonX11::RestAway()
+{
+    QTest::mouseMove(IList->ItemList, QPoint(40, 200));
+    QTest::mouseMove(IList->ItemList, QPoint(41, 200));
+    QTest::mouseMove(IList->ItemList, QPoint(42, 200));
+    if (TBalloonHintWindow* balloon = BalloonHintWindow())
+        QTRY_VERIFY(!balloon->isVisible());
+}
+
+bool TestBalloonX11::WaitForBalloon(const QString& text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const TBalloonHintWindow* balloon = BalloonHintWindow();
+            return balloon && balloon->isVisible() && balloon->Text() == text;
+        },
+        ShowTimeout);
+}
+
+void TestBalloonX11::restingShowsBalloon_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Add") << QStringLiteral("AddItem");
+    QTest::newRow("Help, over the bar") << QStringLiteral("BHelp");
+    QTest::newRow("Exit") << QStringLiteral("Exit");
+}
+
+void TestBalloonX11::restingShowsBalloon()
+{
+    QFETCH(QString, button);
+    QPushButton* target = Button(button);
+    QVERIFY(target);
+    const QPoint rest = target->rect().center();
+    QTest::mouseMove(target, rest);
+    QVERIFY2(WaitForBalloon(target->toolTip()), qPrintable(target->toolTip()));
+    TBalloonHintWindow* balloon = BalloonHintWindow();
+    QVERIFY(!QToolTip::isVisible());
+    const QRect rect = balloon->geometry();
+    const QPoint cursor = target->mapToGlobal(rest);
+    QCOMPARE(balloon->ShownPosition, bpAboveRight);
+    QCOMPARE(rect, OffsetForPosition(rect.size(), cursor, bpAboveRight));
+
+    // On screen: exactly what the balloon composed from its copy of the screen.
+    const QImage composed = balloon->PaintBalloon();
+    QTRY_COMPARE(GrabRect(rect), composed);
+    const QImage behind = balloon->Behind();
+    QCOMPARE(behind.size(), rect.size());
+    QVERIFY(DistinctColours(behind) > 2); // the main window's bar and the desktop beside it
+    const TBalloonShapes s = balloon->Shapes();
+    QCOMPARE(QColor(composed.pixel((s.Body.Left + s.Body.Right) / 2, s.Body.Top + 4)), BalloonHintColor());
+    // Outside the balloon and its shadow the window shows the screen unchanged.
+    const QPoint outside(s.Body.Right + 1, s.Body.Top);
+    QCOMPARE(QColor(composed.pixel(outside)), QColor(behind.pixel(outside)));
+
+    // The first move after showing only sets the flag; the next one hides it.
+    QSignalSpy hidden(balloon, &TBalloonHintWindow::BalloonHidden);
+    QTest::mouseMove(target, rest + QPoint(1, 0));
+    QTRY_VERIFY(balloon->FirstMoveSeen());
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(hidden.count(), 0);
+    QTest::mouseMove(target, rest + QPoint(2, 0));
+    QTRY_COMPARE(hidden.count(), 1);
+    QVERIFY(!balloon->isVisible());
+    // What lay behind it is the screen again.
+    QTRY_COMPARE(GrabRect(rect), behind);
+    // Resting on the same control does not bring it back.
+    QTest::qWait(1500);
+    QVERIFY(!balloon->isVisible());
+    QCOMPARE(hidden.count(), 1);
+
+    // Another control: its own balloon; a press hides it.
+    QPushButton* other
+        = Button(button == QLatin1String("AddItem") ? QStringLiteral("DeleteItem") : QStringLiteral("AddItem"));
+    QTest::mouseMove(other, other->rect().center());
+    QVERIFY2(WaitForBalloon(other->toolTip()), qPrintable(other->toolTip()));
+    QTest::mousePress(other, Qt::RightButton, {}, other->rect().center());
+    QVERIFY(!balloon->isVisible());
+    QTest::mouseRelease(other, Qt::RightButton, {}, other->rect().center());
+}
+
+void TestBalloonX11::flipsBelowAtTheTop()
+{
+    IList->move(IList->x(), 0);
+    QTRY_COMPARE(IList->frameGeometry().top(), 0);
+    QPushButton* target = Button(QStringLiteral("SaveDataIcon"));
+    const QPoint rest = target->rect().center();
+    QTest::mouseMove(target, rest);
+    QVERIFY2(WaitForBalloon(target->toolTip()), qPrintable(target->toolTip()));
+    TBalloonHintWindow* balloon = BalloonHintWindow();
+    const QPoint cursor = target->mapToGlobal(rest);
+    QCOMPARE(balloon->ShownPosition, bpBelowRight);
+    QCOMPARE(balloon->geometry().topLeft(), cursor + QPoint(1, 1));
+    // The tail on the top left, the body 19 pixels lower.
+    const TBalloonShapes s = balloon->Shapes();
+    QCOMPARE(s.Tail[0], QPoint(0, 0));
+    QCOMPARE(s.Body.Top, 19);
+    QTRY_COMPARE(GrabRect(balloon->geometry()), balloon->PaintBalloon());
+}
+
+void TestBalloonX11::plainTooltipsWhenOff()
+{
+    TBalloonHint hint;
+    hint.SetActive(false);
+    QPushButton* target = Button(QStringLiteral("LoadDataIcon"));
+    QTest::mouseMove(target, target->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), ShowTimeout);
+    QCOMPARE(QToolTip::text(), target->toolTip());
+    QVERIFY(!BalloonHintWindow() || !BalloonHintWindow()->isVisible());
+    QToolTip::hideText();
+    hint.SetActive(true);
+}
+
+QTEST_MAIN(TestBalloonX11)
+#include "test_balloon_x11.moc"

@@ -1,0 +1,538 @@
+// The load dialog shown at start-up: its first state, every way out of it,
+// the names it refuses and stays open for, and its Browse button.
+#include "app/FileDialog.h"
+#include "app/MessageBox.h"
+#include "app/Startup.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "files/DataFile.h"
+#include "files/TLoad.h"
+#include "files/TextFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+TItemRec MakeItem(const QString& name, int kind, int xp, int gp, const QString& source, const QStringList& desc)
+{
+    TItemRec r;
+    r.SetName(UnicodeToAnsi(name));
+    r.Kind = static_cast<TItemKind>(kind);
+    r.XPValue = xp;
+    r.GPValue = gp;
+    r.SetSource(UnicodeToAnsi(source));
+    std::vector<AnsiString> lines;
+    for (const QString& line : desc)
+        lines.push_back(UnicodeToAnsi(line));
+    r.Desc = PackDescription(lines).Block;
+    return r;
+}
+
+QStringList TableNames()
+{
+    QStringList names;
+    for (int i = 0; i < ItemCount(); ++i)
+        names.push_back(AnsiToUnicode(Items[i].Name));
+    return names;
+}
+
+QStringList ShownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown& s : MessageBox::shown())
+        texts.push_back(s.text);
+    return texts;
+}
+
+QList<TLoad*> LiveLoadDialogs()
+{
+    QList<TLoad*> dialogs;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* load = qobject_cast<TLoad*>(w))
+            dialogs.push_back(load);
+    return dialogs;
+}
+
+void WriteKindIcons(const QString& dir)
+{
+    for (int k = 0; k < KindCount; ++k) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(k * 20, 255, 200));
+        QImageWriter writer(dir + QLatin1Char('/') + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
+                            "ico");
+        QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
+    }
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs `action` on the load dialog once it runs modally; a dialog the action
+// leaves open is closed afterwards, so that no test can hang on it.
+class ModalDriver
+{
+public:
+    explicit ModalDriver(std::function<void(TLoad*)> action)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
+            auto* load = qobject_cast<TLoad*>(QApplication::activeModalWidget());
+            if (!load || !load->isVisible())
+                return;
+            m_timer.stop();
+            m_seen = true;
+            QPointer<TLoad> guard(load);
+            action(load);
+            QTimer::singleShot(0, [guard] {
+                if (guard && guard->isVisible())
+                    guard->done(-1);
+            });
+        });
+        m_timer.start();
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+// Notes whether a load dialog still existed when the main window was shown.
+class ShowWatcher : public QObject
+{
+public:
+    bool shown = false;
+    bool dialogAlive = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            shown = true;
+            dialogAlive = !LiveLoadDialogs().isEmpty();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class TestLoadDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstState();
+    void waysOut_data();
+    void waysOut();
+    void refusedNameStays_data();
+    void refusedNameStays();
+    void textNumberError();
+    void browse_data();
+    void browse();
+
+private:
+    QString Fixture(const QString& name) const;
+    std::unique_ptr<QTemporaryDir> m_programDir;
+    std::unique_ptr<QTemporaryDir> m_work;
+    ShowWatcher m_watcher;
+};
+
+void TestLoadDialog::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("Hoardex"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_programDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_programDir->isValid());
+    WriteKindIcons(m_programDir->path());
+    SetProgramDir(m_programDir->path());
+}
+
+void TestLoadDialog::init()
+{
+    MessageBox::setTestMode(true);
+    FileDialog::setTestMode(true);
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    CurrentFileName.clear();
+    Items.Clear();
+    CreateWindows();
+    SetFirstShow(true);
+    m_watcher.shown = false;
+    m_watcher.dialogAlive = false;
+    IList->installEventFilter(&m_watcher);
+
+    TItemTable data;
+    data.Append(MakeItem(QStringLiteral("Wand of Frost"), 14, 6000, 2000, QStringLiteral("DMG 160"),
+                         {QStringLiteral("Cold.")}));
+    data.Append(MakeItem(QStringLiteral("Cup"), 3, 0, 10, QString(), {}));
+    QVERIFY(!WriteDataFileFrom(data, m_work->filePath(QStringLiteral("items.dat"))));
+
+    TItemTable doubles;
+    doubles.Append(MakeItem(QStringLiteral("Orb"), 6, 1, 1, QStringLiteral("first"), {}));
+    doubles.Append(MakeItem(QStringLiteral("Orb"), 6, 2, 2, QStringLiteral("second"), {}));
+    doubles.Append(MakeItem(QStringLiteral("Lute"), 7, 3, 3, QString(), {}));
+    QVERIFY(!WriteDataFileFrom(doubles, m_work->filePath(QStringLiteral("doubles.dat"))));
+    QVERIFY(!WriteDataFileFrom(TItemTable(), m_work->filePath(QStringLiteral("empty.dat"))));
+
+    QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("items.TXT")),
+                       "\r\nRing of Warmth\r\nR\r\n5000\r\n1000\r\nDMG 155\r\nKeeps you warm.\r\n\r\nEven in snow.\r\n"
+                       "\r\n\r\nWand of Frost\r\nW\r\n$1F4\r\n-50\r\nDMG 160\r\n\r\n\r\n"));
+    QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("blank.TXT")), "\r\n\r\n\r\n"));
+    // Line 11 holds "500gp": a number error.
+    QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("badnumber.TXT")),
+                       "Orb\r\nM\r\n100\r\n200\r\nsrc\r\ndesc\r\n\r\n\r\nRod\r\nD\r\n500gp\r\n300\r\nsrc\r\n\r\n\r\n"
+                       "Cup\r\nT\r\n1\r\n2\r\nsrc\r\n\r\n\r\n"));
+}
+
+void TestLoadDialog::cleanup()
+{
+    IList->removeEventFilter(&m_watcher);
+    DestroyWindows();
+    SetFirstShow(false);
+    Items.Clear();
+    m_work.reset();
+}
+
+QString TestLoadDialog::Fixture(const QString& name) const
+{
+    return name.isEmpty() ? QString() : m_work->filePath(name);
+}
+
+void TestLoadDialog::firstState()
+{
+    QString caption;
+    QString fileName;
+    int type = -1;
+    QSize size;
+    bool okDefault = false;
+    FileDialog::Request request;
+    ModalDriver driver([&](TLoad* load) {
+        caption = load->windowTitle();
+        fileName = load->FileName->text();
+        type = load->FileTypeIndex();
+        size = load->size();
+        okDefault = load->OK->isDefault();
+        QTest::mouseClick(load->BitBtn1, Qt::LeftButton); // Browse, cancelled
+        request = FileDialog::lastRequest();
+        QTest::mouseClick(load->BitBtn3, Qt::LeftButton); // Exit
+    });
+    const TLoadOutcome outcome = ShowLoadDialog();
+    QVERIFY(driver.seen());
+
+    QCOMPARE(caption, QStringLiteral("Hoardex V 1.10 For Windows"));
+    QCOMPARE(fileName, ProgramDir() + QStringLiteral("Hoardex.dat"));
+    QCOMPARE(fileName, m_programDir->filePath(QStringLiteral("Hoardex.dat")));
+    QCOMPARE(type, 0);
+    QCOMPARE(size, QSize(414, 140));
+    QVERIFY(okDefault);
+    // Browse opens in the program's directory.
+    QCOMPARE(request.directory, m_programDir->path());
+    QCOMPARE(request.fileName, QStringLiteral("Hoardex.dat"));
+    QCOMPARE(request.title, QStringLiteral("Open File"));
+
+    QCOMPARE(outcome.outcome, int(TLoad::ExitPressed));
+    QVERIFY(outcome.error.isEmpty());
+    QCOMPARE(ItemCount(), 0);
+    QVERIFY(!IList->isVisible());
+    QVERIFY(LiveLoadDialogs().isEmpty());
+    // The kind icons were loaded before the dialog opened.
+    for (const QIcon& icon : KindIcons)
+        QVERIFY(!icon.isNull());
+}
+
+void TestLoadDialog::waysOut_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList dataNames{QStringLiteral("Wand of Frost"), QStringLiteral("Cup")};
+    const QStringList textNames{QStringLiteral("Ring of Warmth"), QStringLiteral("Wand of Frost")};
+    const int opened = TLoad::Opened;
+    QTest::newRow("OK with a data file") << 0 << QStringLiteral("items.dat") << QStringLiteral("ok") << opened
+                                         << dataNames << QStringList{};
+    QTest::newRow("OK with a text file") << 1 << QStringLiteral("items.TXT") << QStringLiteral("ok") << opened
+                                         << textNames << QStringList{};
+    QTest::newRow("Enter in the file name") << 0 << QStringLiteral("items.dat") << QStringLiteral("enter") << opened
+                                            << dataNames << QStringList{};
+    QTest::newRow("Space reaching the dialog") << 1 << QStringLiteral("items.TXT") << QStringLiteral("space")
+                                               << opened << textNames << QStringList{};
+    QTest::newRow("double-click in the file name") << 0 << QStringLiteral("items.dat") << QStringLiteral("dblclick")
+                                                   << opened << dataNames << QStringList{};
+    QTest::newRow("data file holding a double") << 0 << QStringLiteral("doubles.dat") << QStringLiteral("ok")
+                                                << opened << QStringList{QStringLiteral("Orb"), QStringLiteral("Lute")}
+                                                << QStringList{DoublesMessage()};
+    QTest::newRow("empty data file") << 0 << QStringLiteral("empty.dat") << QStringLiteral("ok") << opened
+                                     << QStringList{} << QStringList{};
+    QTest::newRow("New") << 0 << QStringLiteral("MAGIC.TXT") << QStringLiteral("new") << opened
+                         << QStringList{QStringLiteral("New")} << QStringList{};
+    QTest::newRow("New ignores the file") << 0 << QStringLiteral("items.dat") << QStringLiteral("new") << opened
+                                          << QStringList{QStringLiteral("New")} << QStringList{};
+    QTest::newRow("Exit") << 0 << QStringLiteral("items.dat") << QStringLiteral("exit") << int(TLoad::ExitPressed)
+                          << QStringList{} << QStringList{};
+    QTest::newRow("window closed") << 0 << QStringLiteral("items.dat") << QStringLiteral("close")
+                                   << int(TLoad::Closed) << QStringList{} << QStringList{};
+}
+
+void TestLoadDialog::waysOut()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, fixture);
+    QFETCH(QString, action);
+    QFETCH(int, outcome);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, messages);
+
+    const QString path = Fixture(fixture);
+    ModalDriver driver([&](TLoad* load) {
+        load->FileName->setText(path);
+        QTest::mouseClick(fileType == 1 ? load->TextType : load->DataType, Qt::LeftButton);
+        if (action == QStringLiteral("ok")) {
+            QTest::mouseClick(load->OK, Qt::LeftButton);
+        } else if (action == QStringLiteral("enter")) {
+            load->FileName->setFocus();
+            QTest::keyClick(load->FileName, Qt::Key_Return);
+        } else if (action == QStringLiteral("space")) {
+            QTest::keyClick(load, Qt::Key_Space);
+        } else if (action == QStringLiteral("dblclick")) {
+            QTest::mouseDClick(load->FileName, Qt::LeftButton);
+        } else if (action == QStringLiteral("new")) {
+            QTest::mouseClick(load->BitBtn4, Qt::LeftButton);
+        } else if (action == QStringLiteral("exit")) {
+            QTest::mouseClick(load->BitBtn3, Qt::LeftButton);
+        } else if (action == QStringLiteral("close")) {
+            load->close();
+        }
+    });
+    const TLoadOutcome result = ShowLoadDialog();
+    QVERIFY(driver.seen());
+    QCOMPARE(result.outcome, outcome);
+    QVERIFY(result.error.isEmpty());
+    QCOMPARE(ShownTexts(), messages);
+    QCOMPARE(TableNames(), names);
+    QVERIFY(LiveLoadDialogs().isEmpty());
+
+    if (outcome == TLoad::Opened) {
+        QCOMPARE(CurrentFileName, path);
+        // The main window opened once the dialog was gone, on line 0 of the new table.
+        QVERIFY(IList->isVisible());
+        QVERIFY(m_watcher.shown);
+        QVERIFY(!m_watcher.dialogAlive);
+        QVERIFY(!FirstShow());
+        QCOMPARE(IList->ItemList->count(), names.size());
+        QCOMPARE(IList->Total->text(), QString::number(names.size()));
+        QVERIFY(!IList->TableChanged());
+        for (int i = 0; i < ItemCount(); ++i)
+            QVERIFY(Items[i].Shown);
+        if (!names.isEmpty())
+            QCOMPARE(IList->IName->text(), IList->ItemList->item(0)->text());
+        else
+            QVERIFY(!IList->InfoPanel->isEnabled());
+    } else {
+        QVERIFY(!IList->isVisible());
+        QVERIFY(!m_watcher.shown);
+    }
+
+    if (action == QStringLiteral("new")) {
+        const TItemRec& r = Items[0];
+        QCOMPARE(r.Kind, NewItemKind);
+        QCOMPARE(r.XPValue, 0);
+        QCOMPARE(r.GPValue, 0);
+        QVERIFY(r.Source.empty());
+        QCOMPARE(r.DescLen(), 0);
+        QVERIFY(r.Shown);
+    }
+    if (fixture == QStringLiteral("items.TXT")) {
+        // The text import's fields: kind letters, GP before XP, a kept empty description line.
+        QCOMPARE(int(Items[0].Kind), 10);
+        QCOMPARE(Items[0].GPValue, 5000);
+        QCOMPARE(Items[0].XPValue, 1000);
+        QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("DMG 155"));
+        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString>{"Keeps you warm.", "", "Even in snow."}));
+        QCOMPARE(int(Items[1].Kind), 14);
+        QCOMPARE(Items[1].GPValue, 500);
+        QCOMPARE(Items[1].XPValue, -50);
+        QCOMPARE(Items[1].DescLen(), 0);
+    }
+    if (fixture == QStringLiteral("doubles.dat"))
+        QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("first"));
+}
+
+void TestLoadDialog::refusedNameStays_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("wrong data file name") << 0 << QStringLiteral("nowhere.dat") << int(MessageBox::IoErrorKind)
+                                          << QStringLiteral("File not found.");
+    QTest::newRow("wrong directory") << 0 << QStringLiteral("no/such/dir/items.dat") << int(MessageBox::IoErrorKind)
+                                     << QStringLiteral("Invalid filename.");
+    QTest::newRow("wrong text file name") << 1 << QStringLiteral("nowhere.TXT") << int(MessageBox::IoErrorKind)
+                                          << QStringLiteral("File not found.");
+    QTest::newRow("text file without items") << 1 << QStringLiteral("blank.TXT") << int(MessageBox::ErrorKind)
+                                             << QString();
+    QTest::newRow("data file read as text") << 1 << QStringLiteral("empty.dat") << int(MessageBox::ErrorKind)
+                                            << QString();
+}
+
+void TestLoadDialog::refusedNameStays()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, fixture);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+
+    const QString path = Fixture(fixture);
+    bool stayed = false;
+    int countWhileOpen = -1;
+    QString nameWhileOpen;
+    std::vector<MessageBox::Shown> shown;
+    ModalDriver driver([&](TLoad* load) {
+        load->FileName->setText(path);
+        QTest::mouseClick(fileType == 1 ? load->TextType : load->DataType, Qt::LeftButton);
+        QTest::mouseClick(load->OK, Qt::LeftButton);
+        stayed = load->isVisible() && QApplication::activeModalWidget() == load;
+        countWhileOpen = ItemCount();
+        nameWhileOpen = load->FileName->text();
+        shown = MessageBox::shown();
+        // The user corrects the name and opens a good file.
+        load->FileName->setText(m_work->filePath(QStringLiteral("items.dat")));
+        QTest::mouseClick(load->DataType, Qt::LeftButton);
+        QTest::mouseClick(load->OK, Qt::LeftButton);
+    });
+    const TLoadOutcome result = ShowLoadDialog();
+    QVERIFY(driver.seen());
+
+    QVERIFY(stayed);
+    QCOMPARE(countWhileOpen, 0);
+    QCOMPARE(nameWhileOpen, path);
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(int(shown.front().kind), kind);
+    if (kind == MessageBox::IoErrorKind)
+        QCOMPARE(shown.front().title, QStringLiteral("Hoardex"));
+    else
+        QCOMPARE(shown.front().title, QStringLiteral("Error"));
+    if (!message.isEmpty())
+        QCOMPARE(shown.front().text, message);
+    else
+        QVERIFY2(shown.front().text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.front().text));
+
+    // Then opened on the good file alone.
+    QCOMPARE(result.outcome, int(TLoad::Opened));
+    QCOMPARE(TableNames(), (QStringList{QStringLiteral("Wand of Frost"), QStringLiteral("Cup")}));
+    QCOMPARE(CurrentFileName, m_work->filePath(QStringLiteral("items.dat")));
+    QVERIFY(IList->isVisible());
+}
+
+void TestLoadDialog::textNumberError()
+{
+    const QString path = Fixture(QStringLiteral("badnumber.TXT"));
+    std::vector<MessageBox::Shown> shown;
+    ModalDriver driver([&](TLoad* load) {
+        load->FileName->setText(path);
+        QTest::mouseClick(load->TextType, Qt::LeftButton);
+        QTest::mouseClick(load->OK, Qt::LeftButton);
+        shown = MessageBox::shown();
+    });
+    const TLoadOutcome result = ShowLoadDialog();
+    QVERIFY(driver.seen());
+
+    // Told where the import stopped and how much it read, then opened on that.
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(shown.front().kind, MessageBox::ErrorKind);
+    QCOMPARE(shown.front().text, NumberErrorMessage(11, 2));
+    QVERIFY(shown.front().text.contains(QStringLiteral("line 11")));
+    QCOMPARE(result.outcome, int(TLoad::Opened));
+    QCOMPARE(TableNames(), (QStringList{QStringLiteral("Orb"), QStringLiteral("Rod")}));
+    // The item with the bad number is kept: both values 0, no source, no description.
+    QCOMPARE(Items[1].GPValue, 0);
+    QCOMPARE(Items[1].XPValue, 0);
+    QVERIFY(Items[1].Source.empty());
+    QCOMPARE(Items[1].DescLen(), 0);
+    QCOMPARE(Items[0].GPValue, 100);
+    QCOMPARE(Items[0].XPValue, 200);
+    QVERIFY(IList->isVisible());
+    QCOMPARE(IList->ItemList->count(), 2);
+}
+
+void TestLoadDialog::browse_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("chosen"); // empty: cancelled
+    QTest::addColumn<QString>("filter");
+
+    const QString data = QStringLiteral("Data File (*.DAT)");
+    const QString text = QStringLiteral("Text File (*.TXT)");
+    QTest::newRow("data type, a file chosen") << 0 << QStringLiteral("/srv/items/MAGIC.TXT") << data;
+    QTest::newRow("text type, a file chosen") << 1 << QStringLiteral("/srv/items/list.dat") << text;
+    QTest::newRow("data type, cancelled") << 0 << QString() << data;
+    QTest::newRow("text type, cancelled") << 1 << QString() << text;
+}
+
+void TestLoadDialog::browse()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, chosen);
+    QFETCH(QString, filter);
+
+    const QString typed = m_work->filePath(QStringLiteral("typed.dat"));
+    QString after;
+    int typeAfter = -1;
+    FileDialog::Request request;
+    ModalDriver driver([&](TLoad* load) {
+        load->FileName->setText(typed);
+        QTest::mouseClick(fileType == 1 ? load->TextType : load->DataType, Qt::LeftButton);
+        if (!chosen.isEmpty())
+            FileDialog::setNextFileName(chosen);
+        QTest::mouseClick(load->BitBtn1, Qt::LeftButton);
+        request = FileDialog::lastRequest();
+        after = load->FileName->text();
+        typeAfter = load->FileTypeIndex();
+        QTest::mouseClick(load->BitBtn3, Qt::LeftButton);
+    });
+    ShowLoadDialog();
+    QVERIFY(driver.seen());
+
+    QCOMPARE(FileDialog::requestCount(), 1);
+    QCOMPARE(request.selectedFilter, filter);
+    QCOMPARE(request.filters, (QStringList{QStringLiteral("Text File (*.TXT)"), QStringLiteral("Data File (*.DAT)"),
+                                           QStringLiteral("All Files \u00FD(*.*)")}));
+    QCOMPARE(after, chosen.isEmpty() ? typed : chosen);
+    QCOMPARE(typeAfter, fileType); // the choice of file does not change the type
+    QCOMPARE(ItemCount(), 0);      // nothing was read
+}
+
+QTEST_MAIN(TestLoadDialog)
+#include "test_loaddialog.moc"

@@ -1,0 +1,1540 @@
+// The main window: the item list and its order, the editor and its commits,
+// add, delete and change of kind, the spin edits, the resize rule, the status
+// bar, and the main window's load and save commands.
+#include "app/FileDialog.h"
+#include "app/MessageBox.h"
+#include "app/Startup.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "catalogue/TChange.h"
+#include "controls/SpinEdit.h"
+#include "files/DataFile.h"
+#include "files/FileNames.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct ItemFields
+{
+    QString name;
+    int kind = 6;
+    int xp = 0;
+    int gp = 0;
+    QString source;
+    QStringList desc;
+    bool shown = true;
+};
+
+TItemRec MakeItem(const ItemFields& fields)
+{
+    TItemRec r;
+    r.SetName(UnicodeToAnsi(fields.name));
+    r.Kind = static_cast<TItemKind>(fields.kind);
+    r.XPValue = fields.xp;
+    r.GPValue = fields.gp;
+    r.SetSource(UnicodeToAnsi(fields.source));
+    std::vector<AnsiString> lines;
+    for (const QString& line : fields.desc)
+        lines.push_back(UnicodeToAnsi(line));
+    r.Desc = PackDescription(lines).Block;
+    r.Shown = fields.shown;
+    return r;
+}
+
+// A table of items named after `names`; each record's XP value is its index
+// times 100, so the editor tells which record it shows.
+void FillTable(const QStringList& names)
+{
+    Items.Clear();
+    for (int i = 0; i < names.size(); ++i)
+        Items.Append(MakeItem({names.at(i), 6, i * 100, i, QStringLiteral("Src %1").arg(i), {}}));
+}
+
+QStringList ListLines()
+{
+    QStringList lines;
+    for (int i = 0; i < IList->ItemList->count(); ++i)
+        lines.push_back(IList->ItemList->item(i)->text());
+    return lines;
+}
+
+QList<QListWidgetItem*> ListItemPointers()
+{
+    QList<QListWidgetItem*> items;
+    for (int i = 0; i < IList->ItemList->count(); ++i)
+        items.push_back(IList->ItemList->item(i));
+    return items;
+}
+
+void ClickLine(int line)
+{
+    QListWidget* list = IList->ItemList;
+    QListWidgetItem* item = list->item(line);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+QStringList ShownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown& s : MessageBox::shown())
+        texts.push_back(s.text);
+    return texts;
+}
+
+// Seventeen small icons, each of its own colour, under the kinds' file names.
+void WriteKindIcons(const QString& dir)
+{
+    for (int k = 0; k < KindCount; ++k) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(k * 20, 255, 200));
+        QImageWriter writer(dir + QLatin1Char('/') + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
+                            "ico");
+        QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
+    }
+}
+
+QImage IconImage(int kind)
+{
+    return KindIcons[static_cast<std::size_t>(kind)].pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage ShownIconImage()
+{
+    return IList->ItemIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Runs `action` on the modal window once one is open. Whatever the action
+// does, a modal window it leaves open is closed afterwards, so that no test
+// can hang on it.
+class ModalDriver
+{
+public:
+    explicit ModalDriver(std::function<void(QWidget*)> action)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            m_timer.stop();
+            m_seen = true;
+            QPointer<QWidget> guard(modal);
+            action(modal);
+            QTimer::singleShot(0, [guard] {
+                if (auto* dialog = qobject_cast<QDialog*>(guard.data()); dialog && dialog->isVisible())
+                    dialog->reject();
+            });
+        });
+        m_timer.start();
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listOrderAndMapping_data();
+    void listOrderAndMapping();
+    void keyboardInList();
+    void hiddenItemsAndCounters();
+    void emptyTable();
+    void everythingHidden();
+    void typingCommitsInPlace_data();
+    void typingCommitsInPlace();
+    void leavingEditorResorts_data();
+    void leavingEditorResorts();
+    void addItem_data();
+    void addItem();
+    void deleteItem_data();
+    void deleteItem();
+    void deleteAfterEditNamesLineZero();
+    void changeKind_data();
+    void changeKind();
+    void spinEdits_data();
+    void spinEdits();
+    void spinArrowButtons();
+    void resizeRule_data();
+    void resizeRule();
+    void stepProgress_data();
+    void stepProgress();
+    void statusBar();
+    void memoDisplayLines_data();
+    void memoDisplayLines();
+    void descriptionCut_data();
+    void descriptionCut();
+    void memoLimit();
+    void windows1252Name_data();
+    void windows1252Name();
+    void windows1252DescriptionReload();
+    void proposeDataFileName_data();
+    void proposeDataFileName();
+    void dialogProposal_data();
+    void dialogProposal();
+    void mergeWithMultDown();
+    void replaceWithMultUp_data();
+    void replaceWithMultUp();
+    void failedReplaceKeepsItems();
+    void cancelledDialog_data();
+    void cancelledDialog();
+    void saveAndReload();
+    void closeAsksAboutChanges_data();
+    void closeAsksAboutChanges();
+
+private:
+    void ShowTable(const QStringList& names);
+    QString m_dataDir;
+    std::unique_ptr<QTemporaryDir> m_iconDir;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestMainWindow::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("Hoardex"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_iconDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_iconDir->isValid());
+    WriteKindIcons(m_iconDir->path());
+    SetProgramDir(m_iconDir->path());
+    QVERIFY(!LoadKindIcons().has_value());
+}
+
+void TestMainWindow::init()
+{
+    MessageBox::setTestMode(true);
+    FileDialog::setTestMode(true);
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    CurrentFileName.clear();
+    Items.Clear();
+    CreateWindows();
+    IList->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+}
+
+void TestMainWindow::cleanup()
+{
+    DestroyWindows();
+    Items.Clear();
+    m_work.reset();
+}
+
+void TestMainWindow::ShowTable(const QStringList& names)
+{
+    FillTable(names);
+    OpenMainWindow();
+    IList->SetTableChanged(false);
+}
+
+void TestMainWindow::listOrderAndMapping_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("record");
+
+    const QStringList abab{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B")};
+    const QStringList abLines{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("B")};
+    QTest::newRow("lower-case a leads to the third record") << abab << abLines << 1 << 2;
+    QTest::newRow("upper-case A leads to the first record") << abab << abLines << 0 << 0;
+    QTest::newRow("upper-case B leads to the fourth record") << abab << abLines << 3 << 3;
+
+    const QStringList rings{QStringLiteral("Sword"), QStringLiteral("Axe"),   QStringLiteral("Cloak"),
+                            QStringLiteral("Ring"),  QStringLiteral("Boots"), QStringLiteral("Helm"),
+                            QStringLiteral("Dagger"), QStringLiteral("Ring")};
+    const QStringList ringLines{QStringLiteral("Axe"),  QStringLiteral("Boots"), QStringLiteral("Cloak"),
+                                QStringLiteral("Dagger"), QStringLiteral("Helm"), QStringLiteral("Ring"),
+                                QStringLiteral("Ring"), QStringLiteral("Sword")};
+    QTest::newRow("first Ring line leads to record 7") << rings << ringLines << 5 << 7;
+    QTest::newRow("second Ring line leads to record 7") << rings << ringLines << 6 << 7;
+
+    QTest::newRow("an empty name sorts first")
+        << QStringList{QStringLiteral("zed"), QString(), QStringLiteral("Alpha")}
+        << QStringList{QString(), QStringLiteral("Alpha"), QStringLiteral("zed")} << 0 << 1;
+    QTest::newRow("accented names are ordered without case")
+        << QStringList{QStringLiteral("\u00C9p\u00E9e"), QStringLiteral("\u00E9cu"), QStringLiteral("Dague")}
+        << QStringList{QStringLiteral("Dague"), QStringLiteral("\u00E9cu"), QStringLiteral("\u00C9p\u00E9e")} << 2
+        << 0;
+}
+
+void TestMainWindow::listOrderAndMapping()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, lines);
+    QFETCH(int, line);
+    QFETCH(int, record);
+
+    ShowTable(names);
+    QCOMPARE(ListLines(), lines);
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(IList->Current->text(), QString::number(names.size()));
+    QCOMPARE(IList->Total->text(), QString::number(names.size()));
+
+    ClickLine(line);
+    QCOMPARE(IList->ItemList->currentRow(), line);
+    QCOMPARE(CurrentItem, record);
+    QCOMPARE(SelectedLine, line);
+    QCOMPARE(IList->IName->text(), names.at(record));
+    QCOMPARE(IList->XP->value(), record * 100);
+    QCOMPARE(IList->Page->text(), QStringLiteral("Src %1").arg(record));
+    // The mapping names the same record when asked directly.
+    QCOMPARE(IList->FindItemByListIndex(line), record);
+}
+
+void TestMainWindow::keyboardInList()
+{
+    ShowTable({QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")});
+    IList->ItemList->setFocus();
+    QTest::keyClick(IList->ItemList, Qt::Key_Down);
+    QCOMPARE(IList->ItemList->currentRow(), 1);
+    QCOMPARE(CurrentItem, 0);
+    QCOMPARE(IList->IName->text(), QStringLiteral("b"));
+    QTest::keyClick(IList->ItemList, Qt::Key_End);
+    QCOMPARE(CurrentItem, 1);
+    QCOMPARE(IList->IName->text(), QStringLiteral("C"));
+    QCOMPARE(SelectedLine, 2);
+}
+
+void TestMainWindow::hiddenItemsAndCounters()
+{
+    FillTable({QStringLiteral("Wand"), QStringLiteral("Orb"), QStringLiteral("Cup")});
+    Items[1].Shown = false;
+    OpenMainWindow();
+    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Cup"), QStringLiteral("Wand")}));
+    QCOMPARE(IList->Current->text(), QStringLiteral("2"));
+    QCOMPARE(IList->Total->text(), QStringLiteral("3"));
+    QCOMPARE(IList->IName->text(), QStringLiteral("Cup"));
+    QCOMPARE(CurrentItem, 2);
+}
+
+void TestMainWindow::emptyTable()
+{
+    ShowTable({});
+    QCOMPARE(IList->ItemList->count(), 0);
+    QCOMPARE(IList->Current->text(), QStringLiteral("0"));
+    QCOMPARE(IList->Total->text(), QStringLiteral("0"));
+    QVERIFY(!IList->InfoPanel->isEnabled());
+    QVERIFY(!EditorReady);
+    QVERIFY(IList->IName->text().isEmpty());
+    QVERIFY(IList->Desc->toPlainText().isEmpty());
+
+    // Leaving the (disabled) editor and changing kinds do nothing.
+    IList->INameExit();
+    IList->ItemIconClick();
+    QCOMPARE(ItemCount(), 0);
+
+    QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Cannot delete last item")});
+    QCOMPARE(ItemCount(), 0);
+
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 1);
+    QCOMPARE(ListLines(), QStringList{QString()});
+    QVERIFY(IList->InfoPanel->isEnabled());
+    QVERIFY(EditorReady);
+    QCOMPARE(Items[0].Kind, NewItemKind);
+    QCOMPARE(IList->Current->text(), QStringLiteral("1"));
+    QCOMPARE(IList->Total->text(), QStringLiteral("1"));
+}
+
+void TestMainWindow::everythingHidden()
+{
+    FillTable({QStringLiteral("Wand"), QStringLiteral("Orb")});
+    for (int i = 0; i < ItemCount(); ++i)
+        Items[i].Shown = false;
+    OpenMainWindow();
+    // An empty list with items behind it: nothing is shown or editable.
+    QCOMPARE(IList->ItemList->count(), 0);
+    QCOMPARE(IList->Current->text(), QStringLiteral("0"));
+    QCOMPARE(IList->Total->text(), QStringLiteral("2"));
+    QVERIFY(!IList->InfoPanel->isEnabled());
+    QVERIFY(!EditorReady);
+    QVERIFY(IList->IName->text().isEmpty());
+    IList->INameExit();
+    QCOMPARE(QString::fromLatin1(Items[0].Name), QStringLiteral("Wand"));
+    // Add makes a listed item even so.
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(ListLines(), QStringList{QString()});
+    QCOMPARE(CurrentItem, 2);
+    QVERIFY(IList->InfoPanel->isEnabled());
+}
+
+void TestMainWindow::typingCommitsInPlace_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+
+    // Axe, Boots, Cloak, Dagger: type into the name of one of them.
+    QTest::newRow("append one character") << 2 << QStringLiteral("s") << QStringLiteral("Cloaks");
+    QTest::newRow("name that would sort first") << 3 << QStringLiteral(" of Aardvarks")
+                                                << QStringLiteral("Dagger of Aardvarks");
+    QTest::newRow("backspace to empty") << 0 << QStringLiteral("\b\b\b") << QString();
+}
+
+void TestMainWindow::typingCommitsInPlace()
+{
+    QFETCH(int, line);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+
+    ShowTable({QStringLiteral("Dagger"), QStringLiteral("Axe"), QStringLiteral("Cloak"), QStringLiteral("Boots")});
+    ClickLine(line);
+    const int record = CurrentItem;
+    const QStringList before = ListLines();
+    const QList<QListWidgetItem*> pointers = ListItemPointers();
+
+    // A pending source edit reaches the record only with the next keystroke in the name.
+    IList->Page->setFocus();
+    IList->Page->selectAll();
+    QTest::keyClicks(IList->Page, QStringLiteral("DMG p.12"));
+    QCOMPARE(QString::fromLatin1(Items[record].Source), QStringLiteral("Src %1").arg(record));
+
+    IList->IName->setFocus();
+    IList->IName->end(false);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(IList->IName, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(IList->IName, QString(c));
+        // Every keystroke writes through at once, and the line changes in place.
+        QCOMPARE(AnsiToUnicode(Items[record].Name), IList->IName->text());
+        QCOMPARE(IList->ItemList->item(line)->text(), IList->IName->text());
+        QCOMPARE(ListItemPointers(), pointers);
+        QCOMPARE(IList->ItemList->currentRow(), line);
+    }
+    QCOMPARE(AnsiToUnicode(Items[record].Name), name);
+    QCOMPARE(QString::fromLatin1(Items[record].Source), QStringLiteral("DMG p.12"));
+    QVERIFY(IList->TableChanged());
+
+    QStringList expected = before;
+    expected[line] = name;
+    QCOMPARE(ListLines(), expected);
+    QCOMPARE(ItemCount(), 4);
+}
+
+void TestMainWindow::leavingEditorResorts_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("line");     // selected afterwards
+    QTest::addColumn<QString>("shown"); // in the editor afterwards
+    const QString amulet = QStringLiteral("Amulet");
+    QTest::newRow("focus to the list") << QStringLiteral("ItemList") << 0 << amulet;
+    QTest::newRow("click into the quick-search box") << QStringLiteral("Quick") << 0 << amulet;
+    QTest::newRow("click on the load button") << QStringLiteral("LoadDataIcon") << 0 << amulet;
+    QTest::newRow("click on the save button") << QStringLiteral("SaveDataIcon") << 0 << amulet;
+    // The click runs after the commit: it picks the line under the pointer in the new order.
+    QTest::newRow("click on the last line") << QStringLiteral("line 3") << 3 << QStringLiteral("Dagger");
+}
+
+void TestMainWindow::leavingEditorResorts()
+{
+    QFETCH(QString, target);
+    QFETCH(int, line);
+    QFETCH(QString, shown);
+
+    ShowTable({QStringLiteral("Dagger"), QStringLiteral("Axe"), QStringLiteral("Cloak"), QStringLiteral("Boots")});
+    ClickLine(2); // Cloak, record 2
+    QCOMPARE(CurrentItem, 2);
+    IList->IName->setFocus();
+    IList->IName->selectAll();
+    QTest::keyClicks(IList->IName, QStringLiteral("Amulet"));
+    IList->Desc->setFocus();
+    QTest::keyClicks(IList->Desc, QStringLiteral("Glows."));
+    IList->Page->setFocus();
+    IList->Page->selectAll();
+    QTest::keyClicks(IList->Page, QStringLiteral("Tome 3"));
+    // Not yet sorted: the renamed line is still third.
+    QCOMPARE(IList->ItemList->item(2)->text(), QStringLiteral("Amulet"));
+
+    if (target == QStringLiteral("line 3")) {
+        ClickLine(3);
+    } else {
+        QWidget* w = IList->findChild<QWidget*>(target);
+        QVERIFY(w);
+        if (target == QStringLiteral("ItemList"))
+            w->setFocus(Qt::TabFocusReason);
+        else
+            QTest::mouseClick(w, Qt::LeftButton);
+    }
+
+    // The commit took name, source and description, then the list was refilled and sorted.
+    QCOMPARE(QString::fromLatin1(Items[2].Name), QStringLiteral("Amulet"));
+    QCOMPARE(QString::fromLatin1(Items[2].Source), QStringLiteral("Tome 3"));
+    QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString>{"Glows."});
+    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Amulet"), QStringLiteral("Axe"), QStringLiteral("Boots"),
+                                       QStringLiteral("Dagger")}));
+    QCOMPARE(IList->ItemList->currentRow(), line);
+    QCOMPARE(IList->IName->text(), shown);
+    QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), shown);
+    QVERIFY(IList->TableChanged());
+    // Load and save were cancelled (no name primed): nothing else changed.
+    QCOMPARE(ItemCount(), 4);
+    QVERIFY(MessageBox::shown().empty());
+}
+
+void TestMainWindow::addItem_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("hiddenIndex"); // -1: none
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList five{QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"),
+                           QStringLiteral("A")};
+    const QString refused = QStringLiteral("An empty item alread exists, use it first before creating a new one.");
+    QTest::newRow("add to five items") << five << -1 << 1 << 6 << QStringList{};
+    QTest::newRow("second add refused") << five << -1 << 2 << 6 << QStringList{refused};
+    QTest::newRow("an existing empty item refuses") << QStringList{QStringLiteral("A"), QString()} << -1 << 1 << 2
+                                                    << QStringList{refused};
+    QTest::newRow("a hidden empty item does not refuse")
+        << QStringList{QStringLiteral("A"), QString()} << 1 << 1 << 3 << QStringList{};
+    QTest::newRow("empty table: the first item") << QStringList{} << -1 << 1 << 1 << QStringList{};
+}
+
+void TestMainWindow::addItem()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, hiddenIndex);
+    QFETCH(int, clicks);
+    QFETCH(int, count);
+    QFETCH(QStringList, messages);
+
+    FillTable(names);
+    if (hiddenIndex >= 0)
+        Items[hiddenIndex].Shown = false;
+    OpenMainWindow();
+    IList->SetTableChanged(false);
+    const int before = ItemCount();
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+
+    QCOMPARE(ShownTexts(), messages);
+    QCOMPARE(ItemCount(), count);
+    if (count > before) {
+        const TItemRec& r = Items[count - 1];
+        QVERIFY(r.Name.empty());
+        QCOMPARE(r.Kind, NewItemKind);
+        QCOMPARE(r.XPValue, 0);
+        QCOMPARE(r.GPValue, 0);
+        QVERIFY(r.Source.empty());
+        QCOMPARE(r.DescLen(), 0);
+        QVERIFY(r.Shown);
+        QCOMPARE(IList->ItemList->currentRow(), 0);
+        QCOMPARE(IList->ItemList->item(0)->text(), QString());
+        QCOMPARE(CurrentItem, count - 1);
+        QVERIFY(IList->IName->text().isEmpty());
+        QCOMPARE(ShownIconImage(), IconImage(NewItemKind));
+        QVERIFY(IList->TableChanged());
+    } else {
+        QVERIFY(!IList->TableChanged());
+    }
+    QCOMPARE(IList->Total->text(), QString::number(count));
+}
+
+void TestMainWindow::deleteItem_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("hideAll");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("after"); // the table's names afterwards
+
+    const QStringList five{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                           QStringLiteral("E")};
+    QTest::newRow("OK deletes index 2 of 5")
+        << five << false << 2 << int(QMessageBox::Ok) << QStringList{QStringLiteral("Delet Item \"C\" ?")}
+        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("E")};
+    QTest::newRow("Cancel keeps everything") << five << false << 2 << int(QMessageBox::Cancel)
+                                             << QStringList{QStringLiteral("Delet Item \"C\" ?")} << five;
+    QTest::newRow("last item") << QStringList{QStringLiteral("Solo")} << false << 0 << int(QMessageBox::Ok)
+                               << QStringList{QStringLiteral("Cannot delete last item")}
+                               << QStringList{QStringLiteral("Solo")};
+    QTest::newRow("empty table") << QStringList{} << false << -1 << int(QMessageBox::Ok)
+                                 << QStringList{QStringLiteral("Cannot delete last item")} << QStringList{};
+    QTest::newRow("no line selected") << five << true << -1 << int(QMessageBox::Ok)
+                                      << QStringList{QStringLiteral("No Item Selected")} << five;
+    const QStringList rings{QStringLiteral("Ring"), QStringLiteral("Cup"), QStringLiteral("Ring")};
+    QTest::newRow("of two Rings the later one goes")
+        << rings << false << 2 << int(QMessageBox::Ok) << QStringList{QStringLiteral("Delet Item \"Ring\" ?")}
+        << QStringList{QStringLiteral("Ring"), QStringLiteral("Cup")};
+}
+
+void TestMainWindow::deleteItem()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, hideAll);
+    QFETCH(int, line);
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, after);
+
+    FillTable(names);
+    if (hideAll)
+        for (int i = 0; i < ItemCount(); ++i)
+            Items[i].Shown = false;
+    OpenMainWindow();
+    if (line >= 0)
+        ClickLine(line);
+    const QList<QListWidgetItem*> pointers = ListItemPointers();
+
+    MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+
+    QCOMPARE(ShownTexts(), messages);
+    if (messages.constFirst().startsWith(QStringLiteral("Delet"))) {
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::ConfirmKind);
+        QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Confirm"));
+        QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    } else {
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
+        QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Error"));
+        QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+    QStringList names_after;
+    for (int i = 0; i < ItemCount(); ++i)
+        names_after.push_back(QString::fromLatin1(Items[i].Name));
+    QCOMPARE(names_after, after);
+    if (after.size() < names.size()) {
+        // Refreshed: the later records moved down, line 0 is selected and shown.
+        QCOMPARE(IList->ItemList->currentRow(), 0);
+        QCOMPARE(IList->IName->text(), IList->ItemList->item(0)->text());
+        QCOMPARE(IList->Total->text(), QString::number(after.size()));
+        QVERIFY(IList->TableChanged());
+    } else {
+        // Not refreshed: the same lines, the same selection.
+        QCOMPARE(ListItemPointers(), pointers);
+        QCOMPARE(IList->ItemList->currentRow(), line);
+        QVERIFY(!IList->TableChanged());
+    }
+    if (QTest::currentDataTag() == QByteArrayLiteral("OK deletes index 2 of 5")) {
+        // D and E moved down by one place, with their own values.
+        QCOMPARE(Items[2].XPValue, 300);
+        QCOMPARE(Items[3].XPValue, 400);
+    }
+}
+
+void TestMainWindow::deleteAfterEditNamesLineZero()
+{
+    ShowTable({QStringLiteral("Boots"), QStringLiteral("Axe"), QStringLiteral("Cloak")});
+    ClickLine(2); // Cloak
+    IList->IName->setFocus();
+    IList->IName->selectAll();
+    QTest::keyClicks(IList->IName, QStringLiteral("Zither"));
+    MessageBox::setNextAnswer(QMessageBox::Cancel);
+    QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+    // The commit ran first and selected line 0, so the question names Axe.
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Delet Item \"Axe\" ?")});
+    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Zither")}));
+    QCOMPARE(ItemCount(), 3);
+}
+
+void TestMainWindow::changeKind_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("click the Potion line") << QStringLiteral("click") << 9;
+    QTest::newRow("click the first line") << QStringLiteral("click") << 0;
+    QTest::newRow("click the last line") << QStringLiteral("click") << 16;
+    QTest::newRow("Down key takes the first line") << QStringLiteral("down") << 0;
+    QTest::newRow("Down key after a click elsewhere") << QStringLiteral("focus-down") << 0;
+}
+
+void TestMainWindow::changeKind()
+{
+    QFETCH(QString, how);
+    QFETCH(int, kind);
+
+    Items.Clear();
+    Items.Append(MakeItem({QStringLiteral("Cup"), 3, 10, 20, QStringLiteral("DMG"), {QStringLiteral("Old.")}}));
+    Items.Append(MakeItem({QStringLiteral("Orb"), 6, 0, 0, QString(), {}}));
+    OpenMainWindow();
+    IList->SetTableChanged(false);
+    QCOMPARE(CurrentItem, 0);
+    QCOMPARE(ShownIconImage(), IconImage(3));
+
+    // Pending edits that no commit has taken yet.
+    IList->Page->setFocus();
+    IList->Page->selectAll();
+    QTest::keyClicks(IList->Page, QStringLiteral("Tome 7"));
+    IList->Desc->setFocus();
+    IList->Desc->selectAll();
+    QTest::keyClicks(IList->Desc, QStringLiteral("New text."));
+
+    QString caption;
+    QSize size;
+    int lines = -1;
+    int selectedAtFirst = -1;
+    QStringList captions;
+    int kindWhileOpen = -1;
+    bool openBeforeChoice = false;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* change = qobject_cast<TChange*>(modal);
+        if (!change)
+            return;
+        // As the user meets it: shown, active, the keyboard focus inside.
+        if (!QTest::qWaitForWindowActive(change))
+            return;
+        QTest::qWait(20);
+        if (!change->isVisible())
+            return;
+        caption = change->windowTitle();
+        size = change->size();
+        lines = change->ItemKindList->count();
+        selectedAtFirst = static_cast<int>(change->ItemKindList->selectedItems().size());
+        for (int i = 0; i < change->ItemKindList->count(); ++i)
+            captions.push_back(change->ItemKindList->item(i)->text());
+        QListWidget* list = change->ItemKindList;
+        // Opening and focusing the dialog chooses nothing by itself.
+        kindWhileOpen = Items[0].Kind;
+        openBeforeChoice = change->isVisible();
+        if (how == QStringLiteral("focus-down")) {
+            QTest::mouseClick(change, Qt::LeftButton, {}, QPoint(4, 4));
+            openBeforeChoice = openBeforeChoice && change->isVisible();
+        }
+        if (how == QStringLiteral("click")) {
+            list->scrollToItem(list->item(kind));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(kind)).center());
+        } else {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+    });
+    QTest::mouseClick(IList->ItemIcon, Qt::LeftButton);
+    QTRY_VERIFY(driver.seen());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QCOMPARE(caption, QStringLiteral("Change Item Type"));
+    QCOMPARE(size, QSize(429, 279));
+    QCOMPARE(lines, KindCount);
+    QCOMPARE(selectedAtFirst, 0);
+    QVERIFY(openBeforeChoice);
+    QCOMPARE(kindWhileOpen, 3);
+    QCOMPARE(captions.constFirst(), QStringLiteral("Armor or Shield"));
+    QCOMPARE(captions.constLast(), QStringLiteral("Weird Stuff"));
+    QVERIFY(IList->findChildren<TChange*>().isEmpty()); // released after use
+
+    QCOMPARE(int(Items[0].Kind), kind);
+    QCOMPARE(ShownIconImage(), IconImage(kind));
+    // The pending edits were committed, not dropped.
+    QCOMPARE(IList->Page->text(), QStringLiteral("Tome 7"));
+    QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("Tome 7"));
+    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("New text."));
+    QCOMPARE(UnpackDescription(Items[0]), std::vector<AnsiString>{"New text."});
+    QCOMPARE(Items[0].XPValue, 10);
+    QCOMPARE(Items[1].Kind, NewItemKind);
+    QVERIFY(IList->TableChanged());
+}
+
+void TestMainWindow::spinEdits_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("keys"); // u: Up, d: Down, t: type the text that follows
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("XP up") << QStringLiteral("XP") << 0 << QStringLiteral("u") << QStringLiteral("500") << 500;
+    QTest::newRow("XP down below zero") << QStringLiteral("XP") << 0 << QStringLiteral("dd") << QStringLiteral("-1000")
+                                        << -1000;
+    QTest::newRow("GP up from an odd value") << QStringLiteral("GP") << 1234 << QStringLiteral("uuu")
+                                             << QStringLiteral("2734") << 2734;
+    QTest::newRow("GP far past any bound") << QStringLiteral("GP") << 2000000 << QStringLiteral("u")
+                                           << QStringLiteral("2000500") << 2000500;
+    QTest::newRow("XP typed number") << QStringLiteral("XP") << 7 << QStringLiteral("t-1500") << QStringLiteral("-1500")
+                                     << -1500;
+    QTest::newRow("XP typed text") << QStringLiteral("XP") << 7 << QStringLiteral("t12x") << QStringLiteral("12x")
+                                   << 0;
+    QTest::newRow("GP typed past 32 bits") << QStringLiteral("GP") << 7 << QStringLiteral("t2147483648")
+                                           << QStringLiteral("2147483648") << 0;
+    QTest::newRow("GP typed 32-bit maximum") << QStringLiteral("GP") << 7 << QStringLiteral("t2147483647")
+                                             << QStringLiteral("2147483647") << 2147483647;
+    QTest::newRow("XP arrow on text counts from 0") << QStringLiteral("XP") << 7 << QStringLiteral("tabcu")
+                                                    << QStringLiteral("500") << 500;
+}
+
+void TestMainWindow::spinEdits()
+{
+    QFETCH(QString, box);
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(int, stored);
+
+    Items.Clear();
+    Items.Append(MakeItem({QStringLiteral("Gem"), 5, start, start, QString(), {}}));
+    Items.Append(MakeItem({QStringLiteral("Rod"), 11, 1, 1, QString(), {}}));
+    OpenMainWindow();
+    QCOMPARE(CurrentItem, 0);
+    TSpinEdit* spin = box == QStringLiteral("XP") ? IList->XP : IList->GP;
+    const bool xp = box == QStringLiteral("XP");
+    QCOMPARE(spin->text(), QString::number(start));
+
+    spin->setFocus();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QChar c = keys.at(i);
+        if (c == QLatin1Char('u')) {
+            QTest::keyClick(spin, Qt::Key_Up);
+        } else if (c == QLatin1Char('d')) {
+            QTest::keyClick(spin, Qt::Key_Down);
+        } else if (c == QLatin1Char('t')) {
+            // The typed text runs up to a following arrow key letter.
+            int end = i + 1;
+            while (end < keys.size() && keys.at(end) != QLatin1Char('u') && keys.at(end) != QLatin1Char('d'))
+                ++end;
+            spin->selectAll();
+            QTest::keyClicks(spin, keys.mid(i + 1, end - i - 1));
+            i = end - 1;
+        }
+    }
+    QCOMPARE(spin->text(), text);
+    QCOMPARE(xp ? Items[0].XPValue : Items[0].GPValue, stored);
+    QCOMPARE(xp ? Items[0].GPValue : Items[0].XPValue, start); // the other box is untouched
+
+    // The text stays in the box when the focus moves on inside the editor.
+    IList->Page->setFocus();
+    QCOMPARE(spin->text(), text);
+    QCOMPARE(xp ? Items[0].XPValue : Items[0].GPValue, stored);
+    // Showing the item again writes the stored value into the box.
+    ClickLine(1);
+    ClickLine(0);
+    QCOMPARE(spin->text(), QString::number(stored));
+}
+
+void TestMainWindow::spinArrowButtons()
+{
+    ShowTable({QStringLiteral("Harp")});
+    TSpinEdit* spin = IList->XP;
+    QCOMPARE(spin->value(), 0);
+    auto arrow = [spin](QStyle::SubControl control) {
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.rect = spin->rect();
+        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame
+            | QStyle::SC_SpinBoxEditField;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        option.frame = true;
+        return spin->style()->subControlRect(QStyle::CC_SpinBox, &option, control, spin).center();
+    };
+    QTest::mouseClick(spin, Qt::LeftButton, {}, arrow(QStyle::SC_SpinBoxUp));
+    QCOMPARE(spin->value(), 500);
+    QCOMPARE(Items[0].XPValue, 500);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(spin, Qt::LeftButton, {}, arrow(QStyle::SC_SpinBoxDown));
+    QCOMPARE(spin->value(), -1000);
+    QCOMPARE(Items[0].XPValue, -1000);
+}
+
+void TestMainWindow::resizeRule_data()
+{
+    // The requested client size; the window's outer size is 6 wider and 25 higher.
+    QTest::addColumn<QSize>("request");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QSize>("list");
+    QTest::addColumn<int>("quickWidth");
+    QTest::addColumn<int>("panelLeft");
+    QTest::addColumn<int>("panelHeight");
+    QTest::addColumn<int>("memoHeight");
+    QTest::addColumn<int>("sourceTop");
+    QTest::addColumn<int>("progWidth");
+
+    QTest::newRow("smaller than the minimum snaps back")
+        << QSize(400, 300) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379 << 231 << 348 << 272;
+    QTest::newRow("exactly the minimum")
+        << QSize(631, 439) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379 << 231 << 348 << 272;
+    QTest::newRow("100 wider") << QSize(731, 439) << QSize(737, 464) << QSize(357, 345) << 303 << 365 << 379 << 231
+                               << 348 << 372;
+    QTest::newRow("50 higher") << QSize(631, 489) << QSize(637, 514) << QSize(257, 395) << 203 << 265 << 429 << 281
+                               << 398 << 272;
+    QTest::newRow("wider and higher") << QSize(731, 489) << QSize(737, 514) << QSize(357, 395) << 303 << 365 << 429
+                                      << 281 << 398 << 372;
+    QTest::newRow("wide but too low") << QSize(900, 100) << QSize(906, 464) << QSize(526, 345) << 472 << 534 << 379
+                                      << 231 << 348 << 541;
+}
+
+void TestMainWindow::resizeRule()
+{
+    QFETCH(QSize, request);
+    QFETCH(QSize, outer);
+    QFETCH(QSize, list);
+    QFETCH(int, quickWidth);
+    QFETCH(int, panelLeft);
+    QFETCH(int, panelHeight);
+    QFETCH(int, memoHeight);
+    QFETCH(int, sourceTop);
+    QFETCH(int, progWidth);
+
+    ShowTable({QStringLiteral("Lute")});
+    IList->resize(request);
+    const QSize client(outer.width() - 6, outer.height() - 25);
+    QTRY_COMPARE(IList->size(), client);
+    QTRY_COMPARE(IList->ItemList->size(), list);
+    QCOMPARE(IList->ItemList->pos(), QPoint(4, 68));
+    QCOMPARE(IList->Quick->width(), quickWidth);
+    QCOMPARE(IList->InfoPanel->x(), panelLeft);
+    QCOMPARE(IList->InfoPanel->y(), 36);
+    QCOMPARE(IList->InfoPanel->width(), 363);
+    QCOMPARE(IList->InfoPanel->height(), panelHeight);
+    QCOMPARE(IList->Desc->height(), memoHeight);
+    QCOMPARE(IList->Desc->width(), 347);
+    QCOMPARE(IList->Page->y(), sourceTop);
+    QCOMPARE(IList->LPage->y(), sourceTop);
+    QCOMPARE(IList->ProgPanel->width(), progWidth);
+    QCOMPARE(IList->Current->width(), 98 / 2 - 20);
+    QCOMPARE(IList->Total->width(), IList->Current->width());
+    QCOMPARE(IList->NumberPanel->width(), 98);
+    QCOMPARE(IList->Status->width(), 229);
+    // The status bar spans the bottom, the counters at its right end.
+    QCOMPARE(IList->StatusPanel->geometry(), QRect(0, client.height() - 22, client.width(), 22));
+    QCOMPARE(IList->NumberPanel->x() + IList->NumberPanel->width(), client.width());
+}
+
+void TestMainWindow::stepProgress_data()
+{
+    // Calls (pos, total) and the gauge (position, maximum) after each.
+    QTest::addColumn<QList<QPoint>>("calls");
+    QTest::addColumn<QList<QPoint>>("gauge");
+
+    QTest::newRow("400: 39, 40, 399")
+        << QList<QPoint>{{39, 400}, {40, 400}, {399, 400}} << QList<QPoint>{{40, 400}, {40, 400}, {400, 400}};
+    QTest::newRow("400: no move before the first twentieth")
+        << QList<QPoint>{{0, 400}, {18, 400}, {19, 400}} << QList<QPoint>{{0, 100}, {0, 100}, {20, 400}};
+    QList<QPoint> calls7;
+    QList<QPoint> gauge7;
+    for (int pos = 0; pos < 7; ++pos) {
+        calls7.push_back({pos, 7});
+        gauge7.push_back({pos + 1, 7});
+    }
+    QTest::newRow("total 7 moves at every step") << calls7 << gauge7;
+    QTest::newRow("total 1") << QList<QPoint>{{0, 1}} << QList<QPoint>{{1, 1}};
+    QList<QPoint> calls19{{2, 3}};
+    QList<QPoint> gauge19{{3, 3}};
+    for (int pos = 0; pos < 19; ++pos) {
+        calls19.push_back({pos, 19});
+        gauge19.push_back({pos + 1, 19});
+    }
+    QTest::newRow("total 19 after a smaller run") << calls19 << gauge19;
+}
+
+void TestMainWindow::stepProgress()
+{
+    QFETCH(QList<QPoint>, calls);
+    QFETCH(QList<QPoint>, gauge);
+
+    ShowTable({QStringLiteral("Orb")});
+    QCOMPARE(IList->Prog->value(), 0);
+    QCOMPARE(IList->Prog->maximum(), 100);
+    SetStatus(QStringLiteral("Searching..."));
+    for (int i = 0; i < calls.size(); ++i) {
+        if (i > 0 && calls.at(i).y() != calls.at(i - 1).y())
+            IList->ResetStatus(); // a new command
+        StepProgress(calls.at(i).x(), calls.at(i).y());
+        QCOMPARE(QPoint(IList->Prog->value(), IList->Prog->maximum()), gauge.at(i));
+    }
+    IList->ResetStatus();
+}
+
+void TestMainWindow::statusBar()
+{
+    ShowTable({QStringLiteral("Orb"), QStringLiteral("Cup")});
+    QVERIFY(IList->Prog->isHidden());
+    QVERIFY(!QApplication::overrideCursor());
+
+    SetStatus(QStringLiteral("Searching..."));
+    QCOMPARE(IList->Status->text(), QStringLiteral("Searching..."));
+    QVERIFY(!IList->Prog->isHidden());
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    StepProgress(0, 2);
+    QCOMPARE(IList->Prog->value(), 1);
+
+    // A second status text keeps one hourglass.
+    SetStatus(QStringLiteral("Printing..."));
+    QCOMPARE(IList->Status->text(), QStringLiteral("Printing..."));
+
+    IList->ResetStatus();
+    QVERIFY(IList->Status->text().isEmpty());
+    QVERIFY(IList->Prog->isHidden());
+    QCOMPARE(IList->Prog->value(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+
+    // RefreshItemList ends a long command the same way.
+    SetStatus(QStringLiteral("Filtering..."));
+    StepProgress(1, 2);
+    RefreshItemList(0);
+    QVERIFY(IList->Status->text().isEmpty());
+    QVERIFY(IList->Prog->isHidden());
+    QCOMPARE(IList->Prog->value(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestMainWindow::memoDisplayLines_data()
+{
+    QTest::addColumn<QString>("typed"); // \n: Return
+    QTest::addColumn<bool>("wrapped");  // the text wraps in the memo
+    QTest::addColumn<QStringList>("lines");
+
+    QString paragraph;
+    while (paragraph.size() < 200)
+        paragraph += QStringLiteral("glimmering ");
+    paragraph = paragraph.left(200);
+    QTest::newRow("200-character paragraph") << paragraph << true << QStringList{};
+    QTest::newRow("empty memo") << QString() << false << QStringList{};
+    QTest::newRow("final empty line not taken") << QStringLiteral("Cold.\n") << false
+                                                << QStringList{QStringLiteral("Cold.")};
+    QTest::newRow("empty line between paragraphs is kept")
+        << QStringLiteral("One.\n\nTwo.") << false
+        << QStringList{QStringLiteral("One."), QString(), QStringLiteral("Two.")};
+    QTest::newRow("two trailing line breaks keep one empty line")
+        << QStringLiteral("One.\n\n") << false << QStringList{QStringLiteral("One."), QString()};
+}
+
+void TestMainWindow::memoDisplayLines()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, wrapped);
+    QFETCH(QStringList, lines);
+
+    Items.Clear();
+    Items.Append(MakeItem({QStringLiteral("Tome"), 1, 0, 0, QString(), {QStringLiteral("Old description.")}}));
+    OpenMainWindow();
+    IList->Desc->setFocus();
+    IList->Desc->selectAll();
+    QTest::keyClick(IList->Desc, Qt::Key_Delete);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(IList->Desc, Qt::Key_Return);
+        else
+            QTest::keyClicks(IList->Desc, QString(c));
+    }
+
+    if (wrapped) {
+        // One stored line per display line, exactly as the memo lays the text out.
+        QTextBlock block = IList->Desc->document()->firstBlock();
+        QVERIFY(block.layout());
+        const int shown = block.layout()->lineCount();
+        QVERIFY2(shown > 1, "the paragraph must wrap in the memo");
+        lines.clear();
+        for (int i = 0; i < shown; ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines.push_back(typed.mid(line.textStart(), line.textLength()));
+        }
+        QCOMPARE(lines.join(QString()), typed);
+    }
+    QCOMPARE(IList->MemoDisplayLines(), lines);
+
+    IList->Quick->setFocus(); // leave the editor
+    std::vector<AnsiString> expected;
+    for (const QString& line : lines)
+        expected.push_back(UnicodeToAnsi(line));
+    QCOMPARE(UnpackDescription(Items[0]), expected);
+    QCOMPARE(Items[0].DescLen(), PackDescription(expected).Block.size());
+    if (lines.isEmpty())
+        QCOMPARE(Items[0].DescLen(), 0);
+    // Shown again as the stored lines.
+    QCOMPARE(IList->Desc->toPlainText(), lines.join(QLatin1Char('\n')));
+}
+
+void TestMainWindow::descriptionCut_data()
+{
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("a long wrapped paragraph is cut") << 29990 << true;
+    QTest::newRow("a short one is not") << 2000 << false;
+}
+
+void TestMainWindow::descriptionCut()
+{
+    QFETCH(int, characters);
+    QFETCH(bool, cut);
+
+    ShowTable({QStringLiteral("Codex")});
+    QString text;
+    while (text.size() < characters)
+        text += QStringLiteral("word ");
+    text = text.left(characters);
+    IList->Desc->setFocus();
+    IList->Desc->insertPlainText(text);
+    const QStringList display = IList->MemoDisplayLines();
+    QVERIFY(display.size() > 1);
+
+    IList->Quick->setFocus(); // leave the editor
+    const std::vector<AnsiString> stored = UnpackDescription(Items[0]);
+    QVERIFY(Items[0].DescLen() <= DescWorkArea);
+    QVERIFY(stored.size() <= static_cast<std::size_t>(display.size()));
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        QCOMPARE(QString::fromLatin1(stored[i]), display.at(static_cast<qsizetype>(i)));
+    if (cut) {
+        QVERIFY(stored.size() < static_cast<std::size_t>(display.size()));
+        // The next line would not have fitted.
+        const qsizetype next = static_cast<qsizetype>(stored.size());
+        QVERIFY(Items[0].DescLen() + 1 + display.at(next).size() > DescWorkArea);
+        QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
+        QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("Codex")));
+        QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("cut")));
+    } else {
+        QCOMPARE(stored.size(), static_cast<std::size_t>(display.size()));
+        QVERIFY(MessageBox::shown().empty());
+    }
+}
+
+void TestMainWindow::memoLimit()
+{
+    ShowTable({QStringLiteral("Codex")});
+    IList->Desc->setFocus();
+    IList->Desc->insertPlainText(QString(DescWorkArea - 5, QLatin1Char('a')));
+    QTest::keyClicks(IList->Desc, QStringLiteral("bbbbbbbbbb"));
+    // The memo holds at most 30000 characters: the last keystrokes did not go in.
+    QCOMPARE(IList->Desc->toPlainText().size(), DescWorkArea);
+    QVERIFY(IList->Desc->toPlainText().endsWith(QStringLiteral("abbbbb")));
+    IList->Desc->insertPlainText(QStringLiteral("cc\ncc"));
+    QCOMPARE(IList->Desc->toPlainText().size(), DescWorkArea);
+}
+
+void TestMainWindow::windows1252Name_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("euro sign") << QStringLiteral("\u20AC") << QByteArray("\x80");
+    QTest::newRow("e acute") << QStringLiteral("\u00E9") << QByteArray("\xE9");
+    QTest::newRow("left guillemet") << QStringLiteral("\u00AB") << QByteArray("\xAB");
+    QTest::newRow("A macron") << QStringLiteral("\u0100") << QByteArray("?");
+    QTest::newRow("arrow") << QStringLiteral("\u2192") << QByteArray("?");
+    QTest::newRow("outside the basic plane") << QStringLiteral("\U0001F600") << QByteArray("?");
+}
+
+void TestMainWindow::windows1252Name()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+
+    ShowTable({QStringLiteral("Cup")});
+    IList->IName->setFocus();
+    IList->IName->end(false);
+    QTest::sendKeyEvent(QTest::Click, IList->IName, Qt::Key_unknown, typed, Qt::NoModifier);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Cup") + typed);
+    const QByteArray expected = QByteArray("Cup") + stored;
+    QCOMPARE(QByteArray::fromStdString(Items[0].Name), expected);
+    // The same goes for the source.
+    IList->Page->setFocus();
+    IList->Page->end(false);
+    QTest::sendKeyEvent(QTest::Click, IList->Page, Qt::Key_unknown, typed, Qt::NoModifier);
+    IList->Quick->setFocus();
+    QCOMPARE(QByteArray::fromStdString(Items[0].Source), QByteArray("Src 0") + stored);
+    // Shown again from the store.
+    QCOMPARE(IList->IName->text(), AnsiToUnicode(Items[0].Name));
+}
+
+void TestMainWindow::windows1252DescriptionReload()
+{
+    ShowTable({QStringLiteral("Scroll")});
+    IList->Desc->setFocus();
+    QTest::keyClicks(IList->Desc, QStringLiteral("\u00AB 1 \u00B0"));
+    IList->Quick->setFocus();
+    // Stored as typed (171, 176), shown with 171 as the one-half sign.
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(Items[0].Desc.data()), Items[0].DescLen()),
+             QByteArray("\x05\xAB 1 \xB0"));
+    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
+
+    // After a save and a reload the same.
+    const QString path = m_work->filePath(QStringLiteral("scroll.dat"));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QVERIFY(QFile::exists(path));
+    IList->Mult->setChecked(false);
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QVERIFY(MessageBox::shown().empty());
+    QCOMPARE(ItemCount(), 1);
+    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
+    QCOMPARE(Items[0].Desc[1], std::uint8_t(171));
+}
+
+void TestMainWindow::proposeDataFileName_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("text file in a dotted directory")
+        << QStringLiteral("/home/gm/my.games/items.TXT") << QStringLiteral("/home/gm/my.games/items.dat");
+    QTest::newRow("no extension") << QStringLiteral("items") << QStringLiteral("items.dat");
+    QTest::newRow("upper-case name") << QStringLiteral("/x/MAGIC.TXT") << QStringLiteral("/x/MAGIC.dat");
+    QTest::newRow("dotted directory, no extension")
+        << QStringLiteral("/home/gm/my.games/items") << QStringLiteral("/home/gm/my.games/items.dat");
+    QTest::newRow("first dot of the file name") << QStringLiteral("/x/a.b.c") << QStringLiteral("/x/a.dat");
+    QTest::newRow("already a data file") << QStringLiteral("/x/Hoardex.dat") << QStringLiteral("/x/Hoardex.dat");
+    QTest::newRow("empty") << QString() << QStringLiteral(".dat");
+    QTest::newRow("cut to 255") << QStringLiteral("/") + QString(260, QLatin1Char('n'))
+                                << QStringLiteral("/") + QString(254, QLatin1Char('n'));
+}
+
+void TestMainWindow::proposeDataFileName()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, proposed);
+    QCOMPARE(ProposeDataFileName(current), proposed);
+}
+
+void TestMainWindow::dialogProposal_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("shownName"); // in the file dialog
+
+    QTest::newRow("text file") << QStringLiteral("/srv/my.games/MAGIC.TXT") << QStringLiteral("/srv/my.games/MAGIC.dat")
+                               << QStringLiteral("/srv/my.games/MAGIC.dat");
+    const QString longDir = QStringLiteral("/srv/") + QString(90, QLatin1Char('d'));
+    QTest::newRow("long name cut to 79 in the dialog")
+        << longDir + QStringLiteral("/items.TXT") << longDir + QStringLiteral("/items.dat")
+        << (longDir + QStringLiteral("/items.dat")).left(79);
+}
+
+void TestMainWindow::dialogProposal()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, proposed);
+    QFETCH(QString, shownName);
+
+    ShowTable({QStringLiteral("Orb")});
+    for (QPushButton* button : {IList->LoadDataIcon, IList->SaveDataIcon}) {
+        CurrentFileName = current;
+        QTest::mouseClick(button, Qt::LeftButton); // cancelled
+        QCOMPARE(FileDialog::lastRequest().fileName, shownName);
+        QCOMPARE(CurrentFileName, proposed); // the whole proposal stays
+    }
+}
+
+void TestMainWindow::mergeWithMultDown()
+{
+    const QString path = m_work->filePath(QStringLiteral("more.dat"));
+    TItemTable file;
+    file.Append(MakeItem({QStringLiteral("Boots"), 2, 1, 2, QStringLiteral("file"), {QStringLiteral("x")}}));
+    file.Append(MakeItem({QStringLiteral("Cloak"), 2, 3, 4, QStringLiteral("file"), {}}));
+    QVERIFY(!WriteDataFileFrom(file, path));
+
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    QVERIFY(IList->Mult->isChecked()); // down at start
+    CurrentFileName = m_work->filePath(QStringLiteral("start.TXT"));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Load Data File Format as..."));
+    QCOMPARE(FileDialog::lastRequest().fileName, m_work->filePath(QStringLiteral("start.dat")));
+    QCOMPARE(FileDialog::lastRequest().filters,
+             (QStringList{QStringLiteral("Data File (*.DAT)"), QStringLiteral("All Files (*.*)")}));
+    QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
+    QCOMPARE(CurrentFileName, path);
+    QCOMPARE(ShownTexts(), QStringList{DoublesMessage()});
+    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(QString::fromLatin1(Items[1].Name), QStringLiteral("Boots"));
+    QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
+    QCOMPARE(QString::fromLatin1(Items[2].Name), QStringLiteral("Cloak"));
+    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
+    QCOMPARE(IList->Total->text(), QStringLiteral("3"));
+    QVERIFY(IList->TableChanged());
+
+    // The same file again: nothing added, the doubles message once.
+    MessageBox::clearShown();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ShownTexts(), QStringList{DoublesMessage()});
+    QCOMPARE(ItemCount(), 3);
+}
+
+void TestMainWindow::replaceWithMultUp_data()
+{
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("nothing changed: no question") << false << int(QMessageBox::Cancel) << false << true;
+    QTest::newRow("changed, OK replaces") << true << int(QMessageBox::Ok) << true << true;
+    QTest::newRow("changed, Cancel keeps the table") << true << int(QMessageBox::Cancel) << true << false;
+}
+
+void TestMainWindow::replaceWithMultUp()
+{
+    QFETCH(bool, edit);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, replaced);
+
+    const QString path = m_work->filePath(QStringLiteral("other.dat"));
+    TItemTable file;
+    file.Append(MakeItem({QStringLiteral("Wand"), 14, 5, 6, QStringLiteral("W"), {QStringLiteral("Zap.")}}));
+    file.Append(MakeItem({QStringLiteral("Axe"), 15, 7, 8, QStringLiteral("A"), {}}));
+    QVERIFY(!WriteDataFileFrom(file, path));
+
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    IList->Mult->setChecked(false);
+    if (edit) {
+        IList->IName->setFocus();
+        QTest::keyClicks(IList->IName, QStringLiteral("!"));
+    }
+    QVERIFY(IList->TableChanged() == edit);
+    const QStringList linesBefore = ListLines();
+    TItemTable before;
+    for (int i = 0; i < ItemCount(); ++i)
+        before.Append(Items[i]);
+
+    MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+
+    QCOMPARE(MessageBox::shown().size(), std::size_t(asked ? 1 : 0));
+    if (asked)
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::ConfirmKind);
+    if (replaced) {
+        // The file's items only, both read although Axe was in the old table.
+        QVERIFY(Items == file);
+        QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Wand")}));
+        QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
+        QCOMPARE(IList->XP->value(), 7);
+        QVERIFY(!IList->TableChanged());
+    } else {
+        QVERIFY(Items == before);
+        QVERIFY(IList->TableChanged());
+    }
+    if (!replaced)
+        QCOMPARE(ListLines(), linesBefore);
+}
+
+void TestMainWindow::failedReplaceKeepsItems()
+{
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    IList->Mult->setChecked(false);
+    TItemTable before;
+    for (int i = 0; i < ItemCount(); ++i)
+        before.Append(Items[i]);
+    const QList<QListWidgetItem*> pointers = ListItemPointers();
+
+    FileDialog::setNextFileName(m_work->filePath(QStringLiteral("missing.dat")));
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
+    QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Hoardex"));
+    QCOMPARE(MessageBox::shown().front().text, QStringLiteral("File not found."));
+    QVERIFY(Items == before);
+    QCOMPARE(ListItemPointers(), pointers);
+    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots")}));
+    QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
+    // The editor still commits into the kept records.
+    IList->IName->setFocus();
+    QTest::keyClicks(IList->IName, QStringLiteral("s"));
+    QCOMPARE(QString::fromLatin1(Items[0].Name), QStringLiteral("Axes"));
+}
+
+void TestMainWindow::cancelledDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("mult");
+    QTest::newRow("load, adding") << QStringLiteral("LoadDataIcon") << true;
+    QTest::newRow("load, replacing") << QStringLiteral("LoadDataIcon") << false;
+    QTest::newRow("save") << QStringLiteral("SaveDataIcon") << true;
+}
+
+void TestMainWindow::cancelledDialog()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, mult);
+
+    // A data file sits at the proposed name: a cancelled load must not read it,
+    // a cancelled save must not replace it.
+    const QString proposed = m_work->filePath(QStringLiteral("items.dat"));
+    TItemTable file;
+    file.Append(MakeItem({QStringLiteral("Intruder"), 0, 0, 0, QString(), {}}));
+    QVERIFY(!WriteDataFileFrom(file, proposed));
+    const QByteArray fileBefore = ReadAll(proposed);
+
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    IList->Mult->setChecked(mult);
+    IList->IName->setFocus();
+    QTest::keyClicks(IList->IName, QStringLiteral("!"));
+    ClickLine(1);
+    const QStringList lines = ListLines();
+    TItemTable before;
+    for (int i = 0; i < ItemCount(); ++i)
+        before.Append(Items[i]);
+    CurrentFileName = m_work->filePath(QStringLiteral("items.TXT"));
+    const QStringList filesBefore = QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden);
+
+    QTest::mouseClick(IList->findChild<QPushButton*>(button), Qt::LeftButton); // no name primed: cancelled
+
+    QCOMPARE(FileDialog::requestCount(), 1);
+    QCOMPARE(FileDialog::lastRequest().fileName, proposed);
+    QCOMPARE(CurrentFileName, proposed); // the proposed name stays
+    QVERIFY(MessageBox::shown().empty());
+    QVERIFY(Items == before);
+    QCOMPARE(ListLines(), lines);
+    QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    QCOMPARE(ReadAll(proposed), fileBefore);
+    QVERIFY(IList->TableChanged());
+}
+
+void TestMainWindow::saveAndReload()
+{
+    Items.Clear();
+    Items.Append(MakeItem({QStringLiteral("Zweihander"), 15, 500, 1500, QStringLiteral("PHB 12"),
+                           {QStringLiteral("Heavy."), QString(), QStringLiteral("Very heavy.")}}));
+    Items.Append(MakeItem({QStringLiteral("amulet"), 2, -5, 0, QString(), {}}));
+    Items.Append(MakeItem({QStringLiteral("Bag"), 3, 0, 2147483647, QStringLiteral("DMG"), {QString()}}));
+    Items[1].Shown = false; // hidden items are saved too
+    OpenMainWindow();
+    IList->Desc->setFocus();
+    QTest::keyClicks(IList->Desc, QStringLiteral("x"));
+    TItemTable saved;
+    for (int i = 0; i < ItemCount(); ++i)
+        saved.Append(Items[i]);
+
+    CurrentFileName = m_work->filePath(QStringLiteral("MAGIC.TXT"));
+    const QString proposed = m_work->filePath(QStringLiteral("MAGIC.dat"));
+    FileDialog::setNextFileName(proposed);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Save Data File Format as..."));
+    QCOMPARE(FileDialog::lastRequest().fileName, proposed);
+    QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
+    QVERIFY(MessageBox::shown().empty());
+    QCOMPARE(CurrentFileName, proposed);
+    QVERIFY(!IList->TableChanged());
+    // The save took the pending description edit first (the click left the editor).
+    QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString>{"x"});
+    for (int i = 0; i < ItemCount(); ++i)
+        saved[i].Desc = Items[i].Desc;
+    QCOMPARE(ReadAll(proposed).size(), qsizetype(SerializeDataFile(saved).size()));
+
+    // Reload in place of the table: the same items, all shown.
+    IList->Mult->setChecked(false);
+    Items.Clear();
+    Items.Append(MakeItem({QStringLiteral("Other"), 0, 0, 0, QString(), {}}));
+    RefreshItemList(0);
+    FileDialog::setNextFileName(proposed);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QVERIFY(MessageBox::shown().empty());
+    saved[1].Shown = true;
+    QVERIFY(Items == saved);
+    QCOMPARE(ListLines(), (QStringList{QStringLiteral("amulet"), QStringLiteral("Bag"), QStringLiteral("Zweihander")}));
+}
+
+void TestMainWindow::closeAsksAboutChanges_data()
+{
+    QTest::addColumn<QString>("change"); // none, name, desc, add
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("nothing changed closes at once") << QStringLiteral("none") << int(QMessageBox::Cancel) << false
+                                                    << true;
+    QTest::newRow("renamed, Cancel keeps the window") << QStringLiteral("name") << int(QMessageBox::Cancel) << true
+                                                      << false;
+    QTest::newRow("renamed, OK closes") << QStringLiteral("name") << int(QMessageBox::Ok) << true << true;
+    QTest::newRow("description typed, not yet committed") << QStringLiteral("desc") << int(QMessageBox::Cancel)
+                                                          << true << false;
+    QTest::newRow("item added") << QStringLiteral("add") << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("changed, then saved") << QStringLiteral("saved") << int(QMessageBox::Cancel) << false << true;
+}
+
+void TestMainWindow::closeAsksAboutChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closes);
+
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    if (change == QStringLiteral("name") || change == QStringLiteral("saved")) {
+        IList->IName->setFocus();
+        QTest::keyClicks(IList->IName, QStringLiteral("!"));
+    } else if (change == QStringLiteral("desc")) {
+        IList->Desc->setFocus();
+        QTest::keyClicks(IList->Desc, QStringLiteral("Sharp."));
+    } else if (change == QStringLiteral("add")) {
+        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    }
+    if (change == QStringLiteral("saved")) {
+        FileDialog::setNextFileName(m_work->filePath(QStringLiteral("saved.dat")));
+        QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    }
+    const int count = ItemCount();
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+
+    // The close runs inside the program's event loop, which it ends.
+    QTimer::singleShot(0, [] { QTest::mouseClick(IList->Exit, Qt::LeftButton); });
+    QTimer::singleShot(0, [] {
+        if (IList->isVisible())
+            QApplication::exit(77); // still open: end the loop here
+    });
+    const int code = QApplication::exec();
+
+    QCOMPARE(MessageBox::shown().size(), std::size_t(asked ? 1 : 0));
+    if (asked) {
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::ConfirmKind);
+        QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Confirm"));
+        QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    }
+    if (closes) {
+        QCOMPARE(code, 0);
+        QVERIFY(!IList->isVisible());
+        QCOMPARE(ItemCount(), 0); // every item released
+    } else {
+        QCOMPARE(code, 77);
+        QVERIFY(IList->isVisible());
+        QCOMPARE(ItemCount(), count);
+        QVERIFY(IList->TableChanged());
+    }
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

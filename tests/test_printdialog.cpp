@@ -1,0 +1,1275 @@
+// The print/save dialog and the About box on the real widgets: the dialog's
+// controls and modes, what each button outputs under a kind filter, saving
+// (replace, append, failures, a full disk), printing into a PDF read back with
+// pdftotext, the no-printer path, and the About and readme forms.
+#include "app/FileDialog.h"
+#include "app/MessageBox.h"
+#include "app/Startup.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "output/AuthorInfo.h"
+#include "output/LinesSpinEdit.h"
+#include "output/PrintJob.h"
+#include "output/TFAbout.h"
+#include "output/TForm2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <functional>
+#include <memory>
+
+struct ItemSpec
+{
+    ItemSpec(QString n = {}, int k = 6, QStringList d = {}, bool s = true)
+        : name(std::move(n))
+        , kind(k)
+        , desc(std::move(d))
+        , shown(s)
+    {
+    }
+    QString name;
+    int kind;
+    QStringList desc;
+    bool shown;
+};
+Q_DECLARE_METATYPE(ItemSpec)
+
+namespace {
+
+// Each record's XP value is its index times 100, so saved text tells which
+// record it came from.
+void FillTable(const QList<ItemSpec>& specs)
+{
+    Items.Clear();
+    for (int i = 0; i < specs.size(); ++i) {
+        const ItemSpec& s = specs.at(i);
+        TItemRec r;
+        r.SetName(UnicodeToAnsi(s.name));
+        r.Kind = static_cast<TItemKind>(s.kind);
+        r.XPValue = i * 100;
+        r.GPValue = -i;
+        r.SetSource(UnicodeToAnsi(QStringLiteral("p. %1").arg(i)));
+        std::vector<AnsiString> lines;
+        for (const QString& line : s.desc)
+            lines.push_back(UnicodeToAnsi(line));
+        r.Desc = PackDescription(lines).Block;
+        r.Shown = s.shown;
+        Items.Append(r);
+    }
+}
+
+void WriteKindIcons(const QString& dir)
+{
+    for (int k = 0; k < KindCount; ++k) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(k * 20, 255, 200));
+        QImageWriter writer(dir + QLatin1Char('/') + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
+                            "ico");
+        QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
+    }
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The records a saved file came from, by the XP values of its items.
+QList<int> SavedRecords(const QByteArray& bytes)
+{
+    QList<int> records;
+    for (const QByteArray& line : bytes.split('\n'))
+        if (line.startsWith("XP Value:  "))
+            records.push_back(line.mid(11).trimmed().toInt() / 100);
+    return records;
+}
+
+QByteArray SavedItem(int index, const QString& name, const char* kind, int extraLines)
+{
+    QByteArray out = UnicodeToAnsi(name).c_str();
+    out += "\r\n";
+    out += kind;
+    out += "\r\nXP Value:  " + QByteArray::number(index * 100) + "\r\nGP Value:  " + QByteArray::number(-index)
+        + "\r\nPage/Source:  p. " + QByteArray::number(index) + "\r\n\r\n";
+    for (int i = 0; i < extraLines; ++i)
+        out += "\r\n";
+    return out;
+}
+
+// Runs `action` on the modal window once one is open; a modal window it
+// leaves open is closed afterwards, so no test can hang on it.
+class ModalDriver
+{
+public:
+    explicit ModalDriver(std::function<void(QWidget*)> action)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            m_timer.stop();
+            m_seen = true;
+            QPointer<QWidget> guard(modal);
+            action(modal);
+            // Only this showing: the dialogs are reused, and a later test's
+            // showing must not be closed by this driver.
+            QTimer::singleShot(0, [guard, alive = m_alive] {
+                if (auto* dialog = qobject_cast<QDialog*>(guard.data()); *alive && dialog && dialog->isVisible())
+                    dialog->reject();
+            });
+        });
+        m_timer.start();
+    }
+    ~ModalDriver() { *m_alive = false; }
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+QString PdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList ShownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown& s : MessageBox::shown())
+        texts.push_back(s.text);
+    return texts;
+}
+
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_saved {};
+    void (*m_handler)(int) = nullptr;
+    bool m_ok = false;
+};
+
+QPushButton* OutputButton(int tag)
+{
+    return tag == 0 ? Form2->BFull : tag == 1 ? Form2->BCurrent : Form2->Minimized;
+}
+
+} // namespace
+
+class TestPrintDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void dialogControls_data();
+    void dialogControls();
+    void dialogTabOrder();
+    void openingModes_data();
+    void openingModes();
+    void pannelToggles();
+    void outputSelection_data();
+    void outputSelection();
+    void minimizedKeepsSelection();
+    void emptySelection_data();
+    void emptySelection();
+    void statusDuringOutput_data();
+    void statusDuringOutput();
+    void appendOrReplace_data();
+    void appendOrReplace();
+    void extraLinesBetweenItems();
+    void fileNameKeepsCase();
+    void createFailures_data();
+    void createFailures();
+    void fullDiskInDialog();
+    void browse();
+    void extraLinesTyped_data();
+    void extraLinesTyped();
+    void settingsCarryOver();
+    void cancelLeavesEverything_data();
+    void cancelLeavesEverything();
+    void printToPdf();
+    void printBreaksLongName();
+    void printFailureReported_data();
+    void printFailureReported();
+    void noPrinterOffersPdf_data();
+    void noPrinterOffersPdf();
+
+    void aboutForms_data();
+    void aboutForms();
+    void aboutRestoredAfterReadme_data();
+    void aboutRestoredAfterReadme();
+    void readmeMemo();
+    void aboutLabels();
+    void aboutTabOrder();
+
+private:
+    void ShowTable(const QList<ItemSpec>& specs);
+    // Opens the dialog with `opener`, lets `setup` prepare it and presses `button`.
+    void RunDialog(QPushButton* opener, const std::function<void()>& setup,
+                   const std::function<QPushButton*()>& button);
+    QString WorkFile(const QString& name) const { return m_work->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_iconDir;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestPrintDialog::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("Hoardex"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_iconDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_iconDir->isValid());
+    WriteKindIcons(m_iconDir->path());
+    SetProgramDir(m_iconDir->path());
+    QVERIFY(!LoadKindIcons().has_value());
+}
+
+void TestPrintDialog::init()
+{
+    MessageBox::setTestMode(true);
+    FileDialog::setTestMode(true);
+    SetPrinterOutputForTest({});
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    Items.Clear();
+    CreateWindows();
+    IList->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+}
+
+void TestPrintDialog::cleanup()
+{
+    SetPrinterOutputForTest({});
+    DestroyWindows();
+    Items.Clear();
+    m_work.reset();
+}
+
+void TestPrintDialog::ShowTable(const QList<ItemSpec>& specs)
+{
+    FillTable(specs);
+    // The list has the focus, as after a click on it: the editor is not left
+    // (and the list not refreshed) when a button of the main window is pressed.
+    IList->ItemList->setFocus();
+    OpenMainWindow();
+    // The kind filter leaves the hidden items out of the list.
+    IList->RefreshItemList(0);
+    IList->ItemList->setFocus();
+}
+
+void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>& setup,
+                                const std::function<QPushButton*()>& button)
+{
+    bool pressed = false;
+    ModalDriver driver([&](QWidget* modal) {
+        QCOMPARE(modal, static_cast<QWidget*>(Form2));
+        setup();
+        QPushButton* b = button();
+        pressed = true;
+        QTest::mouseClick(b, Qt::LeftButton);
+    });
+    QTest::mouseClick(opener, Qt::LeftButton);
+    QVERIFY(driver.seen());
+    QVERIFY(pressed);
+    QTRY_VERIFY(!Form2->isVisible());
+}
+
+void TestPrintDialog::dialogControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+
+    QTest::newRow("Pannel") << "Pannel" << QRect(6, 2, 387, 29) << "Print"
+                            << "Pressing on this pannel will toggle between Printing & Saving the list to a File." << 19
+                            << true << true;
+    QTest::newRow("BFull") << "BFull" << QRect(6, 34, 185, 25) << "Full"
+                           << "Print/Save Entire Spell List." << 13 << true << false;
+    QTest::newRow("BCurrent") << "BCurrent" << QRect(98, 58, 93, 25) << "Current"
+                              << "Print/Save The Spell The scrollBar was on." << 13 << true << false;
+    QTest::newRow("Minimized") << "Minimized" << QRect(6, 58, 93, 25) << "Minimized"
+                               << "" << 13 << true << false;
+    QTest::newRow("ToAppend") << "ToAppend" << QRect(222, 36, 169, 21) << "Add to an existing File"
+                              << "If this is checked, the saved spells, will be appended to the file, instead of "
+                                 "replacing the file - if it exists"
+                              << 13 << true << false;
+    QTest::newRow("LEXLines") << "LEXLines" << QRect(208, 68, 118, 15) << "Lines Between Items:"
+                              << "" << 13 << true << false;
+    QTest::newRow("LF") << "LF" << QRect(8, 102, 60, 15) << "File Name:"
+                        << "" << 13 << true << false;
+    QTest::newRow("ItemIndex") << "ItemIndex" << QRect(78, 98, 227, 22) << ""
+                               << "" << 13 << true << false;
+    QTest::newRow("LB") << "LB" << QRect(316, 96, 77, 27) << "Browse"
+                        << "" << 13 << true << false;
+    QTest::newRow("BitBtn1") << "BitBtn1" << QRect(6, 130, 77, 26) << "Cancel"
+                             << "Cancel Printing" << 13 << true << false;
+}
+
+void TestPrintDialog::dialogControls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+
+    QCOMPARE(Form2->size(), QSize(398, 158));
+    QCOMPARE(Form2->pos(), QPoint(222, 100));
+    auto* w = Form2->findChild<QWidget*>(name);
+    QVERIFY(w);
+    QCOMPARE(w->geometry(), place);
+    QCOMPARE(w->toolTip(), hint);
+    QCOMPARE(w->font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(w->font().pixelSize(), pixels);
+    QCOMPARE(w->font().bold(), bold);
+    QCOMPARE(w->font().italic(), italic);
+    QString shown;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        shown = b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        shown = l->text();
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        shown = e->text();
+    if (name != QLatin1String("ItemIndex"))
+        QCOMPARE(shown, text);
+
+    // The number box: 1 to 66, 2 at first, no hint, the dialog's font.
+    QCOMPARE(Form2->ExtraLines->geometry(), QRect(336, 63, 55, 26));
+    QCOMPARE(Form2->ExtraLines->minimum(), 1);
+    QCOMPARE(Form2->ExtraLines->maximum(), 66);
+    QCOMPARE(Form2->ExtraLines->value(), 2);
+    QVERIFY(Form2->ExtraLines->toolTip().isEmpty());
+    QCOMPARE(Form2->ExtraLines->font().family(), QStringLiteral("System"));
+    QVERIFY(!Form2->ToAppend->isChecked());
+    QCOMPARE(Form2->BFull->property("tag").toInt(), 0);
+    QCOMPARE(Form2->BCurrent->property("tag").toInt(), 1);
+    QCOMPARE(Form2->Minimized->property("tag").toInt(), 2);
+}
+
+void TestPrintDialog::dialogTabOrder()
+{
+    const QList<QWidget*> expected = {Form2->BFull,    Form2->BCurrent,  Form2->ExtraLines, Form2->BitBtn1,
+                                      Form2->ToAppend, Form2->ItemIndex, Form2->LB,         Form2->Minimized};
+    QList<QWidget*> chain;
+    QWidget* w = Form2->BFull;
+    do {
+        if (expected.contains(w) && !chain.contains(w))
+            chain.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != Form2->BFull && chain.size() < expected.size());
+    QCOMPARE(chain, expected);
+    QCOMPARE(Form2->Pannel->focusPolicy(), Qt::NoFocus);
+}
+
+void TestPrintDialog::openingModes_data()
+{
+    QTest::addColumn<bool>("printing");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("panel");
+
+    QTest::newRow("PrnButton") << true << "Printing..."
+                               << "Print";
+    QTest::newRow("SaveItems") << false << "Saving..."
+                               << "Save to File";
+}
+
+void TestPrintDialog::openingModes()
+{
+    QFETCH(bool, printing);
+    QFETCH(QString, caption);
+    QFETCH(QString, panel);
+
+    ShowTable({{QStringLiteral("Amulet")}, {QStringLiteral("Bell")}});
+    // Whatever the last opening left, each opening starts in its own mode.
+    if (printing)
+        Form2->SetSavingMode();
+    else
+        Form2->SetPrintingMode();
+    Form2->ItemIndex->setText(QStringLiteral("left over"));
+
+    bool checked = false;
+    ModalDriver driver([&](QWidget* modal) {
+        QCOMPARE(modal, static_cast<QWidget*>(Form2));
+        QCOMPARE(Form2->windowTitle(), caption);
+        QCOMPARE(Form2->Pannel->text(), panel);
+        QCOMPARE(Form2->PrintMode, printing);
+        for (QWidget* w : {static_cast<QWidget*>(Form2->ItemIndex), static_cast<QWidget*>(Form2->ToAppend),
+                           static_cast<QWidget*>(Form2->LB), static_cast<QWidget*>(Form2->LF)})
+            QCOMPARE(w->isVisible(), !printing);
+        for (QWidget* w : {static_cast<QWidget*>(Form2->BFull), static_cast<QWidget*>(Form2->BCurrent),
+                           static_cast<QWidget*>(Form2->Minimized), static_cast<QWidget*>(Form2->ExtraLines),
+                           static_cast<QWidget*>(Form2->LEXLines), static_cast<QWidget*>(Form2->BitBtn1)})
+            QVERIFY(w->isVisible());
+        if (!printing)
+            QCOMPARE(Form2->ItemIndex->text(), m_iconDir->path() + QStringLiteral("/Hoardex.Ind"));
+        QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->BFull));
+        checked = true;
+        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(printing ? IList->PrnButton : IList->SaveItems, Qt::LeftButton);
+    QVERIFY(driver.seen());
+    QVERIFY(checked);
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(Form2->result(), int(QDialog::Rejected));
+    QVERIFY(MessageBox::shown().empty());
+}
+
+void TestPrintDialog::pannelToggles()
+{
+    ShowTable({{QStringLiteral("Amulet")}});
+    const QString defaultName = m_iconDir->path() + QStringLiteral("/Hoardex.Ind");
+    QCOMPARE(TForm2::DefaultTextFileName(), defaultName);
+    bool checked = false;
+    ModalDriver driver([&](QWidget*) {
+        QVERIFY(Form2->PrintMode);
+        QTest::mouseClick(Form2->Pannel, Qt::LeftButton);
+        QVERIFY(!Form2->PrintMode);
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("Saving..."));
+        QCOMPARE(Form2->Pannel->text(), QStringLiteral("Save to File"));
+        QVERIFY(Form2->ItemIndex->isVisible() && Form2->ToAppend->isVisible() && Form2->LB->isVisible()
+                && Form2->LF->isVisible());
+        QCOMPARE(Form2->ItemIndex->text(), defaultName);
+        Form2->ItemIndex->setText(WorkFile(QStringLiteral("chosen.IND")));
+
+        QTest::mouseClick(Form2->Pannel, Qt::LeftButton);
+        QVERIFY(Form2->PrintMode);
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("Printing..."));
+        QCOMPARE(Form2->Pannel->text(), QStringLiteral("Print"));
+        QVERIFY(!Form2->ItemIndex->isVisible() && !Form2->ToAppend->isVisible() && !Form2->LB->isVisible()
+                && !Form2->LF->isVisible());
+        QVERIFY(Form2->isVisible()); // the dialog stays open
+
+        // Back in saving mode the file name is the default again.
+        QTest::mouseClick(Form2->Pannel, Qt::LeftButton);
+        QCOMPARE(Form2->ItemIndex->text(), defaultName);
+        checked = true;
+        QTest::keyClick(Form2, Qt::Key_Escape);
+    });
+    QTest::mouseClick(IList->PrnButton, Qt::LeftButton);
+    QVERIFY(driver.seen());
+    QVERIFY(checked);
+    QVERIFY(!Form2->isVisible());
+}
+
+void TestPrintDialog::outputSelection_data()
+{
+    QTest::addColumn<QList<ItemSpec>>("table");
+    QTest::addColumn<int>("line"); // the list line selected in the main window
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QList<int>>("records");
+
+    // Amulet and Boots are hidden by a kind filter; the list shows Bell, Cloak, Dagger.
+    const QList<ItemSpec> filtered = {{QStringLiteral("Dagger"), 15},
+                                      {QStringLiteral("Amulet"), 5, {}, false},
+                                      {QStringLiteral("Cloak"), 15},
+                                      {QStringLiteral("Boots"), 2, {}, false},
+                                      {QStringLiteral("Bell"), 15}};
+    QTest::newRow("Full: the whole table in table order") << filtered << 1 << 0 << QList<int> {0, 1, 2, 3, 4};
+    QTest::newRow("Current: the item in the editor") << filtered << 1 << 1 << QList<int> {2};
+    QTest::newRow("Minimized: the listed items in list order") << filtered << 1 << 2 << QList<int> {4, 2, 0};
+    const QList<ItemSpec> doubles = {{QStringLiteral("Orb")}, {QStringLiteral("Axe")}, {QStringLiteral("Orb")}};
+    QTest::newRow("Minimized: a doubled name maps to the later record") << doubles << 0 << 2 << QList<int> {1, 2, 2};
+    QTest::newRow("Full with doubles") << doubles << 0 << 0 << QList<int> {0, 1, 2};
+    const QList<ItemSpec> single = {{QStringLiteral("Lone")}};
+    QTest::newRow("Current of one") << single << 0 << 1 << QList<int> {0};
+}
+
+void TestPrintDialog::outputSelection()
+{
+    QFETCH(QList<ItemSpec>, table);
+    QFETCH(int, line);
+    QFETCH(int, tag);
+    QFETCH(QList<int>, records);
+
+    ShowTable(table);
+    IList->ItemList->setCurrentRow(line);
+    const int current = CurrentItem;
+    const QString path = WorkFile(QStringLiteral("Out.IND"));
+    RunDialog(
+        IList->SaveItems,
+        [&] {
+            Form2->ItemIndex->setText(path);
+            Form2->ExtraLines->setValue(1);
+        },
+        [&] { return OutputButton(tag); });
+
+    QCOMPARE(SavedRecords(ReadAll(path)), records);
+    QVERIFY(MessageBox::shown().empty());
+    QCOMPARE(Form2->result(), int(QDialog::Accepted));
+    // Only read: the selection and the current item are where they were.
+    QCOMPARE(CurrentItem, current);
+    QCOMPARE(IList->ItemList->currentRow(), line);
+    // The status bar is reset once the dialog has closed.
+    QCOMPARE(IList->Status->text(), QString());
+    QCOMPARE(IList->Prog->value(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestPrintDialog::minimizedKeepsSelection()
+{
+    ShowTable({{QStringLiteral("Dagger")}, {QStringLiteral("Cloak")}, {QStringLiteral("Bell")}});
+    IList->ItemList->setCurrentRow(1); // Cloak, record 1
+    QCOMPARE(CurrentItem, 1);
+    RunDialog(
+        IList->SaveItems, [&] { Form2->ItemIndex->setText(WorkFile(QStringLiteral("m.IND"))); },
+        [] { return Form2->Minimized; });
+    QCOMPARE(SavedRecords(ReadAll(WorkFile(QStringLiteral("m.IND")))), (QList<int> {2, 1, 0}));
+    // The last lookup of the output (Dagger) did not become the current item:
+    // editing now changes Cloak and nothing else.
+    IList->IName->setText(QStringLiteral("Cloak of Shadows"));
+    QCOMPARE(QString::fromStdString(Items[1].Name), QStringLiteral("Cloak of Shadows"));
+    QCOMPARE(QString::fromStdString(Items[0].Name), QStringLiteral("Dagger"));
+    QCOMPARE(QString::fromStdString(Items[2].Name), QStringLiteral("Bell"));
+}
+
+void TestPrintDialog::emptySelection_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QByteArray>("after");
+
+    // An empty table selects nothing: the file is emptied, or opened for
+    // appending (which cuts it at its Ctrl-Z) and closed with nothing added.
+    for (int tag : {0, 1, 2}) {
+        QTest::addRow("tag %d, replace", tag) << tag << false << QByteArray();
+        QTest::addRow("tag %d, append", tag) << tag << true << QByteArray("old\r\n");
+    }
+}
+
+void TestPrintDialog::emptySelection()
+{
+    QFETCH(int, tag);
+    QFETCH(bool, append);
+    QFETCH(QByteArray, after);
+
+    ShowTable({});
+    QCOMPARE(IList->ItemList->count(), 0);
+    const QString path = WorkFile(QStringLiteral("empty.IND"));
+    QVERIFY(WriteAll(path, "old\r\n\x1A"));
+    RunDialog(
+        IList->SaveItems,
+        [&] {
+            Form2->ItemIndex->setText(path);
+            Form2->ToAppend->setChecked(append);
+        },
+        [&] { return OutputButton(tag); });
+    QCOMPARE(ReadAll(path), after);
+    QVERIFY(MessageBox::shown().empty());
+
+    // Printing nothing starts and ends an empty job.
+    const QString pdf = WorkFile(QStringLiteral("empty.pdf"));
+    SetPrinterOutputForTest(pdf);
+    RunDialog(
+        IList->PrnButton, [] {}, [&] { return OutputButton(tag); });
+    QVERIFY(QFile::exists(pdf));
+    QVERIFY(MessageBox::shown().empty());
+    QCOMPARE(PdfText(pdf).trimmed(), QString());
+}
+
+void TestPrintDialog::statusDuringOutput_data()
+{
+    QTest::addColumn<bool>("printing");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("steps"); // the gauge's position and maximum afterwards; 0: not shown
+
+    QTest::newRow("save Full") << false << 0 << "Saving Text File..." << 4;
+    QTest::newRow("save Minimized") << false << 2 << "Saving Text File..." << 3;
+    QTest::newRow("save Current") << false << 1 << "" << 0;
+    QTest::newRow("print Full") << true << 0 << "Printing..." << 4;
+    QTest::newRow("print Minimized") << true << 2 << "Printing..." << 3;
+    QTest::newRow("print Current") << true << 1 << "" << 0;
+}
+
+void TestPrintDialog::statusDuringOutput()
+{
+    QFETCH(bool, printing);
+    QFETCH(int, tag);
+    QFETCH(QString, status);
+    QFETCH(int, steps);
+
+    ShowTable({{QStringLiteral("Dagger")},
+               {QStringLiteral("Amulet"), 5, {}, false},
+               {QStringLiteral("Cloak")},
+               {QStringLiteral("Bell")}});
+    SetPrinterOutputForTest(WorkFile(QStringLiteral("status.pdf")));
+    if (printing)
+        Form2->SetPrintingMode();
+    else
+        Form2->SetSavingMode();
+    Form2->ItemIndex->setText(WorkFile(QStringLiteral("status.IND")));
+    IList->ResetStatus();
+    // The handler itself leaves the status to the main window's reset.
+    Form2->BFullClick(OutputButton(tag));
+    QCOMPARE(IList->Status->text(), status);
+    QCOMPARE(IList->Prog->isVisibleTo(IList), steps > 0);
+    if (steps > 0) {
+        QCOMPARE(IList->Prog->value(), steps);
+        QCOMPARE(IList->Prog->maximum(), steps);
+    }
+    QCOMPARE(QFile::exists(WorkFile(printing ? QStringLiteral("status.pdf") : QStringLiteral("status.IND"))), true);
+    IList->ResetStatus();
+    QVERIFY(MessageBox::shown().empty());
+}
+
+void TestPrintDialog::appendOrReplace_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "<none>": no file
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QByteArray>("kept"); // what stays of the old contents
+
+    QTest::newRow("replace an existing file") << QByteArray("old item\r\n") << false << QByteArray();
+    QTest::newRow("append to an existing file") << QByteArray("old item\r\n") << true << QByteArray("old item\r\n");
+    QTest::newRow("append after a Ctrl-Z") << QByteArray("old item\r\n\x1A") << true << QByteArray("old item\r\n");
+    QTest::newRow("append to a missing file") << QByteArray("<none>") << true << QByteArray();
+    QTest::newRow("create a missing file") << QByteArray("<none>") << false << QByteArray();
+}
+
+void TestPrintDialog::appendOrReplace()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, append);
+    QFETCH(QByteArray, kept);
+
+    ShowTable({{QStringLiteral("Rod of Rule"), 11}});
+    const QString path = WorkFile(QStringLiteral("Items.IND"));
+    if (before != "<none>")
+        QVERIFY(WriteAll(path, before));
+    RunDialog(
+        IList->SaveItems,
+        [&] {
+            Form2->ItemIndex->setText(path);
+            Form2->ToAppend->setChecked(append);
+            Form2->ExtraLines->setValue(2);
+        },
+        [] { return Form2->BFull; });
+    QCOMPARE(ReadAll(path), kept + SavedItem(0, QStringLiteral("Rod of Rule"), "Rod", 2));
+    QVERIFY(MessageBox::shown().empty());
+}
+
+void TestPrintDialog::extraLinesBetweenItems()
+{
+    ShowTable({{QStringLiteral("Axe"), 15, {QStringLiteral("sharp")}}, {QStringLiteral("Orb"), 5}});
+    const QString path = WorkFile(QStringLiteral("lines.IND"));
+    for (int lines : {1, 66}) {
+        RunDialog(
+            IList->SaveItems,
+            [&] {
+                Form2->ItemIndex->setText(path);
+                Form2->ExtraLines->setValue(lines);
+            },
+            [] { return Form2->BFull; });
+        QByteArray first = SavedItem(0, QStringLiteral("Axe"), "Weapon", 0);
+        first += "sharp\r\n";
+        first += QByteArray("\r\n").repeated(lines);
+        QCOMPARE(ReadAll(path), first + SavedItem(1, QStringLiteral("Orb"), "Jewel", lines));
+    }
+}
+
+void TestPrintDialog::fileNameKeepsCase()
+{
+    ShowTable({{QStringLiteral("Amulet"), 5}});
+    const QString typed = QStringLiteral("MixedCase.IND");
+    RunDialog(
+        IList->SaveItems,
+        [&] {
+            Form2->ItemIndex->setFocus();
+            Form2->ItemIndex->clear();
+            QTest::keyClicks(Form2->ItemIndex, m_work->path() + QLatin1Char('/') + typed);
+            QCOMPARE(Form2->ItemIndex->text(), m_work->path() + QLatin1Char('/') + typed);
+        },
+        [] { return Form2->BFull; });
+    QVERIFY(QFile::exists(WorkFile(typed)));
+    QVERIFY(!QFile::exists(WorkFile(typed.toLower())));
+    QCOMPARE(ReadAll(WorkFile(typed)), SavedItem(0, QStringLiteral("Amulet"), "Jewel", 2));
+}
+
+void TestPrintDialog::createFailures_data()
+{
+    QTest::addColumn<QString>("name"); // %1: the work directory, which holds the regular file "plain"
+    QTest::addColumn<bool>("append");
+
+    QTest::newRow("empty name") << QString() << false;
+    QTest::newRow("empty name, append") << QString() << true;
+    QTest::newRow("under a regular file") << QStringLiteral("%1/plain/out.IND") << false;
+    QTest::newRow("under a regular file, append") << QStringLiteral("%1/plain/out.IND") << true;
+    QTest::newRow("missing directory") << QStringLiteral("%1/nowhere/out.IND") << false;
+    QTest::newRow("a directory") << QStringLiteral("%1") << true;
+}
+
+void TestPrintDialog::createFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, append);
+
+    ShowTable({{QStringLiteral("Amulet"), 5}, {QStringLiteral("Bell")}});
+    QVERIFY(WriteAll(WorkFile(QStringLiteral("plain")), "keep"));
+    const QStringList before = QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    RunDialog(
+        IList->SaveItems,
+        [&] {
+            Form2->ItemIndex->setText(name.isEmpty() ? QString() : name.arg(m_work->path()));
+            Form2->ToAppend->setChecked(append);
+        },
+        [] { return Form2->BFull; });
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    const MessageBox::Shown& box = MessageBox::shown().front();
+    QCOMPARE(box.kind, MessageBox::ErrorKind);
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.text, QStringLiteral("ERROR: Could not Create File."));
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
+    // Nothing written anywhere; the dialog closed; no status left behind.
+    QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(ReadAll(WorkFile(QStringLiteral("plain"))), QByteArray("keep"));
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(IList->Status->text(), QString());
+}
+
+void TestPrintDialog::fullDiskInDialog()
+{
+    QList<ItemSpec> specs;
+    for (int i = 0; i < 40; ++i)
+        specs.push_back({QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')), 8,
+                         QStringList(10, QString(200, QLatin1Char('d')))});
+    ShowTable(specs);
+    const QString path = WorkFile(QStringLiteral("full.IND"));
+    constexpr rlim_t limit = 20000;
+    {
+        FileSizeLimit fsize(limit);
+        QVERIFY(fsize.ok());
+        RunDialog(
+            IList->SaveItems, [&] { Form2->ItemIndex->setText(path); }, [] { return Form2->BFull; });
+    }
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    const MessageBox::Shown& box = MessageBox::shown().front();
+    QCOMPARE(box.kind, MessageBox::IoErrorKind);
+    QCOMPARE(box.title, QStringLiteral("Hoardex"));
+    QCOMPARE(box.text, QStringLiteral("Disk full."));
+    // What was written stays, and it is the start of the full output.
+    const QByteArray kept = ReadAll(path);
+    QCOMPARE(kept.size(), static_cast<qsizetype>(limit));
+    QVERIFY(kept.startsWith(SavedItem(0, QStringLiteral("Item 00"), "Other", 0)));
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(IList->Status->text(), QString());
+    // The file was closed: it can be removed and written again at once.
+    QVERIFY(QFile::remove(path));
+}
+
+void TestPrintDialog::browse()
+{
+    ShowTable({{QStringLiteral("Amulet")}});
+    Form2->SetSavingMode();
+    const QString before = Form2->ItemIndex->text();
+
+    FileDialog::setNextFileName(QString()); // cancelled
+    QTest::mouseClick(Form2->LB, Qt::LeftButton);
+    QCOMPARE(FileDialog::requestCount(), 1);
+    FileDialog::Request request = FileDialog::lastRequest();
+    QCOMPARE(request.title, QStringLiteral("Saving to file..."));
+    QCOMPARE(request.directory, m_iconDir->path());
+    QCOMPARE(request.fileName, QStringLiteral("Spell.IND"));
+    QCOMPARE(request.filters, (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("All Files (*.*)")}));
+    QCOMPARE(request.selectedFilter, QStringLiteral("Index File (*.IND)"));
+    QCOMPARE(Form2->ItemIndex->text(), before);
+
+    const QString chosen = WorkFile(QStringLiteral("Treasure.IND"));
+    FileDialog::setNextFileName(chosen);
+    QTest::mouseClick(Form2->LB, Qt::LeftButton);
+    QCOMPARE(Form2->ItemIndex->text(), chosen);
+    QCOMPARE(FileDialog::lastRequest().fileName, QStringLiteral("Spell.IND"));
+
+    // Once a file was chosen, the chooser proposes it.
+    FileDialog::setNextFileName(QString());
+    QTest::mouseClick(Form2->LB, Qt::LeftButton);
+    QCOMPARE(FileDialog::lastRequest().fileName, chosen);
+    QCOMPARE(Form2->ItemIndex->text(), chosen);
+
+    // A change of mode brings the default name back.
+    Form2->TogglePrintSave();
+    Form2->TogglePrintSave();
+    QCOMPARE(Form2->ItemIndex->text(), TForm2::DefaultTextFileName());
+}
+
+void TestPrintDialog::extraLinesTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("in range") << "7" << 7;
+    QTest::newRow("above") << "99" << 66;
+    QTest::newRow("the top") << "66" << 66;
+    QTest::newRow("zero") << "0" << 1;
+    QTest::newRow("negative") << "-5" << 1;
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("not a number") << "x" << 1;
+    QTest::newRow("three characters: two are taken") << "123" << 12;
+}
+
+void TestPrintDialog::extraLinesTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+
+    Form2->SetSavingMode();
+    Form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    TLinesSpinEdit* box = Form2->ExtraLines;
+    box->setValue(30);
+    box->setFocus();
+    auto* edit = box->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+    QVERIFY(edit->text().size() <= 2);
+    // Leaving the box brings the value into range.
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &out);
+    QCOMPARE(box->value(), value);
+    QCOMPARE(edit->text(), QString::number(value));
+    Form2->hide();
+}
+
+void TestPrintDialog::settingsCarryOver()
+{
+    ShowTable({{QStringLiteral("Amulet")}});
+    Form2->ExtraLines->setValue(5);
+    Form2->ToAppend->setChecked(true);
+    for (QPushButton* opener : {IList->SaveItems, IList->PrnButton, IList->SaveItems}) {
+        bool checked = false;
+        ModalDriver driver([&](QWidget*) {
+            QCOMPARE(Form2->ExtraLines->value(), 5);
+            QVERIFY(Form2->ToAppend->isChecked());
+            checked = true;
+            Form2->close(); // the window's close command
+        });
+        QTest::mouseClick(opener, Qt::LeftButton);
+        QVERIFY(checked);
+    }
+}
+
+void TestPrintDialog::cancelLeavesEverything_data()
+{
+    QTest::addColumn<int>("how"); // 0 Cancel button, 1 Escape, 2 close command
+
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("close") << 2;
+}
+
+void TestPrintDialog::cancelLeavesEverything()
+{
+    QFETCH(int, how);
+
+    ShowTable({{QStringLiteral("Dagger")}, {QStringLiteral("Cloak")}});
+    IList->ItemList->setCurrentRow(1);
+    TItemTable copy;
+    for (int i = 0; i < ItemCount(); ++i)
+        copy.Append(Items[i]);
+    const int current = CurrentItem;
+    const QString path = WorkFile(QStringLiteral("never.IND"));
+    ModalDriver driver([&](QWidget*) {
+        Form2->ItemIndex->setText(path);
+        if (how == 0)
+            QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(Form2, Qt::Key_Escape);
+        else
+            Form2->close();
+    });
+    QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
+    QVERIFY(driver.seen());
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(Items == copy);
+    QCOMPARE(CurrentItem, current);
+    QVERIFY(MessageBox::shown().empty());
+}
+
+void TestPrintDialog::printToPdf()
+{
+    ShowTable({{QStringLiteral("Ring of Warmth"),
+                10,
+                {QStringLiteral("Keeps the wearer warm."), QString(), QStringLiteral("Col\tumn")}},
+               {QStringLiteral("Staff of Echoes"), 13, {QStringLiteral("Repeats every spell.")}}});
+    Items[0].XPValue = 1500;
+    Items[0].GPValue = -20;
+    Items[0].Source = "DMG 129";
+    const QString pdf = WorkFile(QStringLiteral("job.pdf"));
+    SetPrinterOutputForTest(pdf);
+    RunDialog(
+        IList->PrnButton, [] {}, [] { return Form2->BFull; });
+    QVERIFY(MessageBox::shown().empty());
+    QVERIFY(QFile::exists(pdf));
+
+    const QString text = PdfText(pdf);
+    QStringList lines;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty())
+            lines.push_back(l.trimmed().simplified());
+    const QStringList expected = {
+        QStringLiteral("Ring of Warmth"),
+        QStringLiteral("Ring"),
+        QStringLiteral("XP Value: 1500"),
+        QStringLiteral("GP Value: -20"),
+        QStringLiteral("Page/Source: DMG 129"),
+        QStringLiteral("Keeps the wearer warm."),
+        QStringLiteral("Col umn"),
+        QStringLiteral("Staff of Echoes"),
+        QStringLiteral("Staff"),
+        QStringLiteral("XP Value: 100"),
+        QStringLiteral("GP Value: -1"),
+        QStringLiteral("Page/Source: p. 1"),
+        QStringLiteral("Repeats every spell."),
+    };
+    QCOMPARE(lines, expected);
+    // The tab moved the text after it to a tab stop: more than one blank between.
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Col {2,}umn"))), qPrintable(text));
+    QCOMPARE(IList->Status->text(), QString());
+}
+
+void TestPrintDialog::printBreaksLongName()
+{
+    const QString name(80, QLatin1Char('W'));
+    ShowTable({{name, 1}});
+    const QString pdf = WorkFile(QStringLiteral("long.pdf"));
+    SetPrinterOutputForTest(pdf);
+    RunDialog(
+        IList->PrnButton, [] {}, [] { return Form2->BCurrent; });
+    const QString text = PdfText(pdf);
+    QStringList pieces;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        if (l.trimmed().startsWith(QLatin1Char('W')))
+            pieces.push_back(l.trimmed());
+    // Wider than the page at 16 points: broken at the last character that
+    // fits, every character kept, in order.
+    QVERIFY2(pieces.size() >= 2, qPrintable(text));
+    QCOMPARE(pieces.join(QString()), name);
+    QVERIFY(text.contains(QStringLiteral("Book")));
+}
+
+void TestPrintDialog::printFailureReported_data()
+{
+    QTest::addColumn<QString>("pdf"); // in the work directory, which holds the regular file "plain"
+    QTest::addColumn<int>("sizeLimit"); // 0: none
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the job cannot start") << "plain/job.pdf" << 0 << "The print job could not be started.";
+    QTest::newRow("the pages cannot all be written")
+        << "cut.pdf" << 3000 << "The printed pages could not be written to %1.";
+}
+
+void TestPrintDialog::printFailureReported()
+{
+    QFETCH(QString, pdf);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, message);
+
+    ShowTable({{QStringLiteral("Amulet"), 5, QStringList(200, QStringLiteral("a line of description"))}});
+    QVERIFY(WriteAll(WorkFile(QStringLiteral("plain")), "keep"));
+    const QString path = WorkFile(pdf);
+    SetPrinterOutputForTest(path);
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (sizeLimit > 0) {
+            limit = std::make_unique<FileSizeLimit>(static_cast<rlim_t>(sizeLimit));
+            QVERIFY(limit->ok());
+        }
+        RunDialog(
+            IList->PrnButton, [] {}, [] { return Form2->BFull; });
+    }
+    QCOMPARE(ShownTexts(), QStringList {message.contains(QLatin1String("%1")) ? message.arg(path) : message});
+    QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(IList->Status->text(), QString());
+}
+
+void TestPrintDialog::noPrinterOffersPdf_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("fileChosen");
+    QTest::addColumn<bool>("printed");
+
+    QTest::newRow("save as PDF") << int(QMessageBox::Save) << true << true;
+    QTest::newRow("file dialog cancelled") << int(QMessageBox::Save) << false << false;
+    QTest::newRow("declined") << int(QMessageBox::Cancel) << true << false;
+}
+
+void TestPrintDialog::noPrinterOffersPdf()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, fileChosen);
+    QFETCH(bool, printed);
+
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("a printer is installed here");
+    ShowTable({{QStringLiteral("Wand of Wonder"), 14}});
+    const QString pdf = WorkFile(QStringLiteral("Pages.pdf"));
+    MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    FileDialog::setNextFileName(fileChosen ? pdf : QString());
+    RunDialog(
+        IList->PrnButton, [] {}, [] { return Form2->BFull; });
+
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    const MessageBox::Shown& box = MessageBox::shown().front();
+    QCOMPARE(box.kind, MessageBox::ErrorKind);
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QVERIFY(box.text.startsWith(QStringLiteral("No printer is installed.")));
+    QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Cancel);
+    QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Save ? 1 : 0);
+    if (answer == QMessageBox::Save)
+        QCOMPARE(FileDialog::lastRequest().filters.constFirst(), QStringLiteral("PDF File (*.pdf)"));
+    QCOMPARE(QFile::exists(pdf), printed);
+    if (printed)
+        QVERIFY(PdfText(pdf).contains(QStringLiteral("Wand of Wonder")));
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(IList->Status->text(), QString());
+}
+
+void TestPrintDialog::aboutForms_data()
+{
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("BHelp: the readme") << true << "Readme on Hoardex V 1.10 For Windows";
+    QTest::newRow("BAbout: the About labels") << false << "About Hoardex V 1.10 For Windows";
+}
+
+void TestPrintDialog::aboutForms()
+{
+    QFETCH(bool, help);
+    QFETCH(QString, caption);
+
+    FAbout->ReadmeText->setPlainText(QStringLiteral("Hoardex help\n") + QStringLiteral("line\n").repeated(60));
+    bool checked = false;
+    ModalDriver driver([&](QWidget* modal) {
+        QCOMPARE(modal, static_cast<QWidget*>(FAbout));
+        QCOMPARE(FAbout->windowTitle(), caption);
+        QCOMPARE(FAbout->Group1->isVisible(), !help);
+        const QPoint memoCentre = FAbout->ReadmeText->geometry().center();
+        QWidget* atMemo = FAbout->childAt(memoCentre);
+        QVERIFY(atMemo);
+        // The labels' group covers the memo; the readme form uncovers it.
+        QCOMPARE(atMemo == FAbout->ReadmeText || FAbout->ReadmeText->isAncestorOf(atMemo), help);
+        QCOMPARE(atMemo == FAbout->Group1 || FAbout->Group1->isAncestorOf(atMemo), !help);
+        // The OK button stands above either.
+        QCOMPARE(FAbout->childAt(FAbout->BitBtn1->geometry().center()), static_cast<QWidget*>(FAbout->BitBtn1));
+        if (help) {
+            // Scrollable, but not editable.
+            QTRY_VERIFY(FAbout->ReadmeText->verticalScrollBar()->maximum() > 0);
+            FAbout->ReadmeText->setFocus();
+            QTest::keyClicks(FAbout->ReadmeText, QStringLiteral("typed"));
+            QTest::keyClick(FAbout->ReadmeText, Qt::Key_Delete);
+            QVERIFY(FAbout->ReadmeText->toPlainText().startsWith(QStringLiteral("Hoardex help\nline\n")));
+        }
+        checked = true;
+        QTest::mouseClick(FAbout->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(help ? IList->BHelp : IList->BAbout, Qt::LeftButton);
+    QVERIFY(driver.seen());
+    QVERIFY(checked);
+    QVERIFY(!FAbout->isVisible());
+    QCOMPARE(FAbout->result(), int(QDialog::Accepted));
+    QVERIFY(!FAbout->Group1->isHidden());
+}
+
+void TestPrintDialog::aboutRestoredAfterReadme_data()
+{
+    QTest::addColumn<int>("how"); // 0 OK, 1 Enter, 2 close command
+
+    QTest::newRow("OK") << 0;
+    QTest::newRow("Enter") << 1;
+    QTest::newRow("close command") << 2;
+}
+
+void TestPrintDialog::aboutRestoredAfterReadme()
+{
+    QFETCH(int, how);
+
+    // Help, then About: the second showing has its labels again.
+    QStringList captions;
+    QList<bool> groups;
+    for (QPushButton* button : {IList->BHelp, IList->BAbout}) {
+        ModalDriver driver([&](QWidget*) {
+            captions.push_back(FAbout->windowTitle());
+            groups.push_back(FAbout->Group1->isVisible());
+            if (how == 0)
+                QTest::mouseClick(FAbout->BitBtn1, Qt::LeftButton);
+            else if (how == 1)
+                QTest::keyClick(FAbout, Qt::Key_Return);
+            else
+                FAbout->close();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(driver.seen());
+        QVERIFY(!FAbout->isVisible());
+    }
+    QCOMPARE(captions, (QStringList {TFAbout::ReadmeCaption(), TFAbout::AboutCaption()}));
+    QCOMPARE(groups, (QList<bool> {false, true}));
+}
+
+void TestPrintDialog::readmeMemo()
+{
+    // The readme copied at start-up is what the readme form shows; an empty one is an empty memo.
+    const QString path = WorkFile(QStringLiteral("Hoardex.doc"));
+    for (const QByteArray& bytes : {QByteArray("Welcome\r\nto the hoard\r\n"), QByteArray()}) {
+        QVERIFY(WriteAll(path, bytes));
+        QVERIFY(!ReadReadme(path).has_value());
+        QString shown;
+        ModalDriver driver([&](QWidget*) {
+            shown = FAbout->ReadmeText->toPlainText();
+            QVERIFY(FAbout->ReadmeText->isVisible());
+            QVERIFY(FAbout->ReadmeText->isReadOnly());
+            FAbout->BitBtn1Click();
+        });
+        FAbout->ShowReadme();
+        QVERIFY(driver.seen());
+        QCOMPARE(shown, bytes.isEmpty() ? QString() : QStringLiteral("Welcome\nto the hoard"));
+    }
+}
+
+void TestPrintDialog::aboutLabels()
+{
+    QCOMPARE(FAbout->size(), QSize(631, 309));
+    QCOMPARE(FAbout->ReadmeText->geometry(), QRect(4, 8, 623, 261));
+    QCOMPARE(FAbout->ReadmeText->font().family(), QStringLiteral("Courier"));
+    QCOMPARE(FAbout->ReadmeText->font().pixelSize(), 13);
+    QCOMPARE(FAbout->ReadmeText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(FAbout->Group1->geometry(), QRect(2, 4, 627, 301));
+    QVERIFY(FAbout->Group1->title().isEmpty());
+    QVERIFY(FAbout->Group1->geometry().contains(FAbout->ReadmeText->geometry()));
+    QCOMPARE(FAbout->BitBtn1->geometry(), QRect(552, 274, 65, 27));
+    QCOMPARE(FAbout->BitBtn1->text(), QStringLiteral("OK"));
+    QVERIFY(FAbout->BitBtn1->isDefault());
+
+    struct Expect
+    {
+        QLabel* label;
+        QPoint place;
+        int pixels;
+        bool bold, italic;
+        QColor colour;
+        QString text;
+    };
+    const QColor red(0xFF, 0, 0), green(0, 0x80, 0), maroon(0x80, 0, 0);
+    const Expect expected[] = {
+        {FAbout->Label1, {8, 18}, 19, true, true, red, {}},
+        {FAbout->Label5, {162, 46}, 15, true, false, green, QStringLiteral("FREEWARE")},
+        {FAbout->Label4, {22, 64}, 15, true, false, green, QStringLiteral("NOT")},
+        {FAbout->Label3, {374, 66}, 15, true, false, green, QStringLiteral("CD-ROMS")},
+        {FAbout->AuthorName, {104, 206}, 16, true, true, red, QString::fromLatin1(AuthorInfo::Name)},
+        {FAbout->AuthorAddress1,
+         {104, 228},
+         13,
+         false,
+         false,
+         Qt::black,
+         QString::fromLatin1(AuthorInfo::AddressLine1)},
+        {FAbout->AuthorAddress2,
+         {104, 248},
+         13,
+         false,
+         false,
+         Qt::black,
+         QString::fromLatin1(AuthorInfo::AddressLine2)},
+        {FAbout->AuthorEMail, {104, 268}, 13, true, false, maroon, QString::fromLatin1(AuthorInfo::EMail)},
+    };
+    for (const Expect& e : expected) {
+        QVERIFY(e.label);
+        QCOMPARE(e.label->parentWidget(), static_cast<QWidget*>(FAbout->Group1));
+        QCOMPARE(e.label->pos(), e.place);
+        QCOMPARE(e.label->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(e.label->font().pixelSize(), e.pixels);
+        QCOMPARE(e.label->font().bold(), e.bold);
+        QCOMPARE(e.label->font().italic(), e.italic);
+        QCOMPARE(e.label->palette().color(QPalette::WindowText), e.colour);
+        if (!e.text.isEmpty())
+            QCOMPARE(e.label->text(), e.text);
+    }
+    QVERIFY(FAbout->Label1->text().contains(QStringLiteral("Hoardex V 1.10")));
+    QVERIFY(QString::fromLatin1(AuthorInfo::EMail).endsWith(QStringLiteral("@example.org")));
+}
+
+void TestPrintDialog::aboutTabOrder()
+{
+    const QList<QWidget*> expected = {FAbout->Group1, FAbout->BitBtn1, FAbout->ReadmeText};
+    QList<QWidget*> order;
+    QWidget* w = FAbout->Group1;
+    do {
+        if (expected.contains(w) && !order.contains(w))
+            order.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != FAbout->Group1 && order.size() < expected.size());
+    QCOMPARE(order, expected);
+    QCOMPARE(FAbout->Group1->focusPolicy(), Qt::TabFocus);
+}
+
+QTEST_MAIN(TestPrintDialog)
+#include "test_printdialog.moc"

@@ -1,0 +1,1010 @@
+// The search dialog, the range dialog and the main window's search and filter
+// commands, with their real widgets: the three search buttons, the two range
+// buttons, the Show Only box, the restore on the status bar and the quick box.
+#include "app/MessageBox.h"
+#include "app/Startup.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "catalogue/Notify.h"
+#include "controls/SpinEdit.h"
+#include "search/TRangeSpin.h"
+#include "search/TSearchWhat.h"
+#include "search/TXGF.h"
+#include "search/TextSearch.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct ItemSpec
+{
+    QString name;
+    int kind = 6;
+    int xp = 0;
+    int gp = 0;
+    QString source = {};
+    QStringList desc = {};
+};
+
+void FillTable(const std::vector<ItemSpec>& specs)
+{
+    Items.Clear();
+    for (const ItemSpec& s : specs) {
+        TItemRec r;
+        r.SetName(UnicodeToAnsi(s.name));
+        r.Kind = static_cast<TItemKind>(s.kind);
+        r.XPValue = s.xp;
+        r.GPValue = s.gp;
+        r.SetSource(UnicodeToAnsi(s.source));
+        std::vector<AnsiString> lines;
+        for (const QString& line : s.desc)
+            lines.push_back(UnicodeToAnsi(line));
+        r.Desc = PackDescription(lines).Block;
+        Items.Append(r);
+    }
+}
+
+// The catalogue most tests work on.
+void FillCatalogue()
+{
+    FillTable({
+        {QStringLiteral("Ring of Fire"), 10, 1000, 5000, QStringLiteral("Tome p. 1"), {QStringLiteral("It burns.")}},
+        {QStringLiteral("Wand of Ice"),
+         14,
+         500,
+         1000,
+         QStringLiteral("Tome p. 2"),
+         {QStringLiteral("Cold as fire is hot")}},
+        {QStringLiteral("Amulet of Life"), 8, 0, 500, QStringLiteral("Notes"), {QStringLiteral("Warm")}},
+        {QStringLiteral("Rod of Rulership"), 11, 1500, 0, QStringLiteral("Fire Book"), {}},
+        {QStringLiteral("ring of ice"), 10, 499, 1001, QString(), {QStringLiteral("frost")}},
+    });
+}
+
+QStringList ListLines()
+{
+    QStringList lines;
+    for (int i = 0; i < IList->ItemList->count(); ++i)
+        lines.push_back(IList->ItemList->item(i)->text());
+    return lines;
+}
+
+QStringList ShownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown& s : MessageBox::shown())
+        texts.push_back(s.text);
+    return texts;
+}
+
+const QString NoItems = QStringLiteral("No items found. Restoring full item list.");
+
+// Runs `action` on the modal window once one is open; a modal window the
+// action leaves open is closed afterwards, so that no test hangs on it. The
+// closing is called off once the driver is gone, so that it cannot reach a
+// later opening of the same dialog.
+class ModalDriver
+{
+public:
+    explicit ModalDriver(std::function<void(QWidget*)> action)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            m_timer.stop();
+            m_seen = true;
+            QPointer<QWidget> guard(modal);
+            action(modal);
+            QTimer::singleShot(0, [guard, alive = m_alive] {
+                if (auto* dialog = qobject_cast<QDialog*>(guard.data()); *alive && dialog && dialog->isVisible())
+                    dialog->reject();
+            });
+        });
+        m_timer.start();
+    }
+    ~ModalDriver() { *m_alive = false; }
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+    bool seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    bool m_seen = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The progress reports, passed on to the main window, with what the range
+// dialog looked like at each status text.
+class ProgressSpy final : public ProgressSink
+{
+public:
+    ProgressSpy() { SetProgressSink(this); }
+    ~ProgressSpy() override { SetProgressSink(m_main); }
+    void SetStatus(const QString& text) override
+    {
+        statuses.push_back(text);
+        rangeDialogVisible.push_back(XGF && XGF->isVisible());
+        ::SetStatus(text);
+    }
+    void StepProgress(int pos, int total) override
+    {
+        ++steps;
+        ::StepProgress(pos, total);
+    }
+    void RestorePointer() override { IList->RestorePointer(); }
+
+    QStringList statuses;
+    QList<bool> rangeDialogVisible;
+    int steps = 0;
+
+private:
+    ProgressSink* m_main = &Progress();
+};
+
+// Types `text` into the search dialog and ends it with `how`.
+enum class End { OkButton, EnterKey, CancelButton, EscapeKey, CloseWindow };
+
+void EndSearchDialog(QWidget* modal, const QString& text, End how)
+{
+    auto* dialog = qobject_cast<TSearchWhat*>(modal);
+    QVERIFY(dialog);
+    QLineEdit* edit = dialog->SearchString->lineEdit();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+    QCOMPARE(dialog->SearchString->currentText(), text);
+    switch (how) {
+    case End::OkButton:
+        QTest::mouseClick(dialog->OK, Qt::LeftButton);
+        break;
+    case End::EnterKey:
+        QTest::keyClick(edit, Qt::Key_Return);
+        break;
+    case End::CancelButton:
+        QTest::mouseClick(dialog->Cancel, Qt::LeftButton);
+        break;
+    case End::EscapeKey:
+        QTest::keyClick(edit, Qt::Key_Escape);
+        break;
+    case End::CloseWindow:
+        dialog->close();
+        break;
+    }
+}
+
+// Clicks a search button and answers the dialog.
+bool Search(QPushButton* button, const QString& text, End how = End::OkButton)
+{
+    ModalDriver driver([&](QWidget* modal) { EndSearchDialog(modal, text, how); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return driver.seen() && !SearchWhat->isVisible();
+}
+
+QStringList History()
+{
+    QStringList items;
+    for (int i = 0; i < SearchWhat->SearchString->count(); ++i)
+        items.push_back(SearchWhat->SearchString->itemText(i));
+    return items;
+}
+
+// Presses the spin edit's up or down arrow with the mouse.
+void ClickArrow(QAbstractSpinBox* spin, bool up)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.buttonSymbols = spin->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    option.frame = spin->hasFrame();
+    const QRect r = spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                  up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, spin);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, r.center());
+}
+
+// Steps a bound by `steps` presses of the Up (positive) or Down key.
+void PressKeys(QWidget* spin, int steps)
+{
+    for (int i = 0; i < std::abs(steps); ++i)
+        QTest::keyClick(spin, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+}
+
+// Opens the range dialog with a range button, sets the bounds by key
+// presses from where they stand, and ends with OK or Cancel.
+struct RangeRun
+{
+    QString caption;
+    int minShown = -1;
+    int maxShown = -1;
+    bool seen = false;
+};
+
+RangeRun RunRange(QPushButton* button, int minSteps, int maxSteps, bool ok)
+{
+    RangeRun run;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TXGF*>(modal);
+        QVERIFY(dialog);
+        run.caption = dialog->windowTitle();
+        run.minShown = dialog->MINVAL->value();
+        run.maxShown = dialog->MaxVal->value();
+        PressKeys(dialog->MaxVal, maxSteps);
+        PressKeys(dialog->MINVAL, minSteps);
+        QTest::mouseClick(ok ? dialog->OK : dialog->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    run.seen = driver.seen() && !XGF->isVisible();
+    return run;
+}
+
+// Types text key by key; a letter without a key of its own comes as the text
+// of a key press, as a keyboard layout would give it.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void ChooseShowOnly(int entry)
+{
+    // What a choice in the drop-down list gives: the entry, then the signal.
+    IList->ShowOnly->setCurrentIndex(entry);
+    emit IList->ShowOnly->activated(entry);
+}
+
+} // namespace
+
+class TestSearchGui : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void searchDialogLayout();
+    void searchButtons_data();
+    void searchButtons();
+    void dialogEndsWithoutSearch_data();
+    void dialogEndsWithoutSearch();
+    void historyKeepsTwins();
+    void nothingFoundTellsOnce();
+    void rangeDialogLayout();
+    void rangeSpinSteps_data();
+    void rangeSpinSteps();
+    void rangeInvariant_data();
+    void rangeInvariant();
+    void rangeButtons_data();
+    void rangeButtons();
+    void rangeSharedBounds();
+    void rangeCancel_data();
+    void rangeCancel();
+    void rangeNothingInRange();
+    void showOnly_data();
+    void showOnly();
+    void showOnlyByKeyboard();
+    void kindAfterSearch();
+    void statusBarRestore_data();
+    void statusBarRestore();
+    void quickSearch_data();
+    void quickSearch();
+    void quickSearchAfterNameSearch();
+    void quickSearchTwins();
+    void quickEscape();
+    void emptyTable();
+};
+
+void TestSearchGui::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("Hoardex"));
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestSearchGui::init()
+{
+    MessageBox::setTestMode(true);
+    SearchText.clear();
+    SearchAccepted = false;
+    FillCatalogue();
+    CreateWindows();
+    OpenMainWindow();
+    IList->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+}
+
+void TestSearchGui::cleanup()
+{
+    DestroyWindows();
+    Items.Clear();
+    MessageBox::setTestMode(false);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestSearchGui::searchDialogLayout()
+{
+    QCOMPARE(SearchWhat->windowTitle(), QStringLiteral("Search What"));
+    QCOMPARE(SearchWhat->size(), QSize(414, 65));
+    QCOMPARE(SearchWhat->minimumSize(), SearchWhat->maximumSize());
+    const QString hint = QStringLiteral("Enter the string you want to search for. You can add a & between each "
+                                        "string, for multiple search. Press OK/Cancel to continue.");
+    QCOMPARE(SearchWhat->toolTip(), hint);
+    QCOMPARE(SearchWhat->Label1->toolTip(), hint);
+    QCOMPARE(SearchWhat->SearchString->toolTip(), hint);
+    QCOMPARE(SearchWhat->Label1->text(), QStringLiteral("String to Search for:"));
+    QCOMPARE(SearchWhat->Cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(SearchWhat->Cancel->toolTip(),
+             QStringLiteral("Press Here or ESCAPE to cancel search and return to Spell List"));
+    QCOMPARE(SearchWhat->OK->text(), QStringLiteral("OK"));
+    QCOMPARE(SearchWhat->OK->toolTip(), QStringLiteral("Press here or on ENTER to begin search."));
+    QVERIFY(SearchWhat->OK->isDefault());
+    QVERIFY(!SearchWhat->OK->icon().isNull());
+    QVERIFY(SearchWhat->SearchString->isEditable());
+    QCOMPARE(SearchWhat->SearchString->width(), 401);
+    QVERIFY(SearchWhat->OK->x() < SearchWhat->Cancel->x());
+    QVERIFY(SearchWhat->Label1->y() < SearchWhat->SearchString->y());
+    QVERIFY(SearchWhat->isHidden());
+
+    // Tab order: Cancel, OK, the combo box.
+    SearchWhat->show();
+    QVERIFY(QTest::qWaitForWindowActive(SearchWhat));
+    QCOMPARE(SearchWhat->focusWidget(), SearchWhat->SearchString); // ready for typing
+    SearchWhat->Cancel->setFocus();
+    QTest::keyClick(SearchWhat, Qt::Key_Tab);
+    QCOMPARE(SearchWhat->focusWidget(), SearchWhat->OK);
+    QTest::keyClick(SearchWhat, Qt::Key_Tab);
+    QCOMPARE(SearchWhat->focusWidget(), SearchWhat->SearchString);
+    SearchWhat->hide();
+}
+
+void TestSearchGui::searchButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString names = QStringLiteral("Searching Spell Names...");
+    const QString descs = QStringLiteral("Searching Spell Descriptions ...");
+    const QString both = QStringLiteral("Searching Spell Names and Descriptions ...");
+    QTest::newRow("names: fire&ice") << QStringLiteral("NSearch") << QStringLiteral("fire&ice") << int(End::OkButton)
+                                     << names
+                                     << QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"),
+                                                     QStringLiteral("Wand of Ice")};
+    QTest::newRow("names by Enter") << QStringLiteral("NSearch") << QStringLiteral("ROD") << int(End::EnterKey) << names
+                                    << QStringList {QStringLiteral("Rod of Rulership")};
+    QTest::newRow("descriptions: description or source")
+        << QStringLiteral("DSearch") << QStringLiteral("fire") << int(End::OkButton) << descs
+        << QStringList {QStringLiteral("Rod of Rulership"), QStringLiteral("Wand of Ice")};
+    QTest::newRow("names and descriptions")
+        << QStringLiteral("NDSearch") << QStringLiteral("fire") << int(End::EnterKey) << both
+        << QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("Rod of Rulership"),
+                        QStringLiteral("Wand of Ice")};
+    QTest::newRow("names: fire& keeps the list")
+        << QStringLiteral("NSearch") << QStringLiteral("fire&") << int(End::OkButton) << names
+        << QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("Rod of Rulership")};
+}
+
+void TestSearchGui::searchButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(int, how);
+    QFETCH(QString, status);
+    QFETCH(QStringList, lines);
+
+    // Start from a narrowed list, to see that a search covers the whole table.
+    Items[0].Shown = Items[1].Shown = Items[4].Shown = false;
+    IList->RefreshItemList(2);
+    ProgressSpy spy;
+    auto* b = IList->findChild<QPushButton*>(button);
+    QVERIFY(b);
+    QVERIFY(Search(b, typed, End(how)));
+    QVERIFY(SearchAccepted);
+    QCOMPARE(QString::fromLatin1(SearchText), typed.toUpper());
+    QCOMPARE(spy.statuses, QStringList {status});
+    QCOMPARE(spy.steps, ItemCount());
+    QCOMPARE(ListLines(), lines);
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(IList->IName->text(), lines.first());
+    QVERIFY(IList->Status->text().isEmpty()); // the refresh resets the status bar
+    QVERIFY(MessageBox::shown().empty());
+    QCOMPARE(History(), QStringList {typed});
+}
+
+void TestSearchGui::dialogEndsWithoutSearch_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("Cancel button") << int(End::CancelButton) << QStringLiteral("wand");
+    QTest::newRow("Escape") << int(End::EscapeKey) << QStringLiteral("wand");
+    QTest::newRow("closed by its window") << int(End::CloseWindow) << QStringLiteral("wand");
+    QTest::newRow("OK with an empty text") << int(End::OkButton) << QString();
+}
+
+void TestSearchGui::dialogEndsWithoutSearch()
+{
+    QFETCH(int, how);
+    QFETCH(QString, typed);
+
+    // An earlier accepted search, then a narrowed list with line 2 selected.
+    QVERIFY(Search(IList->NSearch, QStringLiteral("of")));
+    QCOMPARE(ListLines().size(), 5);
+    Items[1].Shown = false;
+    IList->RefreshItemList(2);
+    const QStringList before = ListLines();
+    QCOMPARE(IList->ItemList->currentRow(), 2);
+
+    ProgressSpy spy;
+    QVERIFY(Search(IList->DSearch, typed, End(how)));
+    QVERIFY(!SearchAccepted);
+    QCOMPARE(QString::fromLatin1(SearchText), QStringLiteral("OF")); // the last accepted text stays
+    QVERIFY(spy.statuses.isEmpty());
+    for (int i = 0; i < ItemCount(); ++i)
+        QCOMPARE(Items[i].Shown, i != 1);
+    QCOMPARE(ListLines(), before);
+    QCOMPARE(IList->ItemList->currentRow(), 0); // refilled, first line selected
+    QCOMPARE(IList->IName->text(), before.first());
+    QVERIFY(MessageBox::shown().empty());
+    QCOMPARE(History(), QStringList {QStringLiteral("of")});
+    QCOMPARE(SearchWhat->SearchString->currentText(), typed); // the text is kept for next time
+}
+
+void TestSearchGui::historyKeepsTwins()
+{
+    QVERIFY(Search(IList->NSearch, QStringLiteral("ring")));
+    QVERIFY(Search(IList->NSearch, QStringLiteral("Amulet"), End::EnterKey));
+    QVERIFY(Search(IList->NSearch, QStringLiteral("ring")));
+    QVERIFY(Search(IList->NSearch, QStringLiteral("wand"), End::EscapeKey));
+    QCOMPARE(History(), (QStringList {QStringLiteral("Amulet"), QStringLiteral("ring"), QStringLiteral("ring")}));
+
+    // The dialog opens again with the last text in it.
+    {
+        QString shownText;
+        ModalDriver driver([&](QWidget* modal) {
+            shownText = qobject_cast<TSearchWhat*>(modal)->SearchString->currentText();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QTest::mouseClick(IList->NSearch, Qt::LeftButton);
+        QVERIFY(driver.seen());
+        QCOMPARE(shownText, QStringLiteral("wand"));
+    }
+
+    // A text that begins an entry of the history stays as typed.
+    QVERIFY(Search(IList->NSearch, QStringLiteral("r"), End::EnterKey));
+    QCOMPARE(QString::fromLatin1(SearchText), QStringLiteral("R"));
+    QVERIFY(Search(IList->NSearch, QStringLiteral("Am"), End::OkButton));
+    QCOMPARE(QString::fromLatin1(SearchText), QStringLiteral("AM"));
+    QCOMPARE(History(),
+             (QStringList {QStringLiteral("Am"), QStringLiteral("Amulet"), QStringLiteral("r"), QStringLiteral("ring"),
+                           QStringLiteral("ring")}));
+}
+
+void TestSearchGui::nothingFoundTellsOnce()
+{
+    Items[2].Shown = false;
+    IList->RefreshItemList(0);
+    QVERIFY(Search(IList->NDSearch, QStringLiteral("basilisk")));
+    QCOMPARE(ShownTexts(), QStringList {NoItems});
+    QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Confirm"));
+    QCOMPARE(ListLines().size(), ItemCount());
+    QCOMPARE(IList->Current->text(), QString::number(ItemCount()));
+}
+
+void TestSearchGui::rangeDialogLayout()
+{
+    QCOMPARE(XGF->size(), QSize(427, 70));
+    QCOMPARE(XGF->minimumSize(), XGF->maximumSize());
+    QVERIFY(!(XGF->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(XGF->windowFlags() & Qt::WindowSystemMenuHint));
+    QCOMPARE(XGF->OK->text(), QStringLiteral("OK"));
+    QVERIFY(XGF->OK->isDefault());
+    QCOMPARE(XGF->BitBtn1->text(), QStringLiteral("Cancel"));
+    QVERIFY(XGF->BitBtn1->x() < XGF->OK->x());
+    QVERIFY(XGF->MINVAL->x() < XGF->MaxVal->x());
+    QCOMPARE(XGF->LMin->text(), QStringLiteral("Minimum:"));
+    QCOMPARE(XGF->LMax->text(), QStringLiteral("Maximum:"));
+    XGF->show();
+    QVERIFY(QTest::qWaitForWindowActive(XGF));
+    XGF->MaxVal->setFocus();
+    QTest::keyClick(XGF, Qt::Key_Tab);
+    QCOMPARE(XGF->focusWidget(), XGF->MINVAL);
+    QTest::keyClick(XGF, Qt::Key_Tab);
+    QCOMPARE(XGF->focusWidget(), XGF->OK);
+    QTest::keyClick(XGF, Qt::Key_Tab);
+    QCOMPARE(XGF->focusWidget(), XGF->BitBtn1);
+    XGF->hide();
+    for (TRangeSpin* spin : {XGF->MINVAL, XGF->MaxVal}) {
+        QCOMPARE(spin->minimum(), 0);
+        QCOMPARE(spin->maximum(), 100000000);
+        QCOMPARE(spin->singleStep(), 500);
+        QCOMPARE(spin->value(), 0);
+    }
+}
+
+void TestSearchGui::rangeSpinSteps_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("input"); // u/d: Up/Down key, U/D: arrow click, P/N: Page Up/Down, w: wheel, else typed
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("Up key") << 0 << QStringLiteral("uu") << 1000;
+    QTest::newRow("Down key") << 2000 << QStringLiteral("d") << 1500;
+    QTest::newRow("arrow clicks") << 0 << QStringLiteral("UUUD") << 1000;
+    QTest::newRow("stops at the top") << 99999800 << QStringLiteral("uu") << 100000000;
+    QTest::newRow("stops at 0") << 200 << QStringLiteral("dd") << 0;
+    QTest::newRow("typing changes nothing") << 500 << QStringLiteral("7") << 500;
+    QTest::newRow("typing over a selection changes nothing") << 500 << QStringLiteral("#12") << 500;
+    QTest::newRow("page keys change nothing") << 500 << QStringLiteral("PN") << 500;
+    QTest::newRow("the wheel changes nothing") << 500 << QStringLiteral("w") << 500;
+}
+
+void TestSearchGui::rangeSpinSteps()
+{
+    QFETCH(int, start);
+    QFETCH(QString, input);
+    QFETCH(int, value);
+
+    TRangeSpin spin;
+    spin.resize(121, 24);
+    spin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&spin));
+    spin.setValue(start);
+    QCOMPARE(spin.value(), start);
+    for (const QChar c : input) {
+        switch (c.unicode()) {
+        case 'u':
+            QTest::keyClick(&spin, Qt::Key_Up);
+            break;
+        case 'd':
+            QTest::keyClick(&spin, Qt::Key_Down);
+            break;
+        case 'U':
+            ClickArrow(&spin, true);
+            break;
+        case 'D':
+            ClickArrow(&spin, false);
+            break;
+        case 'P':
+            QTest::keyClick(&spin, Qt::Key_PageUp);
+            break;
+        case 'N':
+            QTest::keyClick(&spin, Qt::Key_PageDown);
+            break;
+        case '#':
+            QTest::keyClick(&spin, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case 'w': {
+            QWheelEvent wheel(QPointF(10, 10), spin.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&spin, &wheel);
+            break;
+        }
+        default:
+            QTest::keyClick(&spin, c.toLatin1());
+            break;
+        }
+    }
+    QCOMPARE(spin.value(), value);
+    QCOMPARE(spin.text(), QString::number(value));
+}
+
+void TestSearchGui::rangeInvariant_data()
+{
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<bool>("raiseMin"); // else lower the maximum
+    QTest::addColumn<int>("newMin");
+    QTest::addColumn<int>("newMax");
+
+    QTest::newRow("raising the minimum above pulls the maximum") << 1000 << 1000 << true << 1500 << 1500;
+    QTest::newRow("raising the minimum below the maximum") << 0 << 1000 << true << 500 << 1000;
+    QTest::newRow("lowering the maximum below pulls the minimum") << 1000 << 1000 << false << 500 << 500;
+    QTest::newRow("lowering the maximum above the minimum") << 0 << 1000 << false << 0 << 500;
+    QTest::newRow("both at 0 stay") << 0 << 0 << false << 0 << 0;
+    QTest::newRow("both at the top stay") << 100000000 << 100000000 << true << 100000000 << 100000000;
+}
+
+void TestSearchGui::rangeInvariant()
+{
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(bool, raiseMin);
+    QFETCH(int, newMin);
+    QFETCH(int, newMax);
+
+    XGF->MaxVal->setValue(max);
+    XGF->MINVAL->setValue(min);
+    QCOMPARE(XGF->MINVAL->value(), min);
+    QCOMPARE(XGF->MaxVal->value(), max);
+    XGF->show();
+    QVERIFY(QTest::qWaitForWindowExposed(XGF));
+    if (raiseMin)
+        ClickArrow(XGF->MINVAL, true);
+    else
+        QTest::keyClick(XGF->MaxVal, Qt::Key_Down);
+    QCOMPARE(XGF->MINVAL->value(), newMin);
+    QCOMPARE(XGF->MaxVal->value(), newMax);
+    XGF->hide();
+}
+
+void TestSearchGui::rangeButtons_data()
+{
+    QTest::addColumn<bool>("xp");
+    QTest::addColumn<int>("minSteps");
+    QTest::addColumn<int>("maxSteps");
+    QTest::addColumn<QStringList>("lines");
+
+    // XP: Fire 1000, Ice 500, Life 0, Rod 1500, ring of ice 499. GP: 5000, 1000, 500, 0, 1001.
+    QTest::newRow("XP 0..0") << true << 0 << 0 << QStringList {QStringLiteral("Amulet of Life")};
+    QTest::newRow("XP 500..1000, bounds included")
+        << true << 1 << 2 << QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("Wand of Ice")};
+    QTest::newRow("GP 500..1000, bounds included")
+        << false << 1 << 2 << QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("Wand of Ice")};
+    QTest::newRow("GP 1000..5000") << false << 2 << 10
+                                   << QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"),
+                                                   QStringLiteral("Wand of Ice")};
+}
+
+void TestSearchGui::rangeButtons()
+{
+    QFETCH(bool, xp);
+    QFETCH(int, minSteps);
+    QFETCH(int, maxSteps);
+    QFETCH(QStringList, lines);
+
+    Items[0].Shown = false; // the range covers the whole table
+    IList->RefreshItemList(0);
+    ProgressSpy spy;
+    const RangeRun run = RunRange(xp ? IList->XPS : IList->GPS, minSteps, maxSteps, true);
+    QVERIFY(run.seen);
+    QCOMPARE(RangeIsXP, xp);
+    QCOMPARE(run.caption, xp ? QStringLiteral("Searching XP Range") : QStringLiteral("Searching GP Range"));
+    QCOMPARE(spy.statuses, QStringList {run.caption});
+    QCOMPARE(spy.rangeDialogVisible, QList<bool> {false}); // hidden before the search begins
+    QCOMPARE(spy.steps, ItemCount());
+    QCOMPARE(ListLines(), lines);
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QVERIFY(MessageBox::shown().empty());
+}
+
+void TestSearchGui::rangeSharedBounds()
+{
+    // GP 500..1000 first; the XP search then opens with the same bounds.
+    RangeRun gp = RunRange(IList->GPS, 1, 2, true);
+    QVERIFY(gp.seen);
+    QCOMPARE(gp.minShown, 0);
+    QCOMPARE(gp.maxShown, 0);
+    RangeRun xp = RunRange(IList->XPS, 0, 0, true);
+    QVERIFY(xp.seen);
+    QCOMPARE(xp.caption, QStringLiteral("Searching XP Range"));
+    QCOMPARE(xp.minShown, 500);
+    QCOMPARE(xp.maxShown, 1000);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("Wand of Ice")}));
+    RangeRun again = RunRange(IList->GPS, 0, 0, false);
+    QCOMPARE(again.caption, QStringLiteral("Searching GP Range"));
+    QCOMPARE(again.minShown, 500);
+    QCOMPARE(again.maxShown, 1000);
+}
+
+void TestSearchGui::rangeCancel_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void TestSearchGui::rangeCancel()
+{
+    QFETCH(bool, escape);
+
+    Items[3].Shown = false;
+    IList->RefreshItemList(3);
+    const QStringList before = ListLines();
+    ProgressSpy spy;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TXGF*>(modal);
+        QVERIFY(dialog);
+        PressKeys(dialog->MaxVal, 4);
+        if (escape)
+            QTest::keyClick(dialog->MaxVal, Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(IList->XPS, Qt::LeftButton);
+    QVERIFY(driver.seen());
+    QVERIFY(!XGF->isVisible());
+    QVERIFY(spy.statuses.isEmpty());
+    for (int i = 0; i < ItemCount(); ++i)
+        QCOMPARE(Items[i].Shown, i != 3);
+    QCOMPARE(ListLines(), before);
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(XGF->MaxVal->value(), 2000); // what was set stays for the next use
+}
+
+void TestSearchGui::rangeNothingInRange()
+{
+    const RangeRun run = RunRange(IList->XPS, 4, 4, true); // XP 2000..2000
+    QVERIFY(run.seen);
+    QCOMPARE(ShownTexts(), QStringList {NoItems});
+    QCOMPARE(ListLines().size(), ItemCount());
+}
+
+void TestSearchGui::showOnly_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("statuses");
+    QTest::addColumn<bool>("message");
+
+    const QString kind = QStringLiteral("Showing only Items of kind...");
+    QTest::newRow("Ring") << 10 << QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice")}
+                          << QStringList {kind} << false;
+    QTest::newRow("Wand") << 14 << QStringList {QStringLiteral("Wand of Ice")} << QStringList {kind} << false;
+    QTest::newRow("a kind no item has") << 0
+                                        << QStringList {QStringLiteral("Amulet of Life"),
+                                                        QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"),
+                                                        QStringLiteral("Rod of Rulership"),
+                                                        QStringLiteral("Wand of Ice")}
+                                        << QStringList {kind} << true;
+    QTest::newRow("All Items: no status, no message")
+        << 17
+        << QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"),
+                        QStringLiteral("Rod of Rulership"), QStringLiteral("Wand of Ice")}
+        << QStringList {} << false;
+}
+
+void TestSearchGui::showOnly()
+{
+    QFETCH(int, entry);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, statuses);
+    QFETCH(bool, message);
+
+    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
+    Items[2].Shown = Items[4].Shown = false;
+    IList->RefreshItemList(0);
+    ProgressSpy spy;
+    ChooseShowOnly(entry);
+    QCOMPARE(spy.statuses, statuses);
+    QCOMPARE(ListLines(), lines);
+    QCOMPARE(IList->Total->text(), QString::number(ItemCount()));
+    QCOMPARE(IList->Current->text(), QString::number(lines.size()));
+    QCOMPARE(IList->ShowOnly->currentIndex(), entry); // the box still shows the choice
+    QCOMPARE(ShownTexts(), message ? QStringList {NoItems} : QStringList {});
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+}
+
+void TestSearchGui::showOnlyByKeyboard()
+{
+    IList->ShowOnly->setFocus();
+    IList->ShowOnly->setCurrentIndex(11); // quietly, as the program may
+    QCOMPARE(ListLines().size(), 5);
+    QTest::keyClick(IList->ShowOnly, Qt::Key_Up); // entry 10, Ring
+    QCOMPARE(IList->ShowOnly->currentIndex(), 10);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice")}));
+}
+
+void TestSearchGui::kindAfterSearch()
+{
+    ChooseShowOnly(10);
+    QVERIFY(Search(IList->NSearch, QStringLiteral("wand&amulet")));
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("Wand of Ice")}));
+    QCOMPARE(IList->ShowOnly->currentIndex(), 10); // a search does not reset the box
+    ChooseShowOnly(10);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice")}));
+    const RangeRun run = RunRange(IList->XPS, 0, 0, true); // XP 0..0 over every kind
+    QVERIFY(run.seen);
+    QCOMPARE(ListLines(), QStringList {QStringLiteral("Amulet of Life")});
+}
+
+void TestSearchGui::statusBarRestore_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("restores");
+
+    QTest::newRow("status text") << QStringLiteral("Status") << true;
+    QTest::newRow("listed counter") << QStringLiteral("Current") << true;
+    QTest::newRow("total counter") << QStringLiteral("Total") << true;
+    QTest::newRow("the word of") << QStringLiteral("NumberOf") << true;
+    QTest::newRow("counter panel's frame") << QStringLiteral("NumberPanel") << true;
+    QTest::newRow("progress area's frame") << QStringLiteral("ProgPanel") << true;
+    QTest::newRow("the gauge itself") << QStringLiteral("Prog") << false;
+    QTest::newRow("the + button") << QStringLiteral("Mult") << false;
+    QTest::newRow("the status bar's left part") << QStringLiteral("StatusPanel") << false;
+}
+
+void TestSearchGui::statusBarRestore()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, restores);
+
+    ChooseShowOnly(14);
+    QCOMPARE(ListLines().size(), 1);
+    auto* w = IList->findChild<QWidget*>(target);
+    QVERIFY(w);
+    QPoint at = w->rect().center();
+    if (target == QLatin1String("NumberPanel"))
+        at = QPoint(1, 1); // the frame, beside the labels
+    else if (target == QLatin1String("StatusPanel"))
+        at = QPoint((IList->Mult->geometry().right() + IList->Status->x()) / 2, 10); // between + and the text
+    if (target == QLatin1String("Prog"))
+        IList->Prog->show(); // the gauge is seen only while a command runs
+    const bool multDown = IList->Mult->isChecked();
+
+    ProgressSpy spy;
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    IList->Prog->hide();
+    QCOMPARE(ListLines().size(), restores ? ItemCount() : 1);
+    QCOMPARE(spy.statuses, restores ? QStringList {QStringLiteral("Restoring Full List")} : QStringList {});
+    QCOMPARE(spy.steps, restores ? ItemCount() : 0);
+    QCOMPARE(IList->ShowOnly->currentIndex(), 14); // the restore leaves the box alone
+    QVERIFY(IList->Status->text().isEmpty());
+    QVERIFY(MessageBox::shown().empty());
+    if (target == QLatin1String("Mult"))
+        QCOMPARE(IList->Mult->isChecked(), !multDown); // the button did its own work
+    // A right click does nothing.
+    ChooseShowOnly(14);
+    QTest::mouseClick(w, Qt::RightButton, {}, at);
+    QCOMPARE(ListLines().size(), 1);
+}
+
+void TestSearchGui::quickSearch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("ring: the topmost match, case ignored") << QStringLiteral("ring") << QStringLiteral("Ring of Fire");
+    QTest::newRow("rx: no match, the first line") << QStringLiteral("rx") << QStringLiteral("Amulet of Life");
+    QTest::newRow("RING OF I") << QStringLiteral("RING OF I") << QStringLiteral("ring of ice");
+    QTest::newRow("ro") << QStringLiteral("ro") << QStringLiteral("Rod of Rulership");
+    QTest::newRow("a name shorter than the text")
+        << QStringLiteral("Rod of Rulership!") << QStringLiteral("Amulet of Life");
+    QTest::newRow("the whole name") << QStringLiteral("wand of ice") << QStringLiteral("Wand of Ice");
+    QTest::newRow("starts with, not contains") << QStringLiteral("of") << QStringLiteral("Amulet of Life");
+}
+
+void TestSearchGui::quickSearch()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+
+    FillTable({{QStringLiteral("Amulet of Life"), 8, 1},
+               {QStringLiteral("Ring of Fire"), 10, 2},
+               {QStringLiteral("ring of ice"), 10, 3},
+               {QStringLiteral("Rod of Rulership"), 11, 4},
+               {QStringLiteral("Wand of Ice"), 14, 5}});
+    IList->RefreshItemList(4);
+    QList<QListWidgetItem*> before;
+    for (int i = 0; i < IList->ItemList->count(); ++i)
+        before.push_back(IList->ItemList->item(i));
+
+    ProgressSpy spy;
+    QTest::keyClicks(IList->Quick, typed);
+    QCOMPARE(IList->Quick->text(), typed);
+    QCOMPARE(IList->ItemList->currentItem()->text(), selected);
+    QCOMPARE(IList->IName->text(), selected);
+    QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), selected);
+    // The list is not refilled, no flag or status changes.
+    for (int i = 0; i < IList->ItemList->count(); ++i)
+        QCOMPARE(IList->ItemList->item(i), before.at(i));
+    QVERIFY(spy.statuses.isEmpty());
+    for (int i = 0; i < ItemCount(); ++i)
+        QVERIFY(Items[i].Shown);
+
+    // Emptying the box selects the first line.
+    IList->Quick->selectAll();
+    QTest::keyClick(IList->Quick, Qt::Key_Backspace);
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
+}
+
+void TestSearchGui::quickSearchAfterNameSearch()
+{
+    QVERIFY(Search(IList->NSearch, QStringLiteral("ice&amulet")));
+    QCOMPARE(
+        ListLines(),
+        (QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("ring of ice"), QStringLiteral("Wand of Ice")}));
+    QTest::keyClicks(IList->Quick, QStringLiteral("r"));
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("ring of ice"));
+    QTest::keyClicks(IList->Quick, QStringLiteral("o"));
+    // Rod of Rulership is not listed: the first line.
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
+}
+
+void TestSearchGui::quickSearchTwins()
+{
+    // Two records of one name: the line leads to the later record.
+    FillTable({{QStringLiteral("Cup"), 6, 1},
+               {QStringLiteral("Orb"), 6, 2},
+               {QStringLiteral("Orb"), 6, 3},
+               {QStringLiteral("\u00C9p\u00E9e"), 6, 4},
+               {QStringLiteral("\u00E9cu"), 6, 5}});
+    IList->RefreshItemList(0);
+    QTest::keyClicks(IList->Quick, QStringLiteral("orb"));
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Orb"));
+    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(IList->XP->value(), 3);
+    // Accented letters are compared as stored: only the same case matches.
+    IList->Quick->clear();
+    TypeText(IList->Quick, QStringLiteral("\u00E9"));
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00E9cu"));
+    IList->Quick->clear();
+    TypeText(IList->Quick, QStringLiteral("\u00C9P"));
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00C9p\u00E9e"));
+}
+
+void TestSearchGui::quickEscape()
+{
+    IList->RefreshItemList(3);
+    QTest::keyClicks(IList->Quick, QStringLiteral("rod"));
+    QCOMPARE(IList->IName->text(), QStringLiteral("Rod of Rulership"));
+    QTest::keyClick(IList->Quick, Qt::Key_Escape);
+    QVERIFY(IList->Quick->text().isEmpty());
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
+    QCOMPARE(CurrentItem, 2);
+    // Other keys are the edit box's own.
+    QTest::keyClick(IList->Quick, Qt::Key_W);
+    QCOMPARE(IList->Quick->text(), QStringLiteral("w"));
+    QCOMPARE(IList->IName->text(), QStringLiteral("Wand of Ice"));
+}
+
+void TestSearchGui::emptyTable()
+{
+    Items.Clear();
+    IList->RefreshItemList(0);
+    QCOMPARE(IList->ItemList->count(), 0);
+
+    QVERIFY(Search(IList->NDSearch, QStringLiteral("fire")));
+    QVERIFY(Search(IList->NSearch, QStringLiteral("fire"), End::CancelButton));
+    QVERIFY(RunRange(IList->GPS, 0, 2, true).seen);
+    ChooseShowOnly(10);
+    ChooseShowOnly(17);
+    QTest::mouseClick(IList->Status, Qt::LeftButton);
+    QTest::keyClicks(IList->Quick, QStringLiteral("ring"));
+    QTest::keyClick(IList->Quick, Qt::Key_Escape);
+    QCOMPARE(ItemCount(), 0);
+    QCOMPARE(IList->ItemList->count(), 0);
+    QCOMPARE(IList->Current->text(), QStringLiteral("0"));
+    QVERIFY(!IList->InfoPanel->isEnabled());
+    QVERIFY(IList->IName->text().isEmpty());
+    QVERIFY(IList->Status->text().isEmpty());
+}
+
+QTEST_MAIN(TestSearchGui)
+#include "test_searchgui.moc"

@@ -1,0 +1,315 @@
+// Start-up: the windows created at start, the readme copied into the About
+// box, and the whole chain from the load dialog to the end of the main window.
+#include "app/FileDialog.h"
+#include "app/MessageBox.h"
+#include "app/Startup.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "files/DataFile.h"
+#include "files/TLoad.h"
+#include "output/TFAbout.h"
+#include "output/TForm2.h"
+#include "search/TSearchWhat.h"
+#include "search/TXGF.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+void WriteKindIcons(const QString& dir)
+{
+    for (int k = 0; k < KindCount; ++k) {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(k * 20, 255, 200));
+        QImageWriter writer(dir + QLatin1Char('/') + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
+                            "ico");
+        QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
+    }
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Polls until `ready` holds, then runs `action` once.
+class Driver
+{
+public:
+    Driver(std::function<bool()> ready, std::function<void()> action)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, ready, action] {
+            if (!ready())
+                return;
+            m_timer.stop();
+            m_done = true;
+            action();
+        });
+        m_timer.start();
+    }
+    bool done() const { return m_done; }
+
+private:
+    QTimer m_timer;
+    bool m_done = false;
+};
+
+TLoad* ModalLoadDialog()
+{
+    auto* load = qobject_cast<TLoad*>(QApplication::activeModalWidget());
+    return load && load->isVisible() ? load : nullptr;
+}
+
+bool MainWindowRunning()
+{
+    return IList && IList->isVisible() && !QApplication::activeModalWidget();
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void createWindows();
+    void readReadme_data();
+    void readReadme();
+    void missingReadmeText();
+    void startupChain_data();
+    void startupChain();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestStartup::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("Hoardex"));
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestStartup::init()
+{
+    MessageBox::setTestMode(true);
+    FileDialog::setTestMode(true);
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    SetProgramDir(m_dir->path());
+    Items.Clear();
+    CurrentFileName.clear();
+}
+
+void TestStartup::cleanup()
+{
+    if (IList)
+        DestroyWindows();
+    SetFirstShow(false);
+    Items.Clear();
+    m_dir.reset();
+}
+
+void TestStartup::createWindows()
+{
+    QVERIFY(!IList);
+    CreateWindows();
+    QVERIFY(IList && SearchWhat && XGF && Form2 && FAbout);
+    QCOMPARE(IList->objectName(), QStringLiteral("IList"));
+    // The other four belong to the main window, created after it in this order.
+    QStringList order;
+    for (QObject* child : IList->children())
+        if (auto* dialog = qobject_cast<QDialog*>(child))
+            order.push_back(dialog->objectName());
+    QCOMPARE(order, (QStringList{QStringLiteral("SearchWhat"), QStringLiteral("XGF"), QStringLiteral("Form2"),
+                                 QStringLiteral("FAbout")}));
+    QCOMPARE(static_cast<QObject*>(SearchWhat), IList->findChild<QDialog*>(QStringLiteral("SearchWhat")));
+    QCOMPARE(static_cast<QObject*>(XGF), IList->findChild<QDialog*>(QStringLiteral("XGF")));
+    QCOMPARE(static_cast<QObject*>(Form2), IList->findChild<QDialog*>(QStringLiteral("Form2")));
+    QCOMPARE(static_cast<QObject*>(FAbout), IList->findChild<QDialog*>(QStringLiteral("FAbout")));
+    // All hidden, each a window of its own.
+    for (QWidget* w : std::initializer_list<QWidget*>{IList, SearchWhat, XGF, Form2, FAbout}) {
+        QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
+        QVERIFY2(w->isWindow(), qPrintable(w->objectName()));
+    }
+    DestroyWindows();
+    QVERIFY(!IList && !SearchWhat && !XGF && !Form2 && !FAbout);
+}
+
+void TestStartup::readReadme_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("memo");
+
+    const QByteArray longLine(300, 'L');
+    QTest::newRow("300-character line cut to 255")
+        << (longLine + "\r\nnext line\r\n") << (QString(255, QLatin1Char('L')) + QStringLiteral("\nnext line"));
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("empty lines kept") << QByteArray("Help\r\n\r\nMore\r\n") << QStringLiteral("Help\n\nMore");
+    QTest::newRow("last line without a line end") << QByteArray("one\r\ntwo") << QStringLiteral("one\ntwo");
+    QTest::newRow("Windows-1252 text") << QByteArray("caf\xE9 \x80 5\r\n") << QStringLiteral("caf\u00E9 \u20AC 5");
+    QTest::newRow("exactly 255 characters") << QByteArray(255, 'x') << QString(255, QLatin1Char('x'));
+}
+
+void TestStartup::readReadme()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, memo);
+
+    CreateWindows();
+    const QString path = m_dir->filePath(QStringLiteral("Hoardex.doc"));
+    QVERIFY(WriteBytes(path, bytes));
+    QCOMPARE(ReadmeFileName(), path);
+    FAbout->ReadmeText->setPlainText(QStringLiteral("left over"));
+    const std::optional<QString> error = ReadReadme(path);
+    QVERIFY2(!error, error ? qPrintable(*error) : "");
+    QCOMPARE(FAbout->ReadmeText->toPlainText(), memo);
+    const QStringList lines = memo.split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        QVERIFY(line.size() <= 255);
+}
+
+void TestStartup::missingReadmeText()
+{
+    CreateWindows();
+    const QString path = m_dir->filePath(QStringLiteral("Hoardex.doc"));
+    const std::optional<QString> error = ReadReadme(path);
+    QVERIFY(error);
+    QVERIFY2(error->contains(QDir::toNativeSeparators(path)), qPrintable(*error));
+}
+
+void TestStartup::startupChain_data()
+{
+    QTest::addColumn<bool>("readme");
+    QTest::addColumn<bool>("icons");
+    QTest::addColumn<QString>("loadAction"); // none, exit, close, new, data
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("messageKind"); // -1: no message
+    QTest::addColumn<QString>("messageNames"); // the message names this file of the program's directory
+
+    QTest::newRow("readme missing: error box, exit code 1")
+        << false << true << QStringLiteral("none") << 1 << int(MessageBox::ErrorKind) << QStringLiteral("Hoardex.doc");
+    QTest::newRow("an icon missing: application error, exit code 1")
+        << true << false << QStringLiteral("none") << 1 << int(MessageBox::ApplicationErrorKind)
+        << QStringLiteral("Armor.ico");
+    QTest::newRow("Exit in the load dialog") << true << true << QStringLiteral("exit") << 0 << -1 << QString();
+    QTest::newRow("load dialog closed") << true << true << QStringLiteral("close") << 0 << -1 << QString();
+    QTest::newRow("New, then the main window's Exit") << true << true << QStringLiteral("new") << 0 << -1 << QString();
+    QTest::newRow("a data file, then the main window's Exit")
+        << true << true << QStringLiteral("data") << 0 << -1 << QString();
+}
+
+void TestStartup::startupChain()
+{
+    QFETCH(bool, readme);
+    QFETCH(bool, icons);
+    QFETCH(QString, loadAction);
+    QFETCH(int, code);
+    QFETCH(int, messageKind);
+    QFETCH(QString, messageNames);
+
+    const QByteArray readmeText("Hoardex help\r\n\r\nPress F1.\r\n");
+    if (readme)
+        QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("Hoardex.doc")), readmeText));
+    if (icons)
+        WriteKindIcons(m_dir->path());
+    TItemTable data;
+    TItemRec ring;
+    ring.Name = "Ring of Warmth";
+    ring.Kind = 10;
+    data.Append(ring);
+    const QString dataPath = m_dir->filePath(QStringLiteral("Hoardex.dat"));
+    QVERIFY(!WriteDataFileFrom(data, dataPath));
+
+    bool dialogSeen = false;
+    bool firstShowAtDialog = false;
+    QString aboutText;
+    bool mainShownWhileDialog = false;
+    Driver load(ModalLoadDialog, [&] {
+        TLoad* dialog = ModalLoadDialog();
+        dialogSeen = true;
+        firstShowAtDialog = FirstShow();
+        aboutText = FAbout ? FAbout->ReadmeText->toPlainText() : QString();
+        mainShownWhileDialog = IList && IList->isVisible();
+        if (loadAction == QStringLiteral("exit"))
+            QTest::mouseClick(dialog->BitBtn3, Qt::LeftButton);
+        else if (loadAction == QStringLiteral("close"))
+            dialog->close();
+        else if (loadAction == QStringLiteral("new"))
+            QTest::mouseClick(dialog->BitBtn4, Qt::LeftButton);
+        else if (loadAction == QStringLiteral("data"))
+            QTest::mouseClick(dialog->OK, Qt::LeftButton); // the proposed Hoardex.dat
+        else
+            dialog->done(-1);
+    });
+    QStringList mainLines;
+    bool mainSeen = false;
+    Driver main(MainWindowRunning, [&] {
+        mainSeen = true;
+        for (int i = 0; i < IList->ItemList->count(); ++i)
+            mainLines.push_back(IList->ItemList->item(i)->text());
+        QTest::mouseClick(IList->Exit, Qt::LeftButton);
+    });
+    // Ends a run that went wrong instead of leaving it waiting.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(-1);
+        QApplication::exit(99);
+    });
+    guard.start(60000);
+
+    const int result = RunStartup();
+
+    QCOMPARE(result, code);
+    QVERIFY(!IList); // every window released
+    if (messageKind >= 0) {
+        QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+        QCOMPARE(int(MessageBox::shown().front().kind), messageKind);
+        const QString named = QDir::toNativeSeparators(m_dir->filePath(messageNames));
+        QVERIFY2(MessageBox::shown().front().text.contains(named), qPrintable(MessageBox::shown().front().text));
+        QVERIFY(!dialogSeen); // no window was run
+    } else {
+        QVERIFY(MessageBox::shown().empty());
+        QVERIFY(dialogSeen);
+        QVERIFY(firstShowAtDialog);
+        QCOMPARE(aboutText, QStringLiteral("Hoardex help\n\nPress F1."));
+        QVERIFY(!mainShownWhileDialog);
+    }
+    const bool opens = loadAction == QStringLiteral("new") || loadAction == QStringLiteral("data");
+    QCOMPARE(mainSeen, opens);
+    if (loadAction == QStringLiteral("new"))
+        QCOMPARE(mainLines, QStringList{QStringLiteral("New")});
+    if (loadAction == QStringLiteral("data")) {
+        QCOMPARE(mainLines, QStringList{QStringLiteral("Ring of Warmth")});
+        QCOMPARE(CurrentFileName, dataPath);
+    }
+    if (opens)
+        QCOMPARE(ItemCount(), 0); // released at the end
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

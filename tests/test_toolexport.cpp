@@ -1,0 +1,239 @@
+// hoardex-tool export: every item of a file saved in the text layout, with
+// its blank lines, replacing or appending, and its exit statuses.
+#include "ToolCommands.h"
+#include "catalogue/Description.h"
+#include "catalogue/ItemTable.h"
+#include "files/DataFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadStream(std::FILE* f)
+{
+    std::fflush(f);
+    std::rewind(f);
+    QByteArray out;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.append(buffer, static_cast<qsizetype>(n));
+    return out;
+}
+
+struct Run
+{
+    int code;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run RunTool(const QStringList& args)
+{
+    std::vector<std::string> a;
+    for (const QString& s : args)
+        a.push_back(s.toStdString());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int code = RunToolCommand(a, out, err);
+    Run r {code, ReadStream(out), ReadStream(err)};
+    std::fclose(out);
+    std::fclose(err);
+    return r;
+}
+
+// Two items: one with a description holding an empty entry, one without.
+TItemTable Fixture()
+{
+    TItemTable table;
+    TItemRec a;
+    a.Name = "Ring of Warmth";
+    a.Kind = 10;
+    a.XPValue = 1500;
+    a.GPValue = -20;
+    a.Source = "DMG 129";
+    a.Desc = PackDescription({"Keeps the wearer warm.", "", "Up to -20 F."}).Block;
+    table.Append(a);
+    TItemRec b;
+    b.Name = "Plain Bag";
+    b.Kind = 3;
+    b.XPValue = 0;
+    b.GPValue = 5;
+    table.Append(b);
+    return table;
+}
+
+QByteArray Expected(int lines)
+{
+    const QByteArray blank = QByteArray("\r\n").repeated(lines);
+    return QByteArray("Ring of Warmth\r\nRing\r\nXP Value:  1500\r\nGP Value:  -20\r\nPage/Source:  DMG 129\r\n\r\n"
+                      "Keeps the wearer warm.\r\n\r\nUp to -20 F.\r\n")
+        + blank + "Plain Bag\r\nContainer\r\nXP Value:  0\r\nGP Value:  5\r\nPage/Source:  \r\n\r\n" + blank;
+}
+
+} // namespace
+
+class TestToolExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exported_data();
+    void exported();
+    void fromTextFile();
+    void usageErrors_data();
+    void usageErrors();
+    void fileErrors_data();
+    void fileErrors();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_in;
+};
+
+void TestToolExport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_in = m_dir.filePath(QStringLiteral("items.dat"));
+    QVERIFY(!WriteDataFileFrom(Fixture(), m_in));
+}
+
+void TestToolExport::exported_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("before"); // "<none>": no output file yet
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("default two lines, new file") << QStringList {} << QByteArray("<none>") << Expected(2);
+    QTest::newRow("one line") << QStringList {QStringLiteral("--lines"), QStringLiteral("1")} << QByteArray("<none>")
+                              << Expected(1);
+    QTest::newRow("sixty-six lines") << QStringList {QStringLiteral("--lines"), QStringLiteral("66")}
+                                     << QByteArray("<none>") << Expected(66);
+    QTest::newRow("replace") << QStringList {} << QByteArray("old contents\r\n") << Expected(2);
+    QTest::newRow("append") << QStringList {QStringLiteral("--append")} << QByteArray("old\r\n")
+                            << QByteArray("old\r\n") + Expected(2);
+    QTest::newRow("append after a Ctrl-Z")
+        << QStringList {QStringLiteral("--append"), QStringLiteral("--lines"), QStringLiteral("1")}
+        << QByteArray("old\r\n\x1A\x1A") << QByteArray("old\r\n") + Expected(1);
+    QTest::newRow("append to a missing file")
+        << QStringList {QStringLiteral("--append")} << QByteArray("<none>") << Expected(2);
+}
+
+void TestToolExport::exported()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+
+    const QString out = m_dir.filePath(QStringLiteral("Items.IND"));
+    QFile::remove(out);
+    if (before != "<none>")
+        QVERIFY(WriteAll(out, before));
+    const Run r = RunTool(QStringList {QStringLiteral("export")} + options + QStringList {m_in, out});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(ReadAll(out), after);
+}
+
+void TestToolExport::fromTextFile()
+{
+    const QString in = m_dir.filePath(QStringLiteral("list.txt"));
+    // Name, kind letter, GP, XP, source, description, two empty lines.
+    QVERIFY(WriteAll(in, "Wand of Sparks\r\nW\r\n30\r\n400\r\np. 7\r\nCrackles.\r\n\r\n\r\n"));
+    const QString out = m_dir.filePath(QStringLiteral("wand.IND"));
+    const Run r = RunTool({QStringLiteral("export"), QStringLiteral("--lines"), QStringLiteral("1"), in, out});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(ReadAll(out),
+             QByteArray("Wand of Sparks\r\nWand\r\nXP Value:  400\r\nGP Value:  30\r\nPage/Source:  p. 7\r\n\r\n"
+                        "Crackles.\r\n\r\n"));
+}
+
+void TestToolExport::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args"); // %1 the input file, %2 an output file
+
+    const auto args = [](const char* line) { return QString::fromLatin1(line).split(QLatin1Char(' ')); };
+    QTest::newRow("lines 0") << args("export --lines 0 %1 %2");
+    QTest::newRow("lines 67") << args("export --lines 67 %1 %2");
+    QTest::newRow("lines not a number") << args("export --lines two %1 %2");
+    QTest::newRow("lines with a sign and junk") << args("export --lines 3x %1 %2");
+    QTest::newRow("lines without a value") << args("export %1 %2 --lines");
+    QTest::newRow("no output file") << args("export %1");
+    QTest::newRow("three files") << args("export %1 %2 %2");
+    QTest::newRow("unknown option") << args("export --replace %1 %2");
+}
+
+void TestToolExport::usageErrors()
+{
+    QFETCH(QStringList, args);
+
+    const QString out = m_dir.filePath(QStringLiteral("usage.IND"));
+    QFile::remove(out);
+    for (QString& a : args)
+        a = a.replace(QLatin1String("%1"), m_in).replace(QLatin1String("%2"), out);
+    const Run r = RunTool(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains("usage: hoardex-tool") && r.err.contains("hoardex-tool export [--lines N] [--append]"),
+             r.err.constData());
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestToolExport::fileErrors_data()
+{
+    QTest::addColumn<QString>("in"); // relative to the test directory, "@" the fixture
+    QTest::addColumn<QString>("out"); // relative to the test directory; "" an empty name
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("missing input") << "missing.dat"
+                                   << "x.IND" << QByteArray("File not found.\n");
+    QTest::newRow("empty output name") << "@"
+                                       << "" << QByteArray("ERROR: Could not Create File.\n");
+    QTest::newRow("output under a regular file") << "@"
+                                                 << "items.dat/x.IND" << QByteArray("ERROR: Could not Create File.\n");
+    QTest::newRow("output a directory") << "@"
+                                        << "." << QByteArray("ERROR: Could not Create File.\n");
+    if (QFile::exists(QStringLiteral("/dev/full")))
+        QTest::newRow("full disk") << "@"
+                                   << "/dev/full" << QByteArray("Disk full.\n");
+}
+
+void TestToolExport::fileErrors()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QFETCH(QByteArray, message);
+
+    const QByteArray fixture = ReadAll(m_in);
+    const Run r = RunTool({QStringLiteral("export"), in == QLatin1String("@") ? m_in : m_dir.filePath(in),
+                           out.isEmpty()                          ? QString()
+                               : out.startsWith(QLatin1Char('/')) ? out
+                                                                  : m_dir.filePath(out)});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, message);
+    QCOMPARE(r.out, QByteArray()); // an empty name never means standard output
+    QCOMPARE(ReadAll(m_in), fixture);
+}
+
+QTEST_GUILESS_MAIN(TestToolExport)
+#include "test_toolexport.moc"
