@@ -16,38 +16,74 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 
 int SelectedLine = 0;
 bool EditorReady = false;
 
 namespace {
 
-struct ListEntry
+// The list's case-insensitive order, over the stored Windows-1252 bytes: each
+// byte stands for its character folded to one case, so no key is built.
+const std::array<char16_t, 256>& FoldedCharacters()
 {
-    QString text;
-    QString key; // case-folded, for the list's case-insensitive order
-};
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            t[static_cast<std::size_t>(b)] = AnsiToUnicode(std::string_view(&byte, 1)).at(0).toCaseFolded().unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool FoldedLess(const AnsiString& a, const AnsiString& b)
+{
+    const auto& fold = FoldedCharacters();
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t x = fold[static_cast<unsigned char>(a[i])];
+        const char16_t y = fold[static_cast<unsigned char>(b[i])];
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
 
 } // namespace
 
 void TIList::FillItemList()
 {
-    std::vector<ListEntry> entries;
-    entries.reserve(static_cast<std::size_t>(ItemCount()));
+    // Each entry carries its first four folded characters, which settle most
+    // comparisons without walking the names.
+    struct Entry
+    {
+        std::uint64_t prefix;
+        int index;
+    };
+    const auto& fold = FoldedCharacters();
+    std::vector<Entry> shown;
+    shown.reserve(static_cast<std::size_t>(ItemCount()));
     for (int i = 0; i < ItemCount(); ++i) {
         if (!Items[i].Shown)
             continue;
-        QString text = AnsiToUnicode(Items[i].Name);
-        QString key = text.toCaseFolded();
-        entries.push_back({std::move(text), std::move(key)});
+        const AnsiString& name = Items[i].Name;
+        std::uint64_t prefix = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            prefix = (prefix << 16) | (k < name.size() ? fold[static_cast<unsigned char>(name[k])] : 0u);
+        shown.push_back({prefix, i});
     }
-    // Case-insensitive order; names equal but for case keep their table order.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const ListEntry& a, const ListEntry& b) { return a.key < b.key; });
+    // Names equal but for case keep their table order.
+    std::stable_sort(shown.begin(), shown.end(), [](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return FoldedLess(Items[a.index].Name, Items[b.index].Name);
+    });
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(entries.size()));
-    for (ListEntry& e : entries)
-        lines.push_back(std::move(e.text));
+    lines.reserve(static_cast<qsizetype>(shown.size()));
+    for (const Entry& e : shown)
+        lines.push_back(AnsiToUnicode(Items[e.index].Name));
 
     m_filling = true;
     ItemList->setUpdatesEnabled(false);
@@ -105,6 +141,8 @@ void TIList::ShowItem(int index)
     QStringList lines;
     for (const AnsiString& line : UnpackDescription(r))
         lines.push_back(AnsiToUnicode(line));
+    // The memo is not repainted while it is filled. (Hiding it would move the
+    // keyboard focus away from it.)
     Desc->setUpdatesEnabled(false);
     Desc->setPlainText(lines.join(QLatin1Char('\n')));
     Desc->document()->setModified(false);
