@@ -1,0 +1,16 @@
+#pragma once
+
+#include "catalogue/ItemTable.h"
+
+#include <cstdint>
+#include <vector>
+
+// Builds a full table (MaxItems items) of varied, unique names, every kind,
+// and descriptions of about 1 KB in paragraphs. The same items on every run.
+void BuildBenchTable(TItemTable& table);
+
+// The table's items as a text import file (CR LF line ends), field by field in
+// the order the import reads them. The items must be expressible in that
+// format, as BuildBenchTable's are: non-empty names, no line ends, and empty
+// description lines only one at a time and never last.
+std::vector<std::uint8_t> TextImportBytes(const TItemTable& table);

@@ -1,0 +1,179 @@
+// Fuzzes the data file reader: the bytes are read into a table that already
+// holds items, as when the user merges a file into the list.
+#include "FuzzCheck.h"
+
+#include "catalogue/ItemTable.h"
+#include "files/DataFile.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+TItemRec MakeItem(std::string name, int n)
+{
+    TItemRec item;
+    item.Name = std::move(name);
+    item.Kind = static_cast<TItemKind>(n % KindCount);
+    item.XPValue = n * 100;
+    item.GPValue = -n;
+    item.Source = "DMG p. " + std::to_string(n);
+    item.Desc = {5, 'F', 'i', 'r', 's', 't', 0, 4, 'L', 'a', 's', 't'};
+    return item;
+}
+
+// The items a table holds before the read. The first names also appear in
+// the seed files, so that doubles are refused from the start.
+std::vector<TItemRec> MakeResidents(int count)
+{
+    std::vector<TItemRec> items;
+    items.push_back(MakeItem("Ring of Warmth", 0));
+    items.push_back(MakeItem("Wand", 1));
+    items.push_back(MakeItem(std::string(MaxTextLen, 'X'), 2));
+    for (int i = static_cast<int>(items.size()); i < count; ++i)
+        items.push_back(MakeItem("#" + std::to_string(i), i));
+    return items;
+}
+
+struct TResidentTable
+{
+    std::vector<TItemRec> Items;
+    TItemTable Table;
+
+    explicit TResidentTable(int count)
+        : Items(MakeResidents(count))
+    {
+        for (const TItemRec& item : Items)
+            Table.Append(item);
+    }
+};
+
+// The file's layout alone, without the table: the item blocks that are whole,
+// and whether the file ends exactly after the last of them.
+struct TLayout
+{
+    std::vector<std::span<const std::uint8_t>> Blocks;
+    bool EndsInBlock = false;
+};
+
+TLayout WalkBlocks(std::span<const std::uint8_t> bytes)
+{
+    TLayout layout;
+    std::size_t pos = 0;
+    while (bytes.size() - pos >= std::size_t(ItemHeaderSize)) {
+        const std::size_t descLen = std::size_t(bytes[pos + 171]) | (std::size_t(bytes[pos + 172]) << 8);
+        if (bytes.size() - pos - ItemHeaderSize < descLen)
+            break;
+        layout.Blocks.push_back(bytes.subspan(pos, ItemHeaderSize + descLen));
+        pos += ItemHeaderSize + descLen;
+    }
+    layout.EndsInBlock = pos != bytes.size();
+    return layout;
+}
+
+// The name a block gives, with a length above 80 read as 80.
+std::string_view BlockName(std::span<const std::uint8_t> block)
+{
+    return {reinterpret_cast<const char*>(block.data() + 1), std::min<std::size_t>(block[0], MaxTextLen)};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Odd-sized inputs meet a table that is nearly full, so that short files
+    // reach the limit too.
+    static TResidentTable few(3);
+    static TResidentTable many(MaxItems - 4);
+    TResidentTable& residents = size % 2 == 0 ? few : many;
+    TItemTable& table = residents.Table;
+    const int before = table.Count();
+
+    const std::span<const std::uint8_t> bytes(data, size);
+    const TDataReadResult result = ParseDataFile(bytes, table);
+    FUZZ_CHECK(!result.Error);
+    FUZZ_CHECK(table.Count() <= MaxItems);
+    FUZZ_CHECK(table.Count() == before + result.Added);
+    FUZZ_CHECK(result.LeftOut == 0 || table.IsFull());
+
+    // The items that were there stay as they were, in their places.
+    for (int i = 0; i < before; ++i)
+        FUZZ_CHECK(table[i] == residents.Items[static_cast<std::size_t>(i)]);
+
+    // Every whole block is, in file order, refused as a double when its name
+    // is already in the table, else left out when the table is full, else
+    // appended, taken field by field from the block. A cut block at the end is
+    // reported.
+    const TLayout layout = WalkBlocks(bytes);
+    FUZZ_CHECK(result.CutItem == layout.EndsInBlock);
+    std::unordered_set<std::string_view> names;
+    for (int i = 0; i < before; ++i)
+        FUZZ_CHECK(names.insert(table[i].Name).second);
+    int next = before;
+    int leftOut = 0;
+    bool doubles = false;
+    for (const std::span<const std::uint8_t> block : layout.Blocks) {
+        if (names.contains(BlockName(block))) {
+            doubles = true;
+            continue;
+        }
+        if (next == MaxItems) {
+            ++leftOut;
+            continue;
+        }
+        FUZZ_CHECK(next < table.Count());
+        const TItemRec& item = table[next++];
+        names.insert(item.Name);
+        FUZZ_CHECK(item.Name == BlockName(block));
+        FUZZ_CHECK(item.Kind == block[81]);
+        FUZZ_CHECK(static_cast<std::uint32_t>(item.XPValue)
+                   == (std::uint32_t(block[82]) | std::uint32_t(block[83]) << 8 | std::uint32_t(block[84]) << 16
+                       | std::uint32_t(block[85]) << 24));
+        FUZZ_CHECK(static_cast<std::uint32_t>(item.GPValue)
+                   == (std::uint32_t(block[86]) | std::uint32_t(block[87]) << 8 | std::uint32_t(block[88]) << 16
+                       | std::uint32_t(block[89]) << 24));
+        const std::string_view source(reinterpret_cast<const char*>(block.data() + 91),
+                                      std::min<std::size_t>(block[90], MaxTextLen));
+        FUZZ_CHECK(item.Source == source);
+        FUZZ_CHECK(item.Desc.size() == block.size() - ItemHeaderSize);
+        FUZZ_CHECK(std::equal(item.Desc.begin(), item.Desc.end(), block.begin() + ItemHeaderSize));
+    }
+    FUZZ_CHECK(next == table.Count());
+    FUZZ_CHECK(result.LeftOut == leftOut);
+    FUZZ_CHECK(result.Doubles == doubles);
+
+    // Whatever the file held, the appended records stay within the limits the
+    // rest of the program relies on.
+    TItemTable accepted;
+    for (int i = before; i < table.Count(); ++i) {
+        const TItemRec& item = table[i];
+        FUZZ_CHECK(item.Name.size() <= std::size_t(MaxTextLen));
+        FUZZ_CHECK(item.Source.size() <= std::size_t(MaxTextLen));
+        FUZZ_CHECK(item.Desc.size() <= 0xFFFF);
+        FUZZ_CHECK(item.Shown);
+        CheckUnpack(item.Desc);
+        FUZZ_CHECK(accepted.Append(item) != nullptr);
+    }
+
+    // Writing the accepted items and reading them back gives the same items.
+    const std::vector<std::uint8_t> written = SerializeDataFile(accepted);
+    std::size_t expectedSize = 0;
+    for (int i = 0; i < accepted.Count(); ++i)
+        expectedSize += ItemHeaderSize + accepted[i].Desc.size();
+    FUZZ_CHECK(written.size() == expectedSize);
+    TItemTable reread;
+    const TDataReadResult again = ParseDataFile(written, reread);
+    FUZZ_CHECK(!again.Error && !again.Doubles && !again.CutItem && again.LeftOut == 0);
+    FUZZ_CHECK(again.Added == accepted.Count());
+    FUZZ_CHECK(reread == accepted);
+    // And the bytes come back the same once more.
+    FUZZ_CHECK(SerializeDataFile(reread) == written);
+
+    // Leave the resident table as it was for the next input.
+    while (table.Count() > before)
+        table.RemoveLast();
+    return 0;
+}

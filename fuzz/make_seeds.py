@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the two fuzzers: fuzz/corpus/datafile and
+fuzz/corpus/textfile. A few valid files, an empty one, truncated and damaged
+ones. The output is deterministic; run it again after changing it and commit
+what it writes."""
+
+import os
+import shutil
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CR_LF = b"\r\n"
+
+
+def desc_block(lines):
+    """A description block: one length byte and the line's bytes per line."""
+    out = bytearray()
+    for line in lines:
+        out.append(len(line))
+        out += line
+    return bytes(out)
+
+
+def short_string(text, junk=b""):
+    """A length byte and an 80-byte area; the bytes after the text are not
+    significant, so some seeds fill them with leftovers."""
+    area = (text + junk)[:80].ljust(80, b"\0")
+    return bytes([min(len(text), 255)]) + area
+
+
+def item_block(name, kind, xp, gp, source, desc, junk=b"", name_len=None, source_len=None, desc_len=None):
+    head = short_string(name, junk)
+    if name_len is not None:
+        head = bytes([name_len]) + head[1:]
+    src = short_string(source, junk)
+    if source_len is not None:
+        src = bytes([source_len]) + src[1:]
+    length = len(desc) if desc_len is None else desc_len
+    block = head + bytes([kind]) + struct.pack("<ii", xp, gp) + src + struct.pack("<H", length)
+    assert len(block) == 173
+    return block + desc
+
+
+def data_seeds():
+    warmth = item_block(b"Ring of Warmth", 10, 1000, 5000, b"Tome of Examples p. 12",
+                        desc_block([b"The wearer feels no cold.", b"", b"It also resists fire."]))
+    wand = item_block(b"Wand of Sparks", 14, 300, 1500, b"p. 7",
+                      desc_block([b"Sparks fly.", b"Charges: 20"]), junk=b"LEFTOVERS OF AN OLDER NAME")
+    plain = item_block(b"Plain Stone", 6, 0, 1, b"", b"")
+    negative = item_block(b"Cursed Coin", 16, -50, -2147483648, b"\xbd p. \xb0", desc_block([b"\xab\xf8\xae"]))
+    three = warmth + wand + plain
+    seeds = {
+        "empty.dat": b"",
+        "one_item.dat": plain,
+        "three_items.dat": three,
+        "values.dat": negative + warmth,
+        # The same name twice, and a name the table already holds.
+        "doubles.dat": wand + plain + wand + item_block(b"Wand", 14, 1, 1, b"", b""),
+        "case_and_blank.dat": item_block(b"Ring", 10, 1, 1, b"", b"") + item_block(b"ring", 10, 1, 1, b"", b"")
+        + item_block(b"Ring ", 10, 1, 1, b"", b""),
+        "cut_header.dat": three + warmth[:100],
+        "cut_description.dat": wand + warmth[:180],
+        "only_header.dat": warmth[:173],
+        "lengths_over_80.dat": item_block(b"N" * 80, 200, 1, 1, b"S" * 80, b"", name_len=200, source_len=255),
+        # Entries that do not add up to DescLen: the last one claims more than is left.
+        "desc_overrun.dat": item_block(b"Overrun", 3, 1, 1, b"", bytes([3]) + b"abc" + bytes([250]) + b"xy")
+        + plain,
+        "desc_len_too_big.dat": item_block(b"Liar", 3, 1, 1, b"", b"short", desc_len=65535),
+        "long_names.dat": b"".join(
+            item_block(b"%02d " % i + b"x" * 77, i % 17, i, i * 10, b"y" * 80, desc_block([b"z" * 255]))
+            for i in range(8)),
+        "big_description.dat": item_block(b"Big", 1, 1, 1, b"", desc_block([bytes([65 + i % 26]) * 255
+                                                                             for i in range(117)])),
+    }
+    many = b""
+    for i in range(60):
+        many += item_block(b"Item %d" % i, i % 17, i * 100, i * 7, b"p. %d" % i,
+                           desc_block([b"Line %d" % j for j in range(i % 5)]))
+    seeds["many_items.dat"] = many
+    return seeds
+
+
+def text_item(name, kind, gp, xp, source, desc_lines):
+    lines = [name, kind, gp, xp, source] + desc_lines + [b"", b""]
+    return CR_LF.join(lines) + CR_LF
+
+
+def text_seeds():
+    warmth = text_item(b"Ring of Warmth", b"R", b"5000", b"1000", b"Tome of Examples p. 12",
+                       [b"The wearer feels no cold.", b"", b"It also resists fire."])
+    example = warmth + b"Next item's name\r\n"
+    kinds = b"".join(text_item(b"Kind %c" % k, bytes([k]), b"%d" % i, b"%d" % (i * 2), b"p. %d" % i, [b"x"])
+                     for i, k in enumerate(b"1234567890!@#$%^&ABCTHJMUOPRDLVWNIr "))
+    numbers = (text_item(b"Hex", b"W", b"$1F4", b"-50", b"", [])
+               + text_item(b"Unit", b"Wand", b"500 gp", b"+7 xp", b"", [])
+               + text_item(b"Extremes", b"N", b"2147483647", b"-2147483648", b"", [])
+               + text_item(b"Lower hex", b"1", b"$7fffffff", b"$80000000", b"", []))
+    seeds = {
+        "empty.txt": b"",
+        "only_empty_lines.txt": b"\r\n\r\n\r\n\r",
+        "example.txt": example,
+        "kinds.txt": kinds,
+        "numbers.txt": numbers,
+        "gp_error.txt": warmth + text_item(b"Bad GP", b"R", b"500gp", b"1", b"src", [b"desc"]) + warmth,
+        "xp_error.txt": text_item(b"Bad XP", b"R", b"500", b"lots", b"src", [b"desc"]) + warmth,
+        "out_of_range.txt": text_item(b"Too big", b"R", b"2147483648", b"1", b"", []),
+        "empty_kind_line.txt": text_item(b"No kind", b"", b"100", b"200", b"300", [b"d"]),
+        "empty_gp_line.txt": b"Gap\r\nR\r\n\r\n100\r\n200\r\nsrc\r\n\r\n\r\n",
+        "lf_only.txt": example.replace(b"\r\n", b"\n"),
+        "cr_only.txt": example.replace(b"\r\n", b"\r"),
+        "ctrl_z.txt": warmth + b"\x1a" + warmth,
+        "ctrl_z_kind.txt": b"Z kind\r\n\x1a",
+        "leading_empty_lines.txt": b"\r\n\r\n\r\n" + warmth,
+        "blank_name.txt": b"   \r\nR\r\n1\r\n2\r\nsrc\r\n\r\n\r\n",
+        "incomplete_last.txt": warmth + b"Last\r\nR",
+        "name_last_line.txt": warmth + b"Only a name",
+        "cut_in_description.txt": example[:80],
+        "long_lines.txt": text_item(b"N" * 100, b"B", b"1", b"2", b"S" * 100, [b"L" * 300, b"", b"M" * 255]),
+        "paragraphs.txt": text_item(b"Para", b"M", b"1", b"1", b"src", [b"", b"one", b"", b"two", b"three"])
+        + b"third paragraph becomes a name\r\nP\r\n1\r\n1\r\n\r\n\r\n\r\n\r\n\r\n",
+        "same_names.txt": warmth + warmth,
+        # More description than the 30000-byte work area holds.
+        "big_description.txt": text_item(b"Huge", b"B", b"1", b"1", b"", [bytes([65 + i % 26]) * 250
+                                                                          for i in range(125)]),
+        # One item more than the table holds.
+        "table_full.txt": b"".join(b"%d\r\n1\r\n1\r\n1\r\ns\r\n\r\n\r\n" % i for i in range(2001)),
+    }
+    return seeds
+
+
+def write(folder, seeds):
+    path = os.path.join(HERE, "corpus", folder)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    for name, data in sorted(seeds.items()):
+        with open(os.path.join(path, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    write("datafile", data_seeds())
+    write("textfile", text_seeds())
