@@ -31,7 +31,7 @@ benchmarks=(
 # Peak memory: label | program | benchmark; its counters hoardex_kib and
 # limit_kib (the bare window's peak plus three times the table's file size).
 memory_rows=(
-    "Peak memory, full table open|bench_startup|BM_PeakMemoryFullTable/iterations:1"
+    "Peak memory, full table open|bench_memory|BM_PeakMemoryFullTable/iterations:1"
 )
 
 build_dir=${HOARDEX_BENCH_BUILD_DIR:-$HOARDEX_ROOT/build-bench}
@@ -55,8 +55,8 @@ export HOARDEX_BENCH_DIR=$results
 
 # Each program runs once, with all its benchmarks interleaved.
 programs=()
-for row in "${benchmarks[@]}"; do
-    IFS='|' read -r _ program _ _ _ <<<"$row"
+for row in "${benchmarks[@]}" "${memory_rows[@]}"; do
+    IFS='|' read -r _ program _ <<<"$row"
     [[ " ${programs[*]} " == *" $program "* ]] || programs+=("$program")
 done
 for program in "${programs[@]}"; do

@@ -11,17 +11,23 @@ fuzz_seconds=${HOARDEX_FUZZ_SECONDS:-60}
 
 echo "== Build and test"
 configure_and_build "$HOARDEX_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDEX_WERROR=ON
-ctest --test-dir "$HOARDEX_ROOT/build" --output-on-failure -j "$jobs"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+ctest --test-dir "$HOARDEX_ROOT/build" --output-on-failure -j "$jobs" | tee "$log"
 
 echo "== AddressSanitizer and UBSan"
 configure_and_build "$HOARDEX_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOARDEX_WERROR=ON \
     -DHOARDEX_SANITIZE=ON -DHOARDEX_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$HOARDEX_ROOT/tests/lsan.supp" \
-    ctest --test-dir "$HOARDEX_ROOT/build-asan" --output-on-failure -j "$jobs"
+    ctest --test-dir "$HOARDEX_ROOT/build-asan" --output-on-failure -j "$jobs" | tee -a "$log"
 
 echo "== Fuzzers"
 configure_and_build "$HOARDEX_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DHOARDEX_FUZZ=ON -DHOARDEX_GUI=OFF -DHOARDEX_TESTS=OFF -DHOARDEX_BENCH=OFF
-"$HOARDEX_ROOT/fuzz/run-fuzzers.sh" "$HOARDEX_ROOT/build-fuzz/bin" "$fuzz_seconds"
+"$HOARDEX_ROOT/fuzz/run-fuzzers.sh" "$HOARDEX_ROOT/build-fuzz/bin" "$fuzz_seconds" | tee -a "$log"
 
+# Every step above stops the script when it fails, so reaching here means all passed.
+passed=$(awk '/tests passed, 0 tests failed out of/ { n += $NF } END { print n + 0 }' "$log")
+fuzzers=$(grep -c ': ok,' "$log" || true)
 echo "== All tests passed"
+echo "tests: $((passed + fuzzers)) passed, 0 failed"

@@ -1,0 +1,59 @@
+// Peak resident memory of the real program with a full table open (the load
+// dialog's proposed Hoardex.dat holds MaxItems items), against a bare Qt
+// program that shows one window, both whole processes in the same run on the
+// same X server (run under xvfb-run; scripts/bench.sh does).
+#include "StartupHarness.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace harness;
+
+// Peak resident memory with a full table open, against the bare window. The
+// counters are in KiB; "limit" is the bare figure plus three times the file.
+void BM_PeakMemoryFullTable(benchmark::State& state)
+{
+    XSession& x = XSession::Shared();
+    if (!x.ok()) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    long bare = 0, hoardex = 0;
+    for (auto _ : state) {
+        if (RunBare(x, &bare) < 0 || RunHoardex(x, true, &hoardex) < 0) {
+            state.SkipWithError("a window did not appear");
+            return;
+        }
+    }
+    state.counters["bare_kib"] = static_cast<double>(bare);
+    state.counters["hoardex_kib"] = static_cast<double>(hoardex);
+    state.counters["file_kib"] = static_cast<double>(Copy().FileKiB());
+    state.counters["limit_kib"] = static_cast<double>(bare + 3 * Copy().FileKiB());
+    state.counters["within_limit"] = hoardex <= bare + 3 * Copy().FileKiB() ? 1 : 0;
+}
+BENCHMARK(BM_PeakMemoryFullTable)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same with a list of one item (New), so that the part of
+// the peak that the table itself takes shows.
+void BM_PeakMemoryNewList(benchmark::State& state)
+{
+    XSession& x = XSession::Shared();
+    if (!x.ok()) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    long hoardex = 0;
+    for (auto _ : state) {
+        if (RunHoardex(x, false, &hoardex) < 0) {
+            state.SkipWithError("a window did not appear");
+            return;
+        }
+    }
+    state.counters["hoardex_kib"] = static_cast<double>(hoardex);
+}
+BENCHMARK(BM_PeakMemoryNewList)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
