@@ -38,3 +38,43 @@ focus_window "$main"
 click_at "$main" 60 130
 sleep 0.3
 grab "$main" "$out/main-window.png"
+
+# The search dialog, from the "Search Item Name" button.
+click_at "$main" 262 14
+search=$(wait_window "Search What")
+sleep 0.5
+grab "$search" "$out/search-dialog.png"
+focus_window "$search"
+xdotool key Escape
+sleep 0.5
+
+# The print/save dialog, from the "Print Item Menu" button.
+focus_window "$main"
+click_at "$main" 540 14
+print=$(wait_window "Printing...")
+sleep 0.5
+grab "$print" "$out/print-dialog.png"
+focus_window "$print"
+xdotool key Escape
+sleep 0.5
+
+# A balloon hint: the mouse rests on the "Open an Item File" button.
+read -r mx my < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+focus_window "$main"
+xdotool mousemove --window "$main" 568 14
+sleep 2
+import -window root -crop 420x130+$((mx + 300))+$((my - 60)) +repage "$out/balloon-hint.png"
+echo "wrote $out/balloon-hint.png"
+xdotool mousemove $((mx + 100)) $((my + 300))
+sleep 0.3
+xdotool mousemove $((mx + 110)) $((my + 310))
+sleep 0.3
+
+# An item window, from a double-click on a list line.
+focus_window "$main"
+xdotool mousemove --window "$main" 60 145 click --repeat 2 --delay 80 1
+sleep 1
+item=$(xdotool search --onlyvisible --name '.' | while read -r id; do
+    [ "$(xdotool getwindowname "$id")" != "$caption" ] && echo "$id"; done | tail -n 1)
+[ -n "$item" ] && grab "$item" "$out/item-window.png"
+
