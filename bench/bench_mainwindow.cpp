@@ -68,7 +68,6 @@ void BM_OpenFullTableIntoMainWindow(benchmark::State& state)
         f.window->RefreshItemList(0);
         benchmark::DoNotOptimize(f.window->ItemList->count());
     }
-    state.counters["items"] = ItemCount();
 }
 BENCHMARK(BM_OpenFullTableIntoMainWindow)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,12 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 ctest --test-dir "$HOARDEX_ROOT/build" --output-on-failure -j "$jobs" | tee "$log"
 
+echo "== Debian package, installed and started"
+(cd "$HOARDEX_ROOT/build" && cpack -G DEB >cpack.log 2>&1) || { cat "$HOARDEX_ROOT/build/cpack.log"; exit 1; }
+deb=$(ls "$HOARDEX_ROOT"/build/hoardex_*.deb | head -n 1)
+dpkg-deb -I "$deb" | sed -n 's/^ Depends:/Depends:/p'
+timeout 300 "$HOARDEX_ROOT/tests/e2e/installed_program.sh" "$deb" | tee -a "$log"
+
 echo "== AddressSanitizer and UBSan"
 configure_and_build "$HOARDEX_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOARDEX_WERROR=ON \
     -DHOARDEX_SANITIZE=ON -DHOARDEX_BENCH=OFF
@@ -29,5 +35,6 @@ configure_and_build "$HOARDEX_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Every step above stops the script when it fails, so reaching here means all passed.
 passed=$(awk '/tests passed, 0 tests failed out of/ { n += $NF } END { print n + 0 }' "$log")
 fuzzers=$(grep -c ': ok,' "$log" || true)
+installed=$(grep -c '^PASS: installed program' "$log" || true)
 echo "== All tests passed"
-echo "tests: $((passed + fuzzers)) passed, 0 failed"
+echo "tests: $((passed + fuzzers + installed)) passed, 0 failed"

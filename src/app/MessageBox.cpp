@@ -66,8 +66,13 @@ bool MessageBox::Confirm(QWidget* parent, const QString& text)
 
 void MessageBox::IoError(QWidget* parent, const QString& message)
 {
-    Run(parent, IoErrorKind, QMessageBox::Critical, QApplication::applicationName(), message + QLatin1Char('.'),
-        QMessageBox::Ok, QMessageBox::Ok);
+    IoErrorText(parent, message + QLatin1Char('.'));
+}
+
+void MessageBox::IoErrorText(QWidget* parent, const QString& text)
+{
+    Run(parent, IoErrorKind, QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
+        QMessageBox::Ok);
 }
 
 void MessageBox::ApplicationError(const QString& text)

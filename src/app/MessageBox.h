@@ -29,6 +29,8 @@ public:
     static bool Confirm(QWidget* parent, const QString& text);
     // An input/output error: titled with the application's title, the message followed by a period.
     static void IoError(QWidget* parent, const QString& message);
+    // The same box with a text of its own (the message, its period and more).
+    static void IoErrorText(QWidget* parent, const QString& text);
     // An unhandled error during start-up.
     static void ApplicationError(const QString& text);
     // A question with the given buttons; returns the button pressed.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -468,8 +469,12 @@ void TIList::SaveDataIconClick()
     if (chosen.isEmpty())
         return; // cancelled: nothing is written
     CurrentFileName = chosen;
-    if (!WriteDataFile())
+    if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
+        const QFileInfo folder(QFileInfo(CurrentFileName).absolutePath());
+        const QString text = SaveErrorText(error, folder.absoluteFilePath(), folder.isDir() && !folder.isWritable());
+        MessageBox::IoErrorText(this, text);
         return;
+    }
     m_changed = false;
     RefreshItemList(0);
 }

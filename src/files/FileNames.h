@@ -1,8 +1,14 @@
 #pragma once
 
+#include "IoError.h"
+
 #include <QString>
 
 // The data file name proposed for a load or save: the current file name with
 // its extension replaced by "dat" (".dat" added when the file name has none).
 // Only the file name counts: a dot in a directory name is not an extension.
 QString ProposeDataFileName(const QString& currentFileName);
+
+// The text of the box that reports a failed save: the error's message and its
+// period, and for a folder the user may not write in, where to save instead.
+QString SaveErrorText(const TIoError& error, const QString& folder, bool folderReadOnly);

@@ -39,7 +39,7 @@ wait_window_size() {
 
 # focus_window ID: gives the window the keyboard focus (there is no window manager).
 focus_window() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    timeout 3 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
     sleep 0.2
 }
 
@@ -51,7 +51,7 @@ click_at() {
 
 # copy_focused_text: selects all of the focused text box and prints it through the clipboard.
 copy_focused_text() {
-    printf '' | xclip -selection clipboard -i
+    printf '' | xclip -selection clipboard -i >/dev/null 2>&1
     xdotool key --clearmodifiers ctrl+a ctrl+c
     sleep 0.3
     xclip -selection clipboard -o 2>/dev/null

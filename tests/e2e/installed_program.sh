@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The installed program, as a user without write access to the install folder
+# meets it: the Debian package is unpacked into a scratch folder, the program is
+# started through its command on the PATH, the load dialog proposes the
+# installed Hoardex.dat and opens it; saving over it fails with a message that
+# says the folder is read-only, and saving elsewhere works.
+# Usage: installed_program.sh PACKAGE.deb
+set -euo pipefail
+deb=$(readlink -f "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/x11lib.sh"
+caption="Hoardex V 1.10 For Windows"
+
+scratch=$(mktemp -d /tmp/hoardex-installed-XXXXXX)
+chmod 755 "$scratch"
+cleanup() {
+    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
+    [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true
+    chmod -R u+w "$scratch" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+dpkg-deb -x "$deb" "$scratch/root"
+prefix=$scratch/root/usr
+[ -x "$prefix/bin/hoardex" ] && [ -x "$prefix/bin/hoardex-tool" ] || fail "the package has no hoardex or hoardex-tool command"
+[ -f "$prefix/share/applications/hoardex.desktop" ] || fail "the package has no desktop entry"
+[ -f "$prefix/share/icons/hicolor/256x256/apps/hoardex.png" ] || fail "the package has no application icon"
+installed=$prefix/lib/hoardex
+
+# Run as a user who may not write in the install folder: "nobody" when we are
+# root, else ourselves with the folder made read-only.
+outdir=$scratch/home
+mkdir -p "$outdir"
+if [ "$(id -u)" = 0 ]; then
+    chown 65534:65534 "$outdir"
+    chmod 700 "$outdir"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$outdir")
+else
+    chmod a-w "$installed"
+    as_user=(env HOME="$outdir")
+fi
+
+# An X server of our own that any local user may use.
+display=:$((100 + RANDOM % 400))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -ac >/dev/null 2>&1 &
+xpid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+cd "$outdir"
+"${as_user[@]}" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$outdir" "$prefix/bin/hoardex" &
+pid=$!
+
+load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"
+focus_window "$load"
+click_at "$load" 150 37
+proposed=$(copy_focused_text)
+[ "$proposed" = "$installed/Hoardex.dat" ] || fail "the load dialog proposed '$proposed', not '$installed/Hoardex.dat'"
+xdotool key Return
+main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
+
+# Save over the installed file: refused with the program's I/O error box (its
+# text is built and tested in test_filenames), the installed file untouched.
+before=$(sha256sum "$installed/Hoardex.dat")
+focus_window "$main"
+click_at "$main" 592 14
+dialog=$(wait_window "Save Data File Format as...") || fail "the save dialog did not appear"
+focus_window "$dialog"
+xdotool key Return
+box=$(wait_window "Hoardex" 10) || fail "no message after saving into the install folder"
+[ "$(window_size "$box")" != 631x439 ] || fail "no message box after saving into the install folder"
+[ "$(sha256sum "$installed/Hoardex.dat")" = "$before" ] || fail "the installed Hoardex.dat changed"
+ls -A "$installed" | grep -q '^\.' && fail "a temporary file was left in the install folder"
+focus_window "$box"
+xdotool key Return
+sleep 0.5
+
+# Save in a folder of the user's own: it works and holds the same items.
+focus_window "$main"
+click_at "$main" 592 14
+dialog=$(wait_window "Save Data File Format as...") || fail "the save dialog did not appear again"
+focus_window "$dialog"
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 5 "$outdir/my-items.dat"
+xdotool key Return
+for _ in $(seq 50); do [ -s "$outdir/my-items.dat" ] && break; sleep 0.1; done
+[ -s "$outdir/my-items.dat" ] || fail "saving in the user's own folder wrote nothing"
+cmp <("$prefix/bin/hoardex-tool" dump "$installed/Hoardex.dat") <("$prefix/bin/hoardex-tool" dump "$outdir/my-items.dat") \
+    || fail "the saved list differs from the one opened"
+
+click_at "$main" 616 14   # Exit: nothing changed, so no question
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+wait "$pid" && code=0 || code=$?
+pid=
+[ "$code" = 0 ] || fail "the program ended with exit code $code"
+echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere"
