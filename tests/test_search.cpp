@@ -35,7 +35,7 @@ Bytes Block(const QList<QByteArray>& lines)
     return Bytes(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size()));
 }
 
-struct Spec
+struct ItemShape
 {
     QByteArray name;
     int kind = 6;
@@ -46,7 +46,7 @@ struct Spec
     bool shown = true;
 };
 
-TItemRec Make(const Spec& s)
+TItemRec Make(const ItemShape& s)
 {
     TItemRec r;
     r.SetName(Ansi(s.name));

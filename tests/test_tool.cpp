@@ -142,7 +142,7 @@ QStringList TestTool::Expand(const QStringList& args) const
 
 void TestTool::dumpJson()
 {
-    const ToolRun run = Run({QStringLiteral("dump"), Fixture("specials.dat")});
+    const ToolRun run = Run({QStringLiteral("dump"), Fixture("escapes.dat")});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QByteArray());
     const QByteArray expected
@@ -358,9 +358,9 @@ void TestTool::convertDataIsByteExact()
 {
     // The program writes zeros after the texts, so a file it wrote comes back byte for byte.
     const QString out = m_tmp->filePath(QStringLiteral("copy.dat"));
-    const ToolRun run = Run({QStringLiteral("convert"), Fixture("specials.dat"), out});
+    const ToolRun run = Run({QStringLiteral("convert"), Fixture("escapes.dat"), out});
     QCOMPARE(run.code, 0);
-    QCOMPARE(FileBytes(out), FileBytes(Fixture("specials.dat")));
+    QCOMPARE(FileBytes(out), FileBytes(Fixture("escapes.dat")));
 
     // A cut file converts to its complete items.
     const QString cut = m_tmp->filePath(QStringLiteral("cut.dat"));

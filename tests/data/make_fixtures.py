@@ -73,7 +73,7 @@ def data_fixtures():
         # Characters that JSON must escape, the five codes Windows-1252 leaves
         # undefined, and bytes the display mapping would change. Zero after
         # every text, as the program writes.
-        "specials.dat": item_block(b'Say "hi" \\ now\t\x01', 6, 0, 0, b"")
+        "escapes.dat": item_block(b'Say "hi" \\ now\t\x01', 6, 0, 0, b"")
         + item_block(b"\x81\x8d\x8f\x90\x9d", 0, 1, 2, b"/")
         + item_block(b"\x80\x82\x83 \xe9\xff", 16, -50, 2147483647, b"\xbd p. \xb0",
                      desc_block([b"\xab\xf8\xae", b"", b"cr\rlf\n\x7f"]))

@@ -76,7 +76,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& s)
 }
 
 // Parses the arguments after the command word.
-std::optional<Options> Parse(const std::vector<std::string>& args, const CommandSpec& spec)
+std::optional<Options> Parse(const std::vector<std::string>& args, const CommandSpec& syntax)
 {
     Options o;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -91,9 +91,9 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const Command
                 o.format = Format::Txt;
             else
                 return std::nullopt;
-        } else if (Contains(spec.flags, a)) {
+        } else if (Contains(syntax.flags, a)) {
             o.flags[a] = true;
-        } else if (Contains(spec.withValue, a)) {
+        } else if (Contains(syntax.withValue, a)) {
             if (i + 1 >= args.size())
                 return std::nullopt;
             o.values[a] = args[++i];
@@ -103,7 +103,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const Command
             o.positional.push_back(a);
         }
     }
-    if (o.positional.size() != spec.positionalCount)
+    if (o.positional.size() != syntax.positionalCount)
         return std::nullopt;
     return o;
 }
@@ -266,7 +266,7 @@ int Export(const Options& o, std::FILE*)
 
 struct Command
 {
-    CommandSpec spec;
+    CommandSpec syntax;
     std::function<int(const Options&, std::FILE*)> run;
 };
 
@@ -298,7 +298,7 @@ int RunToolCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
         std::fputs(Usage, err);
         return 2;
     }
-    const std::optional<Options> options = Parse(args, it->second.spec);
+    const std::optional<Options> options = Parse(args, it->second.syntax);
     if (!options) {
         std::fputs(Usage, err);
         return 2;
