@@ -156,7 +156,7 @@ template<typename Read> void TimeTableRead(benchmark::State& state, const QStrin
 void TimeBytesRead(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes;
+        TFileBytes bytes;
         if (ReadWholeFile(path, bytes)) {
             state.SkipWithError("the read went wrong");
             break;

@@ -42,7 +42,7 @@ QString ReadmeFileName()
 
 std::optional<QString> ReadReadme(const QString& fileName)
 {
-    std::vector<std::uint8_t> bytes;
+    TFileBytes bytes;
     if (TIoError error = ReadWholeFile(fileName, bytes))
         return QStringLiteral("Cannot read the help file %1: %2.")
             .arg(QDir::toNativeSeparators(fileName), error.Message());

@@ -4,6 +4,7 @@
 #include "Pictures.h"
 #include "MessageBox.h"
 #include "catalogue/Catalogue.h"
+#include "controls/LineHeightDelegate.h"
 #include "catalogue/Notify.h"
 #include "controls/Label3D.h"
 #include "controls/SpinEdit.h"
@@ -187,7 +188,7 @@ void TIList::CreateControls()
     ItemList->setUniformItemSizes(true);
     ItemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ItemList->setSelectionMode(QAbstractItemView::SingleSelection);
-    ItemList->setStyleSheet(QStringLiteral("QListWidget::item { height: 15px; }"));
+    ItemList->setItemDelegate(new TLineHeightDelegate(15, ItemList));
 
     InfoPanel = new QFrame(this);
     InfoPanel->setObjectName(QStringLiteral("InfoPanel"));

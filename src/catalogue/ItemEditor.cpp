@@ -38,6 +38,23 @@ const std::array<char16_t, 256>& FoldedCharacters()
     return table;
 }
 
+// The rank of each byte's folded character among all of them, 1..255: eight
+// ranks fill a 64-bit key that orders as the first eight characters do.
+const std::array<std::uint8_t, 256>& FoldedRanks()
+{
+    static const std::array<std::uint8_t, 256> ranks = [] {
+        const auto& fold = FoldedCharacters();
+        std::array<char16_t, 256> sorted = fold;
+        std::sort(sorted.begin(), sorted.end());
+        const auto end = std::unique(sorted.begin(), sorted.end());
+        std::array<std::uint8_t, 256> r{};
+        for (std::size_t b = 0; b < 256; ++b)
+            r[b] = static_cast<std::uint8_t>(1 + (std::lower_bound(sorted.begin(), end, fold[b]) - sorted.begin()));
+        return r;
+    }();
+    return ranks;
+}
+
 bool FoldedLess(const AnsiString& a, const AnsiString& b)
 {
     const auto& fold = FoldedCharacters();
@@ -55,14 +72,14 @@ bool FoldedLess(const AnsiString& a, const AnsiString& b)
 
 void TIList::FillItemList()
 {
-    // Each entry carries its first four folded characters, which settle most
-    // comparisons without walking the names.
+    // Each entry carries the ranks of its first eight folded characters, which
+    // settle most comparisons without walking the names.
     struct Entry
     {
         std::uint64_t prefix;
         int index;
     };
-    const auto& fold = FoldedCharacters();
+    const auto& rank = FoldedRanks();
     std::vector<Entry> shown;
     shown.reserve(static_cast<std::size_t>(ItemCount()));
     for (int i = 0; i < ItemCount(); ++i) {
@@ -70,8 +87,8 @@ void TIList::FillItemList()
             continue;
         const AnsiString& name = Items[i].Name;
         std::uint64_t prefix = 0;
-        for (std::size_t k = 0; k < 4; ++k)
-            prefix = (prefix << 16) | (k < name.size() ? fold[static_cast<unsigned char>(name[k])] : 0u);
+        for (std::size_t k = 0; k < 8; ++k)
+            prefix = (prefix << 8) | (k < name.size() ? rank[static_cast<unsigned char>(name[k])] : 0u);
         shown.push_back({prefix, i});
     }
     // Names equal but for case keep their table order.

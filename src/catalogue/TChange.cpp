@@ -1,5 +1,7 @@
 #include "TChange.h"
 
+#include "controls/LineHeightDelegate.h"
+
 #include "Catalogue.h"
 
 #include <QGuiApplication>
@@ -29,7 +31,7 @@ TChange::TChange(QWidget* parent)
     ItemKindList = new QListWidget(this);
     ItemKindList->setObjectName(QStringLiteral("ItemKindList"));
     ItemKindList->setGeometry(0, 279 - 244, 429, 244);
-    ItemKindList->setStyleSheet(QStringLiteral("QListWidget::item { height: 15px; }"));
+    ItemKindList->setItemDelegate(new TLineHeightDelegate(15, ItemKindList));
     for (const TKindInfo& kind : Kinds)
         ItemKindList->addItem(QString::fromLatin1(kind.Caption));
     // No line is current at first. Set through the view, so that the focus

@@ -155,7 +155,7 @@ TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& t
 
 TDataReadResult ReadDataFileInto(const QString& path, TItemTable& table)
 {
-    std::vector<std::uint8_t> bytes;
+    TFileBytes bytes;
     if (TIoError error = ReadWholeFile(path, bytes)) {
         TDataReadResult result;
         result.Error = error;

@@ -21,7 +21,7 @@ QByteArray Native(const QString& path)
 
 } // namespace
 
-TIoError ReadWholeFile(const QString& path, std::vector<std::uint8_t>& bytes)
+TIoError ReadWholeFile(const QString& path, TFileBytes& bytes)
 {
     bytes.clear();
     if (path.isEmpty())

@@ -5,11 +5,39 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <span>
 #include <vector>
 
+// A byte buffer that leaves the bytes it grows by uninitialised: a file's
+// bytes are read straight into them, so clearing them first is wasted work.
+template<class T>
+struct TUninitialisedAllocator : std::allocator<T>
+{
+    template<class U>
+    struct rebind
+    {
+        using other = TUninitialisedAllocator<U>;
+    };
+    TUninitialisedAllocator() = default;
+    template<class U>
+    TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template<class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        if constexpr (sizeof...(Args) == 0)
+            ::new (static_cast<void*>(p)) U;
+        else
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using TFileBytes = std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_t>>;
+
 // Reads a whole file into memory.
-TIoError ReadWholeFile(const QString& path, std::vector<std::uint8_t>& bytes);
+TIoError ReadWholeFile(const QString& path, TFileBytes& bytes);
 
 // Writes a file so that a failure never harms the file it replaces: the bytes
 // go to a new file in the same directory, which is flushed to disk and then

@@ -304,7 +304,7 @@ TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& t
 
 TTextReadResult ReadTextFileInto(const QString& path, TItemTable& table)
 {
-    std::vector<std::uint8_t> bytes;
+    TFileBytes bytes;
     if (TIoError error = ReadWholeFile(path, bytes)) {
         table.Clear();
         TTextReadResult result;
