@@ -1,5 +1,6 @@
 #include "TLoad.h"
 
+#include "LazyIcon.h"
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/TIList.h"
@@ -81,7 +82,7 @@ TLoad::TLoad(QWidget* parent)
     BitBtn4 = Button(this, QStringLiteral("BitBtn4"), QStringLiteral("New"), QRect(274, 104, 67, 29));
     BitBtn4->setIcon(ButtonPicture("new"));
     BitBtn3 = Button(this, QStringLiteral("BitBtn3"), QStringLiteral("Exit"), QRect(203, 104, 67, 29));
-    BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    BitBtn3->setIcon(StandardPicture(style(), QStyle::SP_DialogCloseButton));
     OK = Button(this, QStringLiteral("OK"), QStringLiteral("OK"), QRect(344, 104, 67, 29));
     OK->setIcon(ButtonPicture("ok"));
     OK->setDefault(true);

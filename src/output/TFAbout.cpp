@@ -1,5 +1,6 @@
 #include "TFAbout.h"
 
+#include "LazyIcon.h"
 #include "AuthorInfo.h"
 #include "Pictures.h"
 
@@ -137,7 +138,7 @@ TFAbout::TFAbout(QWidget* parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(552, 274, 65, 27);
     const QIcon ok = ButtonPicture("ok");
-    BitBtn1->setIcon(ok.isNull() ? style()->standardIcon(QStyle::SP_DialogOkButton) : ok);
+    BitBtn1->setIcon(ok.isNull() ? StandardPicture(style(), QStyle::SP_DialogOkButton) : ok);
     BitBtn1->setDefault(true);
     BitBtn1->raise();
 

@@ -1,5 +1,6 @@
 #include "TForm2.h"
 
+#include "LazyIcon.h"
 #include "LinesSpinEdit.h"
 #include "PrintJob.h"
 #include "app/FileDialog.h"
@@ -55,7 +56,7 @@ QPushButton* PictureButton(QWidget* parent, const QString& name, const QString& 
     b->setGeometry(place);
     b->setFont(Times(13, true));
     SetTextColour(b, Qt::black);
-    b->setIcon(parent->style()->standardIcon(picture));
+    b->setIcon(StandardPicture(parent->style(), picture));
     b->setProperty("tag", tag);
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::StrongFocus);

@@ -1,5 +1,6 @@
 #include "TSearchWhat.h"
 
+#include "LazyIcon.h"
 #include "catalogue/Cp1252.h"
 #include "search/SearchTerms.h"
 #include "search/TextSearch.h"
@@ -48,12 +49,12 @@ TSearchWhat::TSearchWhat(QWidget* parent)
     setModal(true);
     setToolTip(Hint);
 
-    Cancel = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
+    Cancel = new QPushButton(StandardPicture(style(), QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
     Cancel->setObjectName(QStringLiteral("Cancel"));
     Cancel->setGeometry(328, 4, 80, 26);
     Cancel->setToolTip(QStringLiteral("Press Here or ESCAPE to cancel search and return to Spell List"));
 
-    OK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    OK = new QPushButton(StandardPicture(style(), QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
     OK->setGeometry(244, 4, 80, 26);
     OK->setToolTip(QStringLiteral("Press here or on ENTER to begin search."));

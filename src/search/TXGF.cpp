@@ -1,5 +1,6 @@
 #include "TXGF.h"
 
+#include "LazyIcon.h"
 #include "TRangeSpin.h"
 #include "catalogue/Catalogue.h"
 #include "search/Filters.h"
@@ -36,11 +37,11 @@ TXGF::TXGF(QWidget* parent)
     MaxVal->setObjectName(QStringLiteral("MaxVal"));
     MaxVal->setGeometry(296, 8, 121, 24);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
+    BitBtn1 = new QPushButton(StandardPicture(style(), QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setGeometry(8, 40, 89, 26);
 
-    OK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    OK = new QPushButton(StandardPicture(style(), QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
     OK->setGeometry(330, 40, 89, 26);
     OK->setDefault(true);

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "LazyIcon.h"
+
 #include <QFile>
 #include <QString>
 
@@ -13,10 +15,15 @@ QIcon ButtonPicture(const char* name)
     static const bool registered = (InitButtonPictures(), true);
     Q_UNUSED(registered);
     const QString stem = QStringLiteral(":/pictures/") + QString::fromLatin1(name);
-    QIcon icon;
-    for (const QString& size : {QStringLiteral("-20.png"), QStringLiteral("-40.png")}) {
-        if (QFile::exists(stem + size))
-            icon.addFile(stem + size);
-    }
-    return icon;
+    if (!QFile::exists(stem + QStringLiteral("-20.png")))
+        return {};
+    // The pictures are decoded when the icon is first drawn.
+    return LazyIcon([stem] {
+        QIcon icon;
+        for (const QString& size : {QStringLiteral("-20.png"), QStringLiteral("-40.png")}) {
+            if (QFile::exists(stem + size))
+                icon.addFile(stem + size);
+        }
+        return icon;
+    });
 }
