@@ -34,25 +34,6 @@ void BM_PeakMemoryFullTable(benchmark::State& state)
 }
 BENCHMARK(BM_PeakMemoryFullTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// For comparison: the same with a list of one item (New), so that the part of
-// the peak that the table itself takes shows.
-void BM_PeakMemoryNewList(benchmark::State& state)
-{
-    XSession& x = XSession::Shared();
-    if (!x.ok()) {
-        state.SkipWithError("no X display (run under xvfb-run)");
-        return;
-    }
-    long hoardex = 0;
-    for (auto _ : state) {
-        if (RunHoardex(x, false, &hoardex) < 0) {
-            state.SkipWithError("a window did not appear");
-            return;
-        }
-    }
-    state.counters["hoardex_kib"] = static_cast<double>(hoardex);
-}
-BENCHMARK(BM_PeakMemoryNewList)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
