@@ -12,6 +12,8 @@
 #include "controls/Label3D.h"
 #include "controls/SpinEdit.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QImageWriter>
@@ -28,22 +30,6 @@
 #include <memory>
 
 namespace {
-
-QColor KindColour(int kind)
-{
-    return QColor(QColor::fromHsv(kind * 20, 255, 200).rgb());
-}
-
-void WriteKindIcons(const QString& dir)
-{
-    for (int k = 0; k < KindCount; ++k) {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(KindColour(k));
-        QImageWriter writer(dir + QLatin1Char('/') + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
-                            "ico");
-        QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
-    }
-}
 
 TItemRec MakeItem(const AnsiString& name, int kind, int xp, int gp, const AnsiString& source,
                   const std::vector<AnsiString>& desc)
@@ -211,7 +197,7 @@ void TestItemWindow::showsItem()
     if (IsValidKind(kind)) {
         const QImage icon = w->ItemIcon->pixmap().toImage();
         QVERIFY(!icon.isNull());
-        QCOMPARE(QColor(icon.pixel(icon.width() / 2, icon.height() / 2)), KindColour(kind));
+        QCOMPARE(QColor(icon.pixel(icon.width() / 2, icon.height() / 2)), TestKindColour(kind));
     } else {
         QVERIFY(w->ItemIcon->pixmap().isNull());
     }
@@ -407,7 +393,7 @@ void TestItemWindow::staysAsItWasOpened()
     QCOMPARE(w->Page->text(), QStringLiteral("A"));
     QCOMPARE(w->Desc->toPlainText(), QStringLiteral("first"));
     const QImage icon = w->ItemIcon->pixmap().toImage();
-    QCOMPARE(QColor(icon.pixel(icon.width() / 2, icon.height() / 2)), KindColour(1));
+    QCOMPARE(QColor(icon.pixel(icon.width() / 2, icon.height() / 2)), TestKindColour(1));
 }
 
 QTEST_MAIN(TestItemWindow)

@@ -11,6 +11,8 @@
 #include "files/TLoad.h"
 #include "files/TextFile.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -72,17 +74,6 @@ QList<TLoad*> LiveLoadDialogs()
     return dialogs;
 }
 
-void WriteKindIcons(const QString& dir)
-{
-    for (int k = 0; k < KindCount; ++k) {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(QColor::fromHsv(k * 20, 255, 200));
-        QImageWriter writer(dir + QLatin1Char('/') + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
-                            "ico");
-        QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
-    }
-}
-
 bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -91,10 +82,10 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 
 // Runs `action` on the load dialog once it runs modally; a dialog the action
 // leaves open is closed afterwards, so that no test can hang on it.
-class ModalDriver
+class LoadDialogDriver
 {
 public:
-    explicit ModalDriver(std::function<void(TLoad*)> action)
+    explicit LoadDialogDriver(std::function<void(TLoad*)> action)
     {
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
@@ -233,7 +224,7 @@ void TestLoadDialog::firstState()
     QSize size;
     bool okDefault = false;
     FileDialog::Request request;
-    ModalDriver driver([&](TLoad* load) {
+    LoadDialogDriver driver([&](TLoad* load) {
         caption = load->windowTitle();
         fileName = load->FileName->text();
         type = load->FileTypeIndex();
@@ -314,7 +305,7 @@ void TestLoadDialog::waysOut()
     QFETCH(QStringList, messages);
 
     const QString path = Fixture(fixture);
-    ModalDriver driver([&](TLoad* load) {
+    LoadDialogDriver driver([&](TLoad* load) {
         load->FileName->setText(path);
         QTest::mouseClick(fileType == 1 ? load->TextType : load->DataType, Qt::LeftButton);
         if (action == QStringLiteral("ok")) {
@@ -419,7 +410,7 @@ void TestLoadDialog::refusedNameStays()
     int countWhileOpen = -1;
     QString nameWhileOpen;
     std::vector<MessageBox::Shown> shown;
-    ModalDriver driver([&](TLoad* load) {
+    LoadDialogDriver driver([&](TLoad* load) {
         load->FileName->setText(path);
         QTest::mouseClick(fileType == 1 ? load->TextType : load->DataType, Qt::LeftButton);
         QTest::mouseClick(load->OK, Qt::LeftButton);
@@ -460,7 +451,7 @@ void TestLoadDialog::textNumberError()
 {
     const QString path = Fixture(QStringLiteral("badnumber.TXT"));
     std::vector<MessageBox::Shown> shown;
-    ModalDriver driver([&](TLoad* load) {
+    LoadDialogDriver driver([&](TLoad* load) {
         load->FileName->setText(path);
         QTest::mouseClick(load->TextType, Qt::LeftButton);
         QTest::mouseClick(load->OK, Qt::LeftButton);
@@ -511,7 +502,7 @@ void TestLoadDialog::browse()
     QString after;
     int typeAfter = -1;
     FileDialog::Request request;
-    ModalDriver driver([&](TLoad* load) {
+    LoadDialogDriver driver([&](TLoad* load) {
         load->FileName->setText(typed);
         QTest::mouseClick(fileType == 1 ? load->TextType : load->DataType, Qt::LeftButton);
         if (!chosen.isEmpty())

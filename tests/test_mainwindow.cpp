@@ -13,6 +13,8 @@
 #include "files/DataFile.h"
 #include "files/FileNames.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -111,18 +113,6 @@ QStringList ShownTexts()
     return texts;
 }
 
-// Seventeen small icons, each of its own colour, under the kinds' file names.
-void WriteKindIcons(const QString& dir)
-{
-    for (int k = 0; k < KindCount; ++k) {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(QColor::fromHsv(k * 20, 255, 200));
-        QImageWriter writer(dir + QLatin1Char('/') + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
-                            "ico");
-        QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
-    }
-}
-
 QImage IconImage(int kind)
 {
     return KindIcons[static_cast<std::size_t>(kind)].pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -132,37 +122,6 @@ QImage ShownIconImage()
 {
     return IList->ItemIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
 }
-
-// Runs `action` on the modal window once one is open. Whatever the action
-// does, a modal window it leaves open is closed afterwards, so that no test
-// can hang on it.
-class ModalDriver
-{
-public:
-    explicit ModalDriver(std::function<void(QWidget*)> action)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            m_timer.stop();
-            m_seen = true;
-            QPointer<QWidget> guard(modal);
-            action(modal);
-            QTimer::singleShot(0, [guard] {
-                if (auto* dialog = qobject_cast<QDialog*>(guard.data()); dialog && dialog->isVisible())
-                    dialog->reject();
-            });
-        });
-        m_timer.start();
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    bool m_seen = false;
-};
 
 QByteArray ReadAll(const QString& path)
 {

@@ -15,6 +15,8 @@
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -82,17 +84,6 @@ void FillTable(const QList<ItemSpec>& specs)
     }
 }
 
-void WriteKindIcons(const QString& dir)
-{
-    for (int k = 0; k < KindCount; ++k) {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(QColor::fromHsv(k * 20, 255, 200));
-        QImageWriter writer(dir + QLatin1Char('/') + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
-                            "ico");
-        QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
-    }
-}
-
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -128,42 +119,6 @@ QByteArray SavedItem(int index, const QString& name, const char* kind, int extra
         out += "\r\n";
     return out;
 }
-
-// Runs `action` on the modal window once one is open; a modal window it
-// leaves open is closed afterwards, so no test can hang on it.
-class ModalDriver
-{
-public:
-    explicit ModalDriver(std::function<void(QWidget*)> action)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            m_timer.stop();
-            m_seen = true;
-            QPointer<QWidget> guard(modal);
-            action(modal);
-            // Only this showing: the dialogs are reused, and a later test's
-            // showing must not be closed by this driver.
-            QTimer::singleShot(0, [guard, alive = m_alive] {
-                if (auto* dialog = qobject_cast<QDialog*>(guard.data()); *alive && dialog && dialog->isVisible())
-                    dialog->reject();
-            });
-        });
-        m_timer.start();
-    }
-    ~ModalDriver() { *m_alive = false; }
-    ModalDriver(const ModalDriver&) = delete;
-    ModalDriver& operator=(const ModalDriver&) = delete;
-    bool seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    bool m_seen = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-};
 
 QString PdfText(const QString& pdf)
 {

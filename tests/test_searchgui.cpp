@@ -14,6 +14,8 @@
 #include "search/TXGF.h"
 #include "search/TextSearch.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -97,42 +99,6 @@ QStringList ShownTexts()
 }
 
 const QString NoItems = QStringLiteral("No items found. Restoring full item list.");
-
-// Runs `action` on the modal window once one is open; a modal window the
-// action leaves open is closed afterwards, so that no test hangs on it. The
-// closing is called off once the driver is gone, so that it cannot reach a
-// later opening of the same dialog.
-class ModalDriver
-{
-public:
-    explicit ModalDriver(std::function<void(QWidget*)> action)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, action] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            m_timer.stop();
-            m_seen = true;
-            QPointer<QWidget> guard(modal);
-            action(modal);
-            QTimer::singleShot(0, [guard, alive = m_alive] {
-                if (auto* dialog = qobject_cast<QDialog*>(guard.data()); *alive && dialog && dialog->isVisible())
-                    dialog->reject();
-            });
-        });
-        m_timer.start();
-    }
-    ~ModalDriver() { *m_alive = false; }
-    ModalDriver(const ModalDriver&) = delete;
-    ModalDriver& operator=(const ModalDriver&) = delete;
-    bool seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    bool m_seen = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-};
 
 // The progress reports, passed on to the main window, with what the range
 // dialog looked like at each status text.

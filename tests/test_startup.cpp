@@ -13,6 +13,8 @@
 #include "search/TSearchWhat.h"
 #include "search/TXGF.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -31,17 +33,6 @@
 #include <memory>
 
 namespace {
-
-void WriteKindIcons(const QString& dir)
-{
-    for (int k = 0; k < KindCount; ++k) {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(QColor::fromHsv(k * 20, 255, 200));
-        QImageWriter writer(dir + QLatin1Char('/') + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
-                            "ico");
-        QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
-    }
-}
 
 bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
