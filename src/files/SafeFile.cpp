@@ -21,6 +21,24 @@ QByteArray Native(const QString& path)
 
 } // namespace
 
+TIoError WriteAll(int fd, std::span<const std::uint8_t> bytes, const QString& path)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return TIoError::FromErrno(errno, path);
+        }
+        if (n == 0)
+            return TIoError::DiskFull();
+        // A short write: the next call says why (a full disk, a size limit).
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
 TIoError ReadWholeFile(const QString& path, TFileBytes& bytes)
 {
     bytes.clear();
@@ -108,20 +126,8 @@ TIoError SafeFileWriter::Open()
 
 TIoError SafeFileWriter::Flush()
 {
-    std::size_t done = 0;
-    while (!m_error && done < m_buffer.size()) {
-        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_error = TIoError::FromErrno(errno, m_path);
-        } else if (n == 0) {
-            m_error = TIoError::DiskFull();
-        } else {
-            done += static_cast<std::size_t>(n);
-            // A short write means the disk is full; the next write says why.
-        }
-    }
+    if (!m_error)
+        m_error = WriteAll(m_fd, m_buffer, m_path);
     m_buffer.clear();
     return m_error;
 }

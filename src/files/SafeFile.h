@@ -36,6 +36,10 @@ struct TUninitialisedAllocator : std::allocator<T>
 };
 using TFileBytes = std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_t>>;
 
+// Writes every byte to an open file descriptor, going on after short writes;
+// the first error is returned (a write that takes nothing is a full disk).
+TIoError WriteAll(int fd, std::span<const std::uint8_t> bytes, const QString& path);
+
 // Reads a whole file into memory.
 TIoError ReadWholeFile(const QString& path, TFileBytes& bytes);
 

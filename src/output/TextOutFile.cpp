@@ -1,5 +1,7 @@
 #include "TextOutFile.h"
 
+#include "files/SafeFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -93,20 +95,9 @@ TIoError TTextOutFile::Append(const QString& path)
 
 TIoError TTextOutFile::Flush()
 {
-    std::size_t done = 0;
-    while (!m_error && done < m_buffer.size()) {
-        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_error = TIoError::FromErrno(errno, m_path);
-        } else if (n == 0) {
-            m_error = TIoError::DiskFull();
-        } else {
-            // A short write: the next call says why (a full disk, a size limit).
-            done += static_cast<std::size_t>(n);
-        }
-    }
+    if (!m_error)
+        m_error = WriteAll(m_fd, std::span(reinterpret_cast<const std::uint8_t*>(m_buffer.data()), m_buffer.size()),
+                           m_path);
     m_buffer.clear();
     return m_error;
 }
