@@ -2,6 +2,8 @@
 // codes; and the built program itself, run as a process.
 #include "ToolCommands.h"
 
+#include "ToolRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -32,36 +34,6 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-struct ToolRun
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs one command with its standard output and error caught in memory.
-ToolRun Run(const QStringList& args)
-{
-    char* outData = nullptr;
-    char* errData = nullptr;
-    std::size_t outSize = 0;
-    std::size_t errSize = 0;
-    std::FILE* out = ::open_memstream(&outData, &outSize);
-    std::FILE* err = ::open_memstream(&errData, &errSize);
-    std::vector<std::string> argv;
-    for (const QString& arg : args)
-        argv.push_back(QFile::encodeName(arg).toStdString());
-    ToolRun run;
-    run.code = RunToolCommand(argv, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    run.out = QByteArray(outData, qsizetype(outSize));
-    run.err = QByteArray(errData, qsizetype(errSize));
-    std::free(outData);
-    std::free(errData);
-    return run;
 }
 
 // The dumps of the fixtures, written out by hand.
@@ -142,7 +114,7 @@ QStringList TestTool::Expand(const QStringList& args) const
 
 void TestTool::dumpJson()
 {
-    const ToolRun run = Run({QStringLiteral("dump"), Fixture("escapes.dat")});
+    const ToolRun run = RunTool({QStringLiteral("dump"), Fixture("escapes.dat")});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.err, QByteArray());
     const QByteArray expected
@@ -203,7 +175,7 @@ void TestTool::dumpFixtures()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, out);
-    const ToolRun run = Run(args);
+    const ToolRun run = RunTool(args);
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, QByteArray());
@@ -266,7 +238,7 @@ void TestTool::exitCodes()
     QFETCH(QByteArray, err);
     QFETCH(int, lines);
 
-    const ToolRun run = Run(Expand(args));
+    const ToolRun run = RunTool(Expand(args));
     QCOMPARE(run.code, code);
     if (err == "usage") {
         QVERIFY2(run.err.startsWith("usage: hoardex-tool dump [--format dat|txt] FILE\n"), run.err.constData());
@@ -323,7 +295,7 @@ void TestTool::formatChoice()
     const QString copy = m_tmp->filePath(name);
     QVERIFY(WriteBytes(copy, FileBytes(content)));
     args.replaceInStrings(QStringLiteral("@FILE"), copy);
-    const ToolRun run = Run(args);
+    const ToolRun run = RunTool(args);
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, QByteArray());
@@ -333,23 +305,23 @@ void TestTool::convertTextToData()
 {
     const QString out = m_tmp->filePath(QStringLiteral("out.dat"));
     QVERIFY(WriteBytes(out, "an older file in the way"));
-    const ToolRun converted = Run({QStringLiteral("convert"), Fixture("ring_of_warmth.txt"), out});
+    const ToolRun converted = RunTool({QStringLiteral("convert"), Fixture("ring_of_warmth.txt"), out});
     QCOMPARE(converted.code, 0);
     QCOMPARE(converted.out, QByteArray());
     QCOMPARE(converted.err, QByteArray());
     // Two blocks: 173 + 49 and 173 + 12 bytes.
     QCOMPARE(FileBytes(out).size(), 407);
 
-    const ToolRun dumped = Run({QStringLiteral("dump"), out});
+    const ToolRun dumped = RunTool({QStringLiteral("dump"), out});
     QCOMPARE(dumped.code, 0);
-    QCOMPARE(dumped.out, Run({QStringLiteral("dump"), Fixture("ring_of_warmth.txt")}).out);
+    QCOMPARE(dumped.out, RunTool({QStringLiteral("dump"), Fixture("ring_of_warmth.txt")}).out);
     QCOMPARE(dumped.out, WarmthDump);
 
     // A text file under another name needs --format.
     const QString renamed = m_tmp->filePath(QStringLiteral("list.import"));
     QVERIFY(WriteBytes(renamed, FileBytes(Fixture("ring_of_warmth.txt"))));
     const QString second = m_tmp->filePath(QStringLiteral("second.dat"));
-    QCOMPARE(Run({QStringLiteral("convert"), QStringLiteral("--format"), QStringLiteral("txt"), renamed, second}).code,
+    QCOMPARE(RunTool({QStringLiteral("convert"), QStringLiteral("--format"), QStringLiteral("txt"), renamed, second}).code,
              0);
     QCOMPARE(FileBytes(second), FileBytes(out));
 }
@@ -358,16 +330,16 @@ void TestTool::convertDataIsByteExact()
 {
     // The program writes zeros after the texts, so a file it wrote comes back byte for byte.
     const QString out = m_tmp->filePath(QStringLiteral("copy.dat"));
-    const ToolRun run = Run({QStringLiteral("convert"), Fixture("escapes.dat"), out});
+    const ToolRun run = RunTool({QStringLiteral("convert"), Fixture("escapes.dat"), out});
     QCOMPARE(run.code, 0);
     QCOMPARE(FileBytes(out), FileBytes(Fixture("escapes.dat")));
 
     // A cut file converts to its complete items.
     const QString cut = m_tmp->filePath(QStringLiteral("cut.dat"));
-    const ToolRun fromCut = Run({QStringLiteral("convert"), Fixture("cut_header.dat"), cut});
+    const ToolRun fromCut = RunTool({QStringLiteral("convert"), Fixture("cut_header.dat"), cut});
     QCOMPARE(fromCut.code, 0);
     QVERIFY(fromCut.err.contains("ends in the middle of an item"));
-    QCOMPARE(Run({QStringLiteral("dump"), cut}).out, ThreeItemsDump);
+    QCOMPARE(RunTool({QStringLiteral("dump"), cut}).out, ThreeItemsDump);
 }
 
 void TestTool::convertKeepsOldFileOnFailure()
@@ -376,7 +348,7 @@ void TestTool::convertKeepsOldFileOnFailure()
     const QString blocker = m_tmp->filePath(QStringLiteral("blocker"));
     QVERIFY(WriteBytes(blocker, "keep me"));
     const ToolRun run
-        = Run({QStringLiteral("convert"), Fixture("three_items.dat"), blocker + QStringLiteral("/out.dat")});
+        = RunTool({QStringLiteral("convert"), Fixture("three_items.dat"), blocker + QStringLiteral("/out.dat")});
     QCOMPARE(run.code, 1);
     QCOMPARE(run.err, QByteArray("Invalid filename.\n"));
     QCOMPARE(FileBytes(blocker), QByteArray("keep me"));

@@ -5,6 +5,8 @@
 #include "catalogue/ItemTable.h"
 #include "files/DataFile.h"
 
+#include "ToolRun.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,39 +28,6 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadStream(std::FILE* f)
-{
-    std::fflush(f);
-    std::rewind(f);
-    QByteArray out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.append(buffer, static_cast<qsizetype>(n));
-    return out;
-}
-
-struct Run
-{
-    int code;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunTool(const QStringList& args)
-{
-    std::vector<std::string> a;
-    for (const QString& s : args)
-        a.push_back(s.toStdString());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int code = RunToolCommand(a, out, err);
-    Run r {code, ReadStream(out), ReadStream(err)};
-    std::fclose(out);
-    std::fclose(err);
-    return r;
 }
 
 // Two items: one with a description holding an empty entry, one without.
@@ -149,7 +118,7 @@ void TestToolExport::exported()
     QFile::remove(out);
     if (before != "<none>")
         QVERIFY(WriteAll(out, before));
-    const Run r = RunTool(QStringList {QStringLiteral("export")} + options + QStringList {m_in, out});
+    const ToolRun r = RunTool(QStringList {QStringLiteral("export")} + options + QStringList {m_in, out});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.out, QByteArray());
@@ -162,7 +131,7 @@ void TestToolExport::fromTextFile()
     // Name, kind letter, GP, XP, source, description, two empty lines.
     QVERIFY(WriteAll(in, "Wand of Sparks\r\nW\r\n30\r\n400\r\np. 7\r\nCrackles.\r\n\r\n\r\n"));
     const QString out = m_dir.filePath(QStringLiteral("wand.IND"));
-    const Run r = RunTool({QStringLiteral("export"), QStringLiteral("--lines"), QStringLiteral("1"), in, out});
+    const ToolRun r = RunTool({QStringLiteral("export"), QStringLiteral("--lines"), QStringLiteral("1"), in, out});
     QCOMPARE(r.code, 0);
     QCOMPARE(ReadAll(out),
              QByteArray("Wand of Sparks\r\nWand\r\nXP Value:  400\r\nGP Value:  30\r\nPage/Source:  p. 7\r\n\r\n"
@@ -192,7 +161,7 @@ void TestToolExport::usageErrors()
     QFile::remove(out);
     for (QString& a : args)
         a = a.replace(QLatin1String("%1"), m_in).replace(QLatin1String("%2"), out);
-    const Run r = RunTool(args);
+    const ToolRun r = RunTool(args);
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains("usage: hoardex-tool") && r.err.contains("hoardex-tool export [--lines N] [--append]"),
              r.err.constData());
@@ -225,7 +194,7 @@ void TestToolExport::fileErrors()
     QFETCH(QByteArray, message);
 
     const QByteArray fixture = ReadAll(m_in);
-    const Run r = RunTool({QStringLiteral("export"), in == QLatin1String("@") ? m_in : m_dir.filePath(in),
+    const ToolRun r = RunTool({QStringLiteral("export"), in == QLatin1String("@") ? m_in : m_dir.filePath(in),
                            out.isEmpty()                          ? QString()
                                : out.startsWith(QLatin1Char('/')) ? out
                                                                   : m_dir.filePath(out)});

@@ -5,6 +5,8 @@
 #include "catalogue/ItemTable.h"
 #include "files/DataFile.h"
 
+#include "ToolRun.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -16,39 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-QByteArray ReadStream(std::FILE* f)
-{
-    std::fflush(f);
-    std::rewind(f);
-    QByteArray out;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out.append(buffer, static_cast<qsizetype>(n));
-    return out;
-}
-
-struct Run
-{
-    int code;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunTool(const QStringList& args)
-{
-    std::vector<std::string> a;
-    for (const QString& s : args)
-        a.push_back(s.toStdString());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int code = RunToolCommand(a, out, err);
-    Run r {code, ReadStream(out), ReadStream(err)};
-    std::fclose(out);
-    std::fclose(err);
-    return r;
-}
 
 // The names of the printed items, in print order; every line must be JSON.
 QStringList PrintedNames(const QByteArray& out)
@@ -214,7 +183,7 @@ void TestToolSearch::commands()
     QFETCH(QStringList, names);
     QFETCH(QByteArray, err);
 
-    const Run r = RunTool(args << m_data);
+    const ToolRun r = RunTool(args << m_data);
     QCOMPARE(r.code, code);
     QCOMPARE(PrintedNames(r.out), names);
     if (err.startsWith("usage:"))
@@ -223,7 +192,7 @@ void TestToolSearch::commands()
         QCOMPARE(r.err, err);
     if (code == 0) {
         // Every item prints exactly as the dump prints it.
-        const Run dump = RunTool({QStringLiteral("dump"), m_data});
+        const ToolRun dump = RunTool({QStringLiteral("dump"), m_data});
         QCOMPARE(dump.code, 0);
         for (const QByteArray& line : r.out.split('\n'))
             QVERIFY(dump.out.split('\n').contains(line));
@@ -252,15 +221,15 @@ void TestToolSearch::textFileByName()
                "Wand of Ice\r\nW\r\n1000\r\n500\r\nTome\r\nCold.\r\n\r\n\r\n");
     file.close();
 
-    const Run search
+    const ToolRun search
         = RunTool(QStringList {QStringLiteral("search"), QStringLiteral("--descriptions"), QStringLiteral("cold")}
                   << extra << path);
     QCOMPARE(search.code, 0);
     QCOMPARE(PrintedNames(search.out), QStringList {QStringLiteral("Wand of Ice")});
-    const Run kind = RunTool(QStringList {QStringLiteral("kind"), QStringLiteral("10")} << extra << path);
+    const ToolRun kind = RunTool(QStringList {QStringLiteral("kind"), QStringLiteral("10")} << extra << path);
     QCOMPARE(kind.code, 0);
     QCOMPARE(PrintedNames(kind.out), QStringList {QStringLiteral("Ring of Fire")});
-    const Run range = RunTool(
+    const ToolRun range = RunTool(
         QStringList {QStringLiteral("range"), QStringLiteral("--xp"), QStringLiteral("500"), QStringLiteral("500")}
         << extra << path);
     QCOMPARE(range.code, 0);
@@ -279,7 +248,7 @@ void TestToolSearch::unreadableFile_data()
 void TestToolSearch::unreadableFile()
 {
     QFETCH(QStringList, args);
-    const Run r = RunTool(args << m_dir.filePath(QStringLiteral("missing.dat")));
+    const ToolRun r = RunTool(args << m_dir.filePath(QStringLiteral("missing.dat")));
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
     QVERIFY(!r.err.isEmpty());
