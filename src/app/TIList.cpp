@@ -1,5 +1,6 @@
 #include "TIList.h"
 
+#include "controls/Fonts.h"
 #include "FileDialog.h"
 #include "Pictures.h"
 #include "MessageBox.h"
@@ -38,15 +39,6 @@ constexpr int MinOuterWidth = 637;
 constexpr int MinOuterHeight = 464;
 
 const QString Caption = QStringLiteral("Hoardex V 1.10 For Windows");
-
-QFont TimesFont(int pixelSize, bool bold = false, bool italic = false)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
 
 QPushButton* TopButton(QWidget* parent, const QString& name, int left, const QString& hint, int tag = 0)
 {

@@ -27,6 +27,14 @@ QString ProgramDir()
     return dir;
 }
 
+QString ProgramFolder()
+{
+    QString dir = ProgramDir();
+    if (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir;
+}
+
 void SetProgramDir(const QString& dir)
 {
     g_programDir = dir;

@@ -25,6 +25,8 @@ inline int ItemCount()
 // The directory of the program's side files, with a trailing separator: the
 // directory of the program's real file (links resolved).
 QString ProgramDir();
+// ProgramDir without its trailing separator: the folder file dialogs open in.
+QString ProgramFolder();
 // Overrides ProgramDir (tests, tools); an empty text restores the default.
 void SetProgramDir(const QString& dir);
 

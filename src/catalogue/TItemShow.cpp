@@ -1,5 +1,6 @@
 #include "TItemShow.h"
 
+#include "controls/Fonts.h"
 #include "Pictures.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
@@ -17,15 +18,6 @@
 QPointer<TItemShow> ItemShow;
 
 namespace {
-
-QFont TimesFont(int pixelSize, bool bold = false, bool italic = false)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
 
 TLabel3D* Caption3D(QWidget* parent, const QString& name, const QString& text, int left, int top)
 {

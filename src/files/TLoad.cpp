@@ -1,5 +1,6 @@
 #include "TLoad.h"
 
+#include "controls/Fonts.h"
 #include "LazyIcon.h"
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
@@ -24,20 +25,12 @@
 
 namespace {
 
-QFont Times(int pixelSize, bool bold)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 QPushButton* Button(QWidget* parent, const QString& name, const QString& text, const QRect& place)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setGeometry(place);
-    b->setFont(Times(15, true));
+    b->setFont(TimesFont(15, true));
     b->setAutoDefault(false);
     return b;
 }
@@ -51,12 +44,12 @@ TLoad::TLoad(QWidget* parent)
     MessageBox::UseForCoreMessages();
     setWindowTitle(QStringLiteral("Load"));
     setFixedSize(414, 140);
-    setFont(Times(13, false));
+    setFont(TimesFont(13, false));
 
     FileName = new QLineEdit(this);
     FileName->setObjectName(QStringLiteral("FileName"));
     FileName->setGeometry(4, 24, 309, 27);
-    FileName->setFont(Times(16, false));
+    FileName->setFont(TimesFont(16, false));
     FileName->installEventFilter(this);
 
     BitBtn1 = Button(this, QStringLiteral("BitBtn1"), QStringLiteral("Browse"), QRect(316, 22, 95, 33));
@@ -215,7 +208,7 @@ TLoadOutcome ShowLoadDialog()
     auto* load = new TLoad;
     load->setWindowTitle(QStringLiteral("Hoardex V 1.10 For Windows"));
     QString dir = ProgramDir();
-    load->InitialDir = dir.size() > 1 && dir.endsWith(QLatin1Char('/')) ? dir.left(dir.size() - 1) : dir;
+    load->InitialDir = ProgramFolder();
     load->FileName->setText(dir + QStringLiteral("Hoardex.dat"));
     result.outcome = load->exec();
     // The dialog is gone before the main window opens.

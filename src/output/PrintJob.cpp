@@ -162,10 +162,7 @@ std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent)
         return nullptr;
     FileDialog::Request request;
     request.title = QStringLiteral("Save printed pages as...");
-    QString dir = ProgramDir();
-    if (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
-        dir.chop(1);
-    request.directory = dir;
+    request.directory = ProgramFolder();
     request.fileName = QStringLiteral("Hoardex.pdf");
     request.filters = {QStringLiteral("PDF File (*.pdf)"), QStringLiteral("All Files (*.*)")};
     request.selectedFilter = request.filters.constFirst();

@@ -1,5 +1,6 @@
 #include "TFAbout.h"
 
+#include "controls/Fonts.h"
 #include "LazyIcon.h"
 #include "AuthorInfo.h"
 #include "Pictures.h"
@@ -21,15 +22,6 @@ const QColor Red(0xFF, 0x00, 0x00);
 const QColor Green(0x00, 0x80, 0x00);
 const QColor Maroon(0x80, 0x00, 0x00);
 const QColor Black(0x00, 0x00, 0x00);
-
-QFont Times(int pixelSize, bool bold = false, bool italic = false)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
 
 QLabel* AboutLabel(QWidget* parent, const QString& text, int left, int top, const QFont& font, const QColor& colour)
 {
@@ -97,11 +89,11 @@ TFAbout::TFAbout(QWidget* parent)
     Group1->setFocusPolicy(Qt::TabFocus);
 
     Label1 = AboutLabel(Group1, QStringLiteral("Thank you for using Hoardex V 1.10 For Windows!"), 8, 18,
-                        Times(19, true, true), Red);
+                        TimesFont(19, true, true), Red);
 
     // The terms lines leave gaps for the green words.
-    const QFont terms = Times(15);
-    const QFont word = Times(15, true);
+    const QFont terms = TimesFont(15);
+    const QFont word = TimesFont(15, true);
     Label5 = AboutLabel(Group1, QStringLiteral("FREEWARE"), 162, 46, word, Green);
     QLabel* termsHead = AboutLabel(Group1, QStringLiteral("Hoardex V 1.10 is"), 8, 46, terms, Black);
     termsHead->setGeometry(8, 46, 150, termsHead->height());
@@ -120,7 +112,7 @@ TFAbout::TFAbout(QWidget* parent)
     Label3 = AboutLabel(Group1, QStringLiteral("CD-ROMS"), 374, 66, word, Green);
     AboutLabel(Group1, QStringLiteral("without my leave."), RightOf(Label3) + 4, 64, terms, Black);
 
-    const QFont plea = Times(13);
+    const QFont plea = TimesFont(13);
     AboutLabel(Group1,
                QStringLiteral("If Hoardex has kept your treasure tables in order and you find it worth paying for,"), 8,
                114, plea, Maroon);
@@ -128,11 +120,11 @@ TFAbout::TFAbout(QWidget* parent)
                134, plea, Maroon);
     AboutLabel(Group1, QStringLiteral("keeps the hoard growing and the next version coming."), 8, 154, plea, Maroon);
     AboutLabel(Group1, QStringLiteral("Contributions by post to:"), 8, 186, plea, Black);
-    AuthorName = AboutLabel(Group1, QString::fromLatin1(AuthorInfo::Name), 104, 206, Times(16, true, true), Red);
+    AuthorName = AboutLabel(Group1, QString::fromLatin1(AuthorInfo::Name), 104, 206, TimesFont(16, true, true), Red);
     AuthorAddress1 = AboutLabel(Group1, QString::fromLatin1(AuthorInfo::AddressLine1), 104, 228, plea, Black);
     AuthorAddress2 = AboutLabel(Group1, QString::fromLatin1(AuthorInfo::AddressLine2), 104, 248, plea, Black);
     AboutLabel(Group1, QStringLiteral("E-mail:"), 8, 268, plea, Black);
-    AuthorEMail = AboutLabel(Group1, QString::fromLatin1(AuthorInfo::EMail), 104, 268, Times(13, true), Maroon);
+    AuthorEMail = AboutLabel(Group1, QString::fromLatin1(AuthorInfo::EMail), 104, 268, TimesFont(13, true), Maroon);
 
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -1,5 +1,6 @@
 #include "TForm2.h"
 
+#include "controls/Fonts.h"
 #include "LazyIcon.h"
 #include "LinesSpinEdit.h"
 #include "PrintJob.h"
@@ -30,15 +31,6 @@ namespace {
 
 const QColor Maroon(0x80, 0x00, 0x00);
 
-QFont Times(int pixelSize, bool bold, bool italic = false)
-{
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
 void SetTextColour(QWidget* w, const QColor& colour)
 {
     QPalette p = w->palette();
@@ -54,7 +46,7 @@ QPushButton* PictureButton(QWidget* parent, const QString& name, const QString& 
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setGeometry(place);
-    b->setFont(Times(13, true));
+    b->setFont(TimesFont(13, true));
     SetTextColour(b, Qt::black);
     b->setIcon(StandardPicture(parent->style(), picture));
     b->setProperty("tag", tag);
@@ -68,7 +60,7 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& text, const Q
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setGeometry(place);
-    l->setFont(Times(13, true));
+    l->setFont(TimesFont(13, true));
     SetTextColour(l, Qt::black);
     return l;
 }
@@ -103,7 +95,7 @@ TForm2::TForm2(QWidget* parent)
     Pannel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Pannel->setLineWidth(2);
     Pannel->setAlignment(Qt::AlignCenter);
-    Pannel->setFont(Times(19, true, true));
+    Pannel->setFont(TimesFont(19, true, true));
     SetTextColour(Pannel, Maroon);
     Pannel->setToolTip(
         QStringLiteral("Pressing on this pannel will toggle between Printing & Saving the list to a File."));
@@ -122,7 +114,7 @@ TForm2::TForm2(QWidget* parent)
     ToAppend = new QCheckBox(QStringLiteral("Add to an existing File"), this);
     ToAppend->setObjectName(QStringLiteral("ToAppend"));
     ToAppend->setGeometry(222, 36, 169, 21);
-    ToAppend->setFont(Times(13, true));
+    ToAppend->setFont(TimesFont(13, true));
     SetTextColour(ToAppend, Qt::black);
     ToAppend->setChecked(false);
     ToAppend->setToolTip(QStringLiteral("If this is checked, the saved spells, will be appended to the file, "
@@ -139,7 +131,7 @@ TForm2::TForm2(QWidget* parent)
     ItemIndex = new QLineEdit(this);
     ItemIndex->setObjectName(QStringLiteral("ItemIndex"));
     ItemIndex->setGeometry(78, 98, 227, 22);
-    ItemIndex->setFont(Times(13, true));
+    ItemIndex->setFont(TimesFont(13, true));
     SetTextColour(ItemIndex, Qt::black);
     // File names keep the case they are typed in: the file system tells
     // "Items.IND" from "items.ind".
@@ -337,10 +329,7 @@ void TForm2::LBClick()
 {
     FileDialog::Request request;
     request.title = QStringLiteral("Saving to file...");
-    QString dir = ProgramDir();
-    if (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
-        dir.chop(1);
-    request.directory = dir;
+    request.directory = ProgramFolder();
     request.fileName = m_chosenFile.isEmpty() ? QStringLiteral("Spell.IND") : m_chosenFile;
     request.filters = {QStringLiteral("Index File (*.IND)"), QStringLiteral("All Files (*.*)")};
     request.selectedFilter = request.filters.constFirst();
