@@ -19,7 +19,8 @@ if [ -z "${HOARDEX_BENCH_IN_XVFB:-}" ]; then
 fi
 
 # One row per ratio: label | program | benchmark | baseline | target (the
-# largest ratio that passes). Times are the benchmarks' real times.
+# largest ratio that passes; "-" for a reference row, which has no target).
+# Times are the benchmarks' real times.
 benchmarks=(
     "Read data file|bench_files|BM_ReadDataFile/real_time|BM_ReadDataFileBaseline/real_time|3"
     "Write data file|bench_files|BM_WriteDataFile/real_time|BM_WriteDataFileBaseline/real_time|2"
@@ -27,6 +28,7 @@ benchmarks=(
     "Search descriptions|bench_search|BM_SearchDescriptions/real_time|BM_SearchDescriptionsBaseline/real_time|1.5"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
     "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|1.3"
+    "Reference: bare window with one text label|bench_startup|BM_LabelWindowStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|-"
 )
 # Peak memory: label | program | benchmark; its counters hoardex_kib and
 # limit_kib (the bare window's peak plus three times the table's file size).
@@ -100,6 +102,10 @@ for row in "${benchmarks[@]}"; do
     fi
     ratio=$(awk -v t="$t" -v b="$b" 'BEGIN { printf "%.2f", t / b }')
     times+=("$label: $((t / 1000)) us against $((b / 1000)) us")
+    if [ "$target" = - ]; then
+        echo "| $label | $ratio | — | reference |"
+        continue
+    fi
     if awk -v r="$ratio" -v x="$target" 'BEGIN { exit !(r <= x) }'; then
         verdict=pass
     else
@@ -123,6 +129,7 @@ for row in "${memory_rows[@]}"; do
     used=$(counter "$program" "$bench" hoardex_kib)
     limit=$(counter "$program" "$bench" limit_kib)
     bare=$(counter "$program" "$bench" bare_kib)
+    withLabel=$(counter "$program" "$bench" label_kib)
     if [ -z "$used" ] || [ -z "$limit" ]; then
         echo "| $label | not measured | ≤ bare + 3 × file | fail |"
         failed=1
@@ -130,7 +137,7 @@ for row in "${memory_rows[@]}"; do
     fi
     verdict=pass
     [ "$used" -le "$limit" ] || { verdict=fail; failed=1; }
-    echo "| $label | $used KiB (bare window $bare KiB) | ≤ $limit KiB | $verdict |"
+    echo "| $label | $used KiB (bare window $bare KiB; with one text label $withLabel KiB) | ≤ $limit KiB | $verdict |"
 done
 printf '%s\n' "${times[@]}" >&2
 exit $failed

@@ -235,13 +235,14 @@ void TestStartup::startupChain()
 
     bool dialogSeen = false;
     bool firstShowAtDialog = false;
+    bool dialogsMadeBeforeMain = false;
     QString aboutText;
     bool mainShownWhileDialog = false;
     Driver load(ModalLoadDialog, [&] {
         TLoad* dialog = ModalLoadDialog();
         dialogSeen = true;
         firstShowAtDialog = FirstShow();
-        aboutText = FAbout ? FAbout->ReadmeText->toPlainText() : QString();
+        dialogsMadeBeforeMain = SearchWhat || XGF || Form2 || FAbout;
         mainShownWhileDialog = IList && IList->isVisible();
         if (loadAction == QStringLiteral("exit"))
             QTest::mouseClick(dialog->BitBtn3, Qt::LeftButton);
@@ -258,6 +259,11 @@ void TestStartup::startupChain()
     bool mainSeen = false;
     Driver main(MainWindowRunning, [&] {
         mainSeen = true;
+        // The main window's dialogs are made when first needed; the About box
+        // then holds the readme read at start-up.
+        dialogsMadeBeforeMain = dialogsMadeBeforeMain || SearchWhat || XGF || Form2 || FAbout;
+        CreateHiddenWindows();
+        aboutText = FAbout ? FAbout->ReadmeText->toPlainText() : QString();
         for (int i = 0; i < IList->ItemList->count(); ++i)
             mainLines.push_back(IList->ItemList->item(i)->text());
         QTest::mouseClick(IList->Exit, Qt::LeftButton);
@@ -287,11 +293,13 @@ void TestStartup::startupChain()
         QVERIFY(MessageBox::shown().empty());
         QVERIFY(dialogSeen);
         QVERIFY(firstShowAtDialog);
-        QCOMPARE(aboutText, QStringLiteral("Hoardex help\n\nPress F1."));
+        QVERIFY(!dialogsMadeBeforeMain);
         QVERIFY(!mainShownWhileDialog);
     }
     const bool opens = loadAction == QStringLiteral("new") || loadAction == QStringLiteral("data");
     QCOMPARE(mainSeen, opens);
+    if (opens)
+        QCOMPARE(aboutText, QStringLiteral("Hoardex help\n\nPress F1."));
     if (loadAction == QStringLiteral("new"))
         QCOMPARE(mainLines, QStringList{QStringLiteral("New")});
     if (loadAction == QStringLiteral("data")) {

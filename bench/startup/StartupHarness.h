@@ -193,12 +193,18 @@ inline std::string BareProgram()
     return (BinDir() / "bench_bare_window").string();
 }
 
-// One whole run of the bare program: start, wait for its window. Returns seconds, or < 0.
-inline double RunBare(XSession& x, long* peakKiB = nullptr)
+inline std::string LabelProgram()
+{
+    return (BinDir() / "bench_label_window").string();
+}
+
+// One whole run of the bare program (or another that shows one window of the
+// main window's size): start, wait for its window. Returns seconds, or < 0.
+inline double RunBare(XSession& x, long* peakKiB = nullptr, const std::string& program = BareProgram())
 {
     x.Drain();
     const auto t0 = Clock::now();
-    const pid_t pid = Start(BareProgram());
+    const pid_t pid = Start(program);
     Mapped w;
     const bool ok = pid > 0 && x.WaitForWindow(MainWidth, MainHeight, w);
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();

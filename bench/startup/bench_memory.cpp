@@ -12,6 +12,7 @@ using namespace harness;
 
 // Peak resident memory with a full table open, against the bare window. The
 // counters are in KiB; "limit" is the bare figure plus three times the file.
+// "label" is the bare window with one text label, for reference.
 void BM_PeakMemoryFullTable(benchmark::State& state)
 {
     XSession& x = XSession::Shared();
@@ -19,14 +20,15 @@ void BM_PeakMemoryFullTable(benchmark::State& state)
         state.SkipWithError("no X display (run under xvfb-run)");
         return;
     }
-    long bare = 0, hoardex = 0;
+    long bare = 0, label = 0, hoardex = 0;
     for (auto _ : state) {
-        if (RunBare(x, &bare) < 0 || RunHoardex(x, true, &hoardex) < 0) {
+        if (RunBare(x, &bare) < 0 || RunBare(x, &label, LabelProgram()) < 0 || RunHoardex(x, true, &hoardex) < 0) {
             state.SkipWithError("a window did not appear");
             return;
         }
     }
     state.counters["bare_kib"] = static_cast<double>(bare);
+    state.counters["label_kib"] = static_cast<double>(label);
     state.counters["hoardex_kib"] = static_cast<double>(hoardex);
     state.counters["file_kib"] = static_cast<double>(Copy().FileKiB());
     state.counters["limit_kib"] = static_cast<double>(bare + 3 * Copy().FileKiB());

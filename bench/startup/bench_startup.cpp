@@ -29,6 +29,25 @@ void BM_BareWindowStartup(benchmark::State& state)
 }
 BENCHMARK(BM_BareWindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The bare window with one text label: what the first text of any window costs.
+void BM_LabelWindowStartup(benchmark::State& state)
+{
+    XSession& x = XSession::Shared();
+    if (!x.ok()) {
+        state.SkipWithError("no X display (run under xvfb-run)");
+        return;
+    }
+    for (auto _ : state) {
+        const double s = RunBare(x, nullptr, LabelProgram());
+        if (s < 0) {
+            state.SkipWithError("the window with a label did not appear");
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+}
+BENCHMARK(BM_LabelWindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_HoardexStartup(benchmark::State& state)
 {
     XSession& x = XSession::Shared();

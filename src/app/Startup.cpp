@@ -15,14 +15,33 @@
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+// The readme's text, kept for the About box, which is made when first needed.
+QString g_readmeText;
+}
+
+void CreateHiddenWindows()
+{
+    if (!IList)
+        return; // they belong to the main window
+    if (!SearchWhat)
+        SearchWhat = new TSearchWhat(IList);
+    if (!XGF)
+        XGF = new TXGF(IList);
+    if (!Form2)
+        Form2 = new TForm2(IList);
+    if (!FAbout) {
+        FAbout = new TFAbout(IList);
+        FAbout->ReadmeText->setPlainText(g_readmeText);
+    }
+}
 
 void CreateWindows()
 {
-    IList = new TIList;
-    SearchWhat = new TSearchWhat(IList);
-    XGF = new TXGF(IList);
-    Form2 = new TForm2(IList);
-    FAbout = new TFAbout(IList);
+    CreateMainWindow();
+    CreateHiddenWindows();
 }
 
 void DestroyWindows()
@@ -62,7 +81,9 @@ std::optional<QString> ReadReadme(const QString& fileName)
             ++end;
         start = end;
     }
-    FAbout->ReadmeText->setPlainText(lines.join(QLatin1Char('\n')));
+    g_readmeText = lines.join(QLatin1Char('\n'));
+    if (FAbout)
+        FAbout->ReadmeText->setPlainText(g_readmeText);
     return std::nullopt;
 }
 
@@ -78,9 +99,10 @@ int RunHoardex(int argc, char** argv)
 
 int RunStartup()
 {
-    CreateWindows();
-    IList->setWindowTitle(QStringLiteral("Hoardex V 1.10 For Windows"));
-
+    // Only what the load dialog needs comes before it: the readme is read
+    // (a missing one ends the program before any window), the main window is
+    // made while the dialog waits for the user, and the four dialogs of the
+    // main window when a command first needs them.
     if (auto error = ReadReadme(ReadmeFileName())) {
         MessageBox::Error(nullptr, *error);
         DestroyWindows();

@@ -15,6 +15,10 @@ int RunStartup();
 // their order, and the readme copied into the About box. ReadReadme returns
 // an error text when the readme cannot be read.
 void CreateWindows();
+// The main window's four dialogs (search, value range, print/save, About),
+// each made unless it exists; nothing without the main window, which owns
+// them. The About box gets the readme text last read.
+void CreateHiddenWindows();
 void DestroyWindows();
 QString ReadmeFileName();
 std::optional<QString> ReadReadme(const QString& fileName);

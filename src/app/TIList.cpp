@@ -548,10 +548,15 @@ void SetFirstShow(bool value)
     g_firstShow = value;
 }
 
-void OpenMainWindow()
+void CreateMainWindow()
 {
     if (!IList)
-        return;
+        IList = new TIList;
+}
+
+void OpenMainWindow()
+{
+    CreateMainWindow();
     IList->setWindowTitle(Caption);
     IList->ShowOnly->blockSignals(true);
     IList->ShowOnly->setCurrentIndex(KindCount);

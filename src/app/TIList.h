@@ -163,6 +163,10 @@ extern bool EditorReady;
 void RefreshItemList(int line);
 void SetStatus(const QString& text);
 void StepProgress(int pos, int total);
+// Makes the main window, hidden, unless it exists.
+void CreateMainWindow();
+// Fills the main window from the table and shows it on its first opening
+// (making it first if need be).
 void OpenMainWindow();
 bool FirstShow();
 void SetFirstShow(bool value);

@@ -1,7 +1,6 @@
 #include "TLoad.h"
 
 #include "controls/Fonts.h"
-#include "LazyIcon.h"
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/TIList.h"
@@ -20,8 +19,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -75,7 +77,7 @@ TLoad::TLoad(QWidget* parent)
     BitBtn4 = Button(this, QStringLiteral("BitBtn4"), QStringLiteral("New"), QRect(274, 104, 67, 29));
     BitBtn4->setIcon(ButtonPicture("new"));
     BitBtn3 = Button(this, QStringLiteral("BitBtn3"), QStringLiteral("Exit"), QRect(203, 104, 67, 29));
-    BitBtn3->setIcon(StandardPicture(style(), QStyle::SP_DialogCloseButton));
+    BitBtn3->setIcon(ButtonPicture("exit"));
     OK = Button(this, QStringLiteral("OK"), QStringLiteral("OK"), QRect(344, 104, 67, 29));
     OK->setIcon(ButtonPicture("ok"));
     OK->setDefault(true);
@@ -198,6 +200,35 @@ bool TLoad::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+// Runs a task once, in the first idle moment after a window was first drawn,
+// unless the window is gone by then.
+class TAfterFirstPaint final : public QObject
+{
+public:
+    TAfterFirstPaint(QWidget* window, std::function<void()> task)
+        : QObject(window)
+        , m_window(window)
+        , m_task(std::move(task))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && m_task) {
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(0, m_window, std::exchange(m_task, nullptr));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_task;
+};
+} // namespace
+
 TLoadOutcome ShowLoadDialog()
 {
     TLoadOutcome result;
@@ -210,6 +241,8 @@ TLoadOutcome ShowLoadDialog()
     QString dir = ProgramDir();
     load->InitialDir = ProgramFolder();
     load->FileName->setText(dir + QStringLiteral("Hoardex.dat"));
+    // The main window is made while the dialog waits for the user.
+    new TAfterFirstPaint(load, [] { CreateMainWindow(); });
     result.outcome = load->exec();
     // The dialog is gone before the main window opens.
     delete load;

@@ -1,6 +1,7 @@
 // The main window's search and filter commands: the three text searches, the
 // two range searches, the Show Only box, the full-list restore on the status
 // bar and the quick search.
+#include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
@@ -96,6 +97,7 @@ void TIList::ConnectSearchControls()
 void TIList::NSearchClick(QObject* sender)
 {
     const int tag = sender ? sender->property("tag").toInt() : 0;
+    CreateHiddenWindows();
     if (SearchWhat)
         SearchWhat->exec();
     else

@@ -2,6 +2,7 @@
 
 #include "LazyIcon.h"
 #include "TRangeSpin.h"
+#include "app/Startup.h"
 #include "catalogue/Catalogue.h"
 #include "search/Filters.h"
 
@@ -98,6 +99,7 @@ void TXGF::showEvent(QShowEvent* event)
 void OpenRangeSearch(bool isXP)
 {
     RangeIsXP = isXP;
+    CreateHiddenWindows();
     if (!XGF)
         return;
     XGF->setWindowTitle(isXP ? QStringLiteral("Searching XP Range") : QStringLiteral("Searching GP Range"));
