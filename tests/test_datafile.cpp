@@ -151,6 +151,9 @@ private slots:
     void oversizedLengths();
     void cutLastEntry();
     void leftoversIgnored();
+    void largeFile_data();
+    void largeFile();
+    void readFailsAfterOpening();
     void tableLimit_data();
     void tableLimit();
     void fullTableDoubles();
@@ -506,6 +509,85 @@ void TestDataFile::leftoversIgnored()
     const int second = 173 + int(Items[0].DescLen());
     QCOMPARE(written.mid(second + 1 + 14, 80 - 14), QByteArray(80 - 14, '\0'));
     QCOMPARE(written.mid(second + 91 + 4, 80 - 4), QByteArray(80 - 4, '\0'));
+}
+
+// A file several times the reader's buffer, with description blocks up to the
+// largest a block can hold, so that items lie across the buffer's refills.
+TItemTable LargeTable()
+{
+    static constexpr std::size_t DescSizes[] = {0, 1, 65535, 999, 30000, 173, 65000, 4096, 12, 65535, 40000, 2};
+    TItemTable table;
+    for (int i = 0; i < 36; ++i) {
+        TItemRec item = Item("Large item " + std::to_string(i), i % KindCount, i * 100, -i, "Vault " + std::to_string(i));
+        const std::size_t size = DescSizes[std::size_t(i) % std::size(DescSizes)];
+        item.Desc.resize(size);
+        for (std::size_t b = 0; b < size; ++b)
+            item.Desc[b] = static_cast<std::uint8_t>((b * 7 + std::size_t(i)) & 0xFF);
+        table.Append(item);
+    }
+    return table;
+}
+
+void TestDataFile::largeFile_data()
+{
+    QTest::addColumn<int>("cutBy"); // bytes taken off the end of the last block; 0: whole file
+    QTest::addColumn<bool>("inHeader");
+
+    QTest::newRow("whole") << 0 << false;
+    QTest::newRow("ends inside the last description") << 1 << false;
+    QTest::newRow("ends inside the last header") << 100 << true;
+}
+
+void TestDataFile::largeFile()
+{
+    QFETCH(int, cutBy);
+    QFETCH(bool, inHeader);
+
+    const TItemTable table = LargeTable();
+    std::vector<std::uint8_t> bytes = SerializeDataFile(table);
+    QVERIFY(bytes.size() > 3 * (std::size_t(1) << 18));
+    const TItemRec& last = table[table.Count() - 1];
+    // The last block's description must be shorter than the cut for the cut
+    // to fall into its header.
+    QCOMPARE(std::size_t(cutBy) > last.Desc.size(), inHeader);
+    bytes.resize(bytes.size() - std::size_t(cutBy));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.dat"));
+    QVERIFY(WriteBytes(path, AsBytes(bytes)));
+
+    TItemTable read;
+    read.Append(Item("Existing"));
+    const TDataReadResult result = ReadDataFileInto(path, read);
+    QVERIFY(!result.Error);
+    QCOMPARE(result.CutItem, cutBy > 0);
+    QCOMPARE(result.Added, table.Count() - (cutBy > 0 ? 1 : 0));
+    QCOMPARE(read.Count(), 1 + result.Added);
+    for (int i = 0; i < result.Added; ++i)
+        QVERIFY2(read[i + 1] == table[i], table[i].Name.c_str());
+
+    // The same as reading the bytes all at once.
+    TItemTable whole;
+    whole.Append(Item("Existing"));
+    const TDataReadResult fromBytes = ParseDataFile(bytes, whole);
+    QCOMPARE(fromBytes.Added, result.Added);
+    QCOMPARE(fromBytes.CutItem, result.CutItem);
+    QVERIFY(whole == read);
+}
+
+// A file that opens but then cannot be read appends nothing and says why.
+void TestDataFile::readFailsAfterOpening()
+{
+    // Reading this process's memory from address 0 fails with an input/output error.
+    const QString path = QStringLiteral("/proc/self/mem");
+    if (!QFile::exists(path))
+        QSKIP("no /proc here");
+    TItemTable table;
+    table.Append(Item("Existing", 2, 7, 7, "kept"));
+    const TDataReadResult result = ReadDataFileInto(path, table);
+    QVERIFY(result.Error);
+    QCOMPARE(result.Added, 0);
+    QCOMPARE(Names(table), QByteArrayList {"Existing"});
 }
 
 void TestDataFile::tableLimit_data()

@@ -99,69 +99,98 @@ void PutText(std::uint8_t* p, const AnsiString& text)
     std::memcpy(p + 1, text.data(), len);
 }
 
-} // namespace
+// A data file's bytes, all in memory: the same reading steps as TFileReader.
+class TByteSource
+{
+public:
+    explicit TByteSource(std::span<const std::uint8_t> bytes)
+        : m_bytes(bytes)
+    {
+    }
+    bool Fill(std::size_t n) const { return Available() >= n; }
+    const std::uint8_t* Data() const { return m_bytes.data() + m_pos; }
+    std::size_t Available() const { return m_bytes.size() - m_pos; }
+    void Skip(std::size_t n) { m_pos += std::min(n, Available()); }
 
-TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& table)
+private:
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
+};
+
+// Appends the item blocks that `in` holds. `most` bounds the names the table
+// can come to hold, for the doubles test.
+template<class Source>
+TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
 {
     TDataReadResult result;
     // Names already present, for the doubles test: exact bytes, nothing folded.
-    // The views point into records the table owns, which never move, and into
-    // the file's bytes. Only names of the table enter, at most one per block.
-    TNameSet names(static_cast<std::size_t>(table.Count())
-                   + std::min<std::size_t>(bytes.size() / ItemHeaderSize, MaxItems));
+    // The views point into records the table owns, which never move.
+    TNameSet names(std::min<std::size_t>(most, MaxItems));
     for (int i = 0; i < table.Count(); ++i)
         names.Add(table[i].Name);
 
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        if (bytes.size() - pos < ItemHeaderSize) {
-            result.CutItem = true;
+    while (in.Fill(ItemHeaderSize)) {
+        const std::size_t descLen = std::size_t(in.Data()[171]) | (std::size_t(in.Data()[172]) << 8);
+        if (!in.Fill(ItemHeaderSize + descLen))
             break;
-        }
-        const std::uint8_t* h = bytes.data() + pos;
-        const std::size_t descLen = std::size_t(h[171]) | (std::size_t(h[172]) << 8);
-        if (bytes.size() - pos - ItemHeaderSize < descLen) {
-            result.CutItem = true;
-            break;
-        }
-        pos += ItemHeaderSize + descLen;
+        // Filling may have moved the bytes: the header is taken only now.
+        const std::uint8_t* h = in.Data();
         // A double is refused whether or not the table has room; only the
         // others count as left out of a full table.
         const std::string_view name = TextView(h);
         if (names.Contains(name)) {
             result.Doubles = true;
-            continue;
-        }
-        if (table.IsFull()) {
+        } else if (table.IsFull()) {
             ++result.LeftOut;
-            continue;
+        } else {
+            // Every member has an initialiser: nothing to zero first.
+            std::unique_ptr<TItemRec> item(new TItemRec);
+            AssignText(item->Name, name);
+            item->Kind = h[81];
+            item->XPValue = ReadInt32(h + 82);
+            item->GPValue = ReadInt32(h + 86);
+            AssignText(item->Source, TextView(h + 90));
+            item->Desc.assign(h + ItemHeaderSize, h + ItemHeaderSize + descLen);
+            item->Shown = true;
+            names.AddLast(item->Name);
+            table.Append(std::move(item));
+            ++result.Added;
         }
-        // Every member has an initialiser: nothing to zero first.
-        std::unique_ptr<TItemRec> item(new TItemRec);
-        AssignText(item->Name, name);
-        item->Kind = h[81];
-        item->XPValue = ReadInt32(h + 82);
-        item->GPValue = ReadInt32(h + 86);
-        AssignText(item->Source, TextView(h + 90));
-        item->Desc.assign(h + ItemHeaderSize, h + ItemHeaderSize + descLen);
-        item->Shown = true;
-
-        table.Append(std::move(item));
-        names.AddLast(name);
-        ++result.Added;
+        in.Skip(ItemHeaderSize + descLen);
     }
+    // Bytes left over that make no whole block: the file ends inside one.
+    result.CutItem = in.Available() > 0;
     return result;
+}
+
+} // namespace
+
+TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& table)
+{
+    TByteSource in(bytes);
+    return ParseItemBlocks(in, table, static_cast<std::size_t>(table.Count()) + bytes.size() / ItemHeaderSize);
 }
 
 TDataReadResult ReadDataFileInto(const QString& path, TItemTable& table)
 {
-    TFileBytes bytes;
-    if (TIoError error = ReadWholeFile(path, bytes)) {
-        TDataReadResult result;
+    TDataReadResult result;
+    TFileReader in;
+    if (TIoError error = in.Open(path)) {
         result.Error = error;
         return result;
     }
-    return ParseDataFile(bytes, table);
+    // The file is read a piece at a time: a large one never lies in memory
+    // beside the items made from it.
+    result = ParseItemBlocks(in, table, MaxItems);
+    if (in.Error()) {
+        // A read that failed part way appends nothing.
+        for (int i = 0; i < result.Added; ++i)
+            table.RemoveLast();
+        TDataReadResult failed;
+        failed.Error = in.Error();
+        return failed;
+    }
+    return result;
 }
 
 void AppendItemBlock(const TItemRec& item, std::vector<std::uint8_t>& out)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +80,54 @@ TIoError ReadWholeFile(const QString& path, TFileBytes& bytes)
     bytes.resize(size);
     ::close(fd);
     return {};
+}
+
+TFileReader::~TFileReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+TIoError TFileReader::Open(const QString& path)
+{
+    m_path = path;
+    if (path.isEmpty())
+        return m_error = TIoError{2};
+    m_fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        return m_error = TIoError::FromErrno(errno, path);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return m_error = TIoError::FromErrno(errno, path);
+    if (S_ISDIR(st.st_mode))
+        return m_error = TIoError{5};
+    m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(Capacity);
+    return {};
+}
+
+bool TFileReader::Fill(std::size_t n)
+{
+    n = std::min(n, Capacity);
+    while (Available() < n) {
+        if (m_atEnd || m_error || m_fd < 0)
+            return false;
+        if (m_pos > 0) {
+            std::memmove(m_buffer.get(), m_buffer.get() + m_pos, Available());
+            m_end -= m_pos;
+            m_pos = 0;
+        }
+        const ssize_t got = ::read(m_fd, m_buffer.get() + m_end, Capacity - m_end);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = TIoError::FromErrno(errno, m_path);
+            return false;
+        }
+        if (got == 0)
+            m_atEnd = true;
+        m_end += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 SafeFileWriter::SafeFileWriter(QString path)

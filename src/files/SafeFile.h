@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -42,6 +43,41 @@ TIoError WriteAll(int fd, std::span<const std::uint8_t> bytes, const QString& pa
 
 // Reads a whole file into memory.
 TIoError ReadWholeFile(const QString& path, TFileBytes& bytes);
+
+// Reads a file front to back through a buffer of its own, so that a large
+// file never lies in memory whole. Open gives the same errors as
+// ReadWholeFile; a read error later stops the reading and stays in Error().
+class TFileReader
+{
+public:
+    // The most bytes Fill can make available at once.
+    static constexpr std::size_t Capacity = std::size_t(1) << 18;
+
+    TFileReader() = default;
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    TIoError Open(const QString& path);
+    // Makes at least n bytes (n <= Capacity) available at Data(). False at
+    // the end of the file, with what is left still available, or on a read
+    // error.
+    bool Fill(std::size_t n);
+    const std::uint8_t* Data() const { return m_buffer.get() + m_pos; }
+    std::size_t Available() const { return m_end - m_pos; }
+    // Moves past n of the available bytes.
+    void Skip(std::size_t n) { m_pos += std::min(n, Available()); }
+    const TIoError& Error() const { return m_error; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_atEnd = false;
+    TIoError m_error;
+};
 
 // Writes a file so that a failure never harms the file it replaces: the bytes
 // go to a new file in the same directory, which is flushed to disk and then
