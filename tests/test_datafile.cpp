@@ -6,6 +6,7 @@
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
 #include "files/IoError.h"
+#include "files/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -545,7 +546,7 @@ void TestDataFile::largeFile()
 
     const TItemTable table = LargeTable();
     std::vector<std::uint8_t> bytes = SerializeDataFile(table);
-    QVERIFY(bytes.size() > 3 * (std::size_t(1) << 18));
+    QVERIFY(bytes.size() > 3 * TFileReader::Capacity);
     const TItemRec& last = table[table.Count() - 1];
     // The last block's description must be shorter than the cut for the cut
     // to fall into its header.

@@ -51,7 +51,7 @@ class TFileReader
 {
 public:
     // The most bytes Fill can make available at once.
-    static constexpr std::size_t Capacity = std::size_t(1) << 18;
+    static constexpr std::size_t Capacity = std::size_t(1) << 17;
 
     TFileReader() = default;
     ~TFileReader();
