@@ -108,6 +108,11 @@ private slots:
     void workArea();
     void tableLimit_data();
     void tableLimit();
+    void lineEndsAtEveryAlignment_data();
+    void lineEndsAtEveryAlignment();
+    void ctrlZAfterLineEnd_data();
+    void ctrlZAfterLineEnd();
+    void numberErrorLineAtEveryAlignment();
     void workedExampleFile();
     void readTextFileEmptiesTable();
     void missingFile();
@@ -449,6 +454,103 @@ void TestTextFile::tableLimit()
         QVERIFY2(m_notes.errors[0].contains(QStringLiteral("2000")), qPrintable(m_notes.errors[0]));
     } else {
         QVERIFY(m_notes.errors.isEmpty());
+    }
+}
+
+// The reader looks for line ends and copies description lines many bytes at a
+// time: the same items must come out wherever the text's bytes fall relative
+// to those blocks and to the end of the buffer. Leading CR-only empty lines
+// shift the text by one byte each and change nothing else.
+void TestTextFile::lineEndsAtEveryAlignment_data()
+{
+    QTest::addColumn<QByteArray>("tail");
+
+    QTest::newRow("last line without a line end") << QByteArray("final line");
+    QTest::newRow("CR as the last byte") << QByteArray("final line\r");
+    QTest::newRow("CR LF as the last bytes") << QByteArray("final line\r\n");
+    QTest::newRow("one empty line at the end") << QByteArray("final line\r\n\r\n");
+    QTest::newRow("two empty lines at the end") << QByteArray("final line\r\n\r\n\r\n");
+}
+
+void TestTextFile::lineEndsAtEveryAlignment()
+{
+    QFETCH(QByteArray, tail);
+    // Lines around block sizes (16, 64, 128 bytes) and the 255-byte cut, and
+    // enough text to span many blocks.
+    QByteArrayList longLines;
+    for (int i = 0; i < 70; ++i)
+        longLines << QByteArray(120 + i % 3, char('A' + i % 26));
+    const QByteArrayList lengths = {QByteArray(1, 'a'),   QByteArray(127, 'b'), QByteArray(128, 'c'),
+                                    QByteArray(129, 'd'), "",                   QByteArray(254, 'e'),
+                                    QByteArray(255, 'f'), QByteArray(256, 'g'), QByteArray(300, 'h')};
+    const QByteArray text = Crlf(QByteArrayList {"Long lines", "W", "12", "34", "src"} + lengths + longLines + QByteArrayList {"", ""})
+        + "CR only\rR\r5\r6\rs2\rline one\r\rline\ntwo\r\r\r" + "Last\r\nM\r\n7\r\n8\r\ns3\r\n" + tail;
+    QVERIFY(text.size() > 2 * 4096);
+
+    const QByteArrayList cutLengths = {QByteArray(1, 'a'),   QByteArray(127, 'b'), QByteArray(128, 'c'),
+                                       QByteArray(129, 'd'), "",                   QByteArray(254, 'e'),
+                                       QByteArray(255, 'f'), QByteArray(255, 'g'), QByteArray(255, 'h')};
+    const QByteArray expected = QByteArrayList {E("Long lines", 14, 12, 34, "src", cutLengths + longLines),
+                                                E("CR only", 10, 5, 6, "s2", {"line one", "", "line\ntwo"}),
+                                                E("Last", 6, 7, 8, "s3", {"final line"})}
+                                    .join('\n');
+    for (int shift = 0; shift < 200; ++shift) {
+        TItemTable table;
+        const TTextReadResult result = Parse(QByteArray(shift, '\r') + text, table);
+        const QByteArray got = Describe(table);
+        if (got != expected || result.Added != 3 || result.NumberErrorLine != 0 || result.CutDescriptions != 0)
+            QFAIL(qPrintable(QStringLiteral("shifted by %1 bytes").arg(shift)));
+    }
+}
+
+// A Ctrl-Z directly after a CR ends the text there, wherever it falls.
+void TestTextFile::ctrlZAfterLineEnd_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("items");
+
+    const QByteArray next = "\r\n\r\nB\r\nM\r\n1\r\n2\r\ns\r\n\r\n\r\n";
+    QTest::newRow("after a description line")
+        << "A\r\nM\r\n1\r\n2\r\ns\r\nd\r\x1a" + next << QByteArrayList {E("A", 6, 1, 2, "s", {"d"})};
+    QTest::newRow("after the first empty line of the two")
+        << "A\r\nM\r\n1\r\n2\r\ns\r\nd\r\n\r\x1a" + next << QByteArrayList {E("A", 6, 1, 2, "s", {"d"})};
+    QTest::newRow("after the name line") << "A\r\x1aM\r\n1\r\n2\r\ns\r\n" + next << QByteArrayList {};
+    QTest::newRow("after the kind line") << "A\r\nM\r\x1a" "5\r\n6\r\ns\r\n" + next
+                                         << QByteArrayList {E("A", 6, 0, 0, "")};
+    QTest::newRow("after the XP line") << "A\r\nM\r\n1\r\n2\r\x1as\r\n" + next
+                                       << QByteArrayList {E("A", 6, 1, 2, "")};
+    QTest::newRow("right after a number") << "A\r\nM\r\n1\r\n2\x1a\r\ns\r\n" + next
+                                          << QByteArrayList {E("A", 6, 1, 2, "")};
+    QTest::newRow("after a source without LF") << "A\r\nM\r\n1\r\n2\r\ns\r\x1a" + next
+                                               << QByteArrayList {E("A", 6, 1, 2, "s")};
+}
+
+void TestTextFile::ctrlZAfterLineEnd()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, items);
+    for (int shift = 0; shift < 130; ++shift) {
+        TItemTable table;
+        const TTextReadResult result = Parse(QByteArray(shift, '\r') + text, table);
+        if (Describe(table) != items.join('\n') || result.Added != int(items.size()) || result.NumberErrorLine != 0)
+            QFAIL(qPrintable(QStringLiteral("shifted by %1 bytes: %2").arg(shift).arg(QString::fromLatin1(Describe(table)))));
+    }
+}
+
+// The line a number error names counts every line end before it, however
+// many empty lines come first and wherever they put the bad number.
+void TestTextFile::numberErrorLineAtEveryAlignment()
+{
+    QByteArray before;
+    for (int i = 0; i < 30; ++i)
+        before += Crlf({"Item " + QByteArray::number(i), "M", "1", "2", "s", QByteArray(100 + i, 'x'), "", ""});
+    const QByteArray bad = Crlf({"Bad", "R", "500", "lots", "src", "", ""});
+    const int lineOfBad = 30 * 8 + 4;
+    for (int shift = 0; shift < 150; ++shift) {
+        TItemTable table;
+        const TTextReadResult result = Parse(QByteArray(shift, '\r') + before + bad, table);
+        if (result.NumberErrorLine != lineOfBad + shift || result.Added != 31 || table[30].GPValue != 500)
+            QFAIL(qPrintable(QStringLiteral("shifted by %1 bytes: line %2").arg(shift).arg(result.NumberErrorLine)));
     }
 }
 
