@@ -1,5 +1,6 @@
 // Start-up time of the real program against a bare Qt program that shows one
-// window, both whole processes started in the same run on the same X server
+// window (and, for reference, the bare window with one text label), all whole
+// processes started in the same run on the same X server
 // (run under xvfb-run; scripts/bench.sh does). Hoardex is timed from process
 // start until its load dialog is shown, "New" is clicked and the main window
 // is shown.
@@ -11,7 +12,9 @@ namespace {
 
 using namespace harness;
 
-void BM_BareWindowStartup(benchmark::State& state)
+// Times whole runs of a program: `run` starts it, waits for its windows and
+// returns the seconds taken, or < 0 when a window did not appear.
+template<class Run> void TimeRuns(benchmark::State& state, const char* failure, Run run)
 {
     XSession& x = XSession::Shared();
     if (!x.ok()) {
@@ -19,51 +22,34 @@ void BM_BareWindowStartup(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const double s = RunBare(x);
+        const double s = run(x);
         if (s < 0) {
-            state.SkipWithError("the bare window did not appear");
+            state.SkipWithError(failure);
             return;
         }
         state.SetIterationTime(s);
     }
+}
+
+void BM_BareWindowStartup(benchmark::State& state)
+{
+    TimeRuns(state, "the bare window did not appear", [](XSession& x) { return RunBare(x); });
 }
 BENCHMARK(BM_BareWindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The bare window with one text label: what the first text of any window costs.
 void BM_LabelWindowStartup(benchmark::State& state)
 {
-    XSession& x = XSession::Shared();
-    if (!x.ok()) {
-        state.SkipWithError("no X display (run under xvfb-run)");
-        return;
-    }
-    for (auto _ : state) {
-        const double s = RunBare(x, nullptr, LabelProgram());
-        if (s < 0) {
-            state.SkipWithError("the window with a label did not appear");
-            return;
-        }
-        state.SetIterationTime(s);
-    }
+    TimeRuns(state, "the window with a label did not appear",
+             [](XSession& x) { return RunBare(x, nullptr, LabelProgram()); });
 }
 BENCHMARK(BM_LabelWindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_HoardexStartup(benchmark::State& state)
 {
-    XSession& x = XSession::Shared();
-    if (!x.ok()) {
-        state.SkipWithError("no X display (run under xvfb-run)");
-        return;
-    }
     Copy();
-    for (auto _ : state) {
-        const double s = RunHoardex(x, false);
-        if (s < 0) {
-            state.SkipWithError("the load dialog or the main window did not appear");
-            return;
-        }
-        state.SetIterationTime(s);
-    }
+    TimeRuns(state, "the load dialog or the main window did not appear",
+             [](XSession& x) { return RunHoardex(x, false); });
 }
 BENCHMARK(BM_HoardexStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
