@@ -20,6 +20,28 @@ QByteArray Native(const QString& path)
     return QFile::encodeName(path);
 }
 
+// Opens a file for reading; a directory is refused as the program refuses it.
+// On success `fd` is open and `st` describes it; on an error `fd` is closed.
+TIoError OpenForReading(const QString& path, int& fd, struct stat& st)
+{
+    fd = -1;
+    if (path.isEmpty())
+        return {2};
+    fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return TIoError::FromErrno(errno, path);
+    TIoError error;
+    if (::fstat(fd, &st) != 0)
+        error = TIoError::FromErrno(errno, path);
+    else if (S_ISDIR(st.st_mode))
+        error = {5};
+    if (error) {
+        ::close(fd);
+        fd = -1;
+    }
+    return error;
+}
+
 } // namespace
 
 TIoError WriteAll(int fd, std::span<const std::uint8_t> bytes, const QString& path)
@@ -43,21 +65,10 @@ TIoError WriteAll(int fd, std::span<const std::uint8_t> bytes, const QString& pa
 TIoError ReadWholeFile(const QString& path, TFileBytes& bytes)
 {
     bytes.clear();
-    if (path.isEmpty())
-        return {2};
-    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return TIoError::FromErrno(errno, path);
+    int fd = -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        return TIoError::FromErrno(err, path);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return {5};
-    }
+    if (TIoError error = OpenForReading(path, fd, st))
+        return error;
     // Read straight into the result; a file that grows meanwhile still reads whole.
     std::size_t size = 0;
     bytes.resize(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : BufferSize);
@@ -91,16 +102,9 @@ TFileReader::~TFileReader()
 TIoError TFileReader::Open(const QString& path)
 {
     m_path = path;
-    if (path.isEmpty())
-        return m_error = TIoError{2};
-    m_fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        return m_error = TIoError::FromErrno(errno, path);
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
-        return m_error = TIoError::FromErrno(errno, path);
-    if (S_ISDIR(st.st_mode))
-        return m_error = TIoError{5};
+    if (TIoError error = OpenForReading(path, m_fd, st))
+        return m_error = error;
     m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(Capacity);
     return {};
 }
