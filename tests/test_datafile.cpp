@@ -1,6 +1,7 @@
 // The data file: the byte layout of an item block, reading back what was
 // written, doubles, damaged files, the table's limit, and the open and write
 // errors with their messages. Write failures are real ones.
+#include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
@@ -40,23 +41,6 @@ public:
     QList<int> countAtError;
     QStringList ioErrors;
 };
-
-QString Fixture(const char* name)
-{
-    return QStringLiteral(HOARDEX_TEST_DATA "/") + QString::fromLatin1(name);
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QByteArray AsBytes(const std::vector<std::uint8_t>& v)
 {

@@ -1,6 +1,7 @@
 // One item as text: the printed kind names, the saved text layout byte for
 // byte, the text output file (create, append after a Ctrl-Z, failures), and
 // the print stream's line, tab and page rules on fixed metrics.
+#include "TestFiles.h"
 #include "catalogue/Description.h"
 #include "catalogue/ItemRec.h"
 #include "output/ItemText.h"
@@ -49,20 +50,6 @@ QByteArray Blank(int n)
     for (int i = 0; i < n; ++i)
         out += "\r\n";
     return out;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // Fixed metrics: every character is as wide as the font's point size in
@@ -271,7 +258,7 @@ void TestItemText::savedText()
     QVERIFY(!out.Create(path));
     QVERIFY(!WriteItemText(out, Item(name.toStdString(), kind, xp, gp, source.toStdString(), desc), extra));
     QVERIFY(!out.Close());
-    QCOMPARE(ReadAll(path), expected);
+    QCOMPARE(FileBytes(path), expected);
 }
 
 void TestItemText::savedTextIsNotMapped()
@@ -286,7 +273,7 @@ void TestItemText::savedTextIsNotMapped()
     QVERIFY(!WriteItemText(out, r, 1));
     QVERIFY(!out.Close());
     QCOMPARE(
-        ReadAll(path),
+        FileBytes(path),
         Crlf({"Map", "Other", "XP Value:  0", "GP Value:  0", "Page/Source:  ", "", "\xAB\xAE\xF8", "", "\x80", ""}));
 
     // A last entry claiming more bytes than the block holds gives what is there.
@@ -326,12 +313,12 @@ void TestItemText::outputFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Items.IND"));
     if (before != "<none>")
-        QVERIFY(WriteAll(path, before));
+        QVERIFY(WriteBytes(path, before));
     TTextOutFile out;
     QVERIFY(!OpenTextOutput(out, path, append));
     QVERIFY(!WriteItemText(out, Item("N", 11, 1, 2, "", {}), 2));
     QVERIFY(!out.Close());
-    QCOMPARE(ReadAll(path), after);
+    QCOMPARE(FileBytes(path), after);
 }
 
 void TestItemText::openFailures_data()
@@ -355,7 +342,7 @@ void TestItemText::openFailures()
     QFETCH(int, code);
 
     QTemporaryDir dir;
-    QVERIFY(WriteAll(dir.filePath(QStringLiteral("plain")), "keep"));
+    QVERIFY(WriteBytes(dir.filePath(QStringLiteral("plain")), "keep"));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     TTextOutFile out;
     const TIoError error = OpenTextOutput(out, name.isEmpty() ? QString() : dir.filePath(name), append);
@@ -363,7 +350,7 @@ void TestItemText::openFailures()
     QVERIFY(!out.IsOpen());
     // Nothing goes anywhere: a write to the unopened file fails too.
     QVERIFY(out.Write("x"));
-    QCOMPARE(ReadAll(dir.filePath(QStringLiteral("plain"))), QByteArray("keep"));
+    QCOMPARE(FileBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("keep"));
 }
 
 void TestItemText::fullDiskKeepsWhatWasWritten()
@@ -379,7 +366,7 @@ void TestItemText::fullDiskKeepsWhatWasWritten()
         for (int i = 0; i < 10; ++i)
             QVERIFY(!WriteItemText(out, item, 2));
         QVERIFY(!out.Close());
-        whole = ReadAll(path);
+        whole = FileBytes(path);
     }
     constexpr rlim_t limit = 10000;
     QVERIFY(whole.size() > static_cast<qsizetype>(limit));
@@ -401,7 +388,7 @@ void TestItemText::fullDiskKeepsWhatWasWritten()
     QCOMPARE(error.Code, 101);
     QCOMPARE(error.Message(), QStringLiteral("Disk full"));
     QVERIFY(written < 10);
-    const QByteArray kept = ReadAll(path);
+    const QByteArray kept = FileBytes(path);
     QCOMPARE(kept.size(), static_cast<qsizetype>(limit));
     QCOMPARE(kept, whole.left(static_cast<qsizetype>(limit)));
 }

@@ -1,5 +1,6 @@
 // The load dialog shown at start-up: its first state, every way out of it,
 // the names it refuses and stays open for, and its Browse button.
+#include "TestFiles.h"
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/Startup.h"
@@ -72,12 +73,6 @@ QList<TLoad*> LiveLoadDialogs()
         if (auto* load = qobject_cast<TLoad*>(w))
             dialogs.push_back(load);
     return dialogs;
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Runs `action` on the load dialog once it runs modally; a dialog the action

@@ -1,6 +1,7 @@
 // The main window: the item list and its order, the editor and its commits,
 // add, delete and change of kind, the spin edits, the resize rule, the status
 // bar, and the main window's load and save commands.
+#include "TestFiles.h"
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/Startup.h"
@@ -121,14 +122,6 @@ QImage IconImage(int kind)
 QImage ShownIconImage()
 {
     return IList->ItemIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 } // namespace
@@ -1355,7 +1348,7 @@ void TestMainWindow::cancelledDialog()
     TItemTable file;
     file.Append(MakeItem({QStringLiteral("Intruder"), 0, 0, 0, QString(), {}}));
     QVERIFY(!WriteDataFileFrom(file, proposed));
-    const QByteArray fileBefore = ReadAll(proposed);
+    const QByteArray fileBefore = FileBytes(proposed);
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
     IList->Mult->setChecked(mult);
@@ -1378,7 +1371,7 @@ void TestMainWindow::cancelledDialog()
     QVERIFY(Items == before);
     QCOMPARE(ListLines(), lines);
     QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
-    QCOMPARE(ReadAll(proposed), fileBefore);
+    QCOMPARE(FileBytes(proposed), fileBefore);
     QVERIFY(IList->TableChanged());
 }
 
@@ -1411,7 +1404,7 @@ void TestMainWindow::saveAndReload()
     QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString>{"x"});
     for (int i = 0; i < ItemCount(); ++i)
         saved[i].Desc = Items[i].Desc;
-    QCOMPARE(ReadAll(proposed).size(), qsizetype(SerializeDataFile(saved).size()));
+    QCOMPARE(FileBytes(proposed).size(), qsizetype(SerializeDataFile(saved).size()));
 
     // Reload in place of the table: the same items, all shown.
     IList->Mult->setChecked(false);

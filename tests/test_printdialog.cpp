@@ -2,6 +2,7 @@
 // controls and modes, what each button outputs under a kind filter, saving
 // (replace, append, failures, a full disk), printing into a PDF read back with
 // pdftotext, the no-printer path, and the About and readme forms.
+#include "TestFiles.h"
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/Startup.h"
@@ -82,20 +83,6 @@ void FillTable(const QList<ItemSpec>& specs)
         r.Shown = s.shown;
         Items.Append(r);
     }
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // The records a saved file came from, by the XP values of its items.
@@ -515,7 +502,7 @@ void TestPrintDialog::outputSelection()
         },
         [&] { return OutputButton(tag); });
 
-    QCOMPARE(SavedRecords(ReadAll(path)), records);
+    QCOMPARE(SavedRecords(FileBytes(path)), records);
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(Form2->result(), int(QDialog::Accepted));
     // Only read: the selection and the current item are where they were.
@@ -535,7 +522,7 @@ void TestPrintDialog::minimizedKeepsSelection()
     RunDialog(
         IList->SaveItems, [&] { Form2->ItemIndex->setText(WorkFile(QStringLiteral("m.IND"))); },
         [] { return Form2->Minimized; });
-    QCOMPARE(SavedRecords(ReadAll(WorkFile(QStringLiteral("m.IND")))), (QList<int> {2, 1, 0}));
+    QCOMPARE(SavedRecords(FileBytes(WorkFile(QStringLiteral("m.IND")))), (QList<int> {2, 1, 0}));
     // The last lookup of the output (Dagger) did not become the current item:
     // editing now changes Cloak and nothing else.
     IList->IName->setText(QStringLiteral("Cloak of Shadows"));
@@ -567,7 +554,7 @@ void TestPrintDialog::emptySelection()
     ShowTable({});
     QCOMPARE(IList->ItemList->count(), 0);
     const QString path = WorkFile(QStringLiteral("empty.IND"));
-    QVERIFY(WriteAll(path, "old\r\n\x1A"));
+    QVERIFY(WriteBytes(path, "old\r\n\x1A"));
     RunDialog(
         IList->SaveItems,
         [&] {
@@ -575,7 +562,7 @@ void TestPrintDialog::emptySelection()
             Form2->ToAppend->setChecked(append);
         },
         [&] { return OutputButton(tag); });
-    QCOMPARE(ReadAll(path), after);
+    QCOMPARE(FileBytes(path), after);
     QVERIFY(MessageBox::shown().empty());
 
     // Printing nothing starts and ends an empty job.
@@ -656,7 +643,7 @@ void TestPrintDialog::appendOrReplace()
     ShowTable({{QStringLiteral("Rod of Rule"), 11}});
     const QString path = WorkFile(QStringLiteral("Items.IND"));
     if (before != "<none>")
-        QVERIFY(WriteAll(path, before));
+        QVERIFY(WriteBytes(path, before));
     RunDialog(
         IList->SaveItems,
         [&] {
@@ -665,7 +652,7 @@ void TestPrintDialog::appendOrReplace()
             Form2->ExtraLines->setValue(2);
         },
         [] { return Form2->BFull; });
-    QCOMPARE(ReadAll(path), kept + SavedItem(0, QStringLiteral("Rod of Rule"), "Rod", 2));
+    QCOMPARE(FileBytes(path), kept + SavedItem(0, QStringLiteral("Rod of Rule"), "Rod", 2));
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -684,7 +671,7 @@ void TestPrintDialog::extraLinesBetweenItems()
         QByteArray first = SavedItem(0, QStringLiteral("Axe"), "Weapon", 0);
         first += "sharp\r\n";
         first += QByteArray("\r\n").repeated(lines);
-        QCOMPARE(ReadAll(path), first + SavedItem(1, QStringLiteral("Orb"), "Jewel", lines));
+        QCOMPARE(FileBytes(path), first + SavedItem(1, QStringLiteral("Orb"), "Jewel", lines));
     }
 }
 
@@ -703,7 +690,7 @@ void TestPrintDialog::fileNameKeepsCase()
         [] { return Form2->BFull; });
     QVERIFY(QFile::exists(WorkFile(typed)));
     QVERIFY(!QFile::exists(WorkFile(typed.toLower())));
-    QCOMPARE(ReadAll(WorkFile(typed)), SavedItem(0, QStringLiteral("Amulet"), "Jewel", 2));
+    QCOMPARE(FileBytes(WorkFile(typed)), SavedItem(0, QStringLiteral("Amulet"), "Jewel", 2));
 }
 
 void TestPrintDialog::createFailures_data()
@@ -725,7 +712,7 @@ void TestPrintDialog::createFailures()
     QFETCH(bool, append);
 
     ShowTable({{QStringLiteral("Amulet"), 5}, {QStringLiteral("Bell")}});
-    QVERIFY(WriteAll(WorkFile(QStringLiteral("plain")), "keep"));
+    QVERIFY(WriteBytes(WorkFile(QStringLiteral("plain")), "keep"));
     const QStringList before = QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     RunDialog(
         IList->SaveItems,
@@ -742,7 +729,7 @@ void TestPrintDialog::createFailures()
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
     // Nothing written anywhere; the dialog closed; no status left behind.
     QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QCOMPARE(ReadAll(WorkFile(QStringLiteral("plain"))), QByteArray("keep"));
+    QCOMPARE(FileBytes(WorkFile(QStringLiteral("plain"))), QByteArray("keep"));
     QVERIFY(!Form2->isVisible());
     QCOMPARE(IList->Status->text(), QString());
 }
@@ -768,7 +755,7 @@ void TestPrintDialog::fullDiskInDialog()
     QCOMPARE(box.title, QStringLiteral("Hoardex"));
     QCOMPARE(box.text, QStringLiteral("Disk full."));
     // What was written stays, and it is the start of the full output.
-    const QByteArray kept = ReadAll(path);
+    const QByteArray kept = FileBytes(path);
     QCOMPARE(kept.size(), static_cast<qsizetype>(limit));
     QVERIFY(kept.startsWith(SavedItem(0, QStringLiteral("Item 00"), "Other", 0)));
     QVERIFY(!Form2->isVisible());
@@ -988,7 +975,7 @@ void TestPrintDialog::printFailureReported()
     QFETCH(QString, message);
 
     ShowTable({{QStringLiteral("Amulet"), 5, QStringList(200, QStringLiteral("a line of description"))}});
-    QVERIFY(WriteAll(WorkFile(QStringLiteral("plain")), "keep"));
+    QVERIFY(WriteBytes(WorkFile(QStringLiteral("plain")), "keep"));
     const QString path = WorkFile(pdf);
     SetPrinterOutputForTest(path);
     {
@@ -1135,7 +1122,7 @@ void TestPrintDialog::readmeMemo()
     // The readme copied at start-up is what the readme form shows; an empty one is an empty memo.
     const QString path = WorkFile(QStringLiteral("Hoardex.doc"));
     for (const QByteArray& bytes : {QByteArray("Welcome\r\nto the hoard\r\n"), QByteArray()}) {
-        QVERIFY(WriteAll(path, bytes));
+        QVERIFY(WriteBytes(path, bytes));
         QVERIFY(!ReadReadme(path).has_value());
         QString shown;
         ModalDriver driver([&](QWidget*) {

@@ -1,5 +1,6 @@
 // Start-up: the windows created at start, the readme copied into the About
 // box, and the whole chain from the load dialog to the end of the main window.
+#include "TestFiles.h"
 #include "app/FileDialog.h"
 #include "app/MessageBox.h"
 #include "app/Startup.h"
@@ -33,12 +34,6 @@
 #include <memory>
 
 namespace {
-
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Polls until `ready` holds, then runs `action` once.
 class Driver

@@ -1,6 +1,7 @@
 // The text import: line ends, the four reading steps, kinds, numbers, the
 // description rule, incomplete items, number errors, the description work
 // area and the table's limit.
+#include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
@@ -19,11 +20,6 @@ public:
     QStringList errors;
     QStringList ioErrors;
 };
-
-QString Fixture(const char* name)
-{
-    return QStringLiteral(HOARDEX_TEST_DATA "/") + QString::fromLatin1(name);
-}
 
 // Lines, each ended by CR LF.
 QByteArray Crlf(const QByteArrayList& lines)

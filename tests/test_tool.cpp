@@ -1,5 +1,6 @@
 // hoardex-tool: dump and convert end to end, their JSON, messages and exit
 // codes; and the built program itself, run as a process.
+#include "TestFiles.h"
 #include "ToolCommands.h"
 
 #include "ToolRun.h"
@@ -18,23 +19,6 @@
 #include <memory>
 
 namespace {
-
-QString Fixture(const char* name)
-{
-    return QStringLiteral(HOARDEX_TEST_DATA "/") + QString::fromLatin1(name);
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The dumps of the fixtures, written out by hand.
 const QByteArray WarmthDump

@@ -1,5 +1,6 @@
 // hoardex-tool export: every item of a file saved in the text layout, with
 // its blank lines, replacing or appending, and its exit statuses.
+#include "TestFiles.h"
 #include "ToolCommands.h"
 #include "catalogue/Description.h"
 #include "catalogue/ItemTable.h"
@@ -15,20 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // Two items: one with a description holding an empty entry, one without.
 TItemTable Fixture()
@@ -117,23 +104,23 @@ void TestToolExport::exported()
     const QString out = m_dir.filePath(QStringLiteral("Items.IND"));
     QFile::remove(out);
     if (before != "<none>")
-        QVERIFY(WriteAll(out, before));
+        QVERIFY(WriteBytes(out, before));
     const ToolRun r = RunTool(QStringList {QStringLiteral("export")} + options + QStringList {m_in, out});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QByteArray());
     QCOMPARE(r.out, QByteArray());
-    QCOMPARE(ReadAll(out), after);
+    QCOMPARE(FileBytes(out), after);
 }
 
 void TestToolExport::fromTextFile()
 {
     const QString in = m_dir.filePath(QStringLiteral("list.txt"));
     // Name, kind letter, GP, XP, source, description, two empty lines.
-    QVERIFY(WriteAll(in, "Wand of Sparks\r\nW\r\n30\r\n400\r\np. 7\r\nCrackles.\r\n\r\n\r\n"));
+    QVERIFY(WriteBytes(in, "Wand of Sparks\r\nW\r\n30\r\n400\r\np. 7\r\nCrackles.\r\n\r\n\r\n"));
     const QString out = m_dir.filePath(QStringLiteral("wand.IND"));
     const ToolRun r = RunTool({QStringLiteral("export"), QStringLiteral("--lines"), QStringLiteral("1"), in, out});
     QCOMPARE(r.code, 0);
-    QCOMPARE(ReadAll(out),
+    QCOMPARE(FileBytes(out),
              QByteArray("Wand of Sparks\r\nWand\r\nXP Value:  400\r\nGP Value:  30\r\nPage/Source:  p. 7\r\n\r\n"
                         "Crackles.\r\n\r\n"));
 }
@@ -193,7 +180,7 @@ void TestToolExport::fileErrors()
     QFETCH(QString, out);
     QFETCH(QByteArray, message);
 
-    const QByteArray fixture = ReadAll(m_in);
+    const QByteArray fixture = FileBytes(m_in);
     const ToolRun r = RunTool({QStringLiteral("export"), in == QLatin1String("@") ? m_in : m_dir.filePath(in),
                            out.isEmpty()                          ? QString()
                                : out.startsWith(QLatin1Char('/')) ? out
@@ -201,7 +188,7 @@ void TestToolExport::fileErrors()
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err, message);
     QCOMPARE(r.out, QByteArray()); // an empty name never means standard output
-    QCOMPARE(ReadAll(m_in), fixture);
+    QCOMPARE(FileBytes(m_in), fixture);
 }
 
 QTEST_GUILESS_MAIN(TestToolExport)
