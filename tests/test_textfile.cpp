@@ -5,9 +5,16 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
+#include "files/LineEnds.h"
+#include "files/SafeFile.h"
 #include "files/TextFile.h"
 
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <vector>
 
 namespace {
 
@@ -109,6 +116,11 @@ private slots:
     void ctrlZAfterLineEnd_data();
     void ctrlZAfterLineEnd();
     void numberErrorLineAtEveryAlignment();
+    void lineEndFinders_data();
+    void lineEndFinders();
+    void fileReadAcrossBufferEnds_data();
+    void fileReadAcrossBufferEnds();
+    void readFailsAfterOpening();
     void workedExampleFile();
     void readTextFileEmptiesTable();
     void missingFile();
@@ -355,6 +367,10 @@ void TestTextFile::numberError_data()
         << QByteArrayList {E("No kind", 0, 200, 0, "")} << 5;
     QTest::newRow("bad number after empty lines")
         << Crlf({"A", "R", "", "", "x1", "2", "s", "", ""}) << QByteArrayList {E("A", 10, 0, 0, "")} << 5;
+    QTest::newRow("long text after the bad number")
+        << Crlf(QByteArrayList {"A", "R", "bad", "2", "s"} + QByteArrayList(40, QByteArray(60, 'd'))
+                + QByteArrayList {"", "", "B", "R", "1", "2", "s", "", ""})
+        << QByteArrayList {E("A", 10, 0, 0, "")} << 3;
     QTest::newRow("CR-only line ends") << QByteArray("A\rR\r500\rbad\rs\r\r\r")
                                        << QByteArrayList {E("A", 10, 500, 0, "")} << 4;
 }
@@ -548,6 +564,127 @@ void TestTextFile::numberErrorLineAtEveryAlignment()
         if (result.NumberErrorLine != lineOfBad + shift || result.Added != 31 || table[30].GPValue != 500)
             QFAIL(qPrintable(QStringLiteral("shifted by %1 bytes: line %2").arg(shift).arg(result.NumberErrorLine)));
     }
+}
+
+// Both ways of finding line ends give every CR and Ctrl-Z, in order, and
+// nothing else, whatever the length and whatever else the bytes hold.
+void TestTextFile::lineEndFinders_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("nothing") << QByteArray();
+    QTest::newRow("no line end in 200 bytes") << QByteArray(200, 'x');
+    QTest::newRow("only CRs, 130 of them") << QByteArray(130, '\r');
+    QTest::newRow("only Ctrl-Zs, 64 of them") << QByteArray(64, '\x1a');
+    QTest::newRow("last byte of a block") << QByteArray(63, 'x') + '\r' + QByteArray(70, 'y');
+    QTest::newRow("first byte of the second block") << QByteArray(64, 'x') + '\r';
+    QTest::newRow("LF and bytes above 127 are no line ends")
+        << QByteArray("\n\x8d\x9a\xff\x0c\x0e\x19\x1b\r", 9).repeated(20);
+    QRandomGenerator random(7);
+    for (int size : {1, 15, 63, 64, 65, 127, 128, 129, 1000, 5000}) {
+        for (int density : {2, 10, 60}) {
+            QByteArray bytes(size, '\0');
+            for (char& c : bytes) {
+                const int r = int(random.bounded(density));
+                c = r == 0 ? '\r' : r == 1 ? '\x1a' : char(random.bounded(256));
+            }
+            QTest::addRow("random, %d bytes, one in %d a line end", size, density / 2) << bytes;
+        }
+    }
+}
+
+void TestTextFile::lineEndFinders()
+{
+    QFETCH(QByteArray, bytes);
+    std::vector<std::uint32_t> expected;
+    for (int i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\r' || bytes[i] == '\x1a')
+            expected.push_back(std::uint32_t(i));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const std::size_t size = std::size_t(bytes.size());
+    for (const bool portable : {false, true}) {
+        // Every start, so that the bytes fall on every alignment.
+        for (std::size_t from = 0; from < std::min<std::size_t>(size, 70) || from == 0; ++from) {
+            std::vector<std::uint32_t> found(size + LineEndSlack);
+            const std::size_t count = portable ? FindLineEndsPortable(data + from, size - from, found.data())
+                                               : FindLineEnds(data + from, size - from, found.data());
+            found.resize(count);
+            std::vector<std::uint32_t> want;
+            for (const std::uint32_t at : expected)
+                if (at >= from)
+                    want.push_back(at - std::uint32_t(from));
+            if (found != want)
+                QFAIL(qPrintable(QStringLiteral("%1, from byte %2: %3 line ends, expected %4")
+                                     .arg(portable ? QStringLiteral("portable") : QStringLiteral("chosen"))
+                                     .arg(from)
+                                     .arg(count)
+                                     .arg(want.size())));
+            if (size == 0)
+                break;
+        }
+    }
+}
+
+// A file is read a buffer at a time. Whatever falls on the end of a buffer
+// (a line, a CR with its LF after it, a number, a long line, a Ctrl-Z, a bad
+// number), the items are those of the same bytes read in one piece.
+void TestTextFile::fileReadAcrossBufferEnds_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+
+    QTest::newRow("items to the end") << QByteArray();
+    QTest::newRow("a bad number after the first buffer") << Crlf({"Bad", "R", "12x", "1", "s", "d", "", ""});
+    QTest::newRow("a Ctrl-Z after the first buffer") << QByteArray("Cut\r\nM\r\n1\r\n2\r\ns\r\nd\r\x1aN\r\nM\r\n");
+}
+
+void TestTextFile::fileReadAcrossBufferEnds()
+{
+    QFETCH(QByteArray, ending);
+    // A unit of about 500 bytes that holds every kind of line, repeated past
+    // the first buffer; shifting it by up to its own length puts each of its
+    // bytes on the buffer's end once.
+    QByteArray unit = Crlf({"Name", "R", "-$1F", " 42 ", "src", "line one", "", "line\ntwo"})
+        + "short\r" + QByteArray(140, 'L') + "\r\n" + QByteArray(260, 'M') + "\r\n\r\n\r\n";
+    QByteArray body;
+    while (body.size() < int(TFileReader::Capacity) - 2000)
+        body += unit;
+    QByteArray after;
+    for (int i = 0; i < 4; ++i)
+        after += unit;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("items.txt"));
+    for (int shift = 0; shift < unit.size() + 2000; shift += shift < 1900 ? 97 : 1) {
+        const QByteArray text = QByteArray(shift, '\r') + body + ending + after;
+        QVERIFY(WriteBytes(path, text));
+        TItemTable fromFile;
+        const TTextReadResult read = ReadTextFileInto(path, fromFile);
+        TItemTable inMemory;
+        const TTextReadResult parsed = Parse(text, inMemory);
+        QVERIFY(!read.Error);
+        QVERIFY(parsed.Added > 200);
+        if (!(fromFile == inMemory) || read.Added != parsed.Added || read.NumberErrorLine != parsed.NumberErrorLine
+            || read.CutDescriptions != parsed.CutDescriptions)
+            QFAIL(qPrintable(QStringLiteral("shifted by %1 bytes: %2 items read, %3 expected; error line %4, %5; cut %6, %7")
+                                 .arg(shift)
+                                 .arg(read.Added)
+                                 .arg(parsed.Added).arg(read.NumberErrorLine).arg(parsed.NumberErrorLine).arg(read.CutDescriptions).arg(parsed.CutDescriptions)));
+    }
+}
+
+// A file that opens but then cannot be read keeps nothing and says why.
+void TestTextFile::readFailsAfterOpening()
+{
+    // Reading this process's memory from address 0 fails with an input/output error.
+    const QString path = QStringLiteral("/proc/self/mem");
+    if (!QFile::exists(path))
+        QSKIP("no /proc here");
+    TItemTable table;
+    table.Append(TItemRec {});
+    const TTextReadResult result = ReadTextFileInto(path, table);
+    QVERIFY(result.Error);
+    QCOMPARE(result.Added, 0);
+    QCOMPARE(table.Count(), 0);
 }
 
 void TestTextFile::workedExampleFile()

@@ -99,24 +99,6 @@ void PutText(std::uint8_t* p, const AnsiString& text)
     std::memcpy(p + 1, text.data(), len);
 }
 
-// A data file's bytes, all in memory: the same reading steps as TFileReader.
-class TByteSource
-{
-public:
-    explicit TByteSource(std::span<const std::uint8_t> bytes)
-        : m_bytes(bytes)
-    {
-    }
-    bool Fill(std::size_t n) const { return Available() >= n; }
-    const std::uint8_t* Data() const { return m_bytes.data() + m_pos; }
-    std::size_t Available() const { return m_bytes.size() - m_pos; }
-    void Skip(std::size_t n) { m_pos += std::min(n, Available()); }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
-};
-
 // Appends the item blocks that `in` holds. `most` bounds the names the table
 // can come to hold, for the doubles test.
 template<class Source>

@@ -79,6 +79,24 @@ private:
     TIoError m_error;
 };
 
+// Bytes already in memory, read with the same steps as a TFileReader.
+class TByteSource
+{
+public:
+    explicit TByteSource(std::span<const std::uint8_t> bytes)
+        : m_bytes(bytes)
+    {
+    }
+    bool Fill(std::size_t n) const { return Available() >= n; }
+    const std::uint8_t* Data() const { return m_bytes.data() + m_pos; }
+    std::size_t Available() const { return m_bytes.size() - m_pos; }
+    void Skip(std::size_t n) { m_pos += std::min(n, Available()); }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
+};
+
 // Writes a file so that a failure never harms the file it replaces: the bytes
 // go to a new file in the same directory, which is flushed to disk and then
 // renamed over the target. Any error removes the new file and leaves the old

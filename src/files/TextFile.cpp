@@ -1,5 +1,6 @@
 #include "TextFile.h"
 
+#include "LineEnds.h"
 #include "SafeFile.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Notify.h"
@@ -10,9 +11,6 @@
 #include <memory>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -20,67 +18,108 @@ constexpr std::uint8_t CR = 13;
 constexpr std::uint8_t LF = 10;
 constexpr std::uint8_t CtrlZ = 26;
 
-// The four reading steps of the text format over a byte buffer. A Ctrl-Z ends
-// the text for every step but ReadChar; after a number error every step reads
-// nothing and the end of the text counts as reached.
+// The four reading steps of the text format over a byte source (a file read
+// a piece at a time, or bytes in memory). A Ctrl-Z ends the text for every
+// step but ReadChar; after a number error every step reads nothing and the
+// end of the text counts as reached.
+template<class Source>
 class TextReader
 {
 public:
-    explicit TextReader(std::span<const std::uint8_t> bytes)
-        : m_bytes(bytes)
+    static constexpr std::size_t LineRoom = MaxLineLen + 16;
+    // The description work area, with room for one more line than it may
+    // hold: a line is copied in before it is known whether it fits.
+    static constexpr std::size_t WorkRoom = DescWorkArea + 2 + LineRoom;
+
+    explicit TextReader(Source& in)
+        : m_in(in)
     {
+        Take();
     }
 
-    bool AtEnd() const { return m_failed || m_pos >= m_bytes.size() || m_bytes[m_pos] == CtrlZ; }
+    bool AtEnd() { return m_failed || !Have(1) || *m_p == CtrlZ; }
     bool Failed() const { return m_failed; }
     int FailedLine() const { return m_failedLine; }
 
-    // The line's characters stay in the buffer, which outlives the reader.
-    std::string_view ReadLine(std::size_t max = MaxLineLen)
-    {
-        if (m_failed)
-            return {};
-        const std::size_t start = m_pos;
-        m_pos = LineEnd(m_pos);
-        const std::size_t len = std::min(m_pos - start, max);
-        SkipLineEnd();
-        return {reinterpret_cast<const char*>(m_bytes.data() + start), len};
-    }
-
-    // ReadLine for description lines: copies the line's first `max` characters
-    // to `out` while it looks for the line end, and returns how many there are.
-    // `out` needs room for max + 16 bytes; those past the line are garbage.
+    // Copies the line's first `max` characters (max <= MaxLineLen) to `out`
+    // and returns how many there are. `out` needs room for LineRoom bytes;
+    // those past the line are garbage.
     std::size_t ReadLineTo(std::uint8_t* out, std::size_t max)
     {
         if (m_failed)
             return 0;
-        const std::uint8_t* const data = m_bytes.data();
-        const std::size_t size = m_bytes.size();
-        const std::size_t start = m_pos;
-        std::size_t pos = start;
-#if defined(__SSE2__)
-        while (size - pos >= 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-            if (pos - start < max)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (pos - start)), chunk);
-            if (const unsigned mask = LineEndMask(chunk)) {
-                pos += static_cast<std::size_t>(__builtin_ctz(mask));
-                return FinishLine(start, pos, max);
+        std::size_t len = 0;
+        for (;;) {
+            const std::uint8_t* const end = NextEnd();
+            const auto part = static_cast<std::size_t>(end - m_p);
+            if (len < max)
+                CopyLine(out + len, std::min(part, max - len), LineRoom - len);
+            len += part;
+            m_p = end;
+            if (end < m_end) {
+                // A CR is taken with the line; a Ctrl-Z stays to end the text.
+                m_next += *end == CR ? 1 : 0;
+                break;
             }
-            pos += 16;
+            // A line that goes on past the bytes at hand goes on in the next ones.
+            if (!Refill(1))
+                break;
         }
-#endif
-        for (; pos < size && data[pos] != CR && data[pos] != CtrlZ; ++pos)
-            if (pos - start < max)
-                out[pos - start] = data[pos];
-        return FinishLine(start, pos, max);
+        SkipLineEnd();
+        return std::min(len, max);
+    }
+
+    // Reads description lines up to the two empty lines that end them and
+    // packs them into `work` (WorkRoom bytes): a length byte and the
+    // characters of each line, an empty entry for a single empty line.
+    // Returns the block's size; `cut` tells that lines which no longer fitted
+    // the work area were left out.
+    std::size_t ReadDescription(std::uint8_t* work, bool& cut)
+    {
+        if (m_failed)
+            return 0;
+        std::size_t used = 0;
+        std::size_t empties = 0; // empty lines just read: one is an empty entry, two end the description
+        while (empties < 2) {
+            // The line goes to where its entry's characters will be, after
+            // the empty entry that a single empty line before it gives.
+            const std::size_t at = used + empties + 1;
+            std::size_t len;
+            const std::uint8_t* end = nullptr;
+            if (m_next < m_count && static_cast<std::size_t>(m_end - m_p) > ShortLine + 1)
+                end = m_batch + m_ends[m_next];
+            if (end && end >= m_p && static_cast<std::size_t>(end - m_p) <= ShortLine && *end == CR) {
+                // The usual line: whole among the bytes at hand, short, and
+                // ended by a CR that is not the last byte at hand.
+                len = static_cast<std::size_t>(end - m_p);
+                for (std::size_t i = 0; i < ShortLine; i += 16)
+                    std::memcpy(work + at + i, m_p + i, 16);
+                ++m_next;
+                ++m_line;
+                m_p = end + 1 + (end[1] == LF ? 1 : 0);
+            } else {
+                len = ReadLineTo(work + at, MaxLineLen);
+            }
+            // Lines that no longer fit the work area are left out; reading
+            // goes on to the description's two empty lines.
+            const bool empty = len == 0;
+            const bool fits = !cut && at + len <= std::size_t(DescWorkArea);
+            // Done without branches, as paragraphs end where they will: an
+            // empty line, or one left out, writes only past `used`.
+            work[used] = 0;
+            work[at - 1] = static_cast<std::uint8_t>(len);
+            used += static_cast<std::size_t>(!empty && fits) * (at + len - used);
+            cut = cut || (!empty && !fits);
+            empties = (empties + 1) * static_cast<std::size_t>(empty);
+        }
+        return used;
     }
 
     std::uint8_t ReadChar()
     {
-        if (m_failed || m_pos >= m_bytes.size())
+        if (m_failed || !Have(1))
             return CtrlZ;
-        const std::uint8_t c = m_bytes[m_pos++];
+        const std::uint8_t c = *m_p++;
         if (c == CR)
             ++m_line;
         return c;
@@ -90,7 +129,16 @@ public:
     {
         if (m_failed)
             return;
-        m_pos = LineEnd(m_pos);
+        for (;;) {
+            const std::uint8_t* const end = NextEnd();
+            m_p = end;
+            if (end < m_end) {
+                m_next += *end == CR ? 1 : 0;
+                break;
+            }
+            if (!Refill(1))
+                break;
+        }
         SkipLineEnd();
     }
 
@@ -98,19 +146,24 @@ public:
     {
         if (m_failed)
             return 0;
-        while (m_pos < m_bytes.size() && m_bytes[m_pos] <= 32 && m_bytes[m_pos] != CtrlZ) {
-            if (m_bytes[m_pos] == CR)
+        while (Have(1) && *m_p <= 32 && *m_p != CtrlZ) {
+            if (*m_p == CR)
                 ++m_line;
-            ++m_pos;
+            ++m_p;
         }
-        const std::size_t start = m_pos;
-        while (m_pos < m_bytes.size() && m_bytes[m_pos] > 32 && m_pos - start < 32)
-            ++m_pos;
-        if (m_pos == start)
+        // A number is the run of characters above the blank, at most 32 of them.
+        Have(MaxNumberLen);
+        const char* const run = reinterpret_cast<const char*>(m_p);
+        const std::size_t most = std::min(static_cast<std::size_t>(m_end - m_p), MaxNumberLen);
+        std::size_t len = 0;
+        while (len < most && static_cast<std::uint8_t>(run[len]) > 32)
+            ++len;
+        if (len == 0)
             return 0; // the end of the text: no number, no error
         std::int32_t value = 0;
-        if (!ParseNumber(std::string_view(reinterpret_cast<const char*>(m_bytes.data() + start), m_pos - start),
-                         value)) {
+        const bool valid = ParseNumber(std::string_view(run, len), value);
+        m_p += len;
+        if (!valid) {
             m_failed = true;
             m_failedLine = m_line + 1;
             return 0;
@@ -119,50 +172,79 @@ public:
     }
 
 private:
-#if defined(__SSE2__)
-    // One bit for each CR or Ctrl-Z among 16 bytes.
-    static unsigned LineEndMask(__m128i chunk)
-    {
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(CR))),
-                                          _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(CtrlZ))));
-        return static_cast<unsigned>(_mm_movemask_epi8(ends));
-    }
-#endif
+    static constexpr std::size_t MaxNumberLen = 32;
+    static constexpr std::size_t BatchSize = 8192;
+    static constexpr std::size_t ShortLine = 128;
 
-    // The position of the first CR or Ctrl-Z at or after pos, or the end of
-    // the buffer: 16 bytes at a time where the processor allows.
-    std::size_t LineEnd(std::size_t pos) const
+    // The bytes at hand are kept here, so that reading them is never held up
+    // by the source's own bookkeeping; the source hears of them on a refill.
+    void Take()
     {
-        const std::uint8_t* const data = m_bytes.data();
-        const std::size_t size = m_bytes.size();
-#if defined(__SSE2__)
-        while (size - pos >= 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-            if (const unsigned mask = LineEndMask(chunk))
-                return pos + static_cast<std::size_t>(__builtin_ctz(mask));
-            pos += 16;
+        m_p = m_in.Data();
+        m_end = m_p + m_in.Available();
+        m_indexed = m_p;
+        m_next = m_count = 0;
+    }
+    // Hands back the bytes read so far and makes at least n at hand; false
+    // when the source has fewer left.
+    bool Refill(std::size_t n)
+    {
+        m_in.Skip(static_cast<std::size_t>(m_p - m_in.Data()));
+        const bool filled = m_in.Fill(n);
+        Take();
+        return filled;
+    }
+    // True when at least n bytes are at hand, reading more when needed.
+    bool Have(std::size_t n) { return static_cast<std::size_t>(m_end - m_p) >= n || Refill(n); }
+
+    // The first CR or Ctrl-Z at or after m_p, or m_end when the bytes at hand
+    // hold none. The line ends are found a batch of bytes at a time.
+    const std::uint8_t* NextEnd()
+    {
+        for (;;) {
+            while (m_next < m_count) {
+                const std::uint8_t* const end = m_batch + m_ends[m_next];
+                if (end >= m_p)
+                    return end;
+                ++m_next;
+            }
+            const auto from = std::max(m_indexed, m_p);
+            if (from >= m_end)
+                return m_end;
+            const std::size_t size = std::min(static_cast<std::size_t>(m_end - from), BatchSize);
+            m_count = FindLineEnds(from, size, m_ends.get());
+            m_next = 0;
+            m_batch = from;
+            m_indexed = from + size;
         }
-#endif
-        while (pos < size && data[pos] != CR && data[pos] != CtrlZ)
-            ++pos;
-        return pos;
     }
 
-    std::size_t FinishLine(std::size_t start, std::size_t end, std::size_t max)
+    // Copies n bytes from m_p to `out`, which has room for outRoom >= n + 15
+    // bytes: in pieces of 16 bytes or more where the bytes at hand allow it.
+    void CopyLine(std::uint8_t* out, std::size_t n, std::size_t outRoom) const
     {
-        m_pos = end;
-        SkipLineEnd();
-        return std::min(end - start, max);
+        const auto room = static_cast<std::size_t>(m_end - m_p);
+        if (n <= ShortLine && room >= ShortLine && outRoom >= ShortLine) {
+            // Most lines: a fixed amount, so the copy has no branch that
+            // depends on how long the line is.
+            for (std::size_t i = 0; i < ShortLine; i += 16)
+                std::memcpy(out + i, m_p + i, 16);
+        } else if (room >= n + 15) {
+            for (std::size_t i = 0; i < n; i += 16)
+                std::memcpy(out + i, m_p + i, 16);
+        } else {
+            std::memcpy(out, m_p, n);
+        }
     }
 
     // At a CR: take it and an LF directly after it. A Ctrl-Z stays where it is.
     void SkipLineEnd()
     {
-        if (m_pos < m_bytes.size() && m_bytes[m_pos] == CR) {
-            ++m_pos;
+        if (Have(1) && *m_p == CR) {
+            ++m_p;
             ++m_line;
-            if (m_pos < m_bytes.size() && m_bytes[m_pos] == LF)
-                ++m_pos;
+            if (Have(1) && *m_p == LF)
+                ++m_p;
         }
     }
 
@@ -204,8 +286,17 @@ private:
         return true;
     }
 
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
+    Source& m_in;
+    const std::uint8_t* m_p = nullptr;
+    const std::uint8_t* m_end = nullptr;
+    // The line ends found so far among the bytes at hand: offsets from
+    // m_batch, of which those from m_next on are still ahead; the bytes up
+    // to m_indexed have been looked at.
+    std::unique_ptr<std::uint32_t[]> m_ends = std::make_unique_for_overwrite<std::uint32_t[]>(BatchSize + LineEndSlack);
+    std::size_t m_next = 0;
+    std::size_t m_count = 0;
+    const std::uint8_t* m_batch = nullptr;
+    const std::uint8_t* m_indexed = nullptr;
     int m_line = 0; // line ends passed
     bool m_failed = false;
     int m_failedLine = 0;
@@ -229,23 +320,26 @@ TItemKind KindFromChar(std::uint8_t c)
     return 0;
 }
 
-} // namespace
-
-TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& table)
+// Reads the items that `source` holds into `table`, which is emptied first.
+template<class Source>
+TTextReadResult ParseText(Source& source, TItemTable& table)
 {
     TTextReadResult result;
     table.Clear();
-    TextReader in(bytes);
-    // The work area, with room for one more line than it may hold: a line is
-    // copied in before it is known whether it fits.
-    const auto work = std::make_unique_for_overwrite<std::uint8_t[]>(DescWorkArea + 2 + MaxLineLen + 16);
+    TextReader<Source> in(source);
+    const auto work = std::make_unique_for_overwrite<std::uint8_t[]>(TextReader<Source>::WorkRoom);
+    // A name or source line: its first characters, as many as a field holds.
+    std::uint8_t field[TextReader<Source>::LineRoom];
+    const auto fieldText = [&field](std::size_t len) {
+        return std::string_view(reinterpret_cast<const char*>(field), len);
+    };
 
-    std::string_view line;
+    std::size_t nameLen = 0;
     do {
         if (in.AtEnd())
             return result;
-        line = in.ReadLine();
-    } while (line.empty());
+        nameLen = in.ReadLineTo(field, MaxTextLen);
+    } while (nameLen == 0);
 
     while (!in.AtEnd()) {
         if (table.IsFull()) {
@@ -254,39 +348,17 @@ TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& t
         }
         // Every member has an initialiser: nothing to zero first.
         std::unique_ptr<TItemRec> item(new TItemRec);
-        AssignText(item->Name, line.substr(0, MaxTextLen));
+        AssignText(item->Name, fieldText(nameLen));
         item->Kind = KindFromChar(in.ReadChar());
         in.SkipLine();
         item->GPValue = in.ReadNumber();
         in.SkipLine();
         item->XPValue = in.ReadNumber();
         in.SkipLine();
-        AssignText(item->Source, in.ReadLine(MaxTextLen));
+        AssignText(item->Source, fieldText(in.ReadLineTo(field, MaxTextLen)));
 
-        std::size_t used = 0;
         bool cut = false;
-        int empties = 0;
-        while (empties < 2) {
-            // The line goes to where its entry's characters will be, after
-            // the empty entry that a single empty line before it gives.
-            const std::size_t at = used + (empties == 1 ? 1 : 0) + 1;
-            const std::size_t len = in.ReadLineTo(work.get() + at, MaxLineLen);
-            if (len == 0) {
-                ++empties;
-                continue;
-            }
-            // Lines that no longer fit the work area are left out; reading
-            // goes on to the description's two empty lines.
-            if (!cut && at + len <= std::size_t(DescWorkArea)) {
-                if (empties == 1)
-                    work[used] = 0;
-                work[at - 1] = static_cast<std::uint8_t>(len);
-                used = at + len;
-            } else {
-                cut = true;
-            }
-            empties = 0;
-        }
+        const std::size_t used = in.ReadDescription(work.get(), cut);
         if (cut)
             ++result.CutDescriptions;
         item->Desc.assign(work.get(), work.get() + used);
@@ -294,24 +366,41 @@ TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& t
         table.Append(std::move(item));
         ++result.Added;
 
-        line = {};
-        while (!in.AtEnd() && line.empty())
-            line = in.ReadLine();
+        nameLen = 0;
+        while (!in.AtEnd() && nameLen == 0)
+            nameLen = in.ReadLineTo(field, MaxTextLen);
     }
     result.NumberErrorLine = in.Failed() ? in.FailedLine() : 0;
     return result;
 }
 
+} // namespace
+
+TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& table)
+{
+    TByteSource in(bytes);
+    return ParseText(in, table);
+}
+
 TTextReadResult ReadTextFileInto(const QString& path, TItemTable& table)
 {
-    TFileBytes bytes;
-    if (TIoError error = ReadWholeFile(path, bytes)) {
+    TTextReadResult result;
+    TFileReader in;
+    if (TIoError error = in.Open(path)) {
         table.Clear();
-        TTextReadResult result;
         result.Error = error;
         return result;
     }
-    return ParseTextFile(bytes, table);
+    // The file is read a piece at a time, as the items are made from it.
+    result = ParseText(in, table);
+    if (in.Error()) {
+        // A read that failed part way keeps nothing.
+        table.Clear();
+        TTextReadResult failed;
+        failed.Error = in.Error();
+        return failed;
+    }
+    return result;
 }
 
 QString NumberErrorMessage(int line, int itemsRead)
