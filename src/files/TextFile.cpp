@@ -5,6 +5,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Notify.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -171,6 +172,28 @@ public:
         return value;
     }
 
+    // ReadNumber, then SkipLine.
+    std::int32_t ReadNumberLine()
+    {
+        if (!m_failed && m_next < m_count && m_p < m_end && *m_p > 32) {
+            // The usual line: a valid number alone, ended by a CR that is not
+            // the last byte at hand.
+            const std::uint8_t* const end = m_batch + m_ends[m_next];
+            std::int32_t value = 0;
+            if (end > m_p && static_cast<std::size_t>(end - m_p) <= MaxNumberLen && *end == CR && end + 1 < m_end
+                && ParseNumber(std::string_view(reinterpret_cast<const char*>(m_p), static_cast<std::size_t>(end - m_p)),
+                               value)) {
+                ++m_next;
+                ++m_line;
+                m_p = end + 1 + (end[1] == LF ? 1 : 0);
+                return value;
+            }
+        }
+        const std::int32_t value = ReadNumber();
+        SkipLine();
+        return value;
+    }
+
 private:
     static constexpr std::size_t MaxNumberLen = 32;
     static constexpr std::size_t BatchSize = 8192;
@@ -310,14 +333,23 @@ private:
     to.assign(text.data(), text.size());
 }
 
+// The kind a kind line's first character gives: a digit or shifted digit, or
+// a letter, for each kind in order; any other character gives kind 0.
+constexpr std::array<TItemKind, 256> KindChars = [] {
+    constexpr char Digits[] = "1234567890!@#$%^&";
+    constexpr char Letters[] = "ABCTHJMUOPRDLVWNI";
+    std::array<TItemKind, 256> kinds {};
+    // Backwards, so that a character listed twice gives its first kind.
+    for (int k = KindCount - 1; k >= 0; --k) {
+        kinds[static_cast<std::uint8_t>(Digits[k])] = static_cast<TItemKind>(k);
+        kinds[static_cast<std::uint8_t>(Letters[k])] = static_cast<TItemKind>(k);
+    }
+    return kinds;
+}();
+
 TItemKind KindFromChar(std::uint8_t c)
 {
-    static constexpr char Digits[] = "1234567890!@#$%^&";
-    static constexpr char Letters[] = "ABCTHJMUOPRDLVWNI";
-    for (int k = 0; k < KindCount; ++k)
-        if (c == static_cast<std::uint8_t>(Digits[k]) || c == static_cast<std::uint8_t>(Letters[k]))
-            return static_cast<TItemKind>(k);
-    return 0;
+    return KindChars[c];
 }
 
 // Reads the items that `source` holds into `table`, which is emptied first.
@@ -351,10 +383,8 @@ TTextReadResult ParseText(Source& source, TItemTable& table)
         AssignText(item->Name, fieldText(nameLen));
         item->Kind = KindFromChar(in.ReadChar());
         in.SkipLine();
-        item->GPValue = in.ReadNumber();
-        in.SkipLine();
-        item->XPValue = in.ReadNumber();
-        in.SkipLine();
+        item->GPValue = in.ReadNumberLine();
+        item->XPValue = in.ReadNumberLine();
         AssignText(item->Source, fieldText(in.ReadLineTo(field, MaxTextLen)));
 
         bool cut = false;
