@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The description block fits the work area and is well formed: its
         // entries add up exactly to DescLen, an empty entry stands alone
         // between lines and never ends the block.
-        const std::vector<std::uint8_t>& desc = item.Desc;
+        const TDescBlock& desc = item.Desc;
         FUZZ_CHECK(desc.size() <= std::size_t(DescWorkArea));
         FUZZ_CHECK(item.DescLen() == desc.size());
         FUZZ_CHECK(EntriesFillBlock(desc));

@@ -76,6 +76,8 @@ private slots:
     void tableDelete_data();
     void tableDelete();
     void freeAllItems();
+    void descBlockCopiesShare();
+    void descChunksKeepEveryBlock();
 };
 
 void TestCatalogue::unpack_data()
@@ -115,7 +117,7 @@ void TestCatalogue::displayMapping()
 {
     TItemRec item;
     item.Desc = B({5, 171, 174, 248, 189, 176, 3, 'a', 171, 'b'});
-    const Bytes stored = item.Desc;
+    const Bytes stored(item.Desc.begin(), item.Desc.end());
 
     QVERIFY(UnpackDescription(item) == (Lines {S({189, 189, 176, 189, 176}), S({'a', 189, 'b'})}));
     QVERIFY(item.Desc == stored);
@@ -406,6 +408,62 @@ void TestCatalogue::freeAllItems()
     QCOMPARE(ItemCount(), 0);
     FreeAllItems();
     QCOMPARE(ItemCount(), 0);
+}
+
+// A block's copies share its bytes, and keep them after the block itself and
+// everything that made it are gone.
+void TestCatalogue::descBlockCopiesShare()
+{
+    TDescBlock copy;
+    TDescBlock fromChunk;
+    {
+        const TDescBlock own(B({3, 'o', 'w', 'n'}));
+        copy = own;
+        QCOMPARE(copy.data(), own.data());
+        TDescChunks chunks;
+        const TDescBlock made = chunks.Make(own.data(), own.size());
+        QVERIFY(made.data() != own.data());
+        QVERIFY(made == own);
+        fromChunk = made;
+    }
+    QVERIFY(copy == B({3, 'o', 'w', 'n'}));
+    QVERIFY(fromChunk == B({3, 'o', 'w', 'n'}));
+
+    // Equal bytes are equal blocks wherever they lie; anything else is not.
+    QVERIFY(TDescBlock() == Bytes {});
+    QVERIFY(TDescBlock(Bytes {}).empty());
+    QVERIFY(!(copy == B({3, 'o', 'w'})));
+    QVERIFY(!(copy == B({3, 'o', 'w', 'N'})));
+    TDescBlock assigned;
+    const Bytes bytes = B({1, 'x'});
+    assigned.assign(bytes.data(), bytes.data() + bytes.size());
+    QVERIFY(assigned == TDescBlock({1, 'x'}));
+}
+
+// Blocks made one after another, small and large, each hold their own bytes
+// for as long as they live, in any order they go.
+void TestCatalogue::descChunksKeepEveryBlock()
+{
+    std::vector<Bytes> wanted;
+    std::vector<TDescBlock> blocks;
+    {
+        TDescChunks chunks;
+        for (int i = 0; i < 400; ++i) {
+            const std::size_t size = i % 50 == 7 ? 20000 + std::size_t(i) : std::size_t(i * 37 % 1500);
+            Bytes bytes(size);
+            for (std::size_t b = 0; b < size; ++b)
+                bytes[b] = static_cast<std::uint8_t>(b * 31 + std::size_t(i));
+            blocks.push_back(chunks.Make(bytes.data(), bytes.size()));
+            wanted.push_back(std::move(bytes));
+        }
+    }
+    // Let every other block go first: the rest must stay whole.
+    for (std::size_t i = 0; i < blocks.size(); i += 2)
+        blocks[i] = TDescBlock();
+    for (std::size_t i = 1; i < blocks.size(); i += 2) {
+        QCOMPARE(blocks[i].size(), wanted[i].size());
+        QVERIFY2(blocks[i] == wanted[i], qPrintable(QString::number(i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

@@ -42,7 +42,7 @@ public:
     QStringList ioErrors;
 };
 
-QByteArray AsBytes(const std::vector<std::uint8_t>& v)
+QByteArray AsBytes(std::span<const std::uint8_t> v)
 {
     return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
 }
@@ -505,9 +505,10 @@ TItemTable LargeTable()
     for (int i = 0; i < 36; ++i) {
         TItemRec item = Item("Large item " + std::to_string(i), i % KindCount, i * 100, -i, "Vault " + std::to_string(i));
         const std::size_t size = DescSizes[std::size_t(i) % std::size(DescSizes)];
-        item.Desc.resize(size);
+        std::vector<std::uint8_t> block(size);
         for (std::size_t b = 0; b < size; ++b)
-            item.Desc[b] = static_cast<std::uint8_t>((b * 7 + std::size_t(i)) & 0xFF);
+            block[b] = static_cast<std::uint8_t>((b * 7 + std::size_t(i)) & 0xFF);
+        item.Desc = block;
         table.Append(item);
     }
     return table;

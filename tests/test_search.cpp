@@ -54,7 +54,8 @@ TItemRec Make(const ItemShape& s)
     r.XPValue = s.xp;
     r.GPValue = s.gp;
     r.SetSource(Ansi(s.source));
-    r.Desc.assign(s.desc.begin(), s.desc.end());
+    r.Desc.assign(reinterpret_cast<const std::uint8_t*>(s.desc.constData()),
+                  reinterpret_cast<const std::uint8_t*>(s.desc.constData() + s.desc.size()));
     r.Shown = s.shown;
     return r;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DescBlock.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -45,7 +47,7 @@ struct TItemRec
     std::int32_t XPValue = 0;
     std::int32_t GPValue = 0;
     AnsiString Source;    // at most 80 bytes
-    std::vector<std::uint8_t> Desc; // the packed description block, DescLen bytes
+    TDescBlock Desc;      // the packed description block, DescLen bytes
     bool Shown = true;
 
     std::uint16_t DescLen() const { return static_cast<std::uint16_t>(Desc.size()); }

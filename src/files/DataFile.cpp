@@ -108,6 +108,7 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
     // Names already present, for the doubles test: exact bytes, nothing folded.
     // The views point into records the table owns, which never move.
     TNameSet names(std::min<std::size_t>(most, MaxItems));
+    TDescChunks chunks;
     for (int i = 0; i < table.Count(); ++i)
         names.Add(table[i].Name);
 
@@ -132,7 +133,7 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
             item->XPValue = ReadInt32(h + 82);
             item->GPValue = ReadInt32(h + 86);
             AssignText(item->Source, TextView(h + 90));
-            item->Desc.assign(h + ItemHeaderSize, h + ItemHeaderSize + descLen);
+            item->Desc = chunks.Make(h + ItemHeaderSize, descLen);
             item->Shown = true;
             names.AddLast(item->Name);
             table.Append(std::move(item));

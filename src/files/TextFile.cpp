@@ -6,12 +6,10 @@
 #include "catalogue/Notify.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string_view>
-
 
 namespace {
 
@@ -360,6 +358,7 @@ TTextReadResult ParseText(Source& source, TItemTable& table)
     table.Clear();
     TextReader<Source> in(source);
     const auto work = std::make_unique_for_overwrite<std::uint8_t[]>(TextReader<Source>::WorkRoom);
+    TDescChunks chunks;
     // A name or source line: its first characters, as many as a field holds.
     std::uint8_t field[TextReader<Source>::LineRoom];
     const auto fieldText = [&field](std::size_t len) {
@@ -391,7 +390,7 @@ TTextReadResult ParseText(Source& source, TItemTable& table)
         const std::size_t used = in.ReadDescription(work.get(), cut);
         if (cut)
             ++result.CutDescriptions;
-        item->Desc.assign(work.get(), work.get() + used);
+        item->Desc = chunks.Make(work.get(), used);
         item->Shown = true;
         table.Append(std::move(item));
         ++result.Added;
