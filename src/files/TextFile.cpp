@@ -48,22 +48,11 @@ public:
         if (m_failed)
             return 0;
         std::size_t len = 0;
-        for (;;) {
-            const std::uint8_t* const end = NextEnd();
-            const auto part = static_cast<std::size_t>(end - m_p);
+        ToLineEnd([&](std::size_t part) {
             if (len < max)
                 CopyLine(out + len, std::min(part, max - len), LineRoom - len);
             len += part;
-            m_p = end;
-            if (end < m_end) {
-                // A CR is taken with the line; a Ctrl-Z stays to end the text.
-                m_next += *end == CR ? 1 : 0;
-                break;
-            }
-            // A line that goes on past the bytes at hand goes on in the next ones.
-            if (!Refill(1))
-                break;
-        }
+        });
         SkipLineEnd();
         return std::min(len, max);
     }
@@ -128,16 +117,7 @@ public:
     {
         if (m_failed)
             return;
-        for (;;) {
-            const std::uint8_t* const end = NextEnd();
-            m_p = end;
-            if (end < m_end) {
-                m_next += *end == CR ? 1 : 0;
-                break;
-            }
-            if (!Refill(1))
-                break;
-        }
+        ToLineEnd([](std::size_t) {});
         SkipLineEnd();
     }
 
@@ -217,6 +197,27 @@ private:
     }
     // True when at least n bytes are at hand, reading more when needed.
     bool Have(std::size_t n) { return static_cast<std::size_t>(m_end - m_p) >= n || Refill(n); }
+
+    // Moves m_p to the end of the line: the next CR or Ctrl-Z, or the end of
+    // the text. Each piece of the line that lies at hand is shown to
+    // part(length) while m_p is at its start.
+    template<class Part>
+    void ToLineEnd(Part part)
+    {
+        for (;;) {
+            const std::uint8_t* const end = NextEnd();
+            part(static_cast<std::size_t>(end - m_p));
+            m_p = end;
+            if (end < m_end) {
+                // A CR is taken with the line; a Ctrl-Z stays to end the text.
+                m_next += *end == CR ? 1 : 0;
+                return;
+            }
+            // A line that goes on past the bytes at hand goes on in the next ones.
+            if (!Refill(1))
+                return;
+        }
+    }
 
     // The first CR or Ctrl-Z at or after m_p, or m_end when the bytes at hand
     // hold none. The line ends are found a batch of bytes at a time.
