@@ -7,6 +7,10 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<AnsiString>;
 Q_DECLARE_METATYPE(Bytes)
@@ -78,6 +82,7 @@ private slots:
     void freeAllItems();
     void descBlockCopiesShare();
     void descChunksKeepEveryBlock();
+    void recordsReuseFreedMemory();
 };
 
 void TestCatalogue::unpack_data()
@@ -464,6 +469,43 @@ void TestCatalogue::descChunksKeepEveryBlock()
         QCOMPARE(blocks[i].size(), wanted[i].size());
         QVERIFY2(blocks[i] == wanted[i], qPrintable(QString::number(i)));
     }
+}
+
+// Records made and freed in any order, past several slabs of them, each keep
+// their own fields; freed memory is handed out again.
+void TestCatalogue::recordsReuseFreedMemory()
+{
+    const auto make = [](int i) {
+        auto item = std::make_unique<TItemRec>();
+        item->SetName("Record number " + std::to_string(i));
+        item->XPValue = i;
+        item->Desc = B({1, i & 0xFF});
+        return item;
+    };
+    std::vector<std::unique_ptr<TItemRec>> records;
+    for (int i = 0; i < 700; ++i)
+        records.push_back(make(i));
+    std::vector<const void*> freed;
+    for (std::size_t i = 0; i < records.size(); i += 3) {
+        freed.push_back(records[i].get());
+        records[i].reset();
+    }
+    [[maybe_unused]] int reused = 0;
+    for (std::size_t i = 0; i < records.size(); i += 3) {
+        records[i] = make(int(i) + 10000);
+        reused += std::find(freed.begin(), freed.end(), records[i].get()) != freed.end() ? 1 : 0;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const int n = i % 3 == 0 ? int(i) + 10000 : int(i);
+        QCOMPARE(records[i]->Name, "Record number " + std::to_string(n));
+        QCOMPARE(records[i]->XPValue, n);
+        QVERIFY(records[i]->Desc == B({1, n & 0xFF}));
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    // The freed records' memory was handed out again. (The address-checked
+    // build gives every record memory of its own, so that it sees misuse.)
+    QCOMPARE(reused, int(freed.size()));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)
