@@ -68,16 +68,34 @@ TDescBlock TDescChunks::Make(const std::uint8_t* bytes, std::size_t size)
         block.assign(bytes, bytes + size);
         return block;
     }
+    std::memcpy(Room(size), bytes, size);
+    return Take(size);
+}
+
+std::uint8_t* TDescChunks::Room(std::size_t size)
+{
     if (m_capacity - m_used < size) {
-        m_chunk = NewChunk(ChunkSize);
+        m_capacity = std::max(ChunkSize, size);
+        m_chunk = NewChunk(m_capacity);
         m_used = 0;
-        m_capacity = ChunkSize;
     }
-    std::uint8_t* const at = m_chunk.get() + m_used;
-    std::memcpy(at, bytes, size);
+    return m_chunk.get() + m_used;
+}
+
+TDescBlock TDescChunks::Take(std::size_t size)
+{
+    TDescBlock block;
+    if (size == 0)
+        return block;
+    const std::uint8_t* const at = m_chunk.get() + m_used;
+#if defined(HOARDEX_ASAN)
+    // A block of its own, whose end the address checker knows.
+    block.assign(at, at + size);
+#else
     m_used += size;
     block.m_chunk = m_chunk;
     block.m_data = at;
     block.m_size = size;
+#endif
     return block;
 }

@@ -50,6 +50,11 @@ class TDescChunks
 {
 public:
     TDescBlock Make(const std::uint8_t* bytes, std::size_t size);
+    // Room for at least `size` bytes where the next block will begin, so
+    // that a block can be built in place; good until the next call.
+    std::uint8_t* Room(std::size_t size);
+    // The block of the first `size` bytes at the last Room (size <= its size).
+    TDescBlock Take(std::size_t size);
 
 private:
     std::shared_ptr<std::uint8_t[]> m_chunk;

@@ -58,11 +58,12 @@ public:
     }
 
     // Reads description lines up to the two empty lines that end them and
-    // packs them into `work` (WorkRoom bytes): a length byte and the
-    // characters of each line, an empty entry for a single empty line.
-    // Returns the block's size; `cut` tells that lines which no longer fitted
-    // the work area were left out.
-    std::size_t ReadDescription(std::uint8_t* work, bool& cut)
+    // packs them into `work`, which has room for `room` bytes: a length byte
+    // and the characters of each line, an empty entry for a single empty
+    // line. When `room` runs short, the block moves on to `spare` (WorkRoom
+    // bytes), and `work` and `room` say so. Returns the block's size; `cut`
+    // tells that lines which no longer fitted the work area were left out.
+    std::size_t ReadDescription(std::uint8_t*& work, std::size_t& room, std::uint8_t* spare, bool& cut)
     {
         if (m_failed)
             return 0;
@@ -72,6 +73,13 @@ public:
             // The line goes to where its entry's characters will be, after
             // the empty entry that a single empty line before it gives.
             const std::size_t at = used + empties + 1;
+            if (at + LineRoom > room) {
+                // Out of room: go on in the spare work area, which holds the
+                // largest description.
+                std::memcpy(spare, work, used);
+                work = spare;
+                room = WorkRoom;
+            }
             std::size_t len;
             const std::uint8_t* end = nullptr;
             if (m_next < m_count && static_cast<std::size_t>(m_end - m_p) > ShortLine + 1)
@@ -351,6 +359,9 @@ TItemKind KindFromChar(std::uint8_t c)
     return KindChars[c];
 }
 
+// Room for a description where it will be kept: more than most need.
+constexpr std::size_t FirstRoom = 4096;
+
 // Reads the items that `source` holds into `table`, which is emptied first.
 template<class Source>
 TTextReadResult ParseText(Source& source, TItemTable& table)
@@ -387,11 +398,14 @@ TTextReadResult ParseText(Source& source, TItemTable& table)
         item->XPValue = in.ReadNumberLine();
         AssignText(item->Source, fieldText(in.ReadLineTo(field, MaxTextLen)));
 
+        // The block is built where it will be kept, as long as it fits there.
         bool cut = false;
-        const std::size_t used = in.ReadDescription(work.get(), cut);
+        std::size_t room = FirstRoom;
+        std::uint8_t* block = chunks.Room(room);
+        const std::size_t used = in.ReadDescription(block, room, work.get(), cut);
         if (cut)
             ++result.CutDescriptions;
-        item->Desc = chunks.Make(work.get(), used);
+        item->Desc = block == work.get() ? chunks.Make(work.get(), used) : chunks.Take(used);
         item->Shown = true;
         table.Append(std::move(item));
         ++result.Added;
