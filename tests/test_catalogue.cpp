@@ -1,5 +1,6 @@
 // The item store: description blocks, the shared text routines, Windows-1252
 // at the program's edge and the item table.
+#include "catalogue/AddressChecked.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
@@ -501,7 +502,7 @@ void TestCatalogue::recordsReuseFreedMemory()
         QCOMPARE(records[i]->XPValue, n);
         QVERIFY(records[i]->Desc == B({1, n & 0xFF}));
     }
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(HOARDEX_ADDRESS_CHECKED)
     // The freed records' memory was handed out again. (The address-checked
     // build gives every record memory of its own, so that it sees misuse.)
     QCOMPARE(reused, int(freed.size()));

@@ -1,19 +1,13 @@
 #include "DescBlock.h"
 
+#include "AddressChecked.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HOARDEX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HOARDEX_ASAN 1
-#endif
-#endif
-
-#if defined(HOARDEX_ASAN)
+#if defined(HOARDEX_ADDRESS_CHECKED)
 // Every block in a chunk of its own, so that the address checker sees where
 // each one ends.
 constexpr std::size_t ChunkSize = 0;
@@ -88,7 +82,7 @@ TDescBlock TDescChunks::Take(std::size_t size)
     if (size == 0)
         return block;
     const std::uint8_t* const at = m_chunk.get() + m_used;
-#if defined(HOARDEX_ASAN)
+#if defined(HOARDEX_ADDRESS_CHECKED)
     // A block of its own, whose end the address checker knows.
     block.assign(at, at + size);
 #else

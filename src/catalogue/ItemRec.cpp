@@ -1,5 +1,7 @@
 #include "ItemRec.h"
 
+#include "AddressChecked.h"
+
 #include <new>
 
 const std::array<TKindInfo, KindCount> Kinds = {{
@@ -24,15 +26,7 @@ const std::array<TKindInfo, KindCount> Kinds = {{
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define HOARDEX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HOARDEX_ASAN 1
-#endif
-#endif
-
-#if defined(HOARDEX_ASAN)
+#if defined(HOARDEX_ADDRESS_CHECKED)
 constexpr bool PoolRecords = false; // the address checker sees every record on its own
 #else
 constexpr bool PoolRecords = true;
