@@ -151,8 +151,8 @@ template<typename Read> void TimeTableRead(benchmark::State& state, const QStrin
     state.SetBytesProcessed(state.iterations() * FileSize(path));
 }
 
-// The baseline of the readers: the same routine they read with, into a new
-// buffer each time, as they do.
+// The baseline of the readers: the file's bytes read into memory, into a new
+// buffer each time.
 void TimeBytesRead(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {

@@ -122,21 +122,11 @@ std::size_t FindLineEnds(const std::uint8_t* bytes, std::size_t size, std::uint3
     return Chosen()(bytes, size, out);
 }
 
-bool LineEndsUseWideInstructions()
-{
-    return Chosen() != FindLineEndsPortable;
-}
-
 #else
 
 std::size_t FindLineEnds(const std::uint8_t* bytes, std::size_t size, std::uint32_t* out)
 {
     return FindLineEndsPortable(bytes, size, out);
-}
-
-bool LineEndsUseWideInstructions()
-{
-    return false;
 }
 
 #endif

@@ -81,18 +81,10 @@ public:
                 room = WorkRoom;
             }
             std::size_t len;
-            const std::uint8_t* end = nullptr;
-            if (m_next < m_count && static_cast<std::size_t>(m_end - m_p) > ShortLine + 1)
-                end = m_batch + m_ends[m_next];
-            if (end && end >= m_p && static_cast<std::size_t>(end - m_p) <= ShortLine && *end == CR) {
-                // The usual line: whole among the bytes at hand, short, and
-                // ended by a CR that is not the last byte at hand.
+            if (const std::uint8_t* const end = PlainLineEnd(ShortLine)) {
                 len = static_cast<std::size_t>(end - m_p);
-                for (std::size_t i = 0; i < ShortLine; i += 16)
-                    std::memcpy(work + at + i, m_p + i, 16);
-                ++m_next;
-                ++m_line;
-                m_p = end + 1 + (end[1] == LF ? 1 : 0);
+                CopyLine(work + at, len, LineRoom);
+                PassLineEnd(end);
             } else {
                 len = ReadLineTo(work + at, MaxLineLen);
             }
@@ -161,17 +153,13 @@ public:
     // ReadNumber, then SkipLine.
     std::int32_t ReadNumberLine()
     {
-        if (!m_failed && m_next < m_count && m_p < m_end && *m_p > 32) {
-            // The usual line: a valid number alone, ended by a CR that is not
-            // the last byte at hand.
-            const std::uint8_t* const end = m_batch + m_ends[m_next];
+        // The usual line: a valid number alone on it.
+        if (!m_failed && m_p < m_end && *m_p > 32) {
             std::int32_t value = 0;
-            if (end > m_p && static_cast<std::size_t>(end - m_p) <= MaxNumberLen && *end == CR && end + 1 < m_end
-                && ParseNumber(std::string_view(reinterpret_cast<const char*>(m_p), static_cast<std::size_t>(end - m_p)),
-                               value)) {
-                ++m_next;
-                ++m_line;
-                m_p = end + 1 + (end[1] == LF ? 1 : 0);
+            const std::uint8_t* const end = PlainLineEnd(MaxNumberLen);
+            if (end && ParseNumber(std::string_view(reinterpret_cast<const char*>(m_p), static_cast<std::size_t>(end - m_p)),
+                                   value)) {
+                PassLineEnd(end);
                 return value;
             }
         }
@@ -205,6 +193,26 @@ private:
     }
     // True when at least n bytes are at hand, reading more when needed.
     bool Have(std::size_t n) { return static_cast<std::size_t>(m_end - m_p) >= n || Refill(n); }
+
+    // The CR that ends the line at m_p, when the line is found among the
+    // bytes at hand, holds at most `most` characters and is ended by a CR
+    // that is not the last byte at hand; nullptr otherwise.
+    const std::uint8_t* PlainLineEnd(std::size_t most) const
+    {
+        if (m_next >= m_count)
+            return nullptr;
+        const std::uint8_t* const end = m_batch + m_ends[m_next];
+        const bool plain = end >= m_p && static_cast<std::size_t>(end - m_p) <= most && *end == CR && end + 1 < m_end;
+        return plain ? end : nullptr;
+    }
+
+    // Moves past a line end that PlainLineEnd gave: the CR and an LF after it.
+    void PassLineEnd(const std::uint8_t* end)
+    {
+        ++m_next;
+        ++m_line;
+        m_p = end + 1 + (end[1] == LF ? 1 : 0);
+    }
 
     // Moves m_p to the end of the line: the next CR or Ctrl-Z, or the end of
     // the text. Each piece of the line that lies at hand is shown to
