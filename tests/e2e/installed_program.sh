@@ -29,6 +29,42 @@ prefix=$scratch/root/usr
 [ -f "$prefix/share/icons/hicolor/256x256/apps/hoardex.png" ] || fail "the package has no application icon"
 installed=$prefix/lib/hoardex
 
+# The package's desktop metadata, manual pages, completion and lintian's verdict.
+metainfo=$prefix/share/metainfo/org.example.hoardex.metainfo.xml
+[ -f "$metainfo" ] || fail "the package has no AppStream metainfo file"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/appstream.log" 2>&1 \
+    || { cat "$scratch/appstream.log" >&2; fail "appstreamcli does not accept the metainfo file"; }
+grep -q '^Exec=hoardex %f$' "$prefix/share/applications/hoardex.desktop" \
+    || fail "the desktop entry does not pass the file to the program"
+for page in hoardex hoardex-tool; do
+    man_file=$prefix/share/man/man1/$page.1.gz
+    [ -f "$man_file" ] || fail "the package has no manual page $page(1)"
+    LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$man_file" >"$scratch/man.txt" 2>"$scratch/man.err" \
+        || fail "man cannot show $page(1)"
+    [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err" >&2; fail "man warns about $page(1)"; }
+    grep -q "^NAME" "$scratch/man.txt" || fail "$page(1) has no NAME section"
+done
+completion=$prefix/share/bash-completion/completions/hoardex-tool
+[ -f "$completion" ] || fail "the package has no bash completion for hoardex-tool"
+# Every command of the tool's usage text is offered, and each command's options.
+tool_usage=$("$prefix/bin/hoardex-tool" 2>&1 || true)  # no command: the usage, exit status 2
+usage_commands=$(echo "$tool_usage" | awk '{ for (i = 1; i < NF; i++) if ($i == "hoardex-tool") print $(i + 1) }' | sort -u)
+complete_words() {
+    bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"; shift
+        COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+        _hoardex_tool; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@" | sort -u
+}
+[ -n "$usage_commands" ] || fail "hoardex-tool printed no usage"
+[ "$(complete_words hoardex-tool "")" = "$usage_commands" ] \
+    || fail "the completion offers '$(complete_words hoardex-tool "" | tr '\n' ' ')', the tool has '$(echo $usage_commands)'"
+for command in $usage_commands; do
+    usage_options=$(echo "$tool_usage" | grep -E "hoardex-tool $command( |\$)" | grep -oE -- '--[a-z]+' | sort -u)
+    [ "$(complete_words hoardex-tool "$command" --)" = "$usage_options" ] \
+        || fail "the completion offers '$(complete_words hoardex-tool "$command" -- | tr '\n' ' ')' after $command, the tool has '$(echo $usage_options)'"
+done
+lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 \
+    || { cat "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
+
 # Run as a user who may not write in the install folder: "nobody" when we are
 # root, else ourselves with the folder made read-only.
 outdir=$scratch/home
