@@ -8,7 +8,7 @@ out=${2:-$root/docs/screenshots}
 mkdir -p "$out"
 
 if [ -z "${DISPLAY:-}" ] || [ "${HOARDEX_IN_XVFB:-}" != 1 ]; then
-    exec env HOARDEX_IN_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$bin" "$out"
+    exec env HOARDEX_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$bin" "$out"
 fi
 
 source "$root/tests/e2e/x11lib.sh"
@@ -78,3 +78,18 @@ item=$(xdotool search --onlyvisible --name '.' | while read -r id; do
     [ "$(xdotool getwindowname "$id")" != "$caption" ] && echo "$id"; done | tail -n 1)
 [ -n "$item" ] && grab "$item" "$out/item-window.png"
 
+
+# The main window on a screen of twice the density: the same program at scale 2.
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+QT_SCALE_FACTOR=2 "$bin/hoardex" &
+pid=$!
+load=$(wait_window_size "$caption" 828x280)
+focus_window "$load"
+xdotool key Return
+main=$(wait_window_size "$caption" 1262x878)
+sleep 0.5
+focus_window "$main"
+click_at "$main" 120 260
+sleep 0.3
+grab "$main" "$out/main-window-scale2.png"
