@@ -430,8 +430,8 @@ void TestLoadDialog::refusedNameStays()
         QCOMPARE(shown.front().title, QStringLiteral("Hoardex"));
     else
         QCOMPARE(shown.front().title, QStringLiteral("Error"));
-    if (!message.isEmpty())
-        QCOMPARE(shown.front().text, message);
+    if (!message.isEmpty()) // the program's message, then the file on a line of its own
+        QCOMPARE(shown.front().text, message + QLatin1Char('\n') + QDir::toNativeSeparators(path));
     else
         QVERIFY2(shown.front().text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.front().text));
 

@@ -1317,7 +1317,9 @@ void TestMainWindow::failedReplaceKeepsItems()
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Hoardex"));
-    QCOMPARE(MessageBox::shown().front().text, QStringLiteral("File not found."));
+    // The program's message, then the file on a line of its own.
+    QCOMPARE(MessageBox::shown().front().text,
+             QStringLiteral("File not found.\n") + QDir::toNativeSeparators(m_work->filePath(QStringLiteral("missing.dat"))));
     QVERIFY(Items == before);
     QCOMPARE(ListItemPointers(), pointers);
     QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots")}));

@@ -464,7 +464,8 @@ void TIList::SaveDataIconClick()
     CurrentFileName = chosen;
     if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
         const QFileInfo folder(QFileInfo(CurrentFileName).absolutePath());
-        const QString text = SaveErrorText(error, folder.absoluteFilePath(), folder.isDir() && !folder.isWritable());
+        const QString text = SaveErrorText(error, CurrentFileName, folder.absoluteFilePath(),
+                                           folder.isDir() && !folder.isWritable());
         MessageBox::IoErrorText(this, text);
         return;
     }

@@ -17,3 +17,7 @@ struct TIoError
     static TIoError FromErrno(int err, const QString& path);
     static TIoError DiskFull() { return {101}; }
 };
+
+// The text of the box that reports an input/output error about a file: the
+// message and its period, then the file's full name on a line of its own.
+QString FileErrorText(const QString& message, const QString& fileName);

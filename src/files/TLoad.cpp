@@ -160,7 +160,7 @@ void TLoad::OpenChosenFile()
         TItemTable fresh;
         const TTextReadResult result = ReadTextFileInto(CurrentFileName, fresh);
         if (result.Error) {
-            MessageBox::IoError(this, result.Error.Message());
+            MessageBox::FileError(this, result.Error.Message(), CurrentFileName);
             return;
         }
         if (fresh.IsEmpty()) {

@@ -317,7 +317,7 @@ void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget
     if (!error)
         error = closed;
     if (error)
-        MessageBox::IoError(owner, error.Message());
+        MessageBox::FileError(owner, error.Message(), ItemIndex->text());
 }
 
 void TForm2::BitBtn1Click()
