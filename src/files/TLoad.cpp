@@ -52,6 +52,7 @@ TLoad::TLoad(QWidget* parent)
     FileName->setObjectName(QStringLiteral("FileName"));
     FileName->setGeometry(4, 24, 309, 27);
     FileName->setFont(TimesFont(16, false));
+    FileName->setAccessibleName(QStringLiteral("File Name"));
     FileName->installEventFilter(this);
 
     BitBtn1 = Button(this, QStringLiteral("BitBtn1"), QStringLiteral("Browse"), QRect(316, 22, 95, 33));

@@ -124,6 +124,7 @@ TForm2::TForm2(QWidget* parent)
     ExtraLines = new TLinesSpinEdit(this);
     ExtraLines->setObjectName(QStringLiteral("ExtraLines"));
     ExtraLines->setGeometry(336, 63, 55, 26);
+    ExtraLines->setAccessibleName(QStringLiteral("Lines Between Items"));
     ExtraLines->setRange(MinExtraLines, MaxExtraLines);
     ExtraLines->setValue(DefaultExtraLines);
 
@@ -131,6 +132,7 @@ TForm2::TForm2(QWidget* parent)
     ItemIndex = new QLineEdit(this);
     ItemIndex->setObjectName(QStringLiteral("ItemIndex"));
     ItemIndex->setGeometry(78, 98, 227, 22);
+    ItemIndex->setAccessibleName(QStringLiteral("File Name"));
     ItemIndex->setFont(TimesFont(13, true));
     SetTextColour(ItemIndex, Qt::black);
     // File names keep the case they are typed in: the file system tells
