@@ -2,7 +2,7 @@
 // the main window (any number at once, each centred and in front, modeless),
 // the resize rule, closing one window alone, and staying a copy of the item
 // as it was when it opened.
-#include "app/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"

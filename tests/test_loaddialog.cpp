@@ -1,8 +1,8 @@
 // The load dialog shown at start-up: its first state, every way out of it,
 // the names it refuses and stays open for, and its Browse button.
 #include "TestFiles.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"

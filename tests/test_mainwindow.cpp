@@ -2,8 +2,8 @@
 // add, delete and change of kind, the spin edits, the resize rule, the status
 // bar, and the main window's load and save commands.
 #include "TestFiles.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"

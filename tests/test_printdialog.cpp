@@ -3,8 +3,8 @@
 // (replace, append, failures, a full disk), printing into a PDF read back with
 // pdftotext, the no-printer path, and the About and readme forms.
 #include "TestFiles.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"

@@ -1,7 +1,7 @@
 // The search dialog, the range dialog and the main window's search and filter
 // commands, with their real widgets: the three search buttons, the two range
 // buttons, the Show Only box, the restore on the status bar and the quick box.
-#include "app/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"

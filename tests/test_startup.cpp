@@ -1,8 +1,8 @@
 // Start-up: the windows created at start, the readme copied into the About
 // box, and the whole chain from the load dialog to the end of the main window.
 #include "TestFiles.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"

@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "MessageBox.h"
+#include "controls/MessageBox.h"
 #include "TIList.h"
 #include "controls/Balloon.h"
 #include "catalogue/Catalogue.h"

@@ -1,9 +1,9 @@
 #include "TIList.h"
 
 #include "controls/Fonts.h"
-#include "FileDialog.h"
+#include "controls/FileDialog.h"
 #include "Pictures.h"
-#include "MessageBox.h"
+#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "controls/LineHeightDelegate.h"
 #include "catalogue/Notify.h"

@@ -1,8 +1,8 @@
 #include "TLoad.h"
 
 #include "controls/Fonts.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "files/DataFile.h"

@@ -1,5 +1,5 @@
 // The item list and the item editor of the main window.
-#include "app/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
