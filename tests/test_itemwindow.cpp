@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/TItemShow.h"
@@ -86,6 +87,7 @@ private:
 
 void TestItemWindow::initTestCase()
 {
+    InstallProgramHooks(); // as the program does where it starts
     QApplication::setQuitOnLastWindowClosed(false);
     m_iconDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_iconDir->isValid());
@@ -96,6 +98,7 @@ void TestItemWindow::initTestCase()
 
 void TestItemWindow::init()
 {
+    ResetProgramState();
     MessageBox::setTestMode(true);
     MessageBox::clearShown();
     Items.Clear();
@@ -106,6 +109,7 @@ void TestItemWindow::init()
 void TestItemWindow::cleanup()
 {
     DestroyWindows(); // every item window still open goes with the main window
+    ResetProgramState();
     QVERIFY(ItemShow.isNull());
     Items.Clear();
 }

@@ -1,5 +1,7 @@
 #include "Label3D.h"
 
+#include "Fonts.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
@@ -171,9 +173,5 @@ void SetCaptionLook(TLabel3D* label, const QColor& fontColor, int pixelSize)
     label->SetColorShadow(QColor(0, 0, 0));
     label->SetColorHighlight(label->palette().color(QPalette::HighlightedText));
     label->SetFontColor(fontColor);
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    font.setItalic(true);
-    label->setFont(font);
+    label->setFont(TimesFont(pixelSize, true, true));
 }
