@@ -57,18 +57,6 @@ QPushButton* TopButton(QWidget* parent, const QString& name, int left, const QSt
     return b;
 }
 
-// The captions are drawn raised (TLabel3D), blue unless told otherwise.
-TLabel3D* CaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                       const QColor& color = QColor(0, 0, 255), int pixelSize = 16)
-{
-    auto* l = new TLabel3D(text, parent);
-    l->setObjectName(name);
-    SetCaptionLook(l, color, pixelSize);
-    l->move(left, top);
-    l->adjustSize();
-    return l;
-}
-
 QFrame* LoweredPanel(QWidget* parent, const QString& name)
 {
     auto* f = new QFrame(parent);
@@ -175,7 +163,7 @@ void TIList::CreateControls()
     IconPanel->setObjectName(QStringLiteral("IconPanel"));
     IconPanel->setFrameStyle(QFrame::NoFrame);
 
-    Label3D1 = CaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4, QColor(0, 0, 0), 15);
+    Label3D1 = NewCaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4, QColor(0, 0, 0), 15);
     ShowOnly = new QComboBox(IconPanel);
     ShowOnly->setObjectName(QStringLiteral("ShowOnly"));
     ShowOnly->setGeometry(82, 3, 165, 22);
@@ -218,7 +206,7 @@ void TIList::CreateControls()
     SaveDataIcon->setIcon(ButtonPicture("save-data"));
     Exit->setIcon(ButtonPicture("exit"));
 
-    LQuick = CaptionLabel(this, QStringLiteral("LQuick"), QStringLiteral("Quick:"), 4, 42);
+    LQuick = NewCaptionLabel(this, QStringLiteral("LQuick"), QStringLiteral("Quick:"), 4, 42);
     Quick = new QLineEdit(this);
     Quick->setObjectName(QStringLiteral("Quick"));
     Quick->setGeometry(58, 38, 203, 25);
@@ -250,7 +238,7 @@ void TIList::CreateControls()
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(16, 42, 32, 32);
     Image2->setPixmap(ButtonPicture("xp").pixmap(32, 32));
-    LXP = CaptionLabel(InfoPanel, QStringLiteral("LXP"), QStringLiteral("XP Value:"), 52, 48);
+    LXP = NewCaptionLabel(InfoPanel, QStringLiteral("LXP"), QStringLiteral("XP Value:"), 52, 48);
     XP = new TSpinEdit(InfoPanel);
     XP->setObjectName(QStringLiteral("XP"));
     XP->setGeometry(130, 46, 89, 24);
@@ -260,7 +248,7 @@ void TIList::CreateControls()
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(16, 76, 32, 32);
     Image3->setPixmap(ButtonPicture("gp").pixmap(32, 32));
-    LGP = CaptionLabel(InfoPanel, QStringLiteral("LGP"), QStringLiteral("GP Value:"), 54, 84);
+    LGP = NewCaptionLabel(InfoPanel, QStringLiteral("LGP"), QStringLiteral("GP Value:"), 54, 84);
     GP = new TSpinEdit(InfoPanel);
     GP->setObjectName(QStringLiteral("GP"));
     GP->setGeometry(130, 82, 89, 24);
@@ -286,7 +274,7 @@ void TIList::CreateControls()
     Desc->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Desc->setTabChangesFocus(false);
 
-    LPage = CaptionLabel(InfoPanel, QStringLiteral("LPage"), QStringLiteral("Source:"), 8, 350);
+    LPage = NewCaptionLabel(InfoPanel, QStringLiteral("LPage"), QStringLiteral("Source:"), 8, 350);
     Page = new QLineEdit(InfoPanel);
     Page->setObjectName(QStringLiteral("Page"));
     Page->setGeometry(64, 348, 291, 22);

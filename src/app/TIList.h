@@ -108,7 +108,7 @@ public:
     void ResetStatus();
     void RestorePointer();
 
-    // Search and filters (src/search/).
+    // Search and filters (SearchCommands.cpp).
     // NSearch, DSearch, NDSearch (tags 0, 1, 2): the search dialog, then that search.
     void NSearchClick(QObject* sender);
     // XPS (tag 0) and GPS (tag 1): the range dialog on XP or GP values.
@@ -124,14 +124,14 @@ public:
     // Connects the controls above; called by CreateControls.
     void ConnectSearchControls();
 
-    // Printing, saving as text, About and help (src/output/).
+    // Printing, saving as text, About and help (OutputCommands.cpp).
     // PrnButton (tag 1) opens the print/save dialog for printing, SaveItems
     // (tag 0) for saving; the status bar is reset when it has closed.
     void PrnButtonClick(QObject* sender);
     // BHelp (tag 0) shows the readme, BAbout (tag 1) the About box.
     void BHelpClick(QObject* sender);
 
-    // The item window (src/catalogue/).
+    // The item window (ItemWindowCommands.cpp).
     // A double-click on a list line opens its item in a window of its own.
     void ItemLDblClick();
 

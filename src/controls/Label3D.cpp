@@ -175,3 +175,14 @@ void SetCaptionLook(TLabel3D* label, const QColor& fontColor, int pixelSize)
     label->SetFontColor(fontColor);
     label->setFont(TimesFont(pixelSize, true, true));
 }
+
+TLabel3D* NewCaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                          const QColor& fontColor, int pixelSize)
+{
+    auto* l = new TLabel3D(text, parent);
+    l->setObjectName(name);
+    SetCaptionLook(l, fontColor, pixelSize);
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
