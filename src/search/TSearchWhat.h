@@ -7,7 +7,7 @@ class QLabel;
 class QPushButton;
 
 // The search dialog: the search text, with the history of accepted texts in
-// its drop-down list. Created once at start-up and hidden between uses, so
+// its drop-down list. Made once by the main window and hidden between uses, so
 // the text and the history stay for the next search.
 class TSearchWhat : public QDialog
 {

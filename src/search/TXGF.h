@@ -7,7 +7,7 @@ class QPushButton;
 class TRangeSpin;
 
 // The value range dialog: a minimum and a maximum for the XP or GP search.
-// Created once at start-up and hidden between uses, so the two bounds keep
+// Made once by the main window and hidden between uses, so the two bounds keep
 // their last values and are shared by the XP and GP searches.
 class TXGF : public QDialog
 {
