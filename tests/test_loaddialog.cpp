@@ -9,6 +9,7 @@
 #include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "files/LastFile.h"
 #include "files/DataFile.h"
 #include "files/TLoad.h"
 #include "files/TextFile.h"
@@ -165,6 +166,7 @@ void TestLoadDialog::initTestCase()
 void TestLoadDialog::init()
 {
     ResetProgramState();
+    ForgetLastFile(); // each case starts as on a first start
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     m_work = std::make_unique<QTemporaryDir>();

@@ -12,6 +12,7 @@
 #include "catalogue/Description.h"
 #include "catalogue/TChange.h"
 #include "controls/SpinEdit.h"
+#include "files/LastFile.h"
 #include "files/DataFile.h"
 #include "files/FileNames.h"
 
@@ -205,6 +206,7 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     ResetProgramState();
+    ForgetLastFile(); // each case starts as on a first start
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     m_work = std::make_unique<QTemporaryDir>();

@@ -14,6 +14,7 @@
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
 #include "files/FileNames.h"
+#include "files/LastFile.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
 #include "search/TSearchWhat.h"
@@ -72,7 +73,11 @@ TIList::TIList(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("IList"));
-    setWindowTitle(ProgramCaption());
+    SetListFile(QString());
+    SetTableChangedObserver([](bool changed) {
+        if (IList)
+            IList->setWindowModified(changed);
+    });
     setFont(TimesFont(13));
     resize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
     setMinimumSize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
@@ -83,8 +88,10 @@ TIList::TIList(QWidget* parent)
 
 TIList::~TIList()
 {
-    if (IList == this)
+    if (IList == this) {
         IList = nullptr;
+        SetTableChangedObserver(nullptr);
+    }
     // The dialogs go with the window; their aliases must not outlive them.
     if (SearchWhat == m_searchWhat)
         SearchWhat = nullptr;
@@ -439,6 +446,15 @@ void TIList::RestorePointer()
     }
 }
 
+void TIList::SetListFile(const QString& fileName)
+{
+    // Qt puts the mark of unsaved changes where the title holds "[*]".
+    setWindowFilePath(fileName);
+    const QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
+    setWindowTitle(name + QStringLiteral("[*] - ") + ProgramCaption());
+    setWindowModified(TableChanged());
+}
+
 void TIList::ResetStatus()
 {
     Prog->setValue(0);
@@ -493,6 +509,8 @@ void TIList::LoadDataIconClick()
         Items.Swap(fresh);
         SetTableChanged(false);
     }
+    RememberLastFile(CurrentFileName);
+    SetListFile(CurrentFileName);
     RefreshItemList(0);
 }
 
@@ -510,6 +528,8 @@ void TIList::SaveDataIconClick()
         return;
     }
     SetTableChanged(false);
+    RememberLastFile(CurrentFileName);
+    SetListFile(CurrentFileName);
     RefreshItemList(0);
 }
 
@@ -600,7 +620,7 @@ void CreateMainWindow()
 void OpenMainWindow()
 {
     CreateMainWindow();
-    IList->setWindowTitle(ProgramCaption());
+    IList->setWindowModified(TableChanged());
     IList->ShowOnly->blockSignals(true);
     IList->ShowOnly->setCurrentIndex(KindCount);
     IList->ShowOnly->blockSignals(false);

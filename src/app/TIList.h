@@ -102,6 +102,11 @@ public:
     // Commits the description memo, when the user changed it.
     void CommitDescription();
 
+    // The caption: the list's file (empty for a new list), marked while the
+    // table has unsaved changes, then the program's caption.
+    void SetListFile(const QString& fileName);
+    QString ListFile() const { return windowFilePath(); }
+
     // The status bar.
     void SetStatus(const QString& text);
     void StepProgress(int pos, int total);

@@ -35,6 +35,12 @@ QString LastFile()
     return name;
 }
 
+void ForgetLastFile()
+{
+    const std::unique_ptr<QSettings> settings(OpenSettings());
+    settings->remove(LastFileKey);
+}
+
 QString ProposedFile(const QString& programDir)
 {
     const QString last = LastFile();

@@ -7,6 +7,8 @@
 void RememberLastFile(const QString& fileName);
 // The remembered file when it still exists, else an empty text.
 QString LastFile();
+// Forgets the remembered file, as on a first start.
+void ForgetLastFile();
 // The file the load dialog proposes: the last one opened or saved, or else the
 // sample catalogue beside the program.
 QString ProposedFile(const QString& programDir);

@@ -5,6 +5,7 @@
 #include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "files/DataFile.h"
+#include "files/LastFile.h"
 #include "files/TextFile.h"
 #include "controls/Balloon.h"
 #include "Pictures.h"
@@ -167,7 +168,14 @@ void TLoad::OpenChosenFile()
         Items.Swap(fresh);
     }
     SetTableChanged(false);
+    RememberLastFile(CurrentFileName);
+    m_openedFile = true;
     accept();
+}
+
+int TLoad::FileTypeFor(const QString& fileName)
+{
+    return fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? 1 : 0;
 }
 
 void TLoad::OKEnter()
