@@ -136,6 +136,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void captionNamesFileAndMarksChanges();
 
     void listOrderAndMapping_data();
     void listOrderAndMapping();
@@ -1159,6 +1160,52 @@ void TestMainWindow::windows1252DescriptionReload()
     QCOMPARE(ItemCount(), 1);
     QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
     QCOMPARE(Items[0].Desc[1], std::uint8_t(171));
+}
+
+void TestMainWindow::captionNamesFileAndMarksChanges()
+{
+    ShowTable({QStringLiteral("Scroll")});
+    IList->SetListFile(QString());
+    QCOMPARE(IList->windowTitle(), QStringLiteral("Untitled[*] - Hoardex V 1.10 For Windows"));
+    QVERIFY(!IList->isWindowModified());
+
+    // An edit marks the caption.
+    IList->Page->setFocus();
+    QTest::keyClicks(IList->Page, QStringLiteral("p. 9"));
+    IList->Quick->setFocus();
+    QVERIFY(TableChanged());
+    QVERIFY(IList->isWindowModified());
+
+    // A save names the file and takes the mark away; it is remembered for the next start.
+    const QString path = m_work->filePath(QStringLiteral("scrolls.dat"));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QVERIFY(MessageBox::shown().empty());
+    QCOMPARE(IList->windowTitle(), QStringLiteral("scrolls.dat[*] - Hoardex V 1.10 For Windows"));
+    QCOMPARE(IList->windowFilePath(), path);
+    QVERIFY(!IList->isWindowModified());
+    QCOMPARE(LastFile(), path);
+
+    // A failed load changes neither the caption nor the remembered file.
+    FileDialog::setNextFileName(m_work->filePath(QStringLiteral("none.dat")));
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    QCOMPARE(IList->windowFilePath(), path);
+    QCOMPARE(LastFile(), path);
+
+    // Adding a file's items to the list marks it changed, under the file's name.
+    const QString other = m_work->filePath(QStringLiteral("more.dat"));
+    TItemTable more;
+    TItemRec wand;
+    wand.Name = "Wand of Hush";
+    more.Append(wand);
+    QVERIFY(!WriteDataFileFrom(more, other));
+    IList->Mult->setChecked(true);
+    FileDialog::setNextFileName(other);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(IList->windowTitle(), QStringLiteral("more.dat[*] - Hoardex V 1.10 For Windows"));
+    QVERIFY(IList->isWindowModified());
 }
 
 void TestMainWindow::proposeDataFileName_data()
