@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +89,13 @@ QStringList UnnamedControls(QWidget* window)
     return unnamed;
 }
 
+// The accessible name of a widget, as a screen reader reads it.
+QString AccessibleName(QWidget* widget)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -99,6 +107,10 @@ private slots:
     void cleanupTestCase();
     void everyControlNamed_data();
     void everyControlNamed();
+    void iconButtonsNamedByTheirHint();
+    void editorBoxesNamedByTheirCaptions_data();
+    void editorBoxesNamedByTheirCaptions();
+    void showOnlyLabelled();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -143,6 +155,7 @@ void TestAccessibility::cleanupTestCase()
 void TestAccessibility::everyControlNamed_data()
 {
     QTest::addColumn<QWidget*>("window");
+    QTest::newRow("main window") << static_cast<QWidget*>(IList);
     QTest::newRow("search dialog") << static_cast<QWidget*>(SearchWhat);
     QTest::newRow("range dialog") << static_cast<QWidget*>(XGF);
     QTest::newRow("print/save dialog") << static_cast<QWidget*>(Form2);
@@ -162,6 +175,54 @@ void TestAccessibility::everyControlNamed()
     const QStringList unnamed = UnnamedControls(window);
     QVERIFY2(unnamed.isEmpty(),
              qPrintable(QStringLiteral("controls without a name: ") + unnamed.join(QStringLiteral("; "))));
+}
+
+void TestAccessibility::iconButtonsNamedByTheirHint()
+{
+    // A button that shows only a picture is read by its hint's words.
+    int iconOnly = 0;
+    for (QAbstractButton* b : IList->findChildren<QAbstractButton*>()) {
+        if (!b->text().isEmpty() || b->icon().isNull() || b->window() != IList)
+            continue;
+        ++iconOnly;
+        QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+        // The hint's words, without the key that the hint names after them.
+        QString words = b->toolTip();
+        words.remove(QRegularExpression(QStringLiteral(" \\([^()]*\\)$")));
+        QCOMPARE(AccessibleName(b), words);
+    }
+    QVERIFY(iconOnly >= 12);
+}
+
+void TestAccessibility::editorBoxesNamedByTheirCaptions_data()
+{
+    QTest::addColumn<QWidget*>("box");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("name") << static_cast<QWidget*>(IList->IName) << QStringLiteral("Item Name");
+    QTest::newRow("XP") << static_cast<QWidget*>(IList->XP) << QStringLiteral("XP Value");
+    QTest::newRow("GP") << static_cast<QWidget*>(IList->GP) << QStringLiteral("GP Value");
+    QTest::newRow("description") << static_cast<QWidget*>(IList->Desc) << QStringLiteral("Description");
+    QTest::newRow("source") << static_cast<QWidget*>(IList->Page) << QStringLiteral("Source");
+    QTest::newRow("quick") << static_cast<QWidget*>(IList->Quick) << QStringLiteral("Quick");
+}
+
+// Each box is read by the caption beside it, without its colon.
+void TestAccessibility::editorBoxesNamedByTheirCaptions()
+{
+    QFETCH(QWidget*, box);
+    QFETCH(QString, name);
+    QCOMPARE(AccessibleName(box), name);
+}
+
+// A drop-down list is read on Linux by its value and by the label that names it.
+void TestAccessibility::showOnlyLabelled()
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(IList->ShowOnly);
+    QVERIFY(iface);
+    QStringList labels;
+    for (const auto& [label, relation] : iface->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{QStringLiteral("Show Only:")});
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -3,6 +3,7 @@
 #include "catalogue/ItemRec.h"
 #include "controls/Label3D.h" // the captions' class
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -158,6 +159,8 @@ protected:
 
 private:
     void CreateControls();
+    // Runs the button on the desktop's standard key for `key` and names the key in its hint.
+    void AddStandardKey(QPushButton* button, QKeySequence::StandardKey key);
     void FormResize();
     void FocusChanged(QWidget* old, QWidget* now);
     void ClearEditor();
