@@ -13,6 +13,9 @@ fi
 
 source "$root/tests/e2e/x11lib.sh"
 export QT_QPA_PLATFORM=xcb
+# Settings of its own, so that the load dialog proposes the sample catalogue.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 caption="Hoardex V 1.10 For Windows"
 
 # grab ID FILE: the window's pixels as a PNG.

@@ -65,6 +65,19 @@ done
 lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 \
     || { cat "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
 
+# The command line needs no display for --help and --version; an unknown option is named.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/hoardex" --version) \
+    || fail "hoardex --version failed"
+[ "$version" = "Hoardex 1.10" ] || fail "hoardex --version printed '$version'"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/hoardex" --help >"$scratch/help.txt" \
+    || fail "hoardex --help failed"
+grep -q -- '--version' "$scratch/help.txt" && grep -q '^Usage: hoardex' "$scratch/help.txt" \
+    || fail "hoardex --help does not show the options"
+code=0
+env -u DISPLAY "$prefix/bin/hoardex" --no-such-option >/dev/null 2>"$scratch/option.err" || code=$?
+[ "$code" = 2 ] || fail "an unknown option ended with exit code $code, not 2"
+grep -q "no-such-option" "$scratch/option.err" || fail "the message does not name the unknown option"
+
 # Run as a user who may not write in the install folder: "nobody" when we are
 # root, else ourselves with the folder made read-only.
 outdir=$scratch/home
@@ -72,10 +85,10 @@ mkdir -p "$outdir"
 if [ "$(id -u)" = 0 ]; then
     chown 65534:65534 "$outdir"
     chmod 700 "$outdir"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$outdir")
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$outdir" XDG_CONFIG_HOME="$outdir/.config")
 else
     chmod a-w "$installed"
-    as_user=(env HOME="$outdir")
+    as_user=(env HOME="$outdir" XDG_CONFIG_HOME="$outdir/.config")
 fi
 
 # An X server of our own that any local user may use.
@@ -132,4 +145,21 @@ kill -0 "$pid" 2>/dev/null && fail "the program did not end"
 wait "$pid" && code=0 || code=$?
 pid=
 [ "$code" = 0 ] || fail "the program ended with exit code $code"
-echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere"
+
+# A file given on the command line opens straight into the main window, named in its caption.
+"${as_user[@]}" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$outdir" "$prefix/bin/hoardex" "$outdir/my-items.dat" &
+pid=$!
+main=$(wait_window_size "$caption" 631x439) || fail "the file given on the command line did not open in the main window"
+[ "$(xdotool getwindowname "$main")" = "my-items.dat - $caption" ] \
+    || fail "the main window's caption is '$(xdotool getwindowname "$main")'"
+{ xdotool search --onlyvisible --name "^${caption}\$" || true; } | while read -r id; do
+    [ "$(window_size "$id")" != 414x140 ] || fail "the load dialog came although the file could be read"
+done
+focus_window "$main"
+click_at "$main" 616 14
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program opened with a file did not end"
+wait "$pid" && code=0 || code=$?
+pid=
+[ "$code" = 0 ] || fail "the program opened with a file ended with exit code $code"
+echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere, opened a file from its command line"
