@@ -222,7 +222,7 @@ void TestAccessibility::showOnlyLabelled()
     QStringList labels;
     for (const auto& [label, relation] : iface->relations(QAccessible::Label))
         labels << label->text(QAccessible::Name);
-    QCOMPARE(labels, QStringList{QStringLiteral("Show Only:")});
+    QCOMPARE(labels, QStringList {QStringLiteral("Show Only:")});
 }
 
 QTEST_MAIN(TestAccessibility)
