@@ -141,6 +141,8 @@ private slots:
     void captionNamesFileAndMarksChanges();
     void standardKeys_data();
     void standardKeys();
+    void deleteKeyInTextBoxesDeletesText_data();
+    void deleteKeyInTextBoxesDeletesText();
     void keyboardReachesEveryMouseCommand();
 
     void listOrderAndMapping_data();
@@ -1258,6 +1260,31 @@ void TestMainWindow::standardKeys()
     const QKeyCombination combination = keys.constFirst()[0];
     QTest::keyClick(IList->ItemList, combination.key(), combination.keyboardModifiers());
     QTRY_COMPARE(clicked.count(), 1);
+}
+
+void TestMainWindow::deleteKeyInTextBoxesDeletesText_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("name") << QStringLiteral("IName");
+    QTest::newRow("XP") << QStringLiteral("XP");
+    QTest::newRow("description") << QStringLiteral("Desc");
+    QTest::newRow("quick") << QStringLiteral("Quick");
+}
+
+void TestMainWindow::deleteKeyInTextBoxesDeletesText()
+{
+    QFETCH(QString, box);
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    auto* widget = IList->findChild<QWidget*>(box);
+    QVERIFY(widget);
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+    MessageBox::setNextAnswer(QMessageBox::Ok); // were the item's deletion asked, it would go on
+    QTest::keyClick(widget, Qt::Key_Home);
+    QTest::keyClick(widget, Qt::Key_Delete);
+    QCOMPARE(ItemCount(), 2);
+    QVERIFY(MessageBox::shown().empty());
 }
 
 void TestMainWindow::keyboardReachesEveryMouseCommand()
