@@ -71,7 +71,8 @@ std::vector<int> ListOrder(const TItemTable& table)
             for (std::size_t h = 0; h < r.Count && filled < 8; ++h, ++filled)
                 prefix = (prefix << 8) | r.Ranks[h];
         }
-        prefix <<= 8 * (8 - filled); // a shorter name sorts first
+        for (; filled < 8; ++filled)
+            prefix <<= 8; // a shorter name sorts first
         shown.push_back({prefix, i});
     }
     std::stable_sort(shown.begin(), shown.end(), [&table](const Entry& a, const Entry& b) {
