@@ -66,7 +66,7 @@ read -r mx my < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0
 focus_window "$main"
 xdotool mousemove --window "$main" 568 14
 sleep 2
-import -window root -crop 420x130+$((mx + 300))+$((my - 60)) +repage "$out/balloon-hint.png"
+import -window root -crop 540x130+$((mx + 300))+$((my - 60)) +repage "$out/balloon-hint.png"
 echo "wrote $out/balloon-hint.png"
 xdotool mousemove $((mx + 100)) $((my + 300))
 sleep 0.3
