@@ -1,0 +1,45 @@
+#pragma once
+
+#include "catalogue/ItemTable.h"
+#include "catalogue/ValueField.h"
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+// What a hoard is rolled from and for.
+struct THoardRequest
+{
+    TValueField Field = TValueField::GP;
+    std::int32_t Budget = 0;
+    int Count = 0; // at most this many items; 0 or less: no limit
+    std::uint64_t Seed = 0;
+};
+
+// The outcome of one roll.
+struct THoard
+{
+    std::vector<int> Picks; // table indices, in the order drawn
+    std::int64_t Total = 0; // the sum of the picks' values, never above the budget
+    std::uint64_t Seed = 0; // the seed the roll was made with
+};
+
+// The items a roll may pick: the shown ones whose value is 0 or more and no
+// more than the budget, in table order. None for a negative budget.
+std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std::int32_t budget);
+
+// Picks items at random from the candidates, one at a time, each at most once
+// and each time from the candidates that still fit in what is left of the
+// budget, until none fits or Count items are picked. The same request on the
+// same table gives the same picks on every machine: the generator is
+// std::mt19937_64, whose output the language fixes, and the draws are our own.
+THoard RollHoard(const TItemTable& table, const THoardRequest& request);
+
+// A uniform draw in 0..bound-1 (bound > 0) from the generator's raw output,
+// without the library's distributions, whose results differ between
+// libraries. Multiplies into 128 bits and rejects the few low results that
+// would favour some values (Lemire's method).
+std::uint64_t BoundedDraw(std::mt19937_64& generator, std::uint64_t bound);
+
+// A seed nobody chose, from the system's random source.
+std::uint64_t FreshHoardSeed();
