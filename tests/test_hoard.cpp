@@ -3,6 +3,7 @@
 #include "catalogue/ItemTable.h"
 #include "catalogue/ValueOrder.h"
 #include "search/HoardRoll.h"
+#include "search/RandomDraw.h"
 
 #include <QTest>
 
@@ -34,8 +35,8 @@ void Generate(TItemTable& table, std::uint64_t seed, int count, std::int32_t low
     std::mt19937_64 gen(seed);
     const auto span = static_cast<std::uint64_t>(std::int64_t {high} - low + 1);
     for (int i = 0; i < count; ++i) {
-        const auto xp = static_cast<std::int32_t>(low + static_cast<std::int64_t>(BoundedDraw(gen, span)));
-        const auto gp = static_cast<std::int32_t>(low + static_cast<std::int64_t>(BoundedDraw(gen, span)));
+        const auto xp = static_cast<std::int32_t>(low + static_cast<std::int64_t>(gen() % span));
+        const auto gp = static_cast<std::int32_t>(low + static_cast<std::int64_t>(gen() % span));
         const std::string name = "Item " + std::to_string(i);
         table.Append(Item(name.c_str(), xp, gp, hiddenEvery == 0 || i % hiddenEvery != 0));
     }
@@ -93,6 +94,7 @@ private slots:
     void fixedSeedPicks();
     void generatorIsTheStandardOne();
     void boundedDraw();
+    void drawsUseBothHalves();
     void freshSeeds();
 
     void valueOrder_data();
@@ -276,11 +278,11 @@ void TestHoard::fixedSeedPicks()
     for (const int v : values)
         table.Append(Item("item", v, v * 3));
     const THoard gp = RollHoard(table, {TValueField::GP, 3000, 0, 20261223});
-    QCOMPARE(gp.Picks, (std::vector<int> {5, 9, 12, 10, 7, 4}));
-    QCOMPARE(gp.Total, std::int64_t {3000});
+    QCOMPARE(gp.Picks, (std::vector<int> {5, 10, 15, 14, 7, 12}));
+    QCOMPARE(gp.Total, std::int64_t {2940});
     const THoard xp = RollHoard(table, {TValueField::XP, 2000, 4, 42});
-    QCOMPARE(xp.Picks, (std::vector<int> {12, 9, 10, 1}));
-    QCOMPARE(xp.Total, std::int64_t {805});
+    QCOMPARE(xp.Picks, (std::vector<int> {12, 6, 8, 9}));
+    QCOMPARE(xp.Total, std::int64_t {1250});
 }
 
 void TestHoard::generatorIsTheStandardOne()
@@ -294,27 +296,46 @@ void TestHoard::generatorIsTheStandardOne()
 
 void TestHoard::boundedDraw()
 {
-    std::mt19937_64 gen(7);
+    TRandomDraw draw(7);
     for (int i = 0; i < 100; ++i)
-        QCOMPARE(BoundedDraw(gen, 1), std::uint64_t {0});
+        QCOMPARE(draw.Below(1), 0u);
     // Every result in range; a small bound spread evenly.
     std::array<int, 6> counts {};
     for (int i = 0; i < 60000; ++i) {
-        const std::uint64_t d = BoundedDraw(gen, 6);
+        const std::uint32_t d = draw.Below(6);
         QVERIFY(d < 6);
         ++counts[d];
     }
     for (const int n : counts)
         QVERIFY2(n > 9500 && n < 10500, qPrintable(QString::number(n)));
-    // A bound so large that rejection matters: still in range.
-    const std::uint64_t big = (std::uint64_t {1} << 63) + 12345;
+    // A bound so large that the redraws matter: still in range, all of it reached.
+    const std::uint32_t big = (1u << 31) + 12345;
     bool high = false;
     for (int i = 0; i < 1000; ++i) {
-        const std::uint64_t d = BoundedDraw(gen, big);
+        const std::uint32_t d = draw.Below(big);
         QVERIFY(d < big);
-        high = high || d >= (std::uint64_t {1} << 61) * 3; // in the top quarter
+        high = high || d >= (1u << 29) * 3; // in the top quarter
     }
     QVERIFY(high);
+    // The largest bound.
+    for (int i = 0; i < 100; ++i)
+        QVERIFY(draw.Below(UINT32_MAX) < UINT32_MAX);
+}
+
+void TestHoard::drawsUseBothHalves()
+{
+    // Two draws per output of the generator: the high half, then the low.
+    std::mt19937_64 gen(2026);
+    TRandomDraw draw(2026);
+    for (int i = 0; i < 50; ++i) {
+        const std::uint64_t output = gen();
+        const auto expect = [](std::uint32_t word, std::uint32_t bound) {
+            return static_cast<std::uint32_t>((std::uint64_t {word} * bound) >> 32);
+        };
+        // A power of two as bound never redraws.
+        QCOMPARE(draw.Below(1024), expect(static_cast<std::uint32_t>(output >> 32), 1024));
+        QCOMPARE(draw.Below(1u << 20), expect(static_cast<std::uint32_t>(output), 1u << 20));
+    }
 }
 
 void TestHoard::freshSeeds()

@@ -4,7 +4,6 @@
 #include "catalogue/ValueField.h"
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 // What a hoard is rolled from and for.
@@ -31,15 +30,8 @@ std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std
 // Picks items at random from the candidates, one at a time, each at most once
 // and each time from the candidates that still fit in what is left of the
 // budget, until none fits or Count items are picked. The same request on the
-// same table gives the same picks on every machine: the generator is
-// std::mt19937_64, whose output the language fixes, and the draws are our own.
+// same table gives the same picks on every machine (see TRandomDraw).
 THoard RollHoard(const TItemTable& table, const THoardRequest& request);
-
-// A uniform draw in 0..bound-1 (bound > 0) from the generator's raw output,
-// without the library's distributions, whose results differ between
-// libraries. Multiplies into 128 bits and rejects the few low results that
-// would favour some values (Lemire's method).
-std::uint64_t BoundedDraw(std::mt19937_64& generator, std::uint64_t bound);
 
 // A seed nobody chose, from the system's random source.
 std::uint64_t FreshHoardSeed();
