@@ -20,6 +20,13 @@ std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std
     return candidates;
 }
 
+std::string HoardSummary(const THoard& hoard, const THoardRequest& request)
+{
+    return std::to_string(hoard.Picks.size()) + " items, " + (request.Field == TValueField::XP ? "XP" : "GP")
+        + " total " + std::to_string(hoard.Total) + " of " + std::to_string(request.Budget) + ", seed "
+        + std::to_string(hoard.Seed);
+}
+
 std::uint64_t FreshHoardSeed()
 {
     std::random_device device;

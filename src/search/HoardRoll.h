@@ -4,6 +4,7 @@
 #include "catalogue/ValueField.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What a hoard is rolled from and for.
@@ -32,6 +33,9 @@ std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std
 // budget, until none fits or Count items are picked. The same request on the
 // same table gives the same picks on every machine (see TRandomDraw).
 THoard RollHoard(const TItemTable& table, const THoardRequest& request);
+
+// One line on a roll: "N items, GP total T of BUDGET, seed S" (XP for XP).
+std::string HoardSummary(const THoard& hoard, const THoardRequest& request);
 
 // A seed nobody chose, from the system's random source.
 std::uint64_t FreshHoardSeed();

@@ -316,9 +316,7 @@ int Roll(const Options& o, std::FILE* out)
     const THoard hoard = RollHoard(table, request);
     for (const int i : hoard.Picks)
         std::fprintf(out, "%s\n", ItemToJsonLine(table[i]).c_str());
-    std::fprintf(g_report, "%zu items, %s total %lld of %d, seed %llu\n", hoard.Picks.size(), xp ? "XP" : "GP",
-                 static_cast<long long>(hoard.Total), static_cast<int>(request.Budget),
-                 static_cast<unsigned long long>(hoard.Seed));
+    std::fprintf(g_report, "%s\n", HoardSummary(hoard, request).c_str());
     return 0;
 }
 
