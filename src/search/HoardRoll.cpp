@@ -20,6 +20,15 @@ std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std
     return candidates;
 }
 
+void ShowOnlyPicks(TItemTable& table, const std::vector<int>& picks)
+{
+    for (int i = 0; i < table.Count(); ++i)
+        table[i].Shown = false;
+    for (const int i : picks)
+        if (i >= 0 && i < table.Count())
+            table[i].Shown = true;
+}
+
 std::string HoardSummary(const THoard& hoard, const THoardRequest& request)
 {
     return std::to_string(hoard.Picks.size()) + " items, " + (request.Field == TValueField::XP ? "XP" : "GP")

@@ -34,6 +34,10 @@ std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std
 // same table gives the same picks on every machine (see TRandomDraw).
 THoard RollHoard(const TItemTable& table, const THoardRequest& request);
 
+// Lists exactly the picked items (through the shown flags), as a search
+// result is listed.
+void ShowOnlyPicks(TItemTable& table, const std::vector<int>& picks);
+
 // One line on a roll: "N items, GP total T of BUDGET, seed S" (XP for XP).
 std::string HoardSummary(const THoard& hoard, const THoardRequest& request);
 
