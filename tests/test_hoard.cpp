@@ -96,6 +96,7 @@ private slots:
     void boundedDraw();
     void drawsUseBothHalves();
     void freshSeeds();
+    void showOnlyPicks();
 
     void valueOrder_data();
     void valueOrder();
@@ -349,6 +350,21 @@ void TestHoard::freshSeeds()
     for (const std::uint64_t s : seeds)
         highBits = highBits || (s >> 32) != 0;
     QVERIFY(highBits);
+}
+
+void TestHoard::showOnlyPicks()
+{
+    TItemTable table;
+    for (int i = 0; i < 6; ++i)
+        table.Append(Item("x", i, i, i % 2 == 0));
+    ShowOnlyPicks(table, {5, 1, 2});
+    std::vector<bool> shown;
+    for (int i = 0; i < table.Count(); ++i)
+        shown.push_back(table[i].Shown);
+    QCOMPARE(shown, (std::vector<bool> {false, true, true, false, false, true}));
+    ShowOnlyPicks(table, {});
+    for (int i = 0; i < table.Count(); ++i)
+        QVERIFY(!table[i].Shown);
 }
 
 void TestHoard::valueOrder_data()

@@ -90,6 +90,7 @@ private slots:
     void closingChangesNothing_data();
     void closingChangesNothing();
     void freshOpening();
+    void keyboardOnly();
 
 private:
     TItemTable m_table;
@@ -298,6 +299,28 @@ void TestHoardDialog::freshOpening()
     QCOMPARE(m_dialog->Count->text(), QStringLiteral("2"));
     m_dialog->Count->setValue(0);
     QCOMPARE(m_dialog->Count->text(), QStringLiteral("any"));
+}
+
+void TestHoardDialog::keyboardOnly()
+{
+    // Budget, Tab, Tab to the seed, Enter rolls; three Tabs on, Space shows the picks.
+    ModalDriver driver([&](QWidget*) {
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_dialog->Budget));
+        QTest::keyClicks(m_dialog->Budget, QStringLiteral("1500"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_dialog->Seed));
+        QTest::keyClicks(m_dialog->Seed, QStringLiteral("31"));
+        QTest::keyClick(m_dialog->Seed, Qt::Key_Return);
+        QCOMPARE(m_dialog->Picks(), RollHoard(m_table, {TValueField::GP, 1500, 0, 31}).Picks);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_dialog->ShowOnly));
+        QTest::keyClick(m_dialog->ShowOnly, Qt::Key_Space);
+    });
+    QCOMPARE(m_dialog->exec(), int(QDialog::Accepted));
+    QVERIFY(driver.seen());
+    QVERIFY(!m_dialog->Picks().empty());
 }
 
 QTEST_MAIN(TestHoardDialog)

@@ -112,6 +112,17 @@ THoardDialog::THoardDialog(QWidget* parent)
     layout->addWidget(Summary);
     layout->addLayout(buttons);
 
+    // The keyboard goes from the budget through the settings to the buttons.
+    setTabOrder(Budget, Count);
+    setTabOrder(Count, Seed);
+    setTabOrder(Seed, RollButton);
+    setTabOrder(RollButton, RollAgain);
+    setTabOrder(RollAgain, ShowOnly);
+    setTabOrder(ShowOnly, CloseButton);
+    setTabOrder(CloseButton, HoardGP);
+    setTabOrder(HoardGP, HoardXP);
+    setTabOrder(HoardXP, PickList);
+
     connect(RollButton, &QPushButton::clicked, this, &THoardDialog::RollClick);
     connect(RollAgain, &QPushButton::clicked, this, &THoardDialog::RollAgainClick);
     connect(ShowOnly, &QPushButton::clicked, this, &QDialog::accept);
