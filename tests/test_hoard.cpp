@@ -97,6 +97,7 @@ private slots:
     void drawsUseBothHalves();
     void freshSeeds();
     void showOnlyPicks();
+    void listedItems();
 
     void valueOrder_data();
     void valueOrder();
@@ -365,6 +366,34 @@ void TestHoard::showOnlyPicks()
     ShowOnlyPicks(table, {});
     for (int i = 0; i < table.Count(); ++i)
         QVERIFY(!table[i].Shown);
+}
+
+void TestHoard::listedItems()
+{
+    TItemTable table;
+    Generate(table, 21, 60, -50, 400, 4);
+    const THoardRequest request {TValueField::XP, 2500, 0, 77};
+    // The shown items as the listed ones: the same as without a list.
+    QCOMPARE(RollHoard(table, ShownItems(table), request).Picks, RollHoard(table, request).Picks);
+    QCOMPARE(HoardCandidates(table, ShownItems(table), TValueField::XP, 2500),
+             HoardCandidates(table, TValueField::XP, 2500));
+    // The list decides, not the shown flags: a hidden record listed is a
+    // candidate, a shown one left out is not.
+    std::vector<int> listed {40, 4, 17, 4, 8, 59, 1, 1000, -3, 33, 12};
+    const std::vector<int> candidates = HoardCandidates(table, listed, TValueField::XP, 2500);
+    std::vector<int> expected;
+    for (const int i : {1, 4, 8, 12, 17, 33, 40, 59})
+        if (table[i].XPValue >= 0 && table[i].XPValue <= 2500)
+            expected.push_back(i);
+    QCOMPARE(candidates, expected);
+    QVERIFY(!table[4].Shown && !table[8].Shown && !table[12].Shown);
+    const THoard hoard = RollHoard(table, listed, request);
+    QVERIFY(!hoard.Picks.empty());
+    for (const int i : hoard.Picks)
+        QVERIFY(std::find(candidates.begin(), candidates.end(), i) != candidates.end());
+    // Neither the order of the list nor a record listed twice changes the roll.
+    std::vector<int> reordered {59, 33, 1, 12, 8, 17, 40, 4};
+    QCOMPARE(RollHoard(table, reordered, request).Picks, hoard.Picks);
 }
 
 void TestHoard::valueOrder_data()

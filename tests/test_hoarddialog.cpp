@@ -101,7 +101,7 @@ void TestHoardDialog::init()
 {
     m_table = Fixture();
     m_dialog = std::make_unique<THoardDialog>();
-    m_dialog->SetTable(&m_table);
+    m_dialog->SetItems(&m_table, ShownItems(m_table));
 }
 
 void TestHoardDialog::cleanup()
@@ -289,7 +289,7 @@ void TestHoardDialog::freshOpening()
     QTest::mouseClick(m_dialog->RollButton, Qt::LeftButton);
     QVERIFY(!m_dialog->Picks().empty());
     m_dialog->hide();
-    m_dialog->SetTable(&m_table);
+    m_dialog->SetItems(&m_table, ShownItems(m_table));
     QVERIFY(m_dialog->Picks().empty());
     QCOMPARE(m_dialog->PickList->topLevelItemCount(), 0);
     QCOMPARE(m_dialog->Seed->text(), QString());

@@ -164,6 +164,7 @@ private slots:
     void rollShowsOnlyThePicks();
     void rollFromTheListedItemsOnly();
     void closingTheRollChangesNothing();
+    void rollOverDoubledNames();
     void openInItsOwnWindow();
     void printListedOpensMinimized();
     void savedListedItemsFollowTheOrder();
@@ -469,6 +470,42 @@ void TestListMenu::closingTheRollChangesNothing()
     QCOMPARE(IList->ItemList->currentRow(), 2);
     QCOMPARE(CurrentItem, current);
     QVERIFY(!TableChanged());
+}
+
+void TestListMenu::rollOverDoubledNames()
+{
+    // Both Ring lines stand for the last Ring (record 3): the first Ring
+    // cannot be reached from the list, so it is never picked, and the hoard
+    // listed is the hoard rolled.
+    FillDoubles();
+    ShowTable();
+    Action("SortByGP")->trigger();
+    QSet<int> picked;
+    for (int round = 0; round < 8; ++round) {
+        std::vector<int> picks;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<THoardDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->Budget->setText(QStringLiteral("100000"));
+            dialog->Count->setValue(3);
+            QTest::mouseClick(dialog->RollAgain, Qt::LeftButton);
+            picks = dialog->Picks();
+            QTest::mouseClick(dialog->ShowOnly, Qt::LeftButton);
+        });
+        IList->RollHoardClick();
+        QVERIFY(driver.seen());
+        QCOMPARE(picks.size(), std::size_t {3});
+        std::vector<int> listed = IList->OutputDialog()->SelectedItems(2);
+        std::sort(listed.begin(), listed.end());
+        std::sort(picks.begin(), picks.end());
+        QCOMPARE(listed, picks);
+        for (const int i : picks)
+            picked.insert(i);
+        IList->NumberPanelClick();
+    }
+    QVERIFY(!picked.contains(0));
+    QVERIFY(!picked.contains(5)); // GP -1: never a candidate
+    QCOMPARE(picked, (QSet<int> {1, 2, 3, 4}));
 }
 
 void TestListMenu::openInItsOwnWindow()

@@ -3,6 +3,7 @@
 // full list again.
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "output/OutputSelection.h"
 #include "output/TForm2.h"
 #include "search/HoardRoll.h"
 #include "search/THoardDialog.h"
@@ -112,8 +113,10 @@ THoardDialog* TIList::HoardDialog()
 
 void TIList::RollHoardClick()
 {
+    // The records the list's lines stand for, as Minimized prints them: of
+    // several records with one name, the one its lines lead to.
     THoardDialog* dialog = HoardDialog();
-    dialog->SetTable(&Items);
+    dialog->SetItems(&Items, ItemsToOutput(Items, osListed, CurrentItem, ListedLines()));
     if (dialog->exec() != QDialog::Accepted || dialog->Picks().empty())
         return;
     ShowOnlyPicks(Items, dialog->Picks());

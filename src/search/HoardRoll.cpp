@@ -6,18 +6,40 @@
 #include <cstddef>
 #include <random>
 
-std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std::int32_t budget)
+std::vector<int> ShownItems(const TItemTable& table)
+{
+    std::vector<int> shown;
+    shown.reserve(static_cast<std::size_t>(table.Count()));
+    for (int i = 0; i < table.Count(); ++i)
+        if (table[i].Shown)
+            shown.push_back(i);
+    return shown;
+}
+
+std::vector<int> HoardCandidates(const TItemTable& table, const std::vector<int>& listed, TValueField field,
+                                 std::int32_t budget)
 {
     std::vector<int> candidates;
     if (budget < 0)
         return candidates;
-    for (int i = 0; i < table.Count(); ++i) {
-        const TItemRec& item = table[i];
-        const std::int32_t value = ItemValue(item, field);
-        if (item.Shown && value >= 0 && value <= budget)
+    candidates.reserve(listed.size());
+    for (const int i : listed) {
+        if (i < 0 || i >= table.Count())
+            continue;
+        const std::int32_t value = ItemValue(table[i], field);
+        if (value >= 0 && value <= budget)
             candidates.push_back(i);
     }
+    // Table order, so that the list's order does not change a roll.
+    if (!std::is_sorted(candidates.begin(), candidates.end()))
+        std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     return candidates;
+}
+
+std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std::int32_t budget)
+{
+    return HoardCandidates(table, ShownItems(table), field, budget);
 }
 
 void ShowOnlyPicks(TItemTable& table, const std::vector<int>& picks)
@@ -43,28 +65,18 @@ std::uint64_t FreshHoardSeed()
     return (high << 32) ^ device();
 }
 
-THoard RollHoard(const TItemTable& table, const THoardRequest& request)
+namespace {
+
+struct TCandidate
+{
+    std::int32_t value;
+    int index;
+};
+
+THoard RollFromPool(std::vector<TCandidate> pool, const THoardRequest& request)
 {
     THoard hoard;
     hoard.Seed = request.Seed;
-    if (request.Budget < 0)
-        return hoard;
-    // The candidates (as HoardCandidates gives them) with their values, read
-    // in one walk over the records.
-    struct Candidate
-    {
-        std::int32_t value;
-        int index;
-    };
-    std::vector<Candidate> pool;
-    pool.reserve(static_cast<std::size_t>(table.Count()));
-    for (int i = 0; i < table.Count(); ++i) {
-        const TItemRec& item = table[i];
-        const std::int32_t value = ItemValue(item, request.Field);
-        if (item.Shown && value >= 0 && value <= request.Budget)
-            pool.push_back({value, i});
-    }
-
     // Each draw is uniform over the pool; a drawn item that no longer fits is
     // dropped for good, since what is left of the budget only shrinks. So the
     // item kept is uniform over those that still fit, and every candidate is
@@ -76,7 +88,7 @@ THoard RollHoard(const TItemTable& table, const THoardRequest& request)
     hoard.Picks.reserve(limit == 0 ? size : std::min(limit, size));
     while (size > 0 && (limit == 0 || hoard.Picks.size() < limit)) {
         const std::size_t drawn = draw.Below(static_cast<std::uint32_t>(size));
-        const Candidate c = pool[drawn];
+        const TCandidate c = pool[drawn];
         pool[drawn] = pool[size - 1];
         --size;
         if (c.value <= left) {
@@ -86,4 +98,33 @@ THoard RollHoard(const TItemTable& table, const THoardRequest& request)
         }
     }
     return hoard;
+}
+
+} // namespace
+
+THoard RollHoard(const TItemTable& table, const std::vector<int>& listed, const THoardRequest& request)
+{
+    std::vector<TCandidate> pool;
+    const std::vector<int> candidates = HoardCandidates(table, listed, request.Field, request.Budget);
+    pool.reserve(candidates.size());
+    for (const int i : candidates)
+        pool.push_back({ItemValue(table[i], request.Field), i});
+    return RollFromPool(std::move(pool), request);
+}
+
+THoard RollHoard(const TItemTable& table, const THoardRequest& request)
+{
+    // The shown candidates in one walk over the records, as HoardCandidates
+    // gives them.
+    std::vector<TCandidate> pool;
+    if (request.Budget >= 0) {
+        pool.reserve(static_cast<std::size_t>(table.Count()));
+        for (int i = 0; i < table.Count(); ++i) {
+            const TItemRec& item = table[i];
+            const std::int32_t value = ItemValue(item, request.Field);
+            if (item.Shown && value >= 0 && value <= request.Budget)
+                pool.push_back({value, i});
+        }
+    }
+    return RollFromPool(std::move(pool), request);
 }

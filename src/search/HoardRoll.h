@@ -24,14 +24,23 @@ struct THoard
     std::uint64_t Seed = 0; // the seed the roll was made with
 };
 
-// The items a roll may pick: the shown ones whose value is 0 or more and no
-// more than the budget, in table order. None for a negative budget.
+// The shown items, in table order.
+std::vector<int> ShownItems(const TItemTable& table);
+
+// The items a roll may pick: of the listed ones (table indices in any order;
+// a record listed twice counts once), those whose value is 0 or more and no
+// more than the budget, in table order. None for a negative budget. Without
+// a list, the shown items are the listed ones.
+std::vector<int> HoardCandidates(const TItemTable& table, const std::vector<int>& listed, TValueField field,
+                                 std::int32_t budget);
 std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std::int32_t budget);
 
 // Picks items at random from the candidates, one at a time, each at most once
 // and each time from the candidates that still fit in what is left of the
 // budget, until none fits or Count items are picked. The same request on the
-// same table gives the same picks on every machine (see TRandomDraw).
+// same table and listed items gives the same picks on every machine (see
+// TRandomDraw), whatever order the items are listed in.
+THoard RollHoard(const TItemTable& table, const std::vector<int>& listed, const THoardRequest& request);
 THoard RollHoard(const TItemTable& table, const THoardRequest& request);
 
 // Lists exactly the picked items (through the shown flags), as a search

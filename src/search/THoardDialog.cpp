@@ -130,9 +130,10 @@ THoardDialog::THoardDialog(QWidget* parent)
     Clear();
 }
 
-void THoardDialog::SetTable(const TItemTable* table)
+void THoardDialog::SetItems(const TItemTable* table, std::vector<int> listed)
 {
     m_table = table;
+    m_listed = std::move(listed);
     Seed->clear();
     Clear();
     Budget->setFocus();
@@ -183,7 +184,7 @@ void THoardDialog::Roll(std::optional<std::uint64_t> seed)
     request.Seed = seed ? *seed : FreshHoardSeed();
     static const TItemTable none;
     const TItemTable& table = m_table ? *m_table : none;
-    m_hoard = RollHoard(table, request);
+    m_hoard = RollHoard(table, m_listed, request);
 
     const QString unit = request.Field == TValueField::XP ? QStringLiteral("XP") : QStringLiteral("GP");
     PickList->clear();
@@ -197,7 +198,7 @@ void THoardDialog::Roll(std::optional<std::uint64_t> seed)
     QString text = QString::fromStdString(HoardSummary(m_hoard, request));
     if (request.Budget < 0)
         text += QStringLiteral("\nA budget below 0 buys nothing.");
-    else if (HoardCandidates(table, request.Field, request.Budget).empty())
+    else if (HoardCandidates(table, m_listed, request.Field, request.Budget).empty())
         text += QStringLiteral("\nNo listed item has a %1 value from 0 to %2.").arg(unit).arg(request.Budget);
     Summary->setText(text);
     Seed->setText(QString::number(m_hoard.Seed));

@@ -26,9 +26,10 @@ class THoardDialog : public QDialog
 public:
     explicit THoardDialog(QWidget* parent = nullptr);
 
-    // The table whose shown items the rolls pick from; read at each roll.
-    // Also clears the last roll and the seed box, for a fresh opening.
-    void SetTable(const TItemTable* table);
+    // The table and its listed items (table indices) the rolls pick from;
+    // read at each roll. Also clears the last roll and the seed box, for a
+    // fresh opening.
+    void SetItems(const TItemTable* table, std::vector<int> listed);
     // The picks of the last roll (table indices, in the order drawn).
     const std::vector<int>& Picks() const { return m_hoard.Picks; }
     const THoard& LastHoard() const { return m_hoard; }
@@ -56,5 +57,6 @@ private:
     void Clear();
 
     const TItemTable* m_table = nullptr;
+    std::vector<int> m_listed;
     THoard m_hoard;
 };
