@@ -10,6 +10,7 @@
 #include "files/TLoad.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
+#include "search/THoardDialog.h"
 #include "search/TSearchWhat.h"
 #include "search/TXGF.h"
 
@@ -117,6 +118,7 @@ private:
     std::unique_ptr<TLoad> m_load;
     std::unique_ptr<TChange> m_change;
     std::unique_ptr<TItemShow> m_show;
+    std::unique_ptr<THoardDialog> m_hoard;
 };
 
 void TestAccessibility::initTestCase()
@@ -138,13 +140,16 @@ void TestAccessibility::initTestCase()
     m_change = std::make_unique<TChange>();
     m_show = std::make_unique<TItemShow>();
     m_show->ShowItemWindow(0);
+    m_hoard = std::make_unique<THoardDialog>();
+    m_hoard->SetItems(&Items, {0});
     for (QWidget* w : std::initializer_list<QWidget*> {IList, SearchWhat, XGF, Form2, FAbout, m_load.get(),
-                                                       m_change.get(), m_show.get()})
+                                                       m_change.get(), m_show.get(), m_hoard.get()})
         w->show();
 }
 
 void TestAccessibility::cleanupTestCase()
 {
+    m_hoard.reset();
     m_show.reset();
     m_change.reset();
     m_load.reset();
@@ -163,6 +168,7 @@ void TestAccessibility::everyControlNamed_data()
     QTest::newRow("load dialog") << static_cast<QWidget*>(m_load.get());
     QTest::newRow("change-kind dialog") << static_cast<QWidget*>(m_change.get());
     QTest::newRow("item window") << static_cast<QWidget*>(m_show.get());
+    QTest::newRow("roll dialog") << static_cast<QWidget*>(m_hoard.get());
 }
 
 void TestAccessibility::everyControlNamed()
