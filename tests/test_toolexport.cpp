@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +63,7 @@ private slots:
     void usageErrors();
     void fileErrors_data();
     void fileErrors();
+    void appendToUnopenableFileKeepsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -189,6 +192,30 @@ void TestToolExport::fileErrors()
     QCOMPARE(r.err, message);
     QCOMPARE(r.out, QByteArray()); // an empty name never means standard output
     QCOMPARE(FileBytes(m_in), fixture);
+}
+
+// A file the user may write but not read cannot be opened for appending; it
+// must keep its contents rather than be made anew.
+void TestToolExport::appendToUnopenableFileKeepsIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    const QString out = dir.filePath(QStringLiteral("notes.IND"));
+    const QByteArray old("Kept notes\r\n");
+    QVERIFY(WriteBytes(out, old));
+    QVERIFY(::chown(QFile::encodeName(out).constData(), UnprivilegedUid(), UnprivilegedUid()) == 0);
+    QVERIFY(::chmod(QFile::encodeName(out).constData(), 0200) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_in).constData(), 0644) == 0);
+    const QString in = m_in;
+    const int code = AsUnprivilegedUser([&] {
+        const ToolRun r = RunTool({QStringLiteral("export"), QStringLiteral("--append"), in, out});
+        std::fputs(r.err.constData(), stderr);
+        return r.code;
+    });
+    QCOMPARE(code, 1);
+    QVERIFY(::chmod(QFile::encodeName(out).constData(), 0644) == 0);
+    QCOMPARE(FileBytes(out), old);
 }
 
 QTEST_GUILESS_MAIN(TestToolExport)

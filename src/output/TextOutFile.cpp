@@ -140,7 +140,15 @@ TIoError TTextOutFile::Close()
 
 TIoError OpenTextOutput(TTextOutFile& file, const QString& path, bool append)
 {
-    if (append && !file.Append(path))
-        return {};
-    return file.Create(path);
+    if (!append)
+        return file.Create(path);
+    const TIoError error = file.Append(path);
+    // Only a file that is not there is made; one that is there but cannot be
+    // opened (no permission, another user's) must keep its contents.
+    if (error.Code == 2 && !path.isEmpty()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
+            return file.Create(path);
+    }
+    return error;
 }
