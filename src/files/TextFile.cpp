@@ -436,11 +436,17 @@ TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& t
 
 TTextReadResult ReadTextFileInto(const QString& path, TItemTable& table)
 {
-    TTextReadResult result;
     TFileReader in;
-    if (TIoError error = in.Open(path)) {
+    in.Open(path, MaxTextFileSize);
+    return ReadTextFileInto(in, table);
+}
+
+TTextReadResult ReadTextFileInto(TFileReader& in, TItemTable& table)
+{
+    TTextReadResult result;
+    if (in.Error()) {
         table.Clear();
-        result.Error = error;
+        result.Error = in.Error();
         return result;
     }
     // The file is read a piece at a time, as the items are made from it.
