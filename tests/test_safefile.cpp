@@ -10,6 +10,7 @@
 #include "files/NativePath.h"
 #include "files/SafeFile.h"
 #include "files/TextFile.h"
+#include "output/TextOutFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,9 @@ private slots:
     void readersStopAtLimit();
     void limitsAboveLargestFile();
     void nonUtf8Name();
+    void textOutputToFifoWithoutReader_data();
+    void textOutputToFifoWithoutReader();
+    void textOutputNonUtf8Name();
     void nativePathRoundTrip_data();
     void nativePathRoundTrip();
 };
@@ -470,6 +474,46 @@ void TestSafeFile::nonUtf8Name()
     QCOMPARE(result.Error.Code, 0);
     QCOMPARE(back.Count(), 3);
     QCOMPARE(Entries(dir.path()), QStringList()); // and no other file was made
+}
+
+void TestSafeFile::textOutputToFifoWithoutReader_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::newRow("replace") << false;
+    QTest::newRow("append") << true;
+}
+
+void TestSafeFile::textOutputToFifoWithoutReader()
+{
+    QFETCH(bool, append);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.IND"));
+    QCOMPARE(::mkfifo(Native(fifo).constData(), 0600), 0);
+    // Fails at once instead of waiting for a reader that never comes.
+    TTextOutFile out;
+    QVERIFY(OpenTextOutput(out, fifo, append));
+    QVERIFY(!out.IsOpen());
+    struct stat st
+    {
+    };
+    QCOMPARE(::lstat(Native(fifo).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TestSafeFile::textOutputNonUtf8Name()
+{
+    QTemporaryDir dir;
+    const QByteArray raw = Native(dir.path()) + "/caf\xE9.IND";
+    TTextOutFile out;
+    QCOMPARE(OpenTextOutput(out, PathFromNative(raw), false).Code, 0);
+    QCOMPARE(out.WriteLine("Notes").Code, 0);
+    QCOMPARE(out.Close().Code, 0);
+    QFile f;
+    const int fd = ::open(raw.constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QVERIFY(f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(f.readAll(), QByteArray("Notes\r\n"));
+    QCOMPARE(::unlink(raw.constData()), 0);
 }
 
 void TestSafeFile::nativePathRoundTrip_data()
