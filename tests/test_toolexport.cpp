@@ -165,16 +165,16 @@ void TestToolExport::fileErrors_data()
     QTest::addColumn<QByteArray>("message");
 
     QTest::newRow("missing input") << "missing.dat"
-                                   << "x.IND" << QByteArray("File not found.\n");
+                                   << "x.IND" << QByteArray("@IN: File not found.\n");
     QTest::newRow("empty output name") << "@"
                                        << "" << QByteArray("ERROR: Could not Create File.\n");
     QTest::newRow("output under a regular file") << "@"
-                                                 << "items.dat/x.IND" << QByteArray("ERROR: Could not Create File.\n");
+                                                 << "items.dat/x.IND" << QByteArray("@OUT: ERROR: Could not Create File.\n");
     QTest::newRow("output a directory") << "@"
-                                        << "." << QByteArray("ERROR: Could not Create File.\n");
+                                        << "." << QByteArray("@OUT: ERROR: Could not Create File.\n");
     if (QFile::exists(QStringLiteral("/dev/full")))
         QTest::newRow("full disk") << "@"
-                                   << "/dev/full" << QByteArray("Disk full.\n");
+                                   << "/dev/full" << QByteArray("@OUT: Disk full.\n");
 }
 
 void TestToolExport::fileErrors()
@@ -184,12 +184,12 @@ void TestToolExport::fileErrors()
     QFETCH(QByteArray, message);
 
     const QByteArray fixture = FileBytes(m_in);
-    const ToolRun r = RunTool({QStringLiteral("export"), in == QLatin1String("@") ? m_in : m_dir.filePath(in),
-                           out.isEmpty()                          ? QString()
-                               : out.startsWith(QLatin1Char('/')) ? out
-                                                                  : m_dir.filePath(out)});
+    const QString inPath = in == QLatin1String("@") ? m_in : m_dir.filePath(in);
+    const QString outPath = out.isEmpty() ? QString() : out.startsWith(QLatin1Char('/')) ? out : m_dir.filePath(out);
+    const ToolRun r = RunTool({QStringLiteral("export"), inPath, outPath});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, message);
+    // Every message names the file it is about.
+    QCOMPARE(r.err, QByteArray(message).replace("@IN", QFile::encodeName(inPath)).replace("@OUT", QFile::encodeName(outPath)));
     QCOMPARE(r.out, QByteArray()); // an empty name never means standard output
     QCOMPARE(FileBytes(m_in), fixture);
 }

@@ -473,6 +473,14 @@ QString TextTableFullMessage()
     return QStringLiteral("The item list is full (%1 items). The rest of the file was not read.").arg(MaxItems);
 }
 
+QString CutDescriptionsMessage(int count)
+{
+    return QStringLiteral("%1 description(s) were too long to store whole: each was cut after the last line that "
+                          "fits in %2 bytes.")
+        .arg(count)
+        .arg(DescWorkArea);
+}
+
 TTextReadResult ReadTextFile()
 {
     return ReadTextFileInto(CurrentFileName, Items);

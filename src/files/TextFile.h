@@ -34,6 +34,9 @@ TTextReadResult ReadTextFileInto(TFileReader& in, TItemTable& table);
 
 QString NumberErrorMessage(int line, int itemsRead);
 QString TextTableFullMessage();
+// Descriptions the import kept only in part: the rest of their lines did not
+// fit in what the editor holds.
+QString CutDescriptionsMessage(int count);
 
 // On the program's table and CurrentFileName.
 TTextReadResult ReadTextFile();
