@@ -640,8 +640,12 @@ void TestMainWindow::changeKind_data()
     QTest::newRow("click the Potion line") << QStringLiteral("click") << 9;
     QTest::newRow("click the first line") << QStringLiteral("click") << 0;
     QTest::newRow("click the last line") << QStringLiteral("click") << 16;
-    QTest::newRow("Down key takes the first line") << QStringLiteral("down") << 0;
+    QTest::newRow("Down key takes the first line, Enter chooses it") << QStringLiteral("down") << 0;
     QTest::newRow("Down key after a click elsewhere") << QStringLiteral("focus-down") << 0;
+    // The arrow keys move without choosing, so a keyboard user reaches every kind.
+    QTest::newRow("ten Down keys and Enter choose Potion") << QStringLiteral("down10") << 9;
+    QTest::newRow("every line and back up, then Enter") << QStringLiteral("down17-up1") << 15;
+    QTest::newRow("Escape after moving keeps the kind") << QStringLiteral("down-escape") << 3;
 }
 
 void TestMainWindow::changeKind()
@@ -701,7 +705,15 @@ void TestMainWindow::changeKind()
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(kind)).center());
         } else {
             list->setFocus();
-            QTest::keyClick(list, Qt::Key_Down);
+            const int downs = how == QStringLiteral("down10") ? 10 : how == QStringLiteral("down17-up1") ? 17 : 1;
+            for (int i = 0; i < downs; ++i) {
+                QTest::keyClick(list, Qt::Key_Down);
+                // Moving chooses nothing: the dialog stays open, the kind as it was.
+                openBeforeChoice = openBeforeChoice && change->isVisible() && Items[0].Kind == 3;
+            }
+            if (how == QStringLiteral("down17-up1"))
+                QTest::keyClick(list, Qt::Key_Up);
+            QTest::keyClick(list, how == QStringLiteral("down-escape") ? Qt::Key_Escape : Qt::Key_Return);
         }
     });
     QTest::mouseClick(IList->ItemIcon, Qt::LeftButton);
