@@ -999,9 +999,9 @@ void TestPrintDialog::noPrinterOffersPdf_data()
     QTest::addColumn<bool>("fileChosen");
     QTest::addColumn<bool>("printed");
 
-    QTest::newRow("save as PDF") << int(QMessageBox::Save) << true << true;
-    QTest::newRow("file dialog cancelled") << int(QMessageBox::Save) << false << false;
-    QTest::newRow("declined") << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("save as PDF") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("file dialog cancelled") << int(QMessageBox::Yes) << false << false;
+    QTest::newRow("declined") << int(QMessageBox::No) << true << false;
 }
 
 void TestPrintDialog::noPrinterOffersPdf()
@@ -1021,12 +1021,13 @@ void TestPrintDialog::noPrinterOffersPdf()
 
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
-    QCOMPARE(box.kind, MessageBox::ErrorKind);
-    QCOMPARE(box.title, QStringLiteral("Error"));
+    // An offer: a question box with Yes and No, not an error.
+    QCOMPARE(box.kind, MessageBox::QuestionKind);
+    QCOMPARE(box.title, QStringLiteral("No Printer"));
     QVERIFY(box.text.startsWith(QStringLiteral("No printer is installed.")));
-    QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Cancel);
-    QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Save ? 1 : 0);
-    if (answer == QMessageBox::Save)
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Yes ? 1 : 0);
+    if (answer == QMessageBox::Yes)
         QCOMPARE(FileDialog::lastRequest().filters.constFirst(), QStringLiteral("PDF File (*.pdf)"));
     QCOMPARE(QFile::exists(pdf), printed);
     if (printed)
