@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 #include <cstdint>
 
 class QComboBox;
@@ -82,6 +84,13 @@ public:
     int FindItemByListIndex(int line);
     void ShowItem(int index);
     void RefreshItemList(int line);
+    // Fills the list again keeping the view where it was, with the record at
+    // table index `item` selected at its new line and scrolled into view.
+    void RefreshKeepingItem(int item);
+    // Leaves the editor: stores what it holds, and when that changed the
+    // record, sorts the list again keeping `keep` (a table index, -1 for the
+    // record being edited) selected. Unchanged, the list stays as it is.
+    void LeaveEditor(int keep);
     // The lines of the description memo as it shows them, wrapped lines apart.
     QStringList MemoDisplayLines() const;
     // Commits name, values and source into the current record.
@@ -148,6 +157,13 @@ private:
     QString RunDataFileDialog(const QString& title);
 
     bool m_changed = false;
+    // The record in the editor changed since the editor showed it.
+    bool m_edited = false;
+    // The focus went from the editor to the list with a mouse press on its
+    // way: the press says which item to keep, and the editor is left then.
+    bool m_leaveOnPress = false;
+    // The table index of the record on each list line.
+    std::vector<int> m_lineItems;
     bool m_filling = false;
     bool m_busy = false;
     bool m_closing = false;
