@@ -2,11 +2,12 @@
 // add, delete and change of kind, the spin edits, the resize rule, the status
 // bar, and the main window's load and save commands.
 #include "TestFiles.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/TChange.h"
@@ -199,6 +200,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
+    InstallProgramHooks(); // as the program does where it starts
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
     m_iconDir = std::make_unique<QTemporaryDir>();
@@ -210,6 +212,7 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    ResetProgramState();
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     m_work = std::make_unique<QTemporaryDir>();
@@ -224,6 +227,7 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     DestroyWindows();
+    ResetProgramState();
     Items.Clear();
     m_work.reset();
 }
@@ -232,7 +236,7 @@ void TestMainWindow::ShowTable(const QStringList& names)
 {
     FillTable(names);
     OpenMainWindow();
-    IList->SetTableChanged(false);
+    SetTableChanged(false);
 }
 
 void TestMainWindow::listOrderAndMapping_data()
@@ -415,7 +419,7 @@ void TestMainWindow::typingCommitsInPlace()
     }
     QCOMPARE(AnsiToUnicode(Items[record].Name), name);
     QCOMPARE(QString::fromLatin1(Items[record].Source), QStringLiteral("DMG p.12"));
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
 
     QStringList expected = before;
     expected[line] = name;
@@ -477,7 +481,7 @@ void TestMainWindow::leavingEditorResorts()
     QCOMPARE(IList->ItemList->currentRow(), line);
     QCOMPARE(IList->IName->text(), shown);
     QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), shown);
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
     // Load and save were cancelled (no name primed): nothing else changed.
     QCOMPARE(ItemCount(), 4);
     QVERIFY(MessageBox::shown().empty());
@@ -515,7 +519,7 @@ void TestMainWindow::addItem()
     if (hiddenIndex >= 0)
         Items[hiddenIndex].Shown = false;
     OpenMainWindow();
-    IList->SetTableChanged(false);
+    SetTableChanged(false);
     const int before = ItemCount();
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(IList->AddItem, Qt::LeftButton);
@@ -536,9 +540,9 @@ void TestMainWindow::addItem()
         QCOMPARE(CurrentItem, count - 1);
         QVERIFY(IList->IName->text().isEmpty());
         QCOMPARE(ShownIconImage(), IconImage(NewItemKind));
-        QVERIFY(IList->TableChanged());
+        QVERIFY(TableChanged());
     } else {
-        QVERIFY(!IList->TableChanged());
+        QVERIFY(!TableChanged());
     }
     QCOMPARE(IList->Total->text(), QString::number(count));
 }
@@ -612,12 +616,12 @@ void TestMainWindow::deleteItem()
         QCOMPARE(IList->ItemList->currentRow(), 0);
         QCOMPARE(IList->IName->text(), IList->ItemList->item(0)->text());
         QCOMPARE(IList->Total->text(), QString::number(after.size()));
-        QVERIFY(IList->TableChanged());
+        QVERIFY(TableChanged());
     } else {
         // Not refreshed: the same lines, the same selection.
         QCOMPARE(ListItemPointers(), pointers);
         QCOMPARE(IList->ItemList->currentRow(), line);
-        QVERIFY(!IList->TableChanged());
+        QVERIFY(!TableChanged());
     }
     if (QTest::currentDataTag() == QByteArrayLiteral("OK deletes index 2 of 5")) {
         // D and E moved down by one place, with their own values.
@@ -683,7 +687,7 @@ void TestMainWindow::leavingUnchangedKeepsList()
     QCOMPARE(IList->ItemList->currentRow(), 250);
     QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
     QCOMPARE(IList->IName->text(), QStringLiteral("Item 250"));
-    QVERIFY(!IList->TableChanged());
+    QVERIFY(!TableChanged());
 }
 
 void TestMainWindow::leavingAfterEditKeepsItem_data()
@@ -730,7 +734,7 @@ void TestMainWindow::leavingAfterEditKeepsItem()
         QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
     if (name.isEmpty())
         QCOMPARE(UnpackDescription(Items[record]), std::vector<AnsiString>{"Hums."});
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
 }
 
 void TestMainWindow::clickAfterEditSelectsClickedItem_data()
@@ -818,7 +822,7 @@ void TestMainWindow::longDescriptionShownWhole()
     QCOMPARE(warnings, 0);
     QCOMPARE(IList->Desc->toPlainText().size(), qsizetype(236 * 250 + 235));
     QVERIFY(MessageBox::shown().empty());
-    QVERIFY(!IList->TableChanged());
+    QVERIFY(!TableChanged());
 }
 
 void TestMainWindow::changeKind_data()
@@ -845,7 +849,7 @@ void TestMainWindow::changeKind()
     Items.Append(MakeItem({QStringLiteral("Cup"), 3, 10, 20, QStringLiteral("DMG"), {QStringLiteral("Old.")}}));
     Items.Append(MakeItem({QStringLiteral("Orb"), 6, 0, 0, QString(), {}}));
     OpenMainWindow();
-    IList->SetTableChanged(false);
+    SetTableChanged(false);
     QCOMPARE(CurrentItem, 0);
     QCOMPARE(ShownIconImage(), IconImage(3));
 
@@ -927,7 +931,7 @@ void TestMainWindow::changeKind()
     QCOMPARE(UnpackDescription(Items[0]), std::vector<AnsiString>{"New text."});
     QCOMPARE(Items[0].XPValue, 10);
     QCOMPARE(Items[1].Kind, NewItemKind);
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
 }
 
 void TestMainWindow::spinEdits_data()
@@ -1434,7 +1438,7 @@ void TestMainWindow::mergeWithMultDown()
     QCOMPARE(QString::fromLatin1(Items[2].Name), QStringLiteral("Cloak"));
     QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
     QCOMPARE(IList->Total->text(), QStringLiteral("3"));
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
 
     // The same file again: nothing added, the doubles message once.
     MessageBox::clearShown();
@@ -1475,7 +1479,7 @@ void TestMainWindow::replaceWithMultUp()
         IList->IName->setFocus();
         QTest::keyClicks(IList->IName, QStringLiteral("!"));
     }
-    QVERIFY(IList->TableChanged() == edit);
+    QVERIFY(TableChanged() == edit);
     const QStringList linesBefore = ListLines();
     TItemTable before;
     for (int i = 0; i < ItemCount(); ++i)
@@ -1494,10 +1498,10 @@ void TestMainWindow::replaceWithMultUp()
         QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Wand")}));
         QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
         QCOMPARE(IList->XP->value(), 7);
-        QVERIFY(!IList->TableChanged());
+        QVERIFY(!TableChanged());
     } else {
         QVERIFY(Items == before);
-        QVERIFY(IList->TableChanged());
+        QVERIFY(TableChanged());
     }
     if (!replaced)
         QCOMPARE(ListLines(), linesBefore);
@@ -1572,7 +1576,7 @@ void TestMainWindow::cancelledDialog()
     QCOMPARE(ListLines(), lines);
     QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
     QCOMPARE(FileBytes(proposed), fileBefore);
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
 }
 
 void TestMainWindow::saveAndReload()
@@ -1599,7 +1603,7 @@ void TestMainWindow::saveAndReload()
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(CurrentFileName, proposed);
-    QVERIFY(!IList->TableChanged());
+    QVERIFY(!TableChanged());
     // The save took the pending description edit first (the click left the editor).
     QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString>{"x"});
     for (int i = 0; i < ItemCount(); ++i)
@@ -1684,7 +1688,7 @@ void TestMainWindow::closeAsksAboutChanges()
         QCOMPARE(code, 77);
         QVERIFY(IList->isVisible());
         QCOMPARE(ItemCount(), count);
-        QVERIFY(IList->TableChanged());
+        QVERIFY(TableChanged());
     }
 }
 
