@@ -1150,6 +1150,8 @@ void TestMainWindow::statusBar()
 
     SetStatus(QStringLiteral("Searching..."));
     QCOMPARE(IList->Status->text(), QStringLiteral("Searching..."));
+    // A status may hold a text the user typed: never taken for markup.
+    QCOMPARE(IList->Status->textFormat(), Qt::PlainText);
     QVERIFY(!IList->Prog->isHidden());
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);

@@ -302,6 +302,7 @@ void TIList::CreateControls()
     Mult->setFocusPolicy(Qt::NoFocus);
 
     Status = new QLabel(StatusPanel);
+    Status->setTextFormat(Qt::PlainText); // it may show a searched text or a file name
     Status->setObjectName(QStringLiteral("Status"));
     Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
