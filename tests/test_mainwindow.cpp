@@ -823,6 +823,17 @@ void TestMainWindow::longDescriptionShownWhole()
     QCOMPARE(IList->Desc->toPlainText().size(), qsizetype(236 * 250 + 235));
     QVERIFY(MessageBox::shown().empty());
     QVERIFY(!TableChanged());
+    QCOMPARE(int(Items[0].DescLen()), int(236 * 251));
+
+    // Edited, it is cut as it is stored, with the message that says so.
+    IList->Desc->setFocus();
+    QTest::keyClick(IList->Desc, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(IList->Desc, QStringLiteral("!"));
+    QTest::mouseClick(IList->Quick, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("too long to store whole")));
+    QVERIFY(Items[0].DescLen() <= DescWorkArea);
+    QVERIFY(Items[0].DescLen() > DescWorkArea - 300);
 }
 
 void TestMainWindow::changeKind_data()
