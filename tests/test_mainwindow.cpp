@@ -43,6 +43,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -185,6 +186,8 @@ private slots:
     void replaceWithMultUp_data();
     void replaceWithMultUp();
     void failedReplaceKeepsItems();
+    void openingWhatNeverEndsIsRefused_data();
+    void openingWhatNeverEndsIsRefused();
     void cancelledDialog_data();
     void cancelledDialog();
     void saveAndReload();
@@ -1543,6 +1546,39 @@ void TestMainWindow::failedReplaceKeepsItems()
     IList->IName->setFocus();
     QTest::keyClicks(IList->IName, QStringLiteral("s"));
     QCOMPARE(QString::fromLatin1(Items[0].Name), QStringLiteral("Axes"));
+}
+
+void TestMainWindow::openingWhatNeverEndsIsRefused_data()
+{
+    QTest::addColumn<QString>("what"); // "fifo" or a device
+    QTest::addColumn<bool>("merge");
+    QTest::newRow("a FIFO nobody writes, replacing") << QStringLiteral("fifo") << false;
+    QTest::newRow("a FIFO nobody writes, adding") << QStringLiteral("fifo") << true;
+    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << true;
+}
+
+// Opening a FIFO or a device would wait or read forever: refused with a
+// message at once, the list as it was.
+void TestMainWindow::openingWhatNeverEndsIsRefused()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, merge);
+    QString path = what;
+    if (what == QLatin1String("fifo")) {
+        path = m_work->filePath(QStringLiteral("pipe.dat"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (!QFile::exists(path)) {
+        QSKIP("no such device here");
+    }
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    IList->Mult->setChecked(merge);
+    const QList<QListWidgetItem*> pointers = ListItemPointers();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Not a file of items (a device, a pipe or a socket).")});
+    QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
+    QCOMPARE(ListItemPointers(), pointers);
+    QCOMPARE(ItemCount(), 2);
 }
 
 void TestMainWindow::cancelledDialog_data()
