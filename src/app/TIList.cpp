@@ -226,7 +226,8 @@ void TIList::CreateControls()
     ItemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ItemList->setSelectionMode(QAbstractItemView::SingleSelection);
     ItemList->setItemDelegate(new TLineHeightDelegate(15, ItemList));
-    ItemList->viewport()->installEventFilter(this);
+    m_listViewport = ItemList->viewport();
+    m_listViewport->installEventFilter(this);
 
     InfoPanel = new QFrame(this);
     InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
@@ -580,7 +581,9 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
         ItemIconClick();
         return true;
     }
-    if (watched == ItemList->viewport() && event->type() == QEvent::MouseButtonPress
+    // The viewport is compared as it was kept: while the window is torn
+    // down, the list may already be half destroyed.
+    if (watched == m_listViewport && !m_filling && event->type() == QEvent::MouseButtonPress
         && std::exchange(m_leaveOnPress, false)) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const int line = ItemList->row(ItemList->itemAt(press->position().toPoint()));

@@ -184,6 +184,7 @@ private:
     bool m_leaveOnPress = false;
     // The table index of the record on each list line.
     std::vector<int> m_lineItems;
+    QWidget* m_listViewport = nullptr; // the list's viewport, whose presses are watched
     bool m_filling = false;
     bool m_busy = false;
     bool m_closing = false;
