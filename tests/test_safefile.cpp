@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -97,6 +98,8 @@ private slots:
     void killedSaveLeavesNoFile_data();
     void killedSaveLeavesNoFile();
     void ownerAndGroupKept();
+    void namedTemporaryFile_data();
+    void namedTemporaryFile();
     void readersRefuseNonRegular_data();
     void readersRefuseNonRegular();
     void readersStopAtLimit_data();
@@ -113,31 +116,47 @@ private slots:
 void TestSafeFile::deviceWrittenDirectly_data()
 {
     QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("minor"); // of the memory devices, major 1
     QTest::addColumn<int>("code");
 
-    QTest::newRow("/dev/full") << QStringLiteral("/dev/full") << 101;
-    QTest::newRow("/dev/null") << QStringLiteral("/dev/null") << 0;
+    QTest::newRow("full") << QStringLiteral("full") << 7 << 101;
+    QTest::newRow("null") << QStringLiteral("null") << 3 << 0;
 }
 
 void TestSafeFile::deviceWrittenDirectly()
 {
     QFETCH(QString, device);
+    QFETCH(int, minor);
     QFETCH(int, code);
+    // As root a save could replace a device, so root works on a node of its
+    // own in a scratch folder (a fault must not break the system's
+    // /dev/null); anyone else on the real one, which they could not replace.
+    QTemporaryDir dir;
+    QString path = QStringLiteral("/dev/") + device;
+    if (::geteuid() == 0) {
+        path = dir.filePath(device);
+        QCOMPARE(::mknod(Native(path).constData(), S_IFCHR | 0666, makedev(1, static_cast<unsigned>(minor))), 0);
+        const int fd = ::open(Native(path).constData(), O_WRONLY);
+        if (fd < 0)
+            QSKIP("the scratch folder's file system allows no devices");
+        ::close(fd);
+    }
     struct stat before
     {
     };
-    if (::stat(Native(device).constData(), &before) != 0 || !S_ISCHR(before.st_mode))
+    if (::stat(Native(path).constData(), &before) != 0 || !S_ISCHR(before.st_mode))
         QSKIP("no such device here");
-    // As root the folder /dev may be written: only then could a save replace the device.
-    const TIoError error = WriteDataFileFrom(Table(3), device);
+    const TIoError error = WriteDataFileFrom(Table(3), path);
     QCOMPARE(error.Code, code);
     struct stat after
     {
     };
-    QCOMPARE(::stat(Native(device).constData(), &after), 0);
+    QCOMPARE(::stat(Native(path).constData(), &after), 0);
     QVERIFY(S_ISCHR(after.st_mode));
     QCOMPARE(after.st_rdev, before.st_rdev);
     QCOMPARE(after.st_ino, before.st_ino);
+    if (::geteuid() == 0)
+        QCOMPARE(Entries(dir.path()), QStringList {device});
 }
 
 void TestSafeFile::fifoWrittenDirectly()
@@ -348,6 +367,66 @@ void TestSafeFile::ownerAndGroupKept()
     QCOMPARE(st.st_gid, static_cast<gid_t>(UnprivilegedUid()));
     QCOMPARE(int(st.st_mode & 07777), 0640);
     QCOMPARE(FileBytes(path), AsBytes(SerializeDataFile(table)));
+}
+
+void TestSafeFile::namedTemporaryFile_data()
+{
+    QTest::addColumn<bool>("fail"); // the write fails part way
+
+    QTest::newRow("saved") << false;
+    QTest::newRow("disk full") << true;
+}
+
+// Where the file system has no unnamed files: a hidden named one, renamed
+// over the target when whole and removed on an error.
+void TestSafeFile::namedTemporaryFile()
+{
+    QFETCH(bool, fail);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.dat"));
+    const QByteArray old = AsBytes(SerializeDataFile(Table(3)));
+    QVERIFY(WriteBytes(path, old));
+    QVERIFY(::chmod(Native(path).constData(), 0640) == 0);
+    const TItemTable table = Table(400);
+    SafeFileWriter::UseUnnamedFiles(false);
+    int code = 0;
+    {
+        struct sigaction ignore
+        {
+        }, previous {};
+        ignore.sa_handler = SIG_IGN;
+        rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        if (fail) {
+            ::sigaction(SIGXFSZ, &ignore, &previous);
+            rlimit limit = saved;
+            limit.rlim_cur = 64 * 1024;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        }
+        SafeFileWriter writer(path);
+        QCOMPARE(writer.Open().Code, 0);
+        // The hidden file is there while the save runs.
+        QCOMPARE(Entries(dir.path()).size(), 2);
+        std::vector<std::uint8_t> bytes = SerializeDataFile(table);
+        code = writer.Write(bytes).Code;
+        if (!code)
+            code = writer.Commit().Code;
+        else
+            writer.Discard();
+        if (fail) {
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            ::sigaction(SIGXFSZ, &previous, nullptr);
+        }
+    }
+    SafeFileWriter::UseUnnamedFiles(true);
+    QCOMPARE(code, fail ? 101 : 0);
+    QCOMPARE(FileBytes(path), fail ? old : AsBytes(SerializeDataFile(table)));
+    QCOMPARE(Entries(dir.path()), QStringList {QStringLiteral("list.dat")});
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(Native(path).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0640);
 }
 
 void TestSafeFile::readersRefuseNonRegular_data()

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t BufferSize = 1 << 16;
 constexpr int MostLinks = 40; // as the system follows at most, then says ELOOP
+bool g_useUnnamedFiles = true;
 
 // Opens a regular file for reading. O_NONBLOCK keeps the open of a FIFO from
 // waiting for a writer; what is not a regular file is refused (a directory as
@@ -272,7 +273,7 @@ TIoError SafeFileWriter::OpenReplacement(const struct stat* old)
     const mode_t mode = old ? (old->st_mode & 07777) : NewFileMode();
     // An unnamed file disappears by itself if the save never completes; it
     // is given a name through /proc only once it is whole.
-    m_fd = ::access("/proc/self/fd", X_OK) == 0
+    m_fd = g_useUnnamedFiles && ::access("/proc/self/fd", X_OK) == 0
         ? ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
         : (errno = EOPNOTSUPP, -1);
     if (m_fd >= 0) {
@@ -432,6 +433,11 @@ void SafeFileWriter::RollBack()
     }
     (void)::fdatasync(m_fd);
     m_touched = false;
+}
+
+void SafeFileWriter::UseUnnamedFiles(bool on)
+{
+    g_useUnnamedFiles = on;
 }
 
 void SafeFileWriter::Discard()

@@ -139,6 +139,10 @@ public:
     // bytes back.
     void Discard();
 
+    // Test seam: off, the new file is made with a hidden name at once, as on
+    // a file system without unnamed files.
+    static void UseUnnamedFiles(bool on);
+
 private:
     enum class TMode { Replace, Direct, InPlace };
 
