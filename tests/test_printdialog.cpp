@@ -164,6 +164,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void saveCurrentAfterEdit();
 
     void dialogControls_data();
     void dialogControls();
@@ -279,6 +280,26 @@ void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>
     QVERIFY(driver.seen());
     QVERIFY(pressed);
     QTRY_VERIFY(!Form2->isVisible());
+}
+
+// Typed into the editor, then Save: the current item is the edited one, with
+// its new name, not the item the list shows first after sorting again.
+void TestPrintDialog::saveCurrentAfterEdit()
+{
+    ShowTable({{QStringLiteral("Bell")}, {QStringLiteral("Amulet")}, {QStringLiteral("Cloak")}});
+    QListWidget* list = IList->ItemList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
+    IList->IName->setFocus();
+    IList->IName->selectAll();
+    QTest::keyClicks(IList->IName, QStringLiteral("Zither"));
+    const QString path = WorkFile(QStringLiteral("Current.IND"));
+    RunDialog(
+        IList->SaveItems, [&] { Form2->ItemIndex->setText(path); }, [] { return Form2->BCurrent; });
+    const QByteArray saved = FileBytes(path);
+    QVERIFY2(saved.startsWith("Zither\r\n"), saved.constData());
+    QVERIFY(!saved.contains("Amulet"));
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Zither"));
 }
 
 void TestPrintDialog::dialogControls_data()
