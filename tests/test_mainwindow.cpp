@@ -750,6 +750,10 @@ void TestMainWindow::clickAfterEditSelectsClickedItem_data()
     QTest::newRow("renamed to the top") << QStringLiteral("Aardvark Horn") << QString();
     QTest::newRow("nothing typed, double-click") << QString() << QStringLiteral("window");
     QTest::newRow("description typed, double-click") << QStringLiteral("description") << QStringLiteral("window");
+    QTest::newRow("renamed to the top, double-click") << QStringLiteral("Aardvark Horn") << QStringLiteral("window");
+    // The clicked line moves one down when the list is sorted again.
+    QTest::newRow("renamed above the clicked line") << QStringLiteral("Item 000a") << QString();
+    QTest::newRow("renamed above the clicked line, double-click") << QStringLiteral("Item 000a") << QStringLiteral("window");
 }
 
 // A click on a line while the editor has the focus selects the item the user

@@ -597,8 +597,20 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
         // mouse, the press has done its work here; otherwise the list takes it
         // as usual (a double-click goes on to open the item window).
         const int now = ItemList->row(ItemList->itemAt(press->position().toPoint()));
-        return now < 0 || now >= static_cast<int>(m_lineItems.size())
+        const bool taken = now < 0 || now >= static_cast<int>(m_lineItems.size())
             || m_lineItems[static_cast<std::size_t>(now)] != clicked;
+        m_pressTaken = taken;
+        return taken;
+    }
+    if (watched == m_listViewport && !m_filling && event->type() == QEvent::MouseButtonPress)
+        m_pressTaken = false;
+    // The second press of a double-click whose first press was taken above:
+    // the list never saw that press, so the item window is opened here, for
+    // the item the first press selected.
+    if (watched == m_listViewport && !m_filling && event->type() == QEvent::MouseButtonDblClick
+        && std::exchange(m_pressTaken, false)) {
+        ItemLDblClick();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
