@@ -58,6 +58,7 @@ complete_words() {
 [ "$(complete_words hoardex-tool "")" = "$usage_commands" ] \
     || fail "the completion offers '$(complete_words hoardex-tool "" | tr '\n' ' ')', the tool has '$(echo $usage_commands)'"
 for command in $usage_commands; do
+    [[ $command == -* ]] && continue # an option of the tool itself (--help), not a command
     usage_options=$(echo "$tool_usage" | grep -E "hoardex-tool $command( |\$)" | grep -oE -- '--[a-z]+' | sort -u)
     [ "$(complete_words hoardex-tool "$command" --)" = "$usage_options" ] \
         || fail "the completion offers '$(complete_words hoardex-tool "$command" -- | tr '\n' ' ')' after $command, the tool has '$(echo $usage_options)'"
