@@ -18,12 +18,14 @@
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -172,15 +174,27 @@ void TestSafeFile::fifoWrittenDirectly()
     QVERIFY(readFd >= 0);
     QByteArray got;
     std::atomic<bool> done = false;
+    std::atomic<bool> saved = false;
     std::thread reader([&] {
         ::fcntl(readFd, F_SETFL, 0);
         char buf[4096];
-        ssize_t n;
-        while ((n = ::read(readFd, buf, sizeof buf)) > 0)
-            got.append(buf, n);
+        for (;;) {
+            const ssize_t n = ::read(readFd, buf, sizeof buf);
+            if (n > 0) {
+                got.append(buf, n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 || saved) {
+                break;
+            } else {
+                // No writer yet (or between its writes): the end counts only once the save returned.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
         done = true;
     });
     const TIoError error = WriteDataFileFrom(table, fifo);
+    saved = true;
     reader.join();
     ::close(readFd);
     QCOMPARE(error.Code, 0);
