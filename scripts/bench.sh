@@ -4,7 +4,10 @@
 # against the target ratio.
 #   scripts/bench.sh
 # HOARDEX_BENCH_BUILD_DIR chooses the build folder (default build-bench),
-# HOARDEX_BENCH_REPETITIONS how often each benchmark runs (default 10). The
+# HOARDEX_BENCH_REPETITIONS how often each benchmark runs (default 10),
+# HOARDEX_BENCH_CPU the processor every benchmark program is pinned to
+# (default the last one this script may use): a benchmark and its baseline
+# then run on the same processor and repeated runs agree far better. The
 # fastest repetition of each benchmark is compared with the fastest of its
 # baseline: other work on the machine only ever slows a repetition down, and
 # the repetitions of a program run interleaved, so both sides get the same
@@ -25,7 +28,10 @@ benchmarks=(
     "Read data file|bench_files|BM_ReadDataFile/real_time|BM_ReadDataFileBaseline/real_time|3"
     "Write data file|bench_files|BM_WriteDataFile/real_time|BM_WriteDataFileBaseline/real_time|2"
     "Read text file|bench_files|BM_ReadTextFile/real_time|BM_ReadTextFileBaseline/real_time|5"
-    "Search descriptions|bench_search|BM_SearchDescriptions/real_time|BM_SearchDescriptionsBaseline/real_time|1.5"
+    "Search descriptions, missing 1-byte term|bench_search|BM_SearchDescriptions/missing1/real_time|BM_SearchDescriptionsBaseline/missing1/real_time|1.5"
+    "Search descriptions, missing 4-byte term|bench_search|BM_SearchDescriptions/missing4/real_time|BM_SearchDescriptionsBaseline/missing4/real_time|1.5"
+    "Search descriptions, missing 15-byte term|bench_search|BM_SearchDescriptions/missing15/real_time|BM_SearchDescriptionsBaseline/missing15/real_time|1.5"
+    "Search descriptions, term early in every block|bench_search|BM_SearchDescriptions/early/real_time|BM_SearchDescriptionsBaseline/early/real_time|1.5"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
     "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|1.3"
     "Reference: bare window with one text label|bench_startup|BM_LabelWindowStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|-"
@@ -38,6 +44,7 @@ memory_rows=(
 
 build_dir=${HOARDEX_BENCH_BUILD_DIR:-$HOARDEX_ROOT/build-bench}
 repetitions=${HOARDEX_BENCH_REPETITIONS:-10}
+cpu=${HOARDEX_BENCH_CPU:-$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' '\n' | tail -n 1 | sed 's/.*-//')}
 # Benchmarks of windows need a platform without a display.
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
@@ -62,8 +69,8 @@ for row in "${benchmarks[@]}" "${memory_rows[@]}"; do
     [[ " ${programs[*]} " == *" $program "* ]] || programs+=("$program")
 done
 for program in "${programs[@]}"; do
-    echo "== Run $program" >&2
-    "$build_dir/bin/$program" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    echo "== Run $program on processor $cpu" >&2
+    taskset -c "$cpu" "$build_dir/bin/$program" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
         --benchmark_out="$results/$program.csv" --benchmark_out_format=csv >"$results/$program.log" 2>&1 || {
         cat "$results/$program.log" >&2
         echo "$program failed" >&2
