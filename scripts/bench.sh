@@ -32,6 +32,7 @@ benchmarks=(
     "Search descriptions, missing 4-byte term|bench_search|BM_SearchDescriptions/missing4/real_time|BM_SearchDescriptionsBaseline/missing4/real_time|1.5"
     "Search descriptions, missing 15-byte term|bench_search|BM_SearchDescriptions/missing15/real_time|BM_SearchDescriptionsBaseline/missing15/real_time|1.5"
     "Search descriptions, term early in every block|bench_search|BM_SearchDescriptions/early/real_time|BM_SearchDescriptionsBaseline/early/real_time|1.5"
+    "Dump a full data file as JSON lines|bench_tool|BM_Dump/real_time|BM_DumpBaseline/real_time|3"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
     "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|1.3"
     "Reference: bare window with one text label|bench_startup|BM_LabelWindowStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|-"

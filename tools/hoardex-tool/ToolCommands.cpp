@@ -133,9 +133,10 @@ bool LoadTable(const std::string& file, Format format, TItemTable& table)
 
 void PrintItems(const TItemTable& table, std::FILE* out, bool shownOnly)
 {
+    TJsonLines lines(out);
     for (int i = 0; i < table.Count(); ++i)
         if (!shownOnly || table[i].Shown)
-            std::fprintf(out, "%s\n", ItemToJsonLine(table[i]).c_str());
+            lines.Write(table[i]);
 }
 
 int Dump(const Options& o, std::FILE* out)
