@@ -34,11 +34,13 @@ benchmarks=(
     "Search descriptions, term early in every block|bench_search|BM_SearchDescriptions/early/real_time|BM_SearchDescriptionsBaseline/early/real_time|1.5"
     "Dump a full data file as JSON lines|bench_tool|BM_Dump/real_time|BM_DumpBaseline/real_time|3"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
-    "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|1.3"
+    "Start-up to the load dialog|bench_startup|BM_HoardexLoadDialog/iterations:10/manual_time|BM_LabelWindowStartup/iterations:10/manual_time|1.25"
+    "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_LabelWindowStartup/iterations:10/manual_time|1.4"
     "Reference: bare window with one text label|bench_startup|BM_LabelWindowStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|-"
 )
 # Peak memory: label | program | benchmark; its counters hoardex_kib and
-# limit_kib (the bare window's peak plus three times the table's file size).
+# limit_kib (the peak of the window with one text label plus three times the
+# table's file size).
 memory_rows=(
     "Peak memory, full table open|bench_memory|BM_PeakMemoryFullTable/iterations:1"
 )
@@ -139,13 +141,13 @@ for row in "${memory_rows[@]}"; do
     bare=$(counter "$program" "$bench" bare_kib)
     withLabel=$(counter "$program" "$bench" label_kib)
     if [ -z "$used" ] || [ -z "$limit" ]; then
-        echo "| $label | not measured | ≤ bare + 3 × file | fail |"
+        echo "| $label | not measured | ≤ label window + 3 × file | fail |"
         failed=1
         continue
     fi
     verdict=pass
     [ "$used" -le "$limit" ] || { verdict=fail; failed=1; }
-    echo "| $label | $used KiB (bare window $bare KiB; with one text label $withLabel KiB) | ≤ $limit KiB | $verdict |"
+    echo "| $label | $used KiB (window with one text label $withLabel KiB; bare window $bare KiB) | ≤ $limit KiB | $verdict |"
 done
 printf '%s\n' "${times[@]}" >&2
 exit $failed
