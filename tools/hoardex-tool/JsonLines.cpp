@@ -74,10 +74,11 @@ struct TJsonBytes
     }
 };
 
+const TJsonBytes JsonBytesTable;
+
 const TJsonBytes& JsonBytes()
 {
-    static const TJsonBytes bytes;
-    return bytes;
+    return JsonBytesTable;
 }
 
 // Each byte's text in one fixed move; the room for it is there.
@@ -150,6 +151,17 @@ char* PutString(char* out, std::string_view ansi)
     }
     // The last few bytes are looked at as the end of the string's last 16.
     const auto rest = end - p;
+    if (ansi.size() >= 16) {
+        const __m128i last = Load16(end - 16);
+        if (OtherBytes(last) == 0) {
+            // All 16 are plain, so those before p went out as they are, just
+            // before `out`: the 16 go again in one move that ends the string.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + rest - 16), last);
+            out += rest;
+            *out++ = '"';
+            return out;
+        }
+    }
     const bool plain = ansi.size() >= 16 ? (OtherBytes(Load16(end - 16)) >> (16 - rest)) == 0 : AllPlain(p, end);
 #else
     const bool plain = AllPlain(p, end);
