@@ -27,6 +27,7 @@ void TIList::FillItemList()
     for (const int index : order)
         lines.push_back(AnsiToUnicode(Items[index].Name));
 
+    m_quickKeys.clear();
     m_filling = true;
     ItemList->setUpdatesEnabled(false);
     ItemList->clear();
@@ -128,8 +129,11 @@ void TIList::CommitFields()
     TItemRec& r = Items[CurrentItem];
     const TItemRec before = r;
     r.SetName(UnicodeToAnsi(IName->text()));
-    if (QListWidgetItem* item = ItemList->item(SelectedLine))
+    if (QListWidgetItem* item = ItemList->item(SelectedLine)) {
         item->setText(IName->text()); // the line keeps its place until the next fill
+        if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
+            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = UpperCaseStr(UnicodeToAnsi(IName->text()));
+    }
     r.SetSource(UnicodeToAnsi(Page->text()));
     r.GPValue = GP->value();
     r.XPValue = XP->value();

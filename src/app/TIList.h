@@ -3,10 +3,13 @@
 #include "catalogue/ItemRec.h"
 #include "controls/Label3D.h" // the captions' class
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -105,6 +108,9 @@ public:
     // The status bar.
     void SetStatus(const QString& text);
     void StepProgress(int pos, int total);
+    // How long a command runs before the gauge appears: shorter work shows
+    // no gauge, so nothing flickers.
+    void SetGaugeDelay(std::chrono::milliseconds delay) { m_gaugeDelay = delay; }
     void ResetStatus();
     void RestorePointer();
 
@@ -161,6 +167,9 @@ private:
     QString RunDataFileDialog(const QString& title);
     // The texts of the list's lines, top to bottom.
     QStringList ListedLines() const;
+    // Once the command has run for the gauge delay: shows the gauge and draws
+    // what has changed in the window, which the command keeps from the event loop.
+    void ShowProgressIfDue();
 
     QPointer<TSearchWhat> m_searchWhat;
     QPointer<TXGF> m_xgf;
@@ -168,6 +177,11 @@ private:
     QPointer<TFAbout> m_about;
     QString m_readmeText;
 
+    // Each listed line's text as Quick compares it: Windows-1252, upper-cased;
+    // made at the first keystroke after a refill.
+    std::vector<AnsiString> m_quickKeys;
+    QElapsedTimer m_work; // since the command's first status text
+    std::chrono::milliseconds m_gaugeDelay {100};
     bool m_filling = false;
     bool m_busy = false;
     bool m_closing = false;
