@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -83,8 +85,11 @@ void TIList::ShowItem(int index)
         lines.push_back(AnsiToUnicode(line));
     // The memo is not repainted while it is filled. (Hiding it would move the
     // keyboard focus away from it.)
+    // The document takes the text itself, which costs half of what the
+    // memo's own setPlainText does; the caret then goes back to the start.
     Desc->setUpdatesEnabled(false);
-    Desc->setPlainText(lines.join(QLatin1Char('\n')));
+    Desc->document()->setPlainText(lines.join(QLatin1Char('\n')));
+    Desc->moveCursor(QTextCursor::Start);
     Desc->document()->setModified(false);
     Desc->setUpdatesEnabled(true);
 
