@@ -2,7 +2,8 @@
 // QListWidget doing the same visible work, in the same run, on the offscreen
 // platform:
 // - opening the table (reading the data file plus the first refill of the
-//   list) against filling a bare sorted list with the same names;
+//   list), and sorting a full list by GP value, against filling a bare sorted
+//   list with the same names;
 // - a filter with its refill (the full-list restore, which lists all 2000,
 //   and Show Only one kind), each until the list is drawn, against refilling a
 //   bare sorted list with the same shown names until it is drawn;
@@ -126,6 +127,23 @@ void BM_OpenFullTableIntoMainWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenFullTableIntoMainWindow)->Unit(benchmark::kMillisecond);
+
+void BM_SortFullListByGP(benchmark::State& state)
+{
+    TFixture& f = Fixture();
+    if (ItemCount() != MaxItems) {
+        FreeAllItems();
+        BuildBenchTable(Items);
+    }
+    for (auto _ : state) {
+        // "Sort by GP" from the list's menu: the refill in the new order.
+        f.window->SetSortKey(TSortKey::GP);
+        benchmark::DoNotOptimize(f.window->ItemList->count());
+    }
+    // The other benchmarks fill the list in name order.
+    f.window->SetSortKey(TSortKey::Name);
+}
+BENCHMARK(BM_SortFullListByGP)->Unit(benchmark::kMillisecond);
 
 void BM_FillBareSortedList(benchmark::State& state)
 {
