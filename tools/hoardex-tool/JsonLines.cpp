@@ -184,6 +184,36 @@ std::size_t MostBytes(const TItemRec& item)
     return 6 * (item.Name.size() + item.Source.size() + item.DescLen()) + 160;
 }
 
+// The item's line, line feed included; needs MostBytes(item) of room.
+char* PutItemLine(char* out, const TItemRec& item)
+{
+    out = PutText(out, "{\"name\": ");
+    out = PutString(out, item.Name);
+    out = PutText(out, ", \"kind\": ");
+    out = PutNumber(out, item.Kind);
+    out = PutText(out, ", \"xp\": ");
+    out = PutNumber(out, item.XPValue);
+    out = PutText(out, ", \"gp\": ");
+    out = PutNumber(out, item.GPValue);
+    out = PutText(out, ", \"source\": ");
+    out = PutString(out, item.Source);
+    out = PutText(out, ", \"desc\": [");
+    // The block's entries in order, the last one cut to the bytes that remain,
+    // as the description unpacker reads them.
+    const std::uint8_t* block = item.Desc.data();
+    const std::size_t size = item.DescLen();
+    for (std::size_t pos = 0; pos < size;) {
+        const std::size_t start = pos + 1;
+        const std::size_t length = block[pos];
+        if (pos > 0)
+            out = PutText(out, ", ");
+        out = PutString(out,
+                        std::string_view(reinterpret_cast<const char*>(block + start), std::min(length, size - start)));
+        pos = start + length;
+    }
+    return PutText(out, "]}\n");
+}
+
 } // namespace
 
 TJsonLines::TJsonLines(std::FILE* out)
@@ -211,32 +241,14 @@ void TJsonLines::Write(const TItemRec& item)
     if (most > m_buffer.size())
         m_buffer.resize(most);
     char* const begin = m_buffer.data() + m_used;
-    char* out = PutText(begin, "{\"name\": ");
-    out = PutString(out, item.Name);
-    out = PutText(out, ", \"kind\": ");
-    out = PutNumber(out, item.Kind);
-    out = PutText(out, ", \"xp\": ");
-    out = PutNumber(out, item.XPValue);
-    out = PutText(out, ", \"gp\": ");
-    out = PutNumber(out, item.GPValue);
-    out = PutText(out, ", \"source\": ");
-    out = PutString(out, item.Source);
-    out = PutText(out, ", \"desc\": [");
-    // The block's entries in order, the last one cut to the bytes that remain,
-    // as the description unpacker reads them.
-    const std::uint8_t* block = item.Desc.data();
-    const std::size_t size = item.DescLen();
-    for (std::size_t pos = 0; pos < size;) {
-        const std::size_t start = pos + 1;
-        const std::size_t length = block[pos];
-        if (pos > 0)
-            out = PutText(out, ", ");
-        out = PutString(out,
-                        std::string_view(reinterpret_cast<const char*>(block + start), std::min(length, size - start)));
-        pos = start + length;
-    }
-    out = PutText(out, "]}\n");
-    m_used += static_cast<std::size_t>(out - begin);
+    m_used += static_cast<std::size_t>(PutItemLine(begin, item) - begin);
     if (m_used >= Piece)
         Flush();
+}
+
+std::string ItemToJsonLine(const TItemRec& item)
+{
+    std::vector<char> room(MostBytes(item));
+    const char* end = PutItemLine(room.data(), item);
+    return std::string(room.data(), static_cast<std::size_t>(end - 1 - room.data())); // without the line feed
 }

@@ -3,6 +3,7 @@
 #include "catalogue/ItemRec.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // Writes items to a stream as JSON, one object per line ended by a line feed:
@@ -28,3 +29,6 @@ private:
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
 };
+
+// One item's line as TJsonLines writes it, without the line feed.
+std::string ItemToJsonLine(const TItemRec& item);
