@@ -5,6 +5,7 @@
 #include "controls/Label3D.h" // the captions' class
 
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -116,6 +117,11 @@ public:
     // Commits the description memo, when the user changed it.
     void CommitDescription();
 
+    // The caption: the list's file (empty for a new list), marked while the
+    // table has unsaved changes, then the program's caption.
+    void SetListFile(const QString& fileName);
+    QString ListFile() const { return windowFilePath(); }
+
     // The status bar.
     void SetStatus(const QString& text);
     void StepProgress(int pos, int total);
@@ -187,6 +193,8 @@ protected:
 
 private:
     void CreateControls();
+    // Runs the button on the desktop's standard key for `key` and names the key in its hint.
+    void AddStandardKey(QPushButton* button, QKeySequence::StandardKey key);
     void FormResize();
     void FocusChanged(QWidget* old, QWidget* now);
     void ClearEditor();
