@@ -1,7 +1,14 @@
-// Opening a full table into the main window (reading the data file plus the
-// first refill of the list), and sorting a full list by GP value, against
-// filling a bare sorted QListWidget with the same 2000 names, in the same
-// run, on the offscreen platform.
+// The main window on a full table of 2000 items, each case against a bare
+// QListWidget doing the same visible work, in the same run, on the offscreen
+// platform:
+// - opening the table (reading the data file plus the first refill of the
+//   list), and sorting a full list by GP value, against filling a bare sorted
+//   list with the same names;
+// - a filter with its refill (the full-list restore, which lists all 2000,
+//   and Show Only one kind), each until the list is drawn, against refilling a
+//   bare sorted list with the same shown names until it is drawn;
+// - a keystroke in Quick, against a prefix scan of the same listed names
+//   and setCurrentRow on a bare list.
 #include "BenchItems.h"
 
 #include "app/Startup.h"
@@ -13,7 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -22,6 +31,34 @@
 
 namespace {
 
+// Counts the paint events a widget receives.
+class TPaintCounter final : public QObject
+{
+public:
+    explicit TPaintCounter(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
+// Processes the pending events, and more until the counted widget has been
+// drawn since it had been drawn `before` times; false when it was not drawn.
+bool ProcessUntilPainted(const TPaintCounter& counter, int before)
+{
+    QCoreApplication::processEvents();
+    for (int round = 0; round < 1000 && counter.Count == before; ++round)
+        QCoreApplication::processEvents();
+    return counter.Count != before;
+}
+
 struct TFixture
 {
     QTemporaryDir dir;
@@ -29,6 +66,12 @@ struct TFixture
     QStringList names;
     std::unique_ptr<TIList> window;
     std::unique_ptr<QListWidget> bare;
+    // For the drawn refills: sorted, and like the main window's list, with
+    // lines of one height, so that what is compared is the work around it.
+    std::unique_ptr<QListWidget> barePainted;
+    TPaintCounter* listPaints = nullptr;
+    TPaintCounter* barePaints = nullptr;
+    QStringList kindNames; // the names of the items of ShownKind, in table order
 
     TFixture()
     {
@@ -37,8 +80,11 @@ struct TFixture
         path = dir.filePath(QStringLiteral("full.dat"));
         if (WriteDataFileFrom(table, path))
             std::abort();
-        for (int i = 0; i < table.Count(); ++i)
+        for (int i = 0; i < table.Count(); ++i) {
             names.push_back(AnsiToUnicode(table[i].Name));
+            if (table[i].Kind == ShownKind)
+                kindNames.push_back(names.back());
+        }
         window = std::make_unique<TIList>();
         IList = window.get();
         window->show();
@@ -46,8 +92,17 @@ struct TFixture
         bare->resize(257, 345);
         bare->setSortingEnabled(true);
         bare->show();
+        barePainted = std::make_unique<QListWidget>();
+        barePainted->resize(257, 345);
+        barePainted->setSortingEnabled(true);
+        barePainted->setUniformItemSizes(true);
+        barePainted->show();
+        listPaints = new TPaintCounter(window->ItemList->viewport());
+        barePaints = new TPaintCounter(barePainted->viewport());
         QApplication::processEvents();
     }
+
+    static constexpr int ShownKind = 3;
 };
 
 std::unique_ptr<TFixture> g_fixture;
@@ -101,6 +156,124 @@ void BM_FillBareSortedList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillBareSortedList)->Unit(benchmark::kMillisecond);
+
+// The main window with the full table listed, ready for a filter.
+TFixture& FullTableShown()
+{
+    TFixture& f = Fixture();
+    if (f.window->ItemList->count() != MaxItems) {
+        FreeAllItems();
+        CurrentFileName = f.path;
+        if (!ReadDataFile())
+            std::abort();
+        f.window->RefreshItemList(0);
+        QApplication::processEvents();
+    }
+    return f;
+}
+
+// Refills the bare list with the names and processes events until it is drawn.
+void RefillBareListPainted(benchmark::State& state, const QStringList& names)
+{
+    TFixture& f = FullTableShown();
+    for (auto _ : state) {
+        const int before = f.barePaints->Count;
+        f.barePainted->clear();
+        for (const QString& name : names)
+            f.barePainted->addItem(name);
+        if (!ProcessUntilPainted(*f.barePaints, before))
+            state.SkipWithError("the bare list was not drawn");
+    }
+}
+
+void BM_RestoreFullListPainted(benchmark::State& state)
+{
+    TFixture& f = FullTableShown();
+    for (auto _ : state) {
+        const int before = f.listPaints->Count;
+        f.window->NumberPanelClick();
+        if (!ProcessUntilPainted(*f.listPaints, before))
+            state.SkipWithError("the list was not drawn");
+    }
+    if (f.window->ItemList->count() != MaxItems)
+        state.SkipWithError("the list does not show every item");
+}
+BENCHMARK(BM_RestoreFullListPainted)->Unit(benchmark::kMillisecond);
+
+void BM_RefillBareListPainted(benchmark::State& state)
+{
+    RefillBareListPainted(state, Fixture().names);
+}
+BENCHMARK(BM_RefillBareListPainted)->Unit(benchmark::kMillisecond);
+
+void BM_ShowOnlyKindPainted(benchmark::State& state)
+{
+    TFixture& f = FullTableShown();
+    f.window->ShowOnly->blockSignals(true);
+    f.window->ShowOnly->setCurrentIndex(TFixture::ShownKind);
+    f.window->ShowOnly->blockSignals(false);
+    for (auto _ : state) {
+        const int before = f.listPaints->Count;
+        f.window->ShowOnlyChange();
+        if (!ProcessUntilPainted(*f.listPaints, before))
+            state.SkipWithError("the list was not drawn");
+    }
+    if (f.window->ItemList->count() != f.kindNames.size())
+        state.SkipWithError("the list does not show the items of the kind");
+    f.window->NumberPanelClick();
+}
+BENCHMARK(BM_ShowOnlyKindPainted)->Unit(benchmark::kMillisecond);
+
+void BM_RefillBareListWithKindPainted(benchmark::State& state)
+{
+    RefillBareListPainted(state, Fixture().kindNames);
+}
+BENCHMARK(BM_RefillBareListWithKindPainted)->Unit(benchmark::kMillisecond);
+
+// Two keystrokes that both select a line near the end of the list, which
+// the scan reaches last.
+const QString QuickKeys[2] = {QStringLiteral("W"), QStringLiteral("Wi")};
+
+void BM_QuickKeystroke(benchmark::State& state)
+{
+    TFixture& f = FullTableShown();
+    int key = 0;
+    for (auto _ : state) {
+        f.window->Quick->setText(QuickKeys[key]);
+        key ^= 1;
+    }
+    if (!f.window->ItemList->currentItem()->text().startsWith(QuickKeys[key ^ 1]))
+        state.SkipWithError("Quick did not select a matching line");
+    f.window->Quick->clear();
+}
+BENCHMARK(BM_QuickKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The same listed names on a bare list: the first that starts with the typed
+// text, without regard to case, becomes the current row.
+void BM_QuickKeystrokeBaseline(benchmark::State& state)
+{
+    TFixture& f = FullTableShown();
+    QStringList listed;
+    for (int i = 0; i < f.window->ItemList->count(); ++i)
+        listed.push_back(f.window->ItemList->item(i)->text());
+    f.bare->setSortingEnabled(false);
+    f.bare->clear();
+    f.bare->addItems(listed);
+    int key = 0;
+    for (auto _ : state) {
+        const QString& typed = QuickKeys[key];
+        key ^= 1;
+        int row = 0;
+        for (int i = 0; i < listed.size(); ++i)
+            if (listed[i].startsWith(typed, Qt::CaseInsensitive)) {
+                row = i;
+                break;
+            }
+        f.bare->setCurrentRow(row);
+    }
+    f.bare->setSortingEnabled(true);
+}
+BENCHMARK(BM_QuickKeystrokeBaseline)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

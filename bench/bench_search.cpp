@@ -1,8 +1,9 @@
 // The description search over a full table (2000 items, 30000-byte
-// description blocks: 60 MB) for a term that occurs nowhere, against a
-// baseline in the same run that copies the same blocks, upper-cases them and
-// scans them with std::boyer_moore_horspool_searcher. scripts/bench.sh sets
-// the ratio of the two against its target.
+// description blocks: 60 MB), for terms of 1, 4 and 15 bytes that occur
+// nowhere, so that every block is scanned whole, and for a term found early in
+// every block. Each against a baseline in the same run: glibc's memmem over an
+// upper-cased copy of the same blocks, made before the timing starts.
+// scripts/bench.sh sets the ratio of each pair against its target.
 #include "BenchItems.h"
 
 #include "catalogue/Description.h"
@@ -15,15 +16,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace {
 
 constexpr std::size_t BlockSize = 30000;
-// Upper-cased, as the search dialog hands it on; no word of the text holds it.
-constexpr std::string_view Missing = "QUIXOTIC ZEPHYR";
+// The terms, upper-cased as the search dialog hands them on. The missing ones
+// are in no block, length bytes included (lines are 40 to 100 bytes long, so
+// no length byte is '~'), and are made of letters the text uses often, so that
+// their first and last bytes keep turning up.
+constexpr std::string_view Missing1 = "~";
+constexpr std::string_view Missing4 = "FLAW";
+constexpr std::string_view Missing15 = "QUIXOTIC ZEPHYR";
+// In every block, within its first EarlyWithin bytes.
+constexpr std::string_view Early = "RING";
+constexpr std::size_t EarlyWithin = 1000;
 
 [[noreturn]] void Fail(const std::string& what)
 {
@@ -72,9 +80,16 @@ std::vector<std::uint8_t> Description(TRandom& rng)
     return PackDescription(lines, BlockSize).Block;
 }
 
+const std::uint8_t* Find(const std::vector<std::uint8_t>& block, std::string_view term)
+{
+    return static_cast<const std::uint8_t*>(memmem(block.data(), block.size(), term.data(), term.size()));
+}
+
 struct TBenchTable
 {
     TItemTable Table;
+    // Each block upper-cased (a..z only), for the baseline.
+    std::vector<std::vector<std::uint8_t>> Upper;
     TBenchTable()
     {
         BuildBenchTable(Table);
@@ -86,14 +101,29 @@ struct TBenchTable
             if (Table[i].DescLen() != BlockSize)
                 Fail("a block is not " + std::to_string(BlockSize) + " bytes");
             total += Table[i].DescLen();
+            std::vector<std::uint8_t> upper(Table[i].Desc.begin(), Table[i].Desc.end());
+            UpperCaseInPlace(upper);
+            Upper.push_back(std::move(upper));
         }
         if (Table.Count() != MaxItems || total != std::size_t(MaxItems) * BlockSize)
             Fail("the table is not full");
-        // The term must really be missing, or the search would stop early.
-        SearchDescriptions(Table, Missing);
-        for (int i = 0; i < Table.Count(); ++i)
-            if (Table[i].Shown)
-                Fail("the missing term was found");
+        // A missing term must really be missing, or the search would stop early.
+        for (const std::string_view term : {Missing1, Missing4, Missing15})
+            for (const auto& upper : Upper)
+                if (Find(upper, term) != nullptr)
+                    Fail("the missing term " + std::string(term) + " was found");
+        for (const auto& upper : Upper) {
+            const std::uint8_t* at = Find(upper, Early);
+            if (at == nullptr || std::size_t(at - upper.data()) >= EarlyWithin)
+                Fail("the early term is not early in every block");
+        }
+        // The search finds what the baseline finds.
+        for (const std::string_view term : {Missing1, Missing4, Missing15, Early}) {
+            SearchDescriptions(Table, term);
+            for (int i = 0; i < Table.Count(); ++i)
+                if (Table[i].Shown != (Find(Upper[std::size_t(i)], term) != nullptr))
+                    Fail("the search and the baseline disagree on " + std::string(term));
+        }
     }
 };
 
@@ -103,41 +133,27 @@ TBenchTable& Bench()
     return bench;
 }
 
-void BM_SearchDescriptions(benchmark::State& state)
+void BM_SearchDescriptions(benchmark::State& state, std::string_view term)
 {
     TItemTable& table = Bench().Table;
     for (auto _ : state) {
-        SearchDescriptions(table, Missing);
+        SearchDescriptions(table, term);
         benchmark::DoNotOptimize(table[0].Shown);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MaxItems * BlockSize);
 }
 
-// The same bytes, copied into a scratch area, upper-cased there and scanned
-// with the standard library's Horspool searcher, built once: the work the
-// search must do, done with the standard library's tools.
-void BM_SearchDescriptionsBaseline(benchmark::State& state)
+// memmem over the blocks upper-cased beforehand: the scan alone, with the
+// C library's searcher, which the search must match while raising the bytes
+// as it reads them.
+void BM_SearchDescriptionsBaseline(benchmark::State& state, std::string_view term)
 {
-    const TItemTable& table = Bench().Table;
-    const auto* term = reinterpret_cast<const std::uint8_t*>(Missing.data());
-    const std::boyer_moore_horspool_searcher searcher(term, term + Missing.size());
-    std::vector<std::uint8_t> scratch(BlockSize);
+    const auto& upper = Bench().Upper;
     for (auto _ : state) {
         int found = 0;
-        for (int i = 0; i < table.Count(); ++i) {
-            const TItemRec& item = table[i];
-            const std::size_t len = item.DescLen();
-            std::memcpy(scratch.data(), item.Desc.data(), len);
-            // Written so that the compiler can raise many bytes at once.
-            std::transform(scratch.data(), scratch.data() + len, scratch.data(), [](std::uint8_t c) {
-                return static_cast<std::uint8_t>(static_cast<std::uint8_t>(c - 'a') < 26 ? c - ('a' - 'A') : c);
-            });
-            const std::uint8_t* begin = scratch.data();
-            const std::uint8_t* end = begin + len;
-            if (std::search(begin, end, searcher) != end)
-                ++found;
-        }
+        for (const auto& block : upper)
+            found += Find(block, term) != nullptr;
         benchmark::DoNotOptimize(found);
         benchmark::ClobberMemory();
     }
@@ -146,8 +162,14 @@ void BM_SearchDescriptionsBaseline(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SearchDescriptions)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SearchDescriptionsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchDescriptions, missing1, Missing1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchDescriptionsBaseline, missing1, Missing1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchDescriptions, missing4, Missing4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchDescriptionsBaseline, missing4, Missing4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchDescriptions, missing15, Missing15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchDescriptionsBaseline, missing15, Missing15)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchDescriptions, early, Early)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchDescriptionsBaseline, early, Early)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the two fuzzers: fuzz/corpus/datafile and
-fuzz/corpus/textfile. A few valid files, an empty one, truncated and damaged
-ones. The output is deterministic; run it again after changing it and commit
+"""Writes the seed corpora of the fuzzers: fuzz/corpus/datafile and
+fuzz/corpus/textfile (a few valid files, an empty one, truncated and damaged
+ones) and fuzz/corpus/search (a term and a block to scan). The output is deterministic; run it again after changing it and commit
 what it writes."""
 
 import os
@@ -128,6 +128,26 @@ def text_seeds():
     return seeds
 
 
+def search_seed(term, block):
+    """The description scanner's input: the term's length, the term, the block."""
+    return bytes([len(term)]) + term + block
+
+
+def search_seeds():
+    text = desc_block([b"The wearer of this ring may once per day cast fire ball.", b"",
+                       b"Frost giants fear it; " * 4])
+    return {
+        "found_late": search_seed(b"GIANTS FEAR IT", text),
+        "missing": search_seed(b"QUIXOTIC", text),
+        "one_byte": search_seed(b";", text),
+        "small_letter": search_seed(b"ring", text),
+        "length_byte": search_seed(bytes([56]) + b"THE", text),
+        "empty_term": search_seed(b"", text),
+        "longer_than_block": search_seed(b"A" * 40, b"a" * 39),
+        "at_the_end": search_seed(b"AB", b"x" * 70 + b"ab"),
+    }
+
+
 def write(folder, seeds):
     path = os.path.join(HERE, "corpus", folder)
     shutil.rmtree(path, ignore_errors=True)
@@ -140,3 +160,4 @@ def write(folder, seeds):
 if __name__ == "__main__":
     write("datafile", data_seeds())
     write("textfile", text_seeds())
+    write("search", search_seeds())

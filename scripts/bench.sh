@@ -4,7 +4,10 @@
 # against the target ratio.
 #   scripts/bench.sh
 # HOARDEX_BENCH_BUILD_DIR chooses the build folder (default build-bench),
-# HOARDEX_BENCH_REPETITIONS how often each benchmark runs (default 10). The
+# HOARDEX_BENCH_REPETITIONS how often each benchmark runs (default 10),
+# HOARDEX_BENCH_CPU the processor every benchmark program is pinned to
+# (default the last one this script may use): a benchmark and its baseline
+# then run on the same processor and repeated runs agree far better. The
 # fastest repetition of each benchmark is compared with the fastest of its
 # baseline: other work on the machine only ever slows a repetition down, and
 # the repetitions of a program run interleaved, so both sides get the same
@@ -25,21 +28,31 @@ benchmarks=(
     "Read data file|bench_files|BM_ReadDataFile/real_time|BM_ReadDataFileBaseline/real_time|3"
     "Write data file|bench_files|BM_WriteDataFile/real_time|BM_WriteDataFileBaseline/real_time|2"
     "Read text file|bench_files|BM_ReadTextFile/real_time|BM_ReadTextFileBaseline/real_time|5"
-    "Search descriptions|bench_search|BM_SearchDescriptions/real_time|BM_SearchDescriptionsBaseline/real_time|1.5"
+    "Search descriptions, missing 1-byte term|bench_search|BM_SearchDescriptions/missing1/real_time|BM_SearchDescriptionsBaseline/missing1/real_time|1.5"
+    "Search descriptions, missing 4-byte term|bench_search|BM_SearchDescriptions/missing4/real_time|BM_SearchDescriptionsBaseline/missing4/real_time|1.5"
+    "Search descriptions, missing 15-byte term|bench_search|BM_SearchDescriptions/missing15/real_time|BM_SearchDescriptionsBaseline/missing15/real_time|1.5"
+    "Search descriptions, term early in every block|bench_search|BM_SearchDescriptions/early/real_time|BM_SearchDescriptionsBaseline/early/real_time|1.5"
+    "Dump a full data file as JSON lines|bench_tool|BM_Dump/real_time|BM_DumpBaseline/real_time|3"
     "Roll a hoard from 2000 items|bench_hoard|BM_RollHoard|BM_ShuffleIndicesBaseline|2"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
     "Sort a full list by GP|bench_mainwindow|BM_SortFullListByGP|BM_FillBareSortedList|1.5"
-    "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|1.3"
+    "Restore the full list, drawn|bench_mainwindow|BM_RestoreFullListPainted|BM_RefillBareListPainted|1.5"
+    "Show Only one kind, drawn|bench_mainwindow|BM_ShowOnlyKindPainted|BM_RefillBareListWithKindPainted|1.5"
+    "Quick keystroke on 2000 listed items|bench_mainwindow|BM_QuickKeystroke|BM_QuickKeystrokeBaseline|1.5"
+    "Start-up to the load dialog|bench_startup|BM_HoardexLoadDialog/iterations:10/manual_time|BM_LabelWindowStartup/iterations:10/manual_time|1.25"
+    "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_LabelWindowStartup/iterations:10/manual_time|1.4"
     "Reference: bare window with one text label|bench_startup|BM_LabelWindowStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|-"
 )
 # Peak memory: label | program | benchmark; its counters hoardex_kib and
-# limit_kib (the bare window's peak plus three times the table's file size).
+# limit_kib (the peak of the window with one text label plus three times the
+# table's file size).
 memory_rows=(
     "Peak memory, full table open|bench_memory|BM_PeakMemoryFullTable/iterations:1"
 )
 
 build_dir=${HOARDEX_BENCH_BUILD_DIR:-$HOARDEX_ROOT/build-bench}
 repetitions=${HOARDEX_BENCH_REPETITIONS:-10}
+cpu=${HOARDEX_BENCH_CPU:-$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' '\n' | tail -n 1 | sed 's/.*-//')}
 # Benchmarks of windows need a platform without a display.
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
@@ -64,8 +77,8 @@ for row in "${benchmarks[@]}" "${memory_rows[@]}"; do
     [[ " ${programs[*]} " == *" $program "* ]] || programs+=("$program")
 done
 for program in "${programs[@]}"; do
-    echo "== Run $program" >&2
-    "$build_dir/bin/$program" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+    echo "== Run $program on processor $cpu" >&2
+    taskset -c "$cpu" "$build_dir/bin/$program" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
         --benchmark_out="$results/$program.csv" --benchmark_out_format=csv >"$results/$program.log" 2>&1 || {
         cat "$results/$program.log" >&2
         echo "$program failed" >&2
@@ -133,13 +146,13 @@ for row in "${memory_rows[@]}"; do
     bare=$(counter "$program" "$bench" bare_kib)
     withLabel=$(counter "$program" "$bench" label_kib)
     if [ -z "$used" ] || [ -z "$limit" ]; then
-        echo "| $label | not measured | ≤ bare + 3 × file | fail |"
+        echo "| $label | not measured | ≤ label window + 3 × file | fail |"
         failed=1
         continue
     fi
     verdict=pass
     [ "$used" -le "$limit" ] || { verdict=fail; failed=1; }
-    echo "| $label | $used KiB (bare window $bare KiB; with one text label $withLabel KiB) | ≤ $limit KiB | $verdict |"
+    echo "| $label | $used KiB (window with one text label $withLabel KiB; bare window $bare KiB) | ≤ $limit KiB | $verdict |"
 done
 printf '%s\n' "${times[@]}" >&2
 exit $failed

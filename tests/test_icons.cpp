@@ -2,6 +2,7 @@
 // way the program reads them, the button pictures compiled into it and the
 // application icon.
 
+#include "LazyIcon.h"
 #include "Pictures.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ItemRec.h"
@@ -100,6 +101,7 @@ private slots:
     void loadKindIconsFailure();
     void buttonPicture_data();
     void buttonPicture();
+    void lazyIconMadeWhenFirstDrawn();
     void appIcon();
 };
 
@@ -270,4 +272,30 @@ void TestIcons::appIcon()
 }
 
 QTEST_MAIN(TestIcons)
+void TestIcons::lazyIconMadeWhenFirstDrawn()
+{
+    // Building a button asks whether its icon is null; that must not make
+    // the picture, only drawing or measuring it does, once.
+    int made = 0;
+    const QIcon icon = LazyIcon([&made] {
+        ++made;
+        QPixmap picture(20, 20);
+        picture.fill(Qt::blue);
+        return QIcon(picture);
+    });
+    QVERIFY(!icon.isNull());
+    QCOMPARE(made, 0);
+    QCOMPARE(icon.pixmap(20, 20).size(), QSize(20, 20));
+    QCOMPARE(made, 1);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(20, 20)}));
+    QCOMPARE(made, 1);
+
+    // Once made, a picture that came out null says so.
+    const QIcon empty = LazyIcon([] { return QIcon(); });
+    QVERIFY(!empty.isNull());
+    QVERIFY(empty.pixmap(20, 20).isNull());
+    QVERIFY(empty.isNull());
+}
+
 #include "test_icons.moc"

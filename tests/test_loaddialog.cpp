@@ -139,6 +139,7 @@ private slots:
     void firstState();
     void waysOut_data();
     void waysOut();
+    void newKeepsIconsLoadedBeforeTheDialog();
     void refusedNameStays_data();
     void refusedNameStays();
     void textNumberError();
@@ -294,6 +295,31 @@ void TestLoadDialog::waysOut_data()
                           << QStringList{} << QStringList{};
     QTest::newRow("window closed") << 0 << QStringLiteral("items.dat") << QStringLiteral("close")
                                    << int(TLoad::Closed) << QStringList{} << QStringList{};
+}
+
+void TestLoadDialog::newKeepsIconsLoadedBeforeTheDialog()
+{
+    // The kind icons are loaded before the dialog opens; New does not load
+    // them again, so icon files gone meanwhile change nothing.
+    QTemporaryDir programDir;
+    QVERIFY(programDir.isValid());
+    WriteKindIcons(programDir.path());
+    SetProgramDir(programDir.path());
+    LoadDialogDriver driver([&](TLoad* load) {
+        QVERIFY(!KindIcons[NewItemKind].isNull());
+        for (const QString& icon : QDir(programDir.path()).entryList({QStringLiteral("*.ico")}, QDir::Files))
+            QVERIFY(QFile::remove(programDir.filePath(icon)));
+        QTest::mouseClick(load->BitBtn4, Qt::LeftButton);
+    });
+    const TLoadOutcome result = ShowLoadDialog();
+    SetProgramDir(m_programDir->path());
+    QVERIFY(driver.seen());
+    QCOMPARE(result.outcome, int(TLoad::Opened));
+    QVERIFY(result.error.isEmpty());
+    QCOMPARE(ShownTexts(), QStringList());
+    QCOMPARE(TableNames(), QStringList {QStringLiteral("New")});
+    QVERIFY(!KindIcons[NewItemKind].isNull());
+    QVERIFY(IList->isVisible());
 }
 
 void TestLoadDialog::waysOut()

@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
 #include <memory>
@@ -178,6 +179,8 @@ private slots:
     void stepProgress_data();
     void stepProgress();
     void statusBar();
+    void shortWorkDrawsNothingMeanwhile();
+    void longWorkShowsGaugeAndStatus();
     void memoDisplayLines_data();
     void memoDisplayLines();
     void descriptionCut_data();
@@ -1171,6 +1174,7 @@ void TestMainWindow::stepProgress()
 
 void TestMainWindow::statusBar()
 {
+    IList->SetGaugeDelay(std::chrono::milliseconds(0)); // a gauge for the shortest command too
     ShowTable({QStringLiteral("Orb"), QStringLiteral("Cup")});
     QVERIFY(IList->Prog->isHidden());
     QVERIFY(!QApplication::overrideCursor());
@@ -1203,6 +1207,81 @@ void TestMainWindow::statusBar()
     QVERIFY(IList->Prog->isHidden());
     QCOMPARE(IList->Prog->value(), 0);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+namespace {
+// Counts the paint events a widget receives.
+class TPaintCount final : public QObject
+{
+public:
+    explicit TPaintCount(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+} // namespace
+
+void TestMainWindow::shortWorkDrawsNothingMeanwhile()
+{
+    // The gauge waits for long work; meanwhile nothing is drawn behind the
+    // event loop's back, and the status text is drawn with the next paint.
+    IList->SetGaugeDelay(std::chrono::hours(1));
+    ShowTable({QStringLiteral("Orb"), QStringLiteral("Cup")});
+    QCoreApplication::processEvents();
+    const TPaintCount status(IList->Status);
+    const TPaintCount gauge(IList->Prog);
+    const TPaintCount window(IList);
+    SetStatus(QStringLiteral("Searching..."));
+    for (int i = 0; i < 40; ++i)
+        StepProgress(i, 40);
+    QCOMPARE(IList->Status->text(), QStringLiteral("Searching..."));
+    QVERIFY(IList->Prog->isHidden());
+    QCOMPARE(IList->Prog->value(), 40); // it moves all the same
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(status.count + gauge.count + window.count, 0);
+    QTRY_VERIFY(status.count > 0);
+    QCOMPARE(gauge.count, 0);
+    IList->ResetStatus();
+    QVERIFY(IList->Prog->isHidden());
+}
+
+void TestMainWindow::longWorkShowsGaugeAndStatus()
+{
+    IList->SetGaugeDelay(std::chrono::milliseconds(20));
+    ShowTable({QStringLiteral("Orb"), QStringLiteral("Cup")});
+    QCoreApplication::processEvents();
+    const TPaintCount status(IList->Status);
+    const TPaintCount gauge(IList->Prog);
+    SetStatus(QStringLiteral("Printing..."));
+    StepProgress(0, 40);
+    QVERIFY(IList->Prog->isHidden()); // not yet long enough
+    QTest::qSleep(40); // the command goes on without the event loop
+    StepProgress(2, 40); // not a gauge step: nothing changes
+    QVERIFY(IList->Prog->isHidden());
+    StepProgress(3, 40);
+    // Seen now, without the event loop: the gauge and the status text.
+    QVERIFY(IList->Prog->isVisible());
+    QCOMPARE(IList->Prog->value(), 4);
+    QVERIFY(gauge.count > 0);
+    QVERIFY(status.count > 0);
+    const int drawn = gauge.count;
+    StepProgress(5, 40);
+    QVERIFY(gauge.count > drawn); // each step of the gauge is drawn
+    IList->ResetStatus();
+    QVERIFY(IList->Prog->isHidden());
+
+    // The next command waits again.
+    SetStatus(QStringLiteral("Searching..."));
+    StepProgress(39, 40);
+    QVERIFY(IList->Prog->isHidden());
+    IList->ResetStatus();
 }
 
 void TestMainWindow::memoDisplayLines_data()

@@ -629,6 +629,7 @@ void TestPrintDialog::statusDuringOutput()
                {QStringLiteral("Cloak")},
                {QStringLiteral("Bell")}});
     SetPrinterOutputForTest(WorkFile(QStringLiteral("status.pdf")));
+    IList->SetGaugeDelay(std::chrono::milliseconds(0)); // a gauge for the shortest output too
     if (printing)
         Form2->SetPrintingMode();
     else

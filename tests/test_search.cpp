@@ -137,6 +137,43 @@ bool ScannerFound(const QByteArray& block, const QByteArray& term)
         std::span(reinterpret_cast<const std::uint8_t*>(block.constData()), static_cast<std::size_t>(block.size())));
 }
 
+// The block's bytes at `offset` in a buffer that ends where the block ends,
+// so that the address checker catches any read past the block.
+struct TPlacedBlock
+{
+    std::vector<std::uint8_t> buffer;
+    std::size_t offset = 0;
+    std::span<const std::uint8_t> Span() const { return {buffer.data() + offset, buffer.size() - offset}; }
+};
+
+TPlacedBlock Place(const QByteArray& block, std::size_t offset)
+{
+    TPlacedBlock placed;
+    placed.offset = offset;
+    placed.buffer.assign(offset, std::uint8_t('#'));
+    placed.buffer.insert(placed.buffer.end(), block.begin(), block.end());
+    return placed;
+}
+
+// Checks both ways of scanning against the reference; false with a message
+// when one of them differs.
+bool BothAgree(const QByteArray& block, const QByteArray& term, std::size_t offset, bool expected, QString& why)
+{
+    const TBlockScanner scanner(std::string_view(term.constData(), static_cast<std::size_t>(term.size())));
+    const TPlacedBlock placed = Place(block, offset);
+    const bool wide = scanner.FoundIn(placed.Span());
+    const bool portable = scanner.FoundInPortable(placed.Span());
+    if (wide == expected && portable == expected)
+        return true;
+    why = QStringLiteral("block %1, term %2, offset %3: expected %4, widest %5, portable %6")
+              .arg(QString::fromLatin1(block.toHex()), QString::fromLatin1(term.toHex()))
+              .arg(offset)
+              .arg(expected)
+              .arg(wide)
+              .arg(portable);
+    return false;
+}
+
 const QString NoItems = QStringLiteral("confirm:No items found. Restoring full item list.");
 
 } // namespace
@@ -158,6 +195,10 @@ private slots:
     void blockScanner();
     void blockScannerAgainstReference_data();
     void blockScannerAgainstReference();
+    void blockScannerEveryPlace_data();
+    void blockScannerEveryPlace();
+    void blockScannerLongBlocks_data();
+    void blockScannerLongBlocks();
     void blockSearch_data();
     void blockSearch();
     void searchLeavesRecordsAlone();
@@ -379,6 +420,110 @@ void TestSearch::blockScannerAgainstReference()
                                 .arg(QString::fromLatin1(block.toHex()), QString::fromLatin1(term.toHex()))));
     }
     QVERIFY(matches > 200); // the cases did not all miss
+}
+
+void TestSearch::blockScannerEveryPlace_data()
+{
+    QTest::addColumn<QByteArray>("term"); // as the search hands it on
+    QTest::addColumn<QByteArray>("written"); // the term as the block holds it
+    QTest::addColumn<QByteArray>("filler"); // the bytes around it
+
+    QTest::newRow("one letter") << QByteArray("Q") << QByteArray("q") << QByteArray("aAzZ@[`{ pP");
+    QTest::newRow("one byte beside the letters") << QByteArray("@") << QByteArray("@") << QByteArray("`aA[{ ");
+    QTest::newRow("one high byte") << QByteArray("\xC9") << QByteArray("\xC9") << QByteArray("\xE9\xC8\xCAiI");
+    QTest::newRow("two letters") << QByteArray("AB") << QByteArray("aB") << QByteArray("aAcCdD  ");
+    QTest::newRow("letters and signs") << QByteArray("RI@G") << QByteArray("ri@G") << QByteArray("rRiIgG`@ ");
+    QTest::newRow("fifteen bytes")
+        << QByteArray("QUIXOTIC ZEPHYR") << QByteArray("quixOTIC zephyr") << QByteArray("QUIXquixzephyr ");
+    QTest::newRow("forty bytes with length-like bytes")
+        << QByteArray("\x01LONGER TERM\x02 THAT CROSSES TWO BATCHES!")
+        << QByteArray("\x01longer term\x02 that crosses TWO batches!") << QByteArray("lLoO\x01\x02 !");
+}
+
+void TestSearch::blockScannerEveryPlace()
+{
+    QFETCH(QByteArray, term);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, filler);
+    QCOMPARE(written.size(), term.size());
+
+    // The term at every start position of blocks of every length up to past
+    // three batches of the widest scan, at every alignment; beside it the
+    // same with its first, middle or last byte spoiled, which only the
+    // reference can tell apart from a match elsewhere in the filler.
+    std::mt19937 rng(7);
+    const qsizetype m = term.size();
+    int found = 0;
+    int missed = 0;
+    QString why;
+    for (qsizetype n = m; n <= m + 100; n += (n < m + 40 ? 1 : 7)) {
+        QByteArray base(n, ' ');
+        for (char& c : base)
+            c = filler.at(static_cast<qsizetype>(rng() % static_cast<unsigned>(filler.size())));
+        for (qsizetype p = 0; p + m <= n; ++p) {
+            const std::size_t offset = static_cast<std::size_t>(p + n) % 33;
+            QByteArray block = base;
+            block.replace(p, m, written);
+            QVERIFY(ReferenceFound(block, term));
+            QVERIFY2(BothAgree(block, term, offset, true, why), qPrintable(why));
+            ++found;
+            for (const qsizetype spoilt : {qsizetype(0), m / 2, m - 1}) {
+                QByteArray near = block;
+                near[p + spoilt] = '\x7F'; // in no term
+                const bool expected = ReferenceFound(near, term);
+                missed += !expected;
+                QVERIFY2(BothAgree(near, term, offset, expected, why), qPrintable(why));
+            }
+        }
+    }
+    QVERIFY(found > 1000);
+    QVERIFY(missed > 1000); // the spoilt terms did not all turn up again in the filler
+}
+
+void TestSearch::blockScannerLongBlocks_data()
+{
+    QTest::addColumn<QByteArray>("alphabet");
+    QTest::addColumn<int>("seed");
+
+    QTest::newRow("two letters in both cases") << QByteArray("abAB") << 11;
+    QTest::newRow("letters, signs and length-like bytes") << QByteArray("aAbB\x02\x03{`@[") << 12;
+    QTest::newRow("high bytes") << QByteArray("\xE9\xC9zZ\xFF\x80") << 13;
+}
+
+void TestSearch::blockScannerLongBlocks()
+{
+    QFETCH(QByteArray, alphabet);
+    QFETCH(int, seed);
+
+    // Blocks up to a few hundred bytes at any alignment, terms up to 40
+    // bytes: half of them cut from the block itself, so that they are found
+    // anywhere, the end included.
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int matches = 0;
+    int misses = 0;
+    QString why;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray block;
+        const int n = pick(400);
+        for (int i = 0; i < n; ++i)
+            block.append(alphabet.at(pick(int(alphabet.size()))));
+        QByteArray term;
+        const int m = 1 + pick(40);
+        if (round % 2 == 0 && m <= n) {
+            term = QByteArray::fromStdString(UpperCaseStr(Ansi(block.mid(pick(n - m + 1), m))));
+        } else {
+            for (int i = 0; i < m; ++i)
+                term.append(alphabet.at(pick(int(alphabet.size()))));
+            term = QByteArray::fromStdString(UpperCaseStr(Ansi(term)));
+        }
+        const bool expected = ReferenceFound(block, term);
+        matches += expected;
+        misses += !expected;
+        QVERIFY2(BothAgree(block, term, static_cast<std::size_t>(pick(64)), expected, why), qPrintable(why));
+    }
+    QVERIFY(matches > 500);
+    QVERIFY(misses > 500);
 }
 
 void TestSearch::blockSearch_data()

@@ -2,6 +2,9 @@
 // codes; and the built program itself, run as a process.
 #include "TestFiles.h"
 #include "ToolCommands.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "files/DataFile.h"
 
 #include "ToolRun.h"
 
@@ -40,7 +43,58 @@ const QByteArray ThreeItemsDump
       R"({"name": "Plain Stone", "kind": 6, "xp": 0, "gp": 1, "source": "", "desc": []})"
       "\n";
 
-const QByteArray DoublesMessage = "Some of the items already exist, Doubles were not added to the list\n";
+// A JSON string as the dump must write it, one byte at a time: quote,
+// backslash and the control bytes escaped, every other Windows-1252 byte as
+// the UTF-8 of its character.
+QByteArray ReferenceJsonString(const AnsiString& ansi)
+{
+    QByteArray out = "\"";
+    for (const char c : ansi) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (b < 0x20)
+                out += "\\u00" + QByteArray::number(b, 16).rightJustified(2, '0');
+            else
+                out += AnsiToUnicode(std::string_view(&c, 1)).toUtf8();
+        }
+    }
+    return out + "\"";
+}
+
+QByteArray ReferenceJsonLine(const TItemRec& item)
+{
+    QByteArray out = "{\"name\": " + ReferenceJsonString(item.Name) + ", \"kind\": " + QByteArray::number(item.Kind)
+        + ", \"xp\": " + QByteArray::number(item.XPValue) + ", \"gp\": " + QByteArray::number(item.GPValue)
+        + ", \"source\": " + ReferenceJsonString(item.Source) + ", \"desc\": [";
+    const std::vector<AnsiString> lines = UnpackDescriptionBlock(item.Desc, false);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out += (i > 0 ? ", " : "") + ReferenceJsonString(lines[i]);
+    return out + "]}\n";
+}
+
+const QByteArray DoublesLine = "Some of the items already exist, Doubles were not added to the list\n";
 
 } // namespace
 
@@ -55,6 +109,7 @@ private slots:
     void dumpJson();
     void dumpFixtures_data();
     void dumpFixtures();
+    void dumpEveryByteEverywhere();
     void exitCodes_data();
     void exitCodes();
     void formatChoice_data();
@@ -176,6 +231,55 @@ void TestTool::dumpFixtures()
     QCOMPARE(run.err, QByteArray());
 }
 
+void TestTool::dumpEveryByteEverywhere()
+{
+    // Strings of 1 to 70 bytes holding one byte of every value at the start,
+    // in the middle and at the end, amid plain text, so that every byte falls
+    // at every place of the dump's wider steps; as sources and as description
+    // lines.
+    std::vector<AnsiString> strings;
+    for (std::size_t length = 1; length <= 70; ++length)
+        for (int b = 0; b < 256; b += (length % 5 == 0 ? 1 : 17))
+            for (const std::size_t at : {std::size_t(0), length / 2, length - 1}) {
+                AnsiString s;
+                for (std::size_t i = 0; i < length; ++i)
+                    s += static_cast<char>('a' + (i + length) % 26);
+                s[at] = static_cast<char>(b);
+                strings.push_back(s);
+            }
+    TItemTable table;
+    for (std::size_t next = 0; next < strings.size() && table.Count() < MaxItems; next += 6) {
+        TItemRec item;
+        item.SetName("Item " + std::to_string(table.Count()));
+        item.SetSource(strings[next].substr(0, MaxTextLen));
+        std::vector<AnsiString> lines(strings.begin() + std::ptrdiff_t(next + 1),
+                                      strings.begin() + std::ptrdiff_t(std::min(next + 6, strings.size())));
+        item.Desc = PackDescription(lines).Block;
+        item.Kind = static_cast<TItemKind>(table.Count() % KindCount);
+        item.XPValue = -table.Count();
+        item.GPValue = table.Count() * 1000;
+        table.Append(item);
+    }
+    QVERIFY(table.Count() > 500);
+    const QString file = m_tmp->filePath(QStringLiteral("bytes.dat"));
+    QVERIFY(!WriteDataFileFrom(table, file));
+
+    QByteArray expected;
+    for (int i = 0; i < table.Count(); ++i)
+        expected += ReferenceJsonLine(table[i]);
+    const ToolRun run = RunTool({QStringLiteral("dump"), file});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.err, QByteArray());
+    if (run.out != expected) {
+        // Name the first line that differs rather than printing megabytes.
+        const QList<QByteArray> got = run.out.split('\n');
+        const QList<QByteArray> want = expected.split('\n');
+        for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
+            QCOMPARE(got[i], want[i]);
+        QCOMPARE(got.size(), want.size());
+    }
+}
+
 void TestTool::exitCodes_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -216,14 +320,14 @@ void TestTool::exitCodes_data()
         << QByteArray("@TMP/gone/out.dat: Invalid filename.\n") << 0;
 
     QTest::newRow("doubles are a warning")
-        << QStringList {dump, QStringLiteral("@DATA/doubles.dat")} << 0 << "@DATA/doubles.dat: " + DoublesMessage << 3;
+        << QStringList {dump, QStringLiteral("@DATA/doubles.dat")} << 0 << "@DATA/doubles.dat: " + DoublesLine << 3;
     QTest::newRow("a cut file is a warning") << QStringList {dump, QStringLiteral("@DATA/cut_header.dat")} << 0
                                              << QByteArray("~ends in the middle of an item") << 3;
     QTest::newRow("a number error is a warning")
         << QStringList {dump, QStringLiteral("@DATA/number_error.txt")} << 0 << QByteArray("~stopped at line 13,") << 2;
     QTest::newRow("convert with doubles")
         << QStringList {convert, QStringLiteral("@DATA/doubles.dat"), QStringLiteral("@TMP/out.dat")} << 0
-        << "@DATA/doubles.dat: " + DoublesMessage << 0;
+        << "@DATA/doubles.dat: " + DoublesLine << 0;
 }
 
 void TestTool::exitCodes()
@@ -365,7 +469,7 @@ void TestTool::realProcess_data()
                           << QByteArray() << ThreeItemsDump;
     QTest::newRow("convert with doubles")
         << QStringList {QStringLiteral("convert"), QStringLiteral("@DATA/doubles.dat"), QStringLiteral("@TMP/o.dat")}
-        << 0 << "@DATA/doubles.dat: " + DoublesMessage << QByteArray();
+        << 0 << "@DATA/doubles.dat: " + DoublesLine << QByteArray();
 }
 
 void TestTool::realProcess()

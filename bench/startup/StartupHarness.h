@@ -216,6 +216,19 @@ inline double RunBare(XSession& x, long* peakKiB = nullptr, const std::string& p
     return ok ? seconds : -1;
 }
 
+// One run of Hoardex up to its first window: start, load dialog.
+inline double RunHoardexToLoadDialog(XSession& x)
+{
+    x.Drain();
+    const auto t0 = Clock::now();
+    const pid_t pid = Start(Copy().Program());
+    Mapped load;
+    const bool ok = pid > 0 && x.WaitForWindow(LoadWidth, LoadHeight, load);
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    Stop(pid);
+    return ok ? seconds : -1;
+}
+
 // One whole run of Hoardex: start, load dialog, a click on New (or OK), main window.
 inline double RunHoardex(XSession& x, bool openFullTable, long* peakKiB = nullptr)
 {

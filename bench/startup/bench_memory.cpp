@@ -1,7 +1,8 @@
 // Peak resident memory of the real program with a full table open (the load
-// dialog's proposed Hoardex.dat holds MaxItems items), against a bare Qt
-// program that shows one window, both whole processes in the same run on the
-// same X server (run under xvfb-run; scripts/bench.sh does).
+// dialog's proposed Hoardex.dat holds MaxItems items), against a Qt program
+// that shows one window with one text label (and, for reference, the bare
+// window), all whole processes in the same run on the same X server (run under
+// xvfb-run; scripts/bench.sh does).
 #include "StartupHarness.h"
 
 #include <benchmark/benchmark.h>
@@ -10,9 +11,11 @@ namespace {
 
 using namespace harness;
 
-// Peak resident memory with a full table open, against the bare window. The
-// counters are in KiB; "limit" is the bare figure plus three times the file.
-// "label" is the bare window with one text label, for reference.
+// Peak resident memory with a full table open, against the window with one
+// text label: the first text a window lays out loads the font set-up that
+// every Qt program with text pays for. The counters are in KiB; "limit" is
+// the label window's figure plus three times the file; "bare" is the window
+// without text, for reference.
 void BM_PeakMemoryFullTable(benchmark::State& state)
 {
     XSession& x = XSession::Shared();
@@ -31,11 +34,10 @@ void BM_PeakMemoryFullTable(benchmark::State& state)
     state.counters["label_kib"] = static_cast<double>(label);
     state.counters["hoardex_kib"] = static_cast<double>(hoardex);
     state.counters["file_kib"] = static_cast<double>(Copy().FileKiB());
-    state.counters["limit_kib"] = static_cast<double>(bare + 3 * Copy().FileKiB());
-    state.counters["within_limit"] = hoardex <= bare + 3 * Copy().FileKiB() ? 1 : 0;
+    state.counters["limit_kib"] = static_cast<double>(label + 3 * Copy().FileKiB());
+    state.counters["within_limit"] = hoardex <= label + 3 * Copy().FileKiB() ? 1 : 0;
 }
 BENCHMARK(BM_PeakMemoryFullTable)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 
 } // namespace
 

@@ -1,9 +1,9 @@
-// Start-up time of the real program against a bare Qt program that shows one
-// window (and, for reference, the bare window with one text label), all whole
-// processes started in the same run on the same X server
-// (run under xvfb-run; scripts/bench.sh does). Hoardex is timed from process
-// start until its load dialog is shown, "New" is clicked and the main window
-// is shown.
+// Start-up time of the real program against a Qt program that shows one
+// window with one text label (and that window against a bare window without
+// text, for reference), all whole processes started in the same run on the
+// same X server (run under xvfb-run; scripts/bench.sh does). Hoardex is timed
+// from process start until its load dialog is shown, and until the load
+// dialog is shown, "New" is clicked and the main window is shown.
 #include "StartupHarness.h"
 
 #include <benchmark/benchmark.h>
@@ -44,6 +44,13 @@ void BM_LabelWindowStartup(benchmark::State& state)
              [](XSession& x) { return RunBare(x, nullptr, LabelProgram()); });
 }
 BENCHMARK(BM_LabelWindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_HoardexLoadDialog(benchmark::State& state)
+{
+    Copy();
+    TimeRuns(state, "the load dialog did not appear", [](XSession& x) { return RunHoardexToLoadDialog(x); });
+}
+BENCHMARK(BM_HoardexLoadDialog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_HoardexStartup(benchmark::State& state)
 {

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -30,6 +32,7 @@ void TIList::FillItemList()
     for (const int index : order)
         lines.push_back(AnsiToUnicode(Items[index].Name));
 
+    m_quickKeys.clear();
     m_filling = true;
     ItemList->setUpdatesEnabled(false);
     ItemList->clear();
@@ -85,8 +88,11 @@ void TIList::ShowItem(int index)
         lines.push_back(AnsiToUnicode(line));
     // The memo is not repainted while it is filled. (Hiding it would move the
     // keyboard focus away from it.)
+    // The document takes the text itself, which costs half of what the
+    // memo's own setPlainText does; the caret then goes back to the start.
     Desc->setUpdatesEnabled(false);
-    Desc->setPlainText(lines.join(QLatin1Char('\n')));
+    Desc->document()->setPlainText(lines.join(QLatin1Char('\n')));
+    Desc->moveCursor(QTextCursor::Start);
     Desc->document()->setModified(false);
     Desc->setUpdatesEnabled(true);
 
@@ -158,8 +164,11 @@ void TIList::CommitFields()
     TItemRec& r = Items[CurrentItem];
     const TItemRec before = r;
     r.SetName(UnicodeToAnsi(IName->text()));
-    if (QListWidgetItem* item = ItemList->item(SelectedLine))
+    if (QListWidgetItem* item = ItemList->item(SelectedLine)) {
         item->setText(IName->text()); // the line keeps its place until the next fill
+        if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
+            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = UpperCaseStr(UnicodeToAnsi(IName->text()));
+    }
     r.SetSource(UnicodeToAnsi(Page->text()));
     r.GPValue = GP->value();
     r.XPValue = XP->value();

@@ -20,6 +20,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 // Watches the quick box for Escape and the right-hand panels of the status
@@ -146,15 +148,19 @@ void TIList::QuickChange()
         ClearEditor();
         return;
     }
-    const AnsiString p = UpperCaseStr(UnicodeToAnsi(Quick->text()));
-    // From the last line up, so that the topmost match is the one that stays.
-    int selected = 0;
-    for (int j = lines - 1; j >= 0; --j) {
-        // The line's text is its item's name; compared as the stored bytes.
-        const AnsiString name = UnicodeToAnsi(ItemList->item(j)->text());
-        if (UpperCaseStr(std::string_view(name).substr(0, p.size())) == p)
-            selected = j;
+    // The line's text is its item's name; compared as the stored bytes.
+    if (m_quickKeys.size() != static_cast<std::size_t>(lines)) {
+        m_quickKeys.clear();
+        m_quickKeys.reserve(static_cast<std::size_t>(lines));
+        for (int j = 0; j < lines; ++j)
+            m_quickKeys.push_back(UpperCaseStr(UnicodeToAnsi(ItemList->item(j)->text())));
     }
+    const AnsiString p = UpperCaseStr(UnicodeToAnsi(Quick->text()));
+    // The topmost match; none selects the first line.
+    const auto match = std::find_if(m_quickKeys.begin(), m_quickKeys.end(), [&p](const AnsiString& key) {
+        return std::string_view(key).substr(0, p.size()) == p;
+    });
+    const int selected = match == m_quickKeys.end() ? 0 : static_cast<int>(match - m_quickKeys.begin());
     m_filling = true;
     ItemList->setCurrentRow(selected);
     m_filling = false;

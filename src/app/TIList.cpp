@@ -473,13 +473,16 @@ void TIList::resizeEvent(QResizeEvent* event)
 
 void TIList::SetStatus(const QString& text)
 {
+    // Drawn as everything else is: with the next paint, or while the command
+    // runs once it has run long enough for the gauge.
     Status->setText(text);
-    Status->repaint();
     if (!m_busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_busy = true;
     }
-    Prog->show();
+    if (!m_work.isValid())
+        m_work.start();
+    ShowProgressIfDue();
 }
 
 void TIList::StepProgress(int pos, int total)
@@ -490,8 +493,21 @@ void TIList::StepProgress(int pos, int total)
     if (step == 0 || done % step == 0 || done == total) {
         Prog->setValue(done); // a position outside the current range is ignored
         Prog->setMaximum(total);
-        Prog->repaint();
+        ShowProgressIfDue();
     }
+}
+
+void TIList::ShowProgressIfDue()
+{
+    if (!m_work.isValid() || m_work.elapsed() < m_gaugeDelay.count())
+        return;
+    if (Prog->isHidden()) {
+        Prog->show();
+        Prog->update(); // marked at once, so that it is drawn below
+    }
+    // The window's pending updates, as the event loop would deliver them;
+    // no input is taken meanwhile.
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 void TIList::RestorePointer()
@@ -513,6 +529,7 @@ void TIList::SetListFile(const QString& fileName)
 
 void TIList::ResetStatus()
 {
+    m_work.invalidate();
     Prog->setValue(0);
     Prog->hide();
     Status->setText(QString());

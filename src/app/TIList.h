@@ -4,13 +4,14 @@
 #include "catalogue/ValueOrder.h"
 #include "controls/Label3D.h" // the captions' class
 
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
-#include <vector>
-
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -124,6 +125,9 @@ public:
     // The status bar.
     void SetStatus(const QString& text);
     void StepProgress(int pos, int total);
+    // How long a command runs before the gauge appears: shorter work shows
+    // no gauge, so nothing flickers.
+    void SetGaugeDelay(std::chrono::milliseconds delay) { m_gaugeDelay = delay; }
     void ResetStatus();
     void RestorePointer();
 
@@ -199,6 +203,9 @@ private:
     QString RunDataFileDialog(const QString& title);
     // The texts of the list's lines, top to bottom.
     QStringList ListedLines() const;
+    // Once the command has run for the gauge delay: shows the gauge and draws
+    // what has changed in the window, which the command keeps from the event loop.
+    void ShowProgressIfDue();
 
     QPointer<TSearchWhat> m_searchWhat;
     QPointer<TXGF> m_xgf;
@@ -209,6 +216,11 @@ private:
     TSortKey m_sortKey = TSortKey::Name;
     QString m_readmeText;
 
+    // Each listed line's text as Quick compares it: Windows-1252, upper-cased;
+    // made at the first keystroke after a refill.
+    std::vector<AnsiString> m_quickKeys;
+    QElapsedTimer m_work; // since the command's first status text
+    std::chrono::milliseconds m_gaugeDelay {100};
     // The record in the editor changed since the editor showed it.
     bool m_edited = false;
     // The focus went from the editor to the list with a mouse press on its

@@ -129,10 +129,9 @@ void TLoad::BitBtn3Click()
 
 void TLoad::BitBtn4Click()
 {
-    if (auto error = LoadKindIcons()) {
-        MessageBox::Error(this, *error);
-        return;
-    }
+    // The kind icons were loaded before the dialog opened; the list starts
+    // empty, as a fresh load of them would leave it.
+    FreeAllItems();
     CurrentFileName = FileName->text();
     TItemRec item;
     item.Name = "New";

@@ -20,6 +20,11 @@ bool Occurs(std::string_view needle, std::string_view text)
     return !needle.empty() && text.find(needle) != std::string_view::npos;
 }
 
+std::span<const std::uint8_t> Bytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 // The description searches; withName adds the name test of the combined search.
 void SearchBlocks(TItemTable& table, std::string_view s, bool withName, const QString& status)
 {
@@ -31,6 +36,9 @@ void SearchBlocks(TItemTable& table, std::string_view s, bool withName, const QS
     for (const AnsiString& term : SearchTerms(s))
         if (!term.empty()) // an empty term matches nothing
             scanners.emplace_back(term);
+    // The whole string, & included, is looked for in names and sources; the
+    // scanner raises their bytes as it reads, so nothing is copied per item.
+    const TBlockScanner whole(s);
     const int n = table.Count();
     for (int i = 0; i < n; ++i) {
         Progress().StepProgress(i + 1, n);
@@ -39,9 +47,9 @@ void SearchBlocks(TItemTable& table, std::string_view s, bool withName, const QS
         bool found = std::any_of(scanners.begin(), scanners.end(),
                                  [block](const TBlockScanner& scanner) { return scanner.FoundIn(block); });
         if (!found && withName)
-            found = Occurs(s, UpperCaseStr(item.Name));
+            found = whole.FoundIn(Bytes(item.Name));
         if (!found)
-            found = Occurs(s, UpperCaseStr(item.Source));
+            found = whole.FoundIn(Bytes(item.Source));
         item.Shown = found;
     }
 }

@@ -2,9 +2,33 @@
 
 #include "catalogue/ItemRec.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
-// One item as a JSON object on one line, keys in the order name, kind, xp,
-// gp, source, desc; strings decoded from Windows-1252 and written as UTF-8.
+// Writes items to a stream as JSON, one object per line ended by a line feed:
+// keys in the order name, kind, xp, gp, source, desc; strings decoded from
+// Windows-1252 and written as UTF-8. The lines are gathered in a buffer and
+// handed to the stream in large pieces; the rest goes out at Flush or when
+// the writer ends.
+class TJsonLines
+{
+public:
+    explicit TJsonLines(std::FILE* out);
+    ~TJsonLines();
+    TJsonLines(const TJsonLines&) = delete;
+    TJsonLines& operator=(const TJsonLines&) = delete;
+
+    void Write(const TItemRec& item);
+    void Flush();
+
+private:
+    static constexpr std::size_t Piece = 64 * 1024;
+
+    std::FILE* m_out;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
+};
+
+// One item's line as TJsonLines writes it, without the line feed.
 std::string ItemToJsonLine(const TItemRec& item);
-std::string JsonString(std::string_view ansi);

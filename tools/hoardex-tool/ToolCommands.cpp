@@ -202,9 +202,10 @@ bool LoadTable(const std::string& file, Format format, TItemTable& table)
 
 void PrintItems(const TItemTable& table, std::FILE* out, bool shownOnly)
 {
+    TJsonLines lines(out);
     for (int i = 0; i < table.Count(); ++i)
         if (!shownOnly || table[i].Shown)
-            std::fprintf(out, "%s\n", ItemToJsonLine(table[i]).c_str());
+            lines.Write(table[i]);
 }
 
 int Dump(const Options& o, std::FILE* out)
@@ -390,8 +391,11 @@ int Roll(const Options& o, std::FILE* out)
         for (int i = 0; i < table.Count(); ++i)
             table[i].Shown = table[i].Kind == *kind;
     const THoard hoard = RollHoard(table, request);
-    for (const int i : hoard.Picks)
-        std::fprintf(out, "%s\n", ItemToJsonLine(table[i]).c_str());
+    {
+        TJsonLines lines(out); // written out before the summary
+        for (const int i : hoard.Picks)
+            lines.Write(table[i]);
+    }
     std::fprintf(g_report, "%s\n", HoardSummary(hoard, request).c_str());
     return 0;
 }

@@ -38,7 +38,9 @@ public:
     {
         return Icon().availableSizes(mode, state);
     }
-    bool isNull() override { return Icon().isNull(); }
+    // Buttons ask while they are built; every maker here makes a picture that
+    // exists, so the answer needs no decoding until the icon is made anyway.
+    bool isNull() override { return m_icon && m_icon->isNull(); }
     QIconEngine* clone() const override { return new TLazyIconEngine(m_make); }
 
 private:
