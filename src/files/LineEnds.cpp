@@ -9,12 +9,13 @@
 
 namespace {
 
+constexpr std::uint8_t LF = 10;
 constexpr std::uint8_t CR = 13;
 constexpr std::uint8_t CtrlZ = 26;
 
 bool IsLineEnd(std::uint8_t c)
 {
-    return c == CR || c == CtrlZ;
+    return c == CR || c == LF || c == CtrlZ;
 }
 
 // The bytes after the last whole 64-byte block, one at a time.
@@ -58,13 +59,15 @@ std::size_t FindLineEndsPortable(const std::uint8_t* bytes, std::size_t size, st
     std::size_t pos = 0;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8(static_cast<char>(CR));
+    const __m128i lf = _mm_set1_epi8(static_cast<char>(LF));
     const __m128i ctrlZ = _mm_set1_epi8(static_cast<char>(CtrlZ));
     for (; size - pos >= 64; pos += 64) {
         std::uint64_t mask = 0;
         __m128i found = _mm_setzero_si128();
         for (int k = 0; k < 4; ++k) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos + 16 * k));
-            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, ctrlZ));
+            const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
+                                              _mm_cmpeq_epi8(chunk, ctrlZ));
             found = _mm_sub_epi8(found, ends); // each match is -1: this counts them per byte lane
             mask |= std::uint64_t(static_cast<std::uint32_t>(_mm_movemask_epi8(ends))) << (16 * k);
         }
@@ -84,16 +87,17 @@ namespace {
                                                                      std::uint32_t* out)
 {
     const __m256i cr = _mm256_set1_epi8(static_cast<char>(CR));
+    const __m256i lf = _mm256_set1_epi8(static_cast<char>(LF));
     const __m256i ctrlZ = _mm256_set1_epi8(static_cast<char>(CtrlZ));
     std::size_t count = 0;
     std::size_t pos = 0;
     for (; size - pos >= 64; pos += 64) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + pos));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + pos + 32));
-        const auto lowMask = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, ctrlZ))));
-        const auto highMask = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, ctrlZ))));
+        const auto lowMask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(low, lf)), _mm256_cmpeq_epi8(low, ctrlZ))));
+        const auto highMask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(high, cr), _mm256_cmpeq_epi8(high, lf)), _mm256_cmpeq_epi8(high, ctrlZ))));
         const std::uint64_t mask = lowMask | (std::uint64_t(highMask) << 32);
         count = AppendBlock(out, count, static_cast<std::uint32_t>(pos), mask, std::popcount(mask));
     }

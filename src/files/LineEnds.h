@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-// Where the lines of a text import end: the offsets of its CR and Ctrl-Z
+// Where the lines of a text import end: the offsets of its CR, LF and Ctrl-Z
 // bytes, found many bytes at a time instead of line by line.
 
 // Entries past the returned count that FindLineEnds may overwrite.
 constexpr std::size_t LineEndSlack = 64;
 
-// Writes the offset of every CR (13) and Ctrl-Z (26) among bytes[0, size) to
+// Writes the offset of every LF (10), CR (13) and Ctrl-Z (26) among bytes[0, size) to
 // `out`, in increasing order, and returns how many there are. `out` needs
 // room for size + LineEndSlack entries; size must stay below 2^32.
 // Uses the processor's widest instructions that this program knows.
