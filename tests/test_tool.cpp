@@ -225,8 +225,8 @@ void TestTool::exitCodes()
     const ToolRun run = RunTool(Expand(args));
     QCOMPARE(run.code, code);
     if (err == "usage") {
-        QVERIFY2(run.err.startsWith("usage: hoardex-tool dump [--format dat|txt] FILE\n"), run.err.constData());
-        QVERIFY(run.err.contains("hoardex-tool convert [--format dat|txt] IN OUT\n"));
+        QVERIFY2(run.err.startsWith("usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"), run.err.constData());
+        QVERIFY(run.err.contains("hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"));
     } else if (err.startsWith('~')) {
         QVERIFY2(run.err.contains(err.mid(1)), run.err.constData());
         QCOMPARE(run.err.count('\n'), 1);

@@ -150,7 +150,7 @@ void TestToolExport::usageErrors()
         a = a.replace(QLatin1String("%1"), m_in).replace(QLatin1String("%2"), out);
     const ToolRun r = RunTool(args);
     QCOMPARE(r.code, 2);
-    QVERIFY2(r.err.contains("usage: hoardex-tool") && r.err.contains("hoardex-tool export [--lines N] [--append]"),
+    QVERIFY2(r.err.contains("usage: hoardex-tool") && r.err.contains("hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]"),
              r.err.constData());
     QVERIFY(!QFile::exists(out));
 }

@@ -4,6 +4,8 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
+#include "files/ItemExport.h"
+#include "files/TextExport.h"
 #include "files/TextFile.h"
 #include "output/ItemText.h"
 #include "output/TextOutFile.h"
@@ -19,12 +21,13 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt] FILE\n"
-                              "       hoardex-tool convert [--format dat|txt] IN OUT\n"
-                              "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt] FILE\n"
-                              "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt] FILE\n"
-                              "       hoardex-tool kind CODE [--format dat|txt] FILE\n"
-                              "       hoardex-tool export [--lines N] [--append] [--format dat|txt] IN OUT\n";
+constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"
+                              "       hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"
+                              "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt|csv|json] FILE\n"
+                              "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt|csv|json] FILE\n"
+                              "       hoardex-tool kind CODE [--format dat|txt|csv|json] FILE\n"
+                              "       hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]\n"
+                              "                           [--format dat|txt|csv|json] IN OUT\n";
 
 class StreamNotifier final : public Notifier
 {
@@ -50,7 +53,7 @@ public:
     ScopedNotifier& operator=(const ScopedNotifier&) = delete;
 };
 
-enum class Format { Auto, Dat, Txt };
+enum class Format { Auto, Dat, Txt, Csv, Json };
 
 struct Options
 {
@@ -89,6 +92,10 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const Command
                 o.format = Format::Dat;
             else if (f == "txt")
                 o.format = Format::Txt;
+            else if (f == "csv")
+                o.format = Format::Csv;
+            else if (f == "json")
+                o.format = Format::Json;
             else
                 return std::nullopt;
         } else if (Contains(syntax.flags, a)) {
@@ -108,18 +115,20 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const Command
     return o;
 }
 
-bool IsTextName(const std::string& name)
-{
-    return QString::fromLocal8Bit(name).endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
-}
-
 // Loads FILE into a fresh table exactly as the program would. False when the
 // file could not be read (the message has been given).
 bool LoadTable(const std::string& file, Format format, TItemTable& table)
 {
     const QString path = QString::fromLocal8Bit(file);
-    const bool text = format == Format::Txt || (format == Format::Auto && IsTextName(file));
-    if (text) {
+    TImportFormat input = ImportFormatForName(path);
+    if (format != Format::Auto) {
+        const TImportFormat chosen[] = {TImportFormat::Data, TImportFormat::Data, TImportFormat::Text,
+                                        TImportFormat::Csv, TImportFormat::Json};
+        input = chosen[static_cast<int>(format)];
+    }
+    if (input == TImportFormat::Csv || input == TImportFormat::Json)
+        return ReportImport(ReadExchangeFileInto(input, path, table), path);
+    if (input == TImportFormat::Text) {
         const TTextReadResult result = ReadTextFileInto(path, table);
         if (result.Error) {
             Notify().IoErrorBox(result.Error.Message());
@@ -149,6 +158,14 @@ int Dump(const Options& o, std::FILE* out)
 
 int Convert(const Options& o, std::FILE*)
 {
+    // A text output is an export: the data file writer would give it a misleading name.
+    const QString target = QString::fromLocal8Bit(o.positional[1]);
+    for (const char* extension : {".txt", ".ind", ".csv", ".json", ".jsonl", ".md"})
+        if (target.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
+            Notify().ErrorBox(QStringLiteral("convert writes a data file; to write %1, use: hoardex-tool export IN OUT")
+                                  .arg(target));
+            return 2;
+        }
     TItemTable table;
     if (!LoadTable(o.positional[0], o.format, table))
         return 1;
@@ -231,11 +248,26 @@ int Kind(const Options& o, std::FILE* out)
     return 0;
 }
 
-// export [--lines N] [--append] IN OUT: every item of IN saved as text to
-// OUT, N blank lines (1..66, 2 unless told) after each, replacing OUT or
-// appending to it as the print/save dialog does.
-int Export(const Options& o, std::FILE*)
+// export [--to FORMAT] [--lines N] [--append] IN OUT: every item of IN saved
+// to OUT in the format that --to or OUT's extension names ("-": standard
+// output). The printed layout takes N blank lines (1..66, 2 unless told)
+// after each item and replaces OUT or appends to it as the print/save dialog
+// does; the other formats take neither option.
+int Export(const Options& o, std::FILE* out)
 {
+    const std::string& target = o.positional[1];
+    const QString path = QString::fromLocal8Bit(target);
+    TExportFormat format = ExportFormatForName(path);
+    if (const auto it = o.values.find("--to"); it != o.values.end()) {
+        const std::optional<TExportFormat> chosen = ExportFormatFromWord(it->second);
+        if (!chosen)
+            return 2;
+        format = *chosen;
+    }
+    const bool printed = format == TExportFormat::ItemText;
+    const bool append = o.flags.contains("--append");
+    if (!printed && (append || o.values.contains("--lines")))
+        return 2;
     int lines = DefaultExtraLines;
     if (const auto it = o.values.find("--lines"); it != o.values.end()) {
         const std::optional<std::int32_t> n = ParseInt32(it->second);
@@ -246,8 +278,29 @@ int Export(const Options& o, std::FILE*)
     TItemTable table;
     if (!LoadTable(o.positional[0], o.format, table))
         return 1;
+    if (target == "-" || !printed) {
+        std::vector<const TItemRec*> items;
+        for (int i = 0; i < table.Count(); ++i)
+            items.push_back(&table[i]);
+        QStringList problems;
+        const std::string bytes = ExportBytes(format, items, lines, problems);
+        if (!problems.isEmpty())
+            Notify().ErrorBox(TextExportProblemsMessage(problems));
+        if (target == "-") {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+                Notify().ErrorBox(QStringLiteral("The items could not be written to standard output."));
+                return 1;
+            }
+            return 0;
+        }
+        if (TIoError error = WriteExportFile(path, bytes)) {
+            Notify().IoErrorBox(error.Message());
+            return 1;
+        }
+        return 0;
+    }
     TTextOutFile file;
-    if (OpenTextOutput(file, QString::fromLocal8Bit(o.positional[1]), o.flags.contains("--append"))) {
+    if (OpenTextOutput(file, path, append)) {
         Notify().ErrorBox(QStringLiteral("ERROR: Could not Create File."));
         return 1;
     }
@@ -278,7 +331,7 @@ const std::map<std::string, Command>& Commands()
         {"search", {{{"--names", "--descriptions", "--both"}, {}, 2}, Search}},
         {"range", {{{"--xp", "--gp"}, {}, 3}, Range}},
         {"kind", {{{}, {}, 2}, Kind}},
-        {"export", {{{"--append"}, {"--lines"}, 2}, Export}},
+        {"export", {{{"--append"}, {"--lines", "--to"}, 2}, Export}},
     };
     return commands;
 }

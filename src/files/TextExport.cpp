@@ -1,0 +1,76 @@
+#include "TextExport.h"
+
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "output/ItemText.h"
+
+namespace {
+
+constexpr char KindLetters[] = "ABCTHJMUOPRDLVWNI";
+
+// A line's text with the bytes that would end it (CR, LF, Ctrl-Z) as blanks.
+bool AppendLine(std::string_view text, std::string& out)
+{
+    bool changed = false;
+    for (const char c : text) {
+        const bool end = c == '\r' || c == '\n' || c == '\x1a';
+        out.push_back(end ? ' ' : c);
+        changed = changed || end;
+    }
+    out += "\r\n";
+    return changed;
+}
+
+} // namespace
+
+void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& problems)
+{
+    const QString who = QStringLiteral("\"%1\"").arg(AnsiToUnicode(item.Name));
+    bool lineEnds = false;
+    if (item.Name.find_first_not_of(' ') == AnsiString::npos) {
+        problems << QStringLiteral("%1: a name that is empty or only blanks").arg(who);
+        lineEnds = AppendLine(item.Name.empty() ? AnsiString(" ") : item.Name, out) || lineEnds;
+    } else {
+        lineEnds = AppendLine(item.Name, out) || lineEnds;
+    }
+    if (IsValidKind(item.Kind)) {
+        out.push_back(KindLetters[item.Kind]);
+        out += ' ';
+        out += KindPrintName(item.Kind);
+    } else {
+        // Any character that is no kind letter reads as the first kind.
+        problems << QStringLiteral("%1: kind %2, which the text import cannot name").arg(who).arg(item.Kind);
+        out += "? Unknown";
+    }
+    out += "\r\n";
+    out += ValueText(item.GPValue) + "\r\n";
+    out += ValueText(item.XPValue) + "\r\n";
+    lineEnds = AppendLine(item.Source, out) || lineEnds;
+
+    // Two empty lines end the description: a run of empty lines inside it
+    // becomes one, and empty lines at its end are left out.
+    const std::vector<AnsiString> lines = UnpackDescriptionBlock(item.Desc, false);
+    std::size_t end = lines.size();
+    while (end > 0 && lines[end - 1].empty())
+        --end;
+    bool empties = end < lines.size();
+    for (std::size_t i = 0; i < end; ++i) {
+        if (lines[i].empty() && i > 0 && lines[i - 1].empty()) {
+            empties = true;
+            continue;
+        }
+        lineEnds = AppendLine(lines[i], out) || lineEnds;
+    }
+    if (empties)
+        problems << QStringLiteral("%1: a description with two empty lines in a row or empty lines at its end").arg(who);
+    if (lineEnds)
+        problems << QStringLiteral("%1: a line break or end-of-file character inside a line").arg(who);
+    out += "\r\n\r\n";
+}
+
+QString TextExportProblemsMessage(const QStringList& problems)
+{
+    return QStringLiteral("Some items could not be written so that the text import reads them back the same; "
+                          "the nearest form was written for them:\n%1")
+        .arg(problems.join(QLatin1Char('\n')));
+}
