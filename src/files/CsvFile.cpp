@@ -208,7 +208,8 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
                 break;
             case TImportField::XP:
             case TImportField::GP:
-                builder.SetValue(field, value, QStringLiteral("row %1").arg(row), columnNames[static_cast<qsizetype>(i)]);
+                builder.SetValue(field, value, QStringLiteral("row %1").arg(row),
+                                 columnNames[static_cast<qsizetype>(i)]);
                 break;
             case TImportField::Source:
                 builder.SetSource(value);

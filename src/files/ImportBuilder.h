@@ -12,11 +12,11 @@
 
 struct TImportResult
 {
-    TIoError Error;         // the file could not be read: nothing was added
-    QString Refused;        // not empty: why the file was refused; nothing was added
-    TDataReadResult Merge;  // what appending to the table did (doubles, a full table)
-    int UnknownKinds = 0;   // items whose kind matched no kind: read as kind 0
-    int Replaced = 0;       // characters that Windows-1252 cannot hold, read as '?'
+    TIoError Error; // the file could not be read: nothing was added
+    QString Refused; // not empty: why the file was refused; nothing was added
+    TDataReadResult Merge; // what appending to the table did (doubles, a full table)
+    int UnknownKinds = 0; // items whose kind matched no kind: read as kind 0
+    int Replaced = 0; // characters that Windows-1252 cannot hold, read as '?'
     int CutDescriptions = 0; // descriptions cut at the last whole line that fits 30000 bytes
 };
 

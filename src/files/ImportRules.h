@@ -30,5 +30,5 @@ bool ImportValue(std::string_view text, std::int32_t& value);
 // split at its last blank before 255 (or at 255). With `emptyIsLine`, an
 // empty text is one empty line; otherwise it is no line at all. A line that
 // would take the block past DescWorkArea is left out and sets `cut`.
-void AppendDescriptionLines(std::string_view text, bool emptyIsLine, std::vector<std::uint8_t>& work,
-                            std::size_t& used, bool& cut);
+void AppendDescriptionLines(std::string_view text, bool emptyIsLine, std::vector<std::uint8_t>& work, std::size_t& used,
+                            bool& cut);

@@ -20,7 +20,7 @@ public:
     // Looks a name up and keeps where it belongs, for AddLast.
     bool Contains(std::string_view name)
     {
-        m_hash = std::hash<std::string_view>{}(name);
+        m_hash = std::hash<std::string_view> {}(name);
         for (std::size_t i = m_hash & m_mask;; i = (i + 1) & m_mask) {
             m_last = &m_slots[i];
             if (!m_last->Data)

@@ -47,17 +47,16 @@ public:
                         break;
                     }
                     {
-                    Broken();
-                    return;
-                }
+                        Broken();
+                        return;
+                    }
                 }
             }
             SkipBlanks();
-            if (m_at < m_text.size())
-                {
-                    Broken();
-                    return;
-                }
+            if (m_at < m_text.size()) {
+                Broken();
+                return;
+            }
         } else {
             // JSON Lines: objects one after another.
             while (m_at < m_text.size()) {
@@ -82,8 +81,8 @@ private:
 
     bool Broken()
     {
-        m_builder.Refuse(
-            ImportSyntaxMessage(m_path, QStringLiteral("the JSON text is broken at byte %1").arg(qulonglong(m_at + 1))));
+        m_builder.Refuse(ImportSyntaxMessage(
+            m_path, QStringLiteral("the JSON text is broken at byte %1").arg(qulonglong(m_at + 1))));
         return false;
     }
 
