@@ -90,10 +90,16 @@ for source in (sample, generated):
     want = []
     # CommonMark shows a NUL character as U+FFFD, whatever is written: the one
     # byte that Markdown cannot carry.
-    shown = lambda text: text.replace("\0", "\ufffd")
-    for item in map(lambda i: json.loads(shown(json.dumps(i))), items):
+    def shown(value):
+        if isinstance(value, str):
+            return value.replace("\0", "\ufffd")
+        if isinstance(value, list):
+            return [shown(v) for v in value]
+        return value
+
+    for item in ({key: shown(value) for key, value in i.items()} for i in items):
         want.append(("h2", item["name"]))
-        caption = next(r[2] for r in rows[1:] if r[0] == item["name"])
+        caption = next(r[2] for r in rows[1:] if shown(r[0]) == item["name"])
         want.append(("p", f"{caption} | XP: {item['xp']} | GP: {item['gp']} | Source: {item['source']}"))
         paragraph = []
         for line in item["desc"] + [""]:
