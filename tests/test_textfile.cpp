@@ -590,6 +590,7 @@ void TestTextFile::lineEndFinders_data()
     QTest::newRow("bytes above 127 and other controls are no line ends")
         << QByteArray("\n\x8d\x9a\xff\x0c\x0e\x19\x1b\r\x0b\x8a", 11).repeated(20);
     QTest::newRow("only LFs, 100 of them") << QByteArray(100, '\n');
+    QTest::newRow("CR LF across a block's end") << QByteArray(63, 'x') + "\r\n" + QByteArray(60, 'y') + "\n\r\n\r";
     QRandomGenerator random(7);
     for (int size : {1, 15, 63, 64, 65, 127, 128, 129, 1000, 5000}) {
         for (int density : {2, 10, 60}) {
@@ -606,10 +607,6 @@ void TestTextFile::lineEndFinders_data()
 void TestTextFile::lineEndFinders()
 {
     QFETCH(QByteArray, bytes);
-    std::vector<std::uint32_t> expected;
-    for (int i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\x1a')
-            expected.push_back(std::uint32_t(i));
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const std::size_t size = std::size_t(bytes.size());
     for (const bool portable : {false, true}) {
@@ -619,10 +616,11 @@ void TestTextFile::lineEndFinders()
             const std::size_t count = portable ? FindLineEndsPortable(data + from, size - from, found.data())
                                                : FindLineEnds(data + from, size - from, found.data());
             found.resize(count);
+            // An LF right after a CR belongs to its line end; the first byte follows nothing.
             std::vector<std::uint32_t> want;
-            for (const std::uint32_t at : expected)
-                if (at >= from)
-                    want.push_back(at - std::uint32_t(from));
+            for (std::size_t i = from; i < size; ++i)
+                if (data[i] == '\r' || data[i] == '\x1a' || (data[i] == '\n' && (i == from || data[i - 1] != '\r')))
+                    want.push_back(std::uint32_t(i - from));
             if (found != want)
                 QFAIL(qPrintable(QStringLiteral("%1, from byte %2: %3 line ends, expected %4")
                                      .arg(portable ? QStringLiteral("portable") : QStringLiteral("chosen"))

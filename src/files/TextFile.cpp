@@ -207,20 +207,18 @@ private:
         if (m_next >= m_count)
             return nullptr;
         const std::uint8_t* const end = m_batch + m_ends[m_next];
-        const bool plain = end >= m_p && static_cast<std::size_t>(end - m_p) <= most && (*end == CR || *end == LF)
-            && end + 1 < m_end;
+        // The finder gives CRs, LFs and Ctrl-Zs: not a Ctrl-Z is a CR or an LF.
+        const bool plain = end >= m_p && static_cast<std::size_t>(end - m_p) <= most && *end != CtrlZ && end + 1 < m_end;
         return plain ? end : nullptr;
     }
 
-    // Moves past a line end that PlainLineEnd gave: a CR and an LF after it,
-    // or a lone LF. The LF of a CR LF is the next line end found, when the
-    // batch holds it; past the batch's count either way is harmless.
+    // Moves past a line end that PlainLineEnd gave: a CR and an LF after it
+    // (which the line end finder passes over), or a lone LF.
     void PassLineEnd(const std::uint8_t* end)
     {
-        const std::size_t both = *end == CR && end[1] == LF ? 1 : 0;
-        m_next += 1 + both;
+        ++m_next;
         ++m_line;
-        m_p = end + 1 + both;
+        m_p = end + 1 + (*end == CR && end[1] == LF ? 1 : 0);
     }
 
     // Moves m_p to the end of the line: the next CR, LF or Ctrl-Z, or the end of
