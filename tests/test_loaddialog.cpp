@@ -518,7 +518,8 @@ void TestLoadDialog::browse()
     QCOMPARE(FileDialog::requestCount(), 1);
     QCOMPARE(request.selectedFilter, filter);
     QCOMPARE(request.filters, (QStringList{QStringLiteral("Text File (*.TXT)"), QStringLiteral("Data File (*.DAT)"),
-                                           QStringLiteral("All Files \u00FD(*.*)")}));
+                                           QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON (*.json)"),
+                                           QStringLiteral("JSON Lines (*.jsonl)"), QStringLiteral("All Files \u00FD(*.*)")}));
     QCOMPARE(after, chosen.isEmpty() ? typed : chosen);
     QCOMPARE(typeAfter, fileType); // the choice of file does not change the type
     QCOMPARE(ItemCount(), 0);      // nothing was read

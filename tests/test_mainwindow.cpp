@@ -1228,7 +1228,9 @@ void TestMainWindow::mergeWithMultDown()
     QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Load Data File Format as..."));
     QCOMPARE(FileDialog::lastRequest().fileName, m_work->filePath(QStringLiteral("start.dat")));
     QCOMPARE(FileDialog::lastRequest().filters,
-             (QStringList{QStringLiteral("Data File (*.DAT)"), QStringLiteral("All Files (*.*)")}));
+             (QStringList{QStringLiteral("Data File (*.DAT)"), QStringLiteral("CSV (*.csv)"),
+                          QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
+                          QStringLiteral("All Files (*.*)")}));
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
     QCOMPARE(CurrentFileName, path);
     QCOMPARE(ShownTexts(), QStringList{DoublesMessage()});

@@ -781,7 +781,10 @@ void TestPrintDialog::browse()
     QCOMPARE(request.title, QStringLiteral("Saving to file..."));
     QCOMPARE(request.directory, m_iconDir->path());
     QCOMPARE(request.fileName, QStringLiteral("Spell.IND"));
-    QCOMPARE(request.filters, (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("All Files (*.*)")}));
+    QCOMPARE(request.filters, (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("CSV (*.csv)"),
+                                            QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
+                                            QStringLiteral("Markdown (*.md)"), QStringLiteral("Text import file (*.txt)"),
+                                            QStringLiteral("All Files (*.*)")}));
     QCOMPARE(request.selectedFilter, QStringLiteral("Index File (*.IND)"));
     QCOMPARE(Form2->ItemIndex->text(), before);
 

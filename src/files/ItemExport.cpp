@@ -1,6 +1,7 @@
 #include "ItemExport.h"
 
 #include "CsvFile.h"
+#include "DataFile.h"
 #include "JsonFile.h"
 #include "MarkdownFile.h"
 #include "SafeFile.h"
@@ -149,4 +150,22 @@ bool IsExchangeFileName(const QString& name)
 TImportResult ReadExchangeFileInto(TImportFormat format, const QString& path, TItemTable& table)
 {
     return format == TImportFormat::Csv ? ReadCsvFileInto(path, table) : ReadJsonFileInto(path, table);
+}
+
+bool ReadItemFileInto(const QString& path, TItemTable& table, int& added)
+{
+    if (IsExchangeFileName(path)) {
+        const TImportResult result = ReadExchangeFileInto(ImportFormatForName(path), path, table);
+        added = result.Merge.Added;
+        return ReportImport(result, path);
+    }
+    const TDataReadResult result = ReadDataFileInto(path, table);
+    added = result.Added;
+    return ReportDataRead(result, path);
+}
+
+QStringList ExchangeFileFilters()
+{
+    return {ExportFormatFilter(TExportFormat::Csv), ExportFormatFilter(TExportFormat::Json),
+            ExportFormatFilter(TExportFormat::JsonLines)};
 }

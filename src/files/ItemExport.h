@@ -42,3 +42,9 @@ TImportFormat ImportFormatForName(const QString& name);
 bool IsExchangeFileName(const QString& name);
 // Reads a CSV or JSON file (either form) into the table.
 TImportResult ReadExchangeFileInto(TImportFormat format, const QString& path, TItemTable& table);
+// Reads a CSV or JSON file by its name, any other name as a data file, into
+// the table, and tells the user what the read said (Notify()). False when
+// nothing could be read; `added` counts the items appended.
+bool ReadItemFileInto(const QString& path, TItemTable& table, int& added);
+// The file chooser's filters for the files that ReadItemFileInto reads by their name.
+QStringList ExchangeFileFilters();
