@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string bytes = ExportBytes(format, carried, 0, problems);
         FUZZ_CHECK(problems.isEmpty());
         TItemTable back;
-        const TImportResult again = format == TExportFormat::Csv ? ParseCsvFile(bytes, back, path)
-                                                                  : ParseJsonFile(bytes, back, path);
+        const TImportResult again
+            = format == TExportFormat::Csv ? ParseCsvFile(bytes, back, path) : ParseJsonFile(bytes, back, path);
         FUZZ_CHECK(again.Refused.isEmpty());
         FUZZ_CHECK(again.Replaced == 0 && again.UnknownKinds == 0 && again.CutDescriptions == 0);
         FUZZ_CHECK(back.Count() == int(carried.size()));

@@ -199,8 +199,9 @@ private:
         if (!scalar) {
             // An array or object, or true/false, where a value belongs.
             if (field == TImportField::XP || field == TImportField::GP) {
-                m_builder.SetValue(field, "?", place, QString::fromUtf8(m_key.data(), qsizetype(m_key.size())));
-                (void)start;
+                // The value as it stands in the file, say "true" or "[1, 2]".
+                const std::string_view raw = m_text.substr(start, std::min<std::size_t>(m_at - start, 40));
+                m_builder.SetValue(field, raw, place, QString::fromUtf8(m_key.data(), qsizetype(m_key.size())));
                 return false;
             }
             return true;
