@@ -155,14 +155,14 @@ void AppendCsvItem(const TItemRec& item, std::string& out)
 TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QString& path)
 {
     const TImportText text = ImportTextOf(bytes);
-    TImportBuilder builder(text.Utf8);
+    TImportBuilder builder(text.Utf8, QStringLiteral("row"));
     TCsvReader in(text.Bytes);
     std::vector<std::string> fields;
     std::size_t count = 0;
 
     // The header row names the columns; the first of each field counts.
     std::vector<TImportField> columns;
-    QStringList columnNames;
+    std::vector<std::string> columnNames;
     bool hasName = false;
     if (in.ReadRecord(fields, count)) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -174,7 +174,7 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
                     field = TImportField::Unknown;
             hasName = hasName || field == TImportField::Name;
             columns.push_back(field);
-            columnNames << QString::fromUtf8(fields[i].data(), static_cast<qsizetype>(fields[i].size()));
+            columnNames.push_back(fields[i]);
         }
     }
     if (!hasName) {
@@ -208,8 +208,7 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
                 break;
             case TImportField::XP:
             case TImportField::GP:
-                builder.SetValue(field, value, QStringLiteral("row %1").arg(row),
-                                 columnNames[static_cast<qsizetype>(i)]);
+                builder.SetValue(field, value, row, columnNames[i]);
                 break;
             case TImportField::Source:
                 builder.SetSource(value);

@@ -6,8 +6,9 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 
-TImportBuilder::TImportBuilder(bool utf8)
+TImportBuilder::TImportBuilder(bool utf8, QString placeWord)
     : m_utf8(utf8)
+    , m_placeWord(std::move(placeWord))
     , m_work(DescWorkArea + 512)
 {
 }
@@ -58,11 +59,13 @@ void TImportBuilder::SetKindName(std::string_view text)
     m_hasKindName = true;
 }
 
-bool TImportBuilder::SetValue(TImportField field, std::string_view text, const QString& place, const QString& column)
+bool TImportBuilder::SetValue(TImportField field, std::string_view text, int place, std::string_view column)
 {
     std::int32_t value = 0;
     if (!ImportValue(text, value)) {
-        Refuse(ImportNumberMessage(place, column, AnsiToUnicode(text)));
+        Refuse(ImportNumberMessage(QStringLiteral("%1 %2").arg(m_placeWord).arg(place),
+                                   QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size())),
+                                   AnsiToUnicode(text)));
         return false;
     }
     (field == TImportField::XP ? m_item->XPValue : m_item->GPValue) = value;

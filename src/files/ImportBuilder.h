@@ -27,7 +27,8 @@ class TImportBuilder
 {
 public:
     // `utf8`: the file's text is UTF-8; otherwise it is read as Windows-1252.
-    explicit TImportBuilder(bool utf8);
+    // `placeWord` names what holds an item in messages ("row", "object").
+    TImportBuilder(bool utf8, QString placeWord);
     ~TImportBuilder();
 
     // Text of the file, converted to Windows-1252 and appended to `out`.
@@ -41,8 +42,9 @@ public:
     void SetKind(std::string_view text);
     void SetKindName(std::string_view text);
     // False (and the import refused) when the text is not a value; `place`
-    // is the row or object, `column` the file's own name for the field.
-    bool SetValue(TImportField field, std::string_view text, const QString& place, const QString& column);
+    // is the row's or object's number, `column` the file's own name for the
+    // field (UTF-8). Messages are made only when they are needed.
+    bool SetValue(TImportField field, std::string_view text, int place, std::string_view column);
     // The description as one text, or one line of it at a time (each of
     // which is at least one stored line, even when empty).
     void SetDescription(std::string_view text);
@@ -59,6 +61,7 @@ public:
 
 private:
     bool m_utf8;
+    QString m_placeWord;
     TImportResult m_result;
     std::vector<std::unique_ptr<TItemRec>> m_items;
     std::unique_ptr<TItemRec> m_item;

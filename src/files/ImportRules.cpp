@@ -2,6 +2,7 @@
 
 #include "output/ItemText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -176,6 +177,13 @@ bool ImportValue(std::string_view text, std::int32_t& value)
 
 namespace {
 
+// Out of line on purpose: inlined with a length known to be small, GCC copies
+// with "rep movs", which is slow on processors without fast string moves.
+[[gnu::noinline]] void CopyBytes(std::uint8_t* to, const char* from, std::size_t n)
+{
+    std::memcpy(to, from, n);
+}
+
 void AppendLine(std::string_view line, std::vector<std::uint8_t>& work, std::size_t& used, bool& cut)
 {
     while (true) {
@@ -199,7 +207,7 @@ void AppendLine(std::string_view line, std::vector<std::uint8_t>& work, std::siz
         if (work.size() < used + 1 + part.size())
             work.resize(used + 1 + part.size() + 4096);
         work[used] = static_cast<std::uint8_t>(part.size());
-        std::memcpy(work.data() + used + 1, part.data(), part.size());
+        CopyBytes(work.data() + used + 1, part.data(), part.size());
         used += 1 + part.size();
         if (rest.empty())
             return;
@@ -209,19 +217,29 @@ void AppendLine(std::string_view line, std::vector<std::uint8_t>& work, std::siz
 
 } // namespace
 
-void AppendDescriptionLines(std::string_view text, bool emptyIsLine, std::vector<std::uint8_t>& work, std::size_t& used,
-                            bool& cut)
+void AppendDescriptionLines(std::string_view text, bool emptyIsLine, std::vector<std::uint8_t>& work,
+                            std::size_t& used, bool& cut)
 {
     if (text.empty() && !emptyIsLine)
         return;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        AppendLine(text.substr(start, end - start), work, used, cut);
-        if (end >= text.size())
+    // Line ends are looked for with memchr: LF everywhere, CR where there is one.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const auto find = [end](const char* from, char c) {
+        const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* nextCR = find(begin, '\r');
+    const char* nextLF = find(begin, '\n');
+    for (const char* start = begin;;) {
+        if (nextCR < start)
+            nextCR = find(start, '\r');
+        if (nextLF < start)
+            nextLF = find(start, '\n');
+        const char* const lineEnd = std::min(nextCR, nextLF);
+        AppendLine(std::string_view(start, static_cast<std::size_t>(lineEnd - start)), work, used, cut);
+        if (lineEnd == end)
             return;
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        start = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
     }
 }

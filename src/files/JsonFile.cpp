@@ -92,7 +92,7 @@ private:
             return Broken();
         ++m_at;
         ++m_objects;
-        const QString place = QStringLiteral("object %1").arg(m_objects);
+        const int place = m_objects;
         m_builder.BeginItem();
         SkipBlanks();
         if (Peek() == '}') {
@@ -103,8 +103,10 @@ private:
         for (;;) {
             SkipBlanks();
             m_key.clear();
+            const std::size_t keyStart = m_at + 1;
             if (Peek() != '"' || !ReadString(m_key))
                 return Broken();
+            m_keyRaw = m_text.substr(keyStart, m_at - 1 - keyStart);
             SkipBlanks();
             if (Peek() != ':')
                 return Broken();
@@ -154,7 +156,7 @@ private:
         return false;
     }
 
-    bool ReadField(TImportField field, const QString& place)
+    bool ReadField(TImportField field, int place)
     {
         if (field == TImportField::Unknown)
             return SkipValue(0) || Broken();
@@ -201,7 +203,7 @@ private:
             if (field == TImportField::XP || field == TImportField::GP) {
                 // The value as it stands in the file, say "true" or "[1, 2]".
                 const std::string_view raw = m_text.substr(start, std::min<std::size_t>(m_at - start, 40));
-                m_builder.SetValue(field, raw, place, QString::fromUtf8(m_key.data(), qsizetype(m_key.size())));
+                m_builder.SetValue(field, raw, place, m_keyRaw);
                 return false;
             }
             return true;
@@ -218,7 +220,7 @@ private:
             break;
         case TImportField::XP:
         case TImportField::GP:
-            return m_builder.SetValue(field, m_value, place, QString::fromUtf8(m_key.data(), qsizetype(m_key.size())));
+            return m_builder.SetValue(field, m_value, place, m_keyRaw);
         case TImportField::Source:
             m_builder.SetSource(m_value);
             break;
@@ -379,6 +381,7 @@ private:
     int m_objects = 0;
     bool m_hadName = false;
     AnsiString m_key;
+    std::string_view m_keyRaw; // the key as the file writes it, for messages
     AnsiString m_value;
     AnsiString m_scratch;
 };
@@ -464,7 +467,7 @@ std::string JsonItemLine(const TItemRec& item)
 TImportResult ParseJsonFile(std::string_view bytes, TItemTable& table, const QString& path)
 {
     const TImportText text = ImportTextOf(bytes);
-    TImportBuilder builder(text.Utf8);
+    TImportBuilder builder(text.Utf8, QStringLiteral("object"));
     TJsonReader reader(text.Bytes, builder, path);
     reader.Read();
     return builder.Finish(table);

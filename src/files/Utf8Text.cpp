@@ -6,23 +6,35 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// Eight bytes at a time: true when none has its top bit set.
-bool AllAscii8(const char* p)
-{
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return (v & 0x8080808080808080ull) == 0;
-}
-
-// The length of the run of ASCII bytes at the start of `text`.
+// The length of the run of ASCII bytes at the start of `text`: 32 bytes at a
+// time where the processor has SSE2 (every x86-64 has), else 8.
 std::size_t AsciiRun(std::string_view text)
 {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
     std::size_t i = 0;
-    while (i + 8 <= text.size() && AllAscii8(text.data() + i))
-        i += 8;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+#if defined(__SSE2__)
+    for (; i + 32 <= n; i += 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+        const int high = _mm_movemask_epi8(_mm_or_si128(a, b));
+        if (high != 0)
+            break;
+    }
+#endif
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, 8);
+        if ((v & 0x8080808080808080ull) != 0)
+            break;
+    }
+    while (i < n && static_cast<unsigned char>(p[i]) < 0x80)
         ++i;
     return i;
 }
