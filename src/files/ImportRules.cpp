@@ -64,8 +64,15 @@ constexpr char KindLetters[] = "ABCTHJMUOPRDLVWNI";
 
 TImportField ImportFieldFor(std::string_view columnName)
 {
-    const std::string name = LowerCopy(Trimmed(columnName));
-    static const std::array<std::pair<const char*, TImportField>, 17> names = {{
+    // Read once per column or key: lower-cased in a small buffer, no allocation.
+    const std::string_view trimmed = Trimmed(columnName);
+    char buffer[16];
+    if (trimmed.size() > sizeof buffer)
+        return TImportField::Unknown;
+    for (std::size_t i = 0; i < trimmed.size(); ++i)
+        buffer[i] = Lower(trimmed[i]);
+    const std::string_view name(buffer, trimmed.size());
+    static constexpr std::array<std::pair<std::string_view, TImportField>, 18> names = {{
         {"name", TImportField::Name},
         {"item", TImportField::Name},
         {"kind", TImportField::Kind},
@@ -83,11 +90,12 @@ TImportField ImportFieldFor(std::string_view columnName)
         {"book", TImportField::Source},
         {"description", TImportField::Description},
         {"desc", TImportField::Description},
+        {"text", TImportField::Description},
     }};
     for (const auto& [alias, field] : names)
         if (name == alias)
             return field;
-    return name == "text" ? TImportField::Description : TImportField::Unknown;
+    return TImportField::Unknown;
 }
 
 bool ImportKind(std::string_view text, TItemKind& kind)

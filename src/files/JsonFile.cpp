@@ -6,12 +6,40 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // What may stand in a string as it is: not a quote, a backslash or a control.
 constexpr bool Plain(unsigned char c)
 {
     return c >= 0x20 && c != '"' && c != '\\';
+}
+
+// The length of the run at the start of [p, p + n) that may stand in a string
+// as it is: 16 bytes at a time where the processor has SSE2.
+std::size_t PlainRun(const char* p, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    // Bytes below 0x20, compared as signed after moving 0x00 to -128.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i control = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
+                                          _mm_cmplt_epi8(_mm_xor_si128(chunk, flip), control));
+        if (const int mask = _mm_movemask_epi8(stop))
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (i < n && Plain(static_cast<unsigned char>(p[i])))
+        ++i;
+    return i;
 }
 
 class TJsonReader
@@ -238,9 +266,7 @@ private:
     {
         ++m_at;
         for (;;) {
-            std::size_t end = m_at;
-            while (end < m_text.size() && Plain(static_cast<unsigned char>(m_text[end])))
-                ++end;
+            const std::size_t end = m_at + PlainRun(m_text.data() + m_at, m_text.size() - m_at);
             m_builder.AppendText(m_text.substr(m_at, end - m_at), out);
             m_at = end;
             if (m_at >= m_text.size())
@@ -393,9 +419,7 @@ void AppendJsonString(std::string_view ansi, std::string& out)
     out.push_back('"');
     std::size_t i = 0;
     while (i < ansi.size()) {
-        std::size_t end = i;
-        while (end < ansi.size() && Plain(static_cast<unsigned char>(ansi[end])))
-            ++end;
+        const std::size_t end = i + PlainRun(ansi.data() + i, ansi.size() - i);
         AppendAnsiAsUtf8(ansi.substr(i, end - i), out);
         i = end;
         if (i >= ansi.size())

@@ -4,18 +4,26 @@
 #include "catalogue/Description.h"
 #include "output/ItemText.h"
 
+#include <algorithm>
+#include <span>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 constexpr char KindLetters[] = "ABCTHJMUOPRDLVWNI";
 
 // A line's text with the bytes that would end it (CR, LF, Ctrl-Z) as blanks.
+// True when there were any.
 bool AppendLine(std::string_view text, std::string& out)
 {
+    const std::size_t start = out.size();
+    out.append(text);
     bool changed = false;
-    for (const char c : text) {
-        const bool end = c == '\r' || c == '\n' || c == '\x1a';
-        out.push_back(end ? ' ' : c);
-        changed = changed || end;
+    for (std::size_t at = out.find_first_of("\r\n\x1a", start); at != std::string::npos;
+         at = out.find_first_of("\r\n\x1a", at + 1)) {
+        out[at] = ' ';
+        changed = true;
     }
     out += "\r\n";
     return changed;
@@ -25,10 +33,11 @@ bool AppendLine(std::string_view text, std::string& out)
 
 void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& problems)
 {
-    const QString who = QStringLiteral("\"%1\"").arg(AnsiToUnicode(item.Name));
+    // The item's name in messages, made only when there is one to give.
+    const auto who = [&item] { return QStringLiteral("\"%1\"").arg(AnsiToUnicode(item.Name)); };
     bool lineEnds = false;
     if (item.Name.find_first_not_of(' ') == AnsiString::npos) {
-        problems << QStringLiteral("%1: a name that is empty or only blanks").arg(who);
+        problems << QStringLiteral("%1: a name that is empty or only blanks").arg(who());
         lineEnds = AppendLine(item.Name.empty() ? AnsiString(" ") : item.Name, out) || lineEnds;
     } else {
         lineEnds = AppendLine(item.Name, out) || lineEnds;
@@ -39,17 +48,25 @@ void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& p
         out += KindPrintName(item.Kind);
     } else {
         // Any character that is no kind letter reads as the first kind.
-        problems << QStringLiteral("%1: kind %2, which the text import cannot name").arg(who).arg(item.Kind);
+        problems << QStringLiteral("%1: kind %2, which the text import cannot name").arg(who()).arg(item.Kind);
         out += "? Unknown";
     }
     out += "\r\n";
-    out += ValueText(item.GPValue) + "\r\n";
-    out += ValueText(item.XPValue) + "\r\n";
+    out += ValueText(item.GPValue);
+    out += "\r\n";
+    out += ValueText(item.XPValue);
+    out += "\r\n";
     lineEnds = AppendLine(item.Source, out) || lineEnds;
 
     // Two empty lines end the description: a run of empty lines inside it
     // becomes one, and empty lines at its end are left out.
-    const std::vector<AnsiString> lines = UnpackDescriptionBlock(item.Desc, false);
+    std::vector<std::string_view> lines;
+    const std::span<const std::uint8_t> block = item.Desc;
+    for (std::size_t at = 0; at < block.size();) {
+        const std::size_t len = std::min<std::size_t>(block[at], block.size() - at - 1);
+        lines.emplace_back(reinterpret_cast<const char*>(block.data() + at + 1), len);
+        at += 1 + len;
+    }
     std::size_t end = lines.size();
     while (end > 0 && lines[end - 1].empty())
         --end;
@@ -62,10 +79,9 @@ void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& p
         lineEnds = AppendLine(lines[i], out) || lineEnds;
     }
     if (empties)
-        problems
-            << QStringLiteral("%1: a description with two empty lines in a row or empty lines at its end").arg(who);
+        problems << QStringLiteral("%1: a description with two empty lines in a row or empty lines at its end").arg(who());
     if (lineEnds)
-        problems << QStringLiteral("%1: a line break or end-of-file character inside a line").arg(who);
+        problems << QStringLiteral("%1: a line break or end-of-file character inside a line").arg(who());
     out += "\r\n\r\n";
 }
 
