@@ -55,18 +55,21 @@ public:
 
     bool AtEnd() const { return m_at >= m_text.size(); }
 
-    // Reads one record into `fields` (raw bytes, quotes undone); false at the end.
-    bool ReadRecord(std::vector<std::string>& fields, std::size_t& count)
+    // Reads one record into `fields` (raw bytes, quotes undone), each a view
+    // of the text or, for a field with doubled quotes, of a buffer of its
+    // own in `buffers`; false at the end.
+    bool ReadRecord(std::vector<std::string_view>& fields, std::vector<std::string>& buffers, std::size_t& count)
     {
         count = 0;
         if (AtEnd())
             return false;
         for (;;) {
-            if (fields.size() <= count)
+            if (fields.size() <= count) {
                 fields.emplace_back();
-            std::string& field = fields[count++];
-            field.clear();
-            ReadField(field);
+                buffers.emplace_back();
+            }
+            fields[count] = ReadField(buffers[count]);
+            ++count;
             if (AtEnd())
                 return true;
             const char c = m_text[m_at++];
@@ -81,35 +84,57 @@ public:
 
 private:
     // Up to the comma or line end after the field, which stays.
-    void ReadField(std::string& field)
+    std::string_view ReadField(std::string& buffer)
     {
+        std::size_t end = m_at;
         if (m_at < m_text.size() && m_text[m_at] == '"') {
-            ++m_at;
+            const std::size_t start = m_at + 1;
+            std::size_t quote = m_text.find('"', start);
+            if (quote == std::string_view::npos) {
+                // No closing quote: the field runs to the end of the file.
+                m_at = m_text.size();
+                return m_text.substr(start);
+            }
+            const bool doubled = quote + 1 < m_text.size() && m_text[quote + 1] == '"';
+            if (!doubled && (quote + 1 >= m_text.size() || IsFieldEnd(m_text[quote + 1]))) {
+                // The usual quoted field: its text as it stands.
+                m_at = quote + 1;
+                return m_text.substr(start, quote - start);
+            }
+            buffer.clear();
+            m_at = start;
             for (;;) {
-                const std::size_t quote = m_text.find('"', m_at);
+                quote = m_text.find('"', m_at);
                 if (quote == std::string_view::npos) {
-                    // No closing quote: the field runs to the end of the file.
-                    field.append(m_text.substr(m_at));
+                    buffer.append(m_text.substr(m_at));
                     m_at = m_text.size();
-                    return;
+                    return buffer;
                 }
-                field.append(m_text.substr(m_at, quote - m_at));
+                buffer.append(m_text.substr(m_at, quote - m_at));
                 m_at = quote + 1;
                 if (m_at < m_text.size() && m_text[m_at] == '"') {
-                    field.push_back('"');
+                    buffer.push_back('"');
                     ++m_at;
                     continue;
                 }
                 break;
             }
+            // What follows a closing quote before the comma joins the field.
+            end = m_at;
+            while (end < m_text.size() && !IsFieldEnd(m_text[end]))
+                ++end;
+            buffer.append(m_text.substr(m_at, end - m_at));
+            m_at = end;
+            return buffer;
         }
-        // Unquoted text, or what follows a closing quote before the comma.
-        std::size_t end = m_at;
-        while (end < m_text.size() && m_text[end] != ',' && m_text[end] != '\r' && m_text[end] != '\n')
+        while (end < m_text.size() && !IsFieldEnd(m_text[end]))
             ++end;
-        field.append(m_text.substr(m_at, end - m_at));
+        const std::string_view field = m_text.substr(m_at, end - m_at);
         m_at = end;
+        return field;
     }
+
+    static bool IsFieldEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
 
     std::string_view m_text;
     std::size_t m_at = 0;
@@ -157,14 +182,15 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
     const TImportText text = ImportTextOf(bytes);
     TImportBuilder builder(text.Utf8, QStringLiteral("row"));
     TCsvReader in(text.Bytes);
-    std::vector<std::string> fields;
+    std::vector<std::string_view> fields;
+    std::vector<std::string> buffers;
     std::size_t count = 0;
 
     // The header row names the columns; the first of each field counts.
     std::vector<TImportField> columns;
     std::vector<std::string> columnNames;
     bool hasName = false;
-    if (in.ReadRecord(fields, count)) {
+    if (in.ReadRecord(fields, buffers, count)) {
         for (std::size_t i = 0; i < count; ++i) {
             AnsiString name;
             builder.AppendText(fields[i], name);
@@ -174,7 +200,7 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
                     field = TImportField::Unknown;
             hasName = hasName || field == TImportField::Name;
             columns.push_back(field);
-            columnNames.push_back(fields[i]);
+            columnNames.emplace_back(fields[i]);
         }
     }
     if (!hasName) {
@@ -185,7 +211,7 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
 
     AnsiString value;
     int row = 1;
-    while (!builder.IsRefused() && in.ReadRecord(fields, count)) {
+    while (!builder.IsRefused() && in.ReadRecord(fields, buffers, count)) {
         ++row;
         if (count == 1 && fields[0].empty())
             continue; // an empty line

@@ -123,6 +123,15 @@ void AppendUtf8AsAnsi(std::string_view utf8, AnsiString& out, int& replaced)
         if (i >= n)
             break;
         const unsigned char c = p[i];
+        // Most often: a two-byte character that Windows-1252 holds as its own code.
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < n) {
+            const char32_t two = (char32_t(c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            if (two >= 0xA0) {
+                out.push_back(static_cast<char>(two));
+                i += 2;
+                continue;
+            }
+        }
         // Well-formed input: the lead byte says the length.
         const std::size_t len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
         char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
