@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -58,7 +59,7 @@ public:
     // Reads one record into `fields` (raw bytes, quotes undone), each a view
     // of the text or, for a field with doubled quotes, of a buffer of its
     // own in `buffers`; false at the end.
-    bool ReadRecord(std::vector<std::string_view>& fields, std::vector<std::string>& buffers, std::size_t& count)
+    bool ReadRecord(std::vector<std::string_view>& fields, std::deque<std::string>& buffers, std::size_t& count)
     {
         count = 0;
         if (AtEnd())
@@ -183,7 +184,7 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
     TImportBuilder builder(text.Utf8, QStringLiteral("row"));
     TCsvReader in(text.Bytes);
     std::vector<std::string_view> fields;
-    std::vector<std::string> buffers;
+    std::deque<std::string> buffers; // a deque: growing it never moves the fields already read
     std::size_t count = 0;
 
     // The header row names the columns; the first of each field counts.
