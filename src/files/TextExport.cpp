@@ -5,6 +5,8 @@
 #include "output/ItemText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,11 +22,24 @@ bool AppendLine(std::string_view text, std::string& out)
     const std::size_t start = out.size();
     out.append(text);
     bool changed = false;
-    for (std::size_t at = out.find_first_of("\r\n\x1a", start); at != std::string::npos;
-         at = out.find_first_of("\r\n\x1a", at + 1)) {
-        out[at] = ' ';
-        changed = true;
+    char* p = out.data() + start;
+    char* const end = out.data() + out.size();
+    const auto blank = [&changed](char& c) {
+        if (c == '\r' || c == '\n' || c == 26) {
+            c = ' ';
+            changed = true;
+        }
+    };
+    // Eight bytes at a time: most hold no byte below 27 and are passed at once.
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        if (((v - 0x1B1B1B1B1B1B1B1Bull) & ~v & 0x8080808080808080ull) != 0)
+            for (int k = 0; k < 8; ++k)
+                blank(p[k]);
     }
+    for (; p < end; ++p)
+        blank(*p);
     out += "\r\n";
     return changed;
 }
