@@ -33,7 +33,9 @@ benchmarks=(
     "Write Markdown file|bench_exchange|BM_WriteFormat/md/real_time|BM_WriteFormatBaseline/md/real_time|3"
     "Write text import file|bench_exchange|BM_WriteFormat/txt/real_time|BM_WriteFormatBaseline/txt/real_time|3"
     "Search descriptions|bench_search|BM_SearchDescriptions/real_time|BM_SearchDescriptionsBaseline/real_time|1.5"
+    "Roll a hoard from 2000 items|bench_hoard|BM_RollHoard|BM_ShuffleIndicesBaseline|2"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
+    "Sort a full list by GP|bench_mainwindow|BM_SortFullListByGP|BM_FillBareSortedList|1.5"
     "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|1.3"
     "Reference: bare window with one text label|bench_startup|BM_LabelWindowStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|-"
 )

@@ -152,6 +152,26 @@ TImportResult ReadExchangeFileInto(TImportFormat format, const QString& path, TI
     return format == TImportFormat::Csv ? ReadCsvFileInto(path, table) : ReadJsonFileInto(path, table);
 }
 
+TImportResult ReadExchangeFileInto(TImportFormat format, TFileReader& in, const QString& name, TItemTable& table)
+{
+    TImportResult result;
+    if (in.Error()) {
+        result.Error = in.Error();
+        return result;
+    }
+    // The reader hands out its bytes a buffer at a time; the formats are read whole.
+    std::string bytes;
+    while (in.Fill(1)) {
+        bytes.append(reinterpret_cast<const char*>(in.Data()), in.Available());
+        in.Skip(in.Available());
+    }
+    if (in.Error()) {
+        result.Error = in.Error();
+        return result;
+    }
+    return format == TImportFormat::Csv ? ParseCsvFile(bytes, table, name) : ParseJsonFile(bytes, table, name);
+}
+
 bool ReadItemFileInto(const QString& path, TItemTable& table, int& added)
 {
     if (IsExchangeFileName(path)) {

@@ -2,6 +2,7 @@
 
 #include "ImportBuilder.h"
 #include "IoError.h"
+#include "SafeFile.h"
 #include "catalogue/ItemRec.h"
 
 #include <QString>
@@ -42,6 +43,9 @@ TImportFormat ImportFormatForName(const QString& name);
 bool IsExchangeFileName(const QString& name);
 // Reads a CSV or JSON file (either form) into the table.
 TImportResult ReadExchangeFileInto(TImportFormat format, const QString& path, TItemTable& table);
+// The same from an opened reader (a file or standard input): its open error,
+// if any, or all it holds. `name` names it in messages.
+TImportResult ReadExchangeFileInto(TImportFormat format, TFileReader& in, const QString& name, TItemTable& table);
 // Reads a CSV or JSON file by its name, any other name as a data file, into
 // the table, and tells the user what the read said (Notify()). False when
 // nothing could be read; `added` counts the items appended.
