@@ -301,7 +301,7 @@ void TestExchange::refused()
     // Nothing is half-imported; what was there stays.
     QCOMPARE(Describe(table), QByteArray("Kept|1|2|3|s|"));
     QVERIFY(!ReportImport(result, QStringLiteral("in")));
-    QCOMPARE(m_notes.errors, QStringList {message});
+    QCOMPARE(m_notes.errors, QStringList {message + QStringLiteral("\nin")});
 }
 
 void TestExchange::unknownKindsAndReplacedCharacters()

@@ -6,6 +6,8 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 
+#include <QDir>
+
 TImportBuilder::TImportBuilder(bool utf8, QString placeWord)
     : m_utf8(utf8)
     , m_placeWord(std::move(placeWord))
@@ -141,14 +143,14 @@ QString ImportNumberMessage(const QString& place, const QString& column, const Q
         .arg(place, column, text);
 }
 
-QString ImportNoNameMessage(const QString& path)
+QString ImportNoNameMessage(const QString&)
 {
-    return QStringLiteral("The file %1 has no name column, so no item could be read from it.").arg(path);
+    return QStringLiteral("The file has no name column, so no item could be read from it.");
 }
 
-QString ImportSyntaxMessage(const QString& path, const QString& what)
+QString ImportSyntaxMessage(const QString&, const QString& what)
 {
-    return QStringLiteral("The file %1 could not be read: %2. No item was added.").arg(path, what);
+    return QStringLiteral("The file could not be read: %1. No item was added.").arg(what);
 }
 
 QString UnknownKindsMessage(int count)
@@ -173,11 +175,12 @@ QString DescriptionsCutMessage(int count)
 bool ReportImport(const TImportResult& result, const QString& path)
 {
     if (result.Error) {
-        Notify().IoErrorBox(result.Error.Message());
+        Notify().FileErrorBox(result.Error.Message(), path);
         return false;
     }
     if (!result.Refused.isEmpty()) {
-        Notify().ErrorBox(result.Refused);
+        // The message, then the file on a line of its own, as for other refusals.
+        Notify().ErrorBox(result.Refused + QLatin1Char('\n') + QDir::toNativeSeparators(path));
         return false;
     }
     if (result.UnknownKinds > 0)

@@ -84,7 +84,8 @@ struct TImportText
 };
 TImportText ImportTextOf(std::string_view bytes);
 
-// The messages of such an import.
+// The messages of such an import. Refusals name the file where they are
+// reported (ReportImport); the path arguments are the file's name.
 QString ImportNumberMessage(const QString& place, const QString& column, const QString& text);
 QString ImportNoNameMessage(const QString& path);
 QString ImportSyntaxMessage(const QString& path, const QString& what);
