@@ -9,12 +9,23 @@
 
 namespace {
 
+constexpr std::uint8_t LF = 10;
 constexpr std::uint8_t CR = 13;
 constexpr std::uint8_t CtrlZ = 26;
 
 bool HoldsLineEndOrEnd(std::string_view text)
 {
-    return text.find(char(CR)) != std::string_view::npos || text.find(char(CtrlZ)) != std::string_view::npos;
+    return text.find(char(CR)) != std::string_view::npos || text.find(char(LF)) != std::string_view::npos
+        || text.find(char(CtrlZ)) != std::string_view::npos;
+}
+
+// CRs, and LFs that do not follow a CR.
+std::ptrdiff_t LineEnds(std::span<const std::uint8_t> bytes)
+{
+    std::ptrdiff_t count = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        count += bytes[i] == CR || (bytes[i] == LF && (i == 0 || bytes[i - 1] != CR));
+    return count;
 }
 
 } // namespace
@@ -39,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(result.CutDescriptions >= 0 && result.CutDescriptions <= result.Added);
     FUZZ_CHECK(result.NumberErrorLine >= 0);
     if (result.NumberErrorLine > 0) {
-        const auto lineEnds = std::count(bytes.begin(), bytes.end(), CR);
-        FUZZ_CHECK(result.NumberErrorLine <= lineEnds + 1);
+        FUZZ_CHECK(result.NumberErrorLine <= LineEnds(bytes) + 1);
     }
 
     for (int i = 0; i < table.Count(); ++i) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzzers: fuzz/corpus/datafile and
-fuzz/corpus/textfile (a few valid files, an empty one, truncated and damaged
-ones) and fuzz/corpus/search (a term and a block to scan). The output is deterministic; run it again after changing it and commit
+"""Writes the seed corpora of the fuzzers: fuzz/corpus/datafile,
+fuzz/corpus/textfile and fuzz/corpus/exchange (a few valid files, an empty one,
+truncated and damaged ones) and fuzz/corpus/search (a term and a block to
+scan). The output is deterministic; run it again after changing it and commit
 what it writes."""
 
 import os
@@ -148,6 +149,36 @@ def search_seeds():
     }
 
 
+def exchange_seeds():
+    """Seeds of the CSV and JSON fuzzer: the first byte picks the reader (even:
+    CSV, odd: JSON), the rest is the file."""
+    csv_header = b"\xef\xbb\xbfname,kind,kind_name,xp,gp,source,description\r\n"
+    csv_row = b'Ring of Warmth,10,Ring,1000,5000,Tome p. 12,"The wearer feels no cold.\n\nIt also, ""really"", resists fire."\r\n'
+    json_item = (b'{"name": "Ring of Warmth", "kind": 10, "xp": 1000, "gp": 5000, "source": "Tome p. 12", '
+                 b'"desc": ["The wearer feels no cold.", "", "It also resists fire \\u00e9\\ud83d\\ude00."]}')
+    seeds = {
+        "csv_empty": b"\0",
+        "csv_export": b"\0" + csv_header + csv_row + csv_row.replace(b"Warmth", b"Cold"),
+        "csv_aliases": b"\0Item,Type,Price,Experience,Book,Text,Notes\nWand,wands,\"1,500 gp\",-20,p. 3,\"a\rb\",x\n",
+        "csv_kinds": b"\0name,kind_name\nA,Potion\nB,weapons\nC,R\nD,Spaceship\nE,16\n",
+        "csv_bad_number": b"\0name,gp\nA,12.5\n",
+        "csv_no_name": b"\0title\nA\n",
+        "csv_cp1252": b"\0name,source\nCaf\xe9 \x80,\xff\n",
+        "csv_open_quote": b'\0name,description\nA,"never closed\n',
+        "csv_long_line": b"\0name,description\nLong,\"" + b"word " * 120 + b"\"\n",
+        "json_empty": b"\1[]",
+        "json_array": b"\1[\n" + json_item + b",\n" + json_item.replace(b"Warmth", b"Cold") + b"\n]\n",
+        "json_lines": b"\1" + json_item + b"\n" + json_item.replace(b"Warmth", b"Ice") + b"\n",
+        "json_aliases": b'\1{"Item": "A", "TYPE": "ring", "price": "1 200", "text": "x\\ny", "extra": {"n": [1, {"m": null}]}}',
+        "json_bad_number": b'\1[{"name": "A", "xp": 1e3}]',
+        "json_no_name": b'\1[{"title": "A"}]',
+        "json_broken": b'\1[{"name": "A"},, ]',
+        "json_deep": b'\1[{"name": "A", "x": ' + b"[" * 70 + b"]" * 70 + b"}]",
+        "json_big_description": b'\1[{"name": "Big", "desc": [' + b", ".join([b'"' + b"d" * 199 + b'"'] * 160) + b"]}]",
+    }
+    return seeds
+
+
 def write(folder, seeds):
     path = os.path.join(HERE, "corpus", folder)
     shutil.rmtree(path, ignore_errors=True)
@@ -161,3 +192,4 @@ if __name__ == "__main__":
     write("datafile", data_seeds())
     write("textfile", text_seeds())
     write("search", search_seeds())
+    write("exchange", exchange_seeds())

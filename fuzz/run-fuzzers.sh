@@ -21,6 +21,7 @@ targets=(
     "fuzz_datafile|datafile|200000|"
     "fuzz_textfile|textfile|100000|textfile.dict"
     "fuzz_search|search|4096|"
+    "fuzz_exchange|exchange|100000|exchange.dict"
 )
 
 # Undefined behaviour stops the run like a crash does.

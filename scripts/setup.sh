@@ -13,7 +13,7 @@ hoardex_packages=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils xdotool xclip imagemagick poppler-utils
     clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev
-    dpkg-dev file
+    dpkg-dev file cmark python3
     appstream lintian man-db bash-completion
 )
 

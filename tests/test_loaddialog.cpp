@@ -11,6 +11,7 @@
 #include "catalogue/Description.h"
 #include "files/LastFile.h"
 #include "files/DataFile.h"
+#include "files/ImportBuilder.h"
 #include "files/TLoad.h"
 #include "files/TextFile.h"
 
@@ -192,6 +193,12 @@ void TestLoadDialog::init()
     doubles.Append(MakeItem(QStringLiteral("Lute"), 7, 3, 3, QString(), {}));
     QVERIFY(!WriteDataFileFrom(doubles, m_work->filePath(QStringLiteral("doubles.dat"))));
     QVERIFY(!WriteDataFileFrom(TItemTable(), m_work->filePath(QStringLiteral("empty.dat"))));
+    // Spreadsheet and script files, read by their names whatever the File Type says.
+    QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("items.Csv")),
+                       "\xEF\xBB\xBFname,kind,xp,gp\r\nLute,Musical Instruments,5,6\r\nOrb,jewels,1,2\r\nLute,3,0,0\r\n"));
+    QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("items.json")),
+                       "[{\"name\": \"Lute\", \"kind\": 7}, {\"name\": \"Orb\", \"type\": \"J\"}]"));
+    QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("bad.jsonl")), "{\"name\": \"Orb\", \"gp\": true}\n"));
 
     QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("items.TXT")),
                        "\r\nRing of Warmth\r\nR\r\n5000\r\n1000\r\nDMG 155\r\nKeeps you warm.\r\n\r\nEven in snow.\r\n"
@@ -285,6 +292,11 @@ void TestLoadDialog::waysOut_data()
     QTest::newRow("data file holding a double") << 0 << QStringLiteral("doubles.dat") << QStringLiteral("ok")
                                                 << opened << QStringList{QStringLiteral("Orb"), QStringLiteral("Lute")}
                                                 << QStringList{DoublesMessage()};
+    const QStringList exchangeNames{QStringLiteral("Lute"), QStringLiteral("Orb")};
+    QTest::newRow("CSV file, Text File chosen") << 1 << QStringLiteral("items.Csv") << QStringLiteral("ok") << opened
+                                                << exchangeNames << QStringList{DoublesMessage()};
+    QTest::newRow("JSON file, Data File chosen") << 0 << QStringLiteral("items.json") << QStringLiteral("ok")
+                                                 << opened << exchangeNames << QStringList{};
     QTest::newRow("empty data file") << 0 << QStringLiteral("empty.dat") << QStringLiteral("ok") << opened
                                      << QStringList{} << QStringList{};
     QTest::newRow("New") << 0 << QStringLiteral("MAGIC.TXT") << QStringLiteral("new") << opened
@@ -402,6 +414,10 @@ void TestLoadDialog::waysOut()
         QCOMPARE(Items[1].XPValue, -50);
         QCOMPARE(Items[1].DescLen(), 0);
     }
+    if (fixture.startsWith(QStringLiteral("items.")) && names == QStringList{QStringLiteral("Lute"), QStringLiteral("Orb")}) {
+        QCOMPARE(int(Items[0].Kind), 7);
+        QCOMPARE(int(Items[1].Kind), 5);
+    }
     if (fixture == QStringLiteral("doubles.dat"))
         QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("first"));
 }
@@ -423,6 +439,9 @@ void TestLoadDialog::refusedNameStays_data()
                                              << QString();
     QTest::newRow("data file read as text") << 1 << QStringLiteral("empty.dat") << int(MessageBox::ErrorKind)
                                             << QString();
+    QTest::newRow("JSON Lines file refused") << 1 << QStringLiteral("bad.jsonl") << int(MessageBox::ErrorKind)
+                                             << ImportNumberMessage(QStringLiteral("object 1"), QStringLiteral("gp"),
+                                                                    QStringLiteral("true"));
 }
 
 void TestLoadDialog::refusedNameStays()
@@ -546,7 +565,8 @@ void TestLoadDialog::browse()
     QCOMPARE(FileDialog::requestCount(), 1);
     QCOMPARE(request.selectedFilter, filter);
     QCOMPARE(request.filters, (QStringList{QStringLiteral("Text File (*.TXT)"), QStringLiteral("Data File (*.DAT)"),
-                                           QStringLiteral("All Files \u00FD(*.*)")}));
+                                           QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON (*.json)"),
+                                           QStringLiteral("JSON Lines (*.jsonl)"), QStringLiteral("All Files \u00FD(*.*)")}));
     QCOMPARE(after, chosen.isEmpty() ? typed : chosen);
     QCOMPARE(typeAfter, fileType); // the choice of file does not change the type
     QCOMPARE(ItemCount(), 0);      // nothing was read

@@ -194,6 +194,8 @@ private slots:
     void dialogProposal_data();
     void dialogProposal();
     void mergeWithMultDown();
+    void openExchangeFiles_data();
+    void openExchangeFiles();
     void replaceWithMultUp_data();
     void replaceWithMultUp();
     void failedReplaceKeepsItems();
@@ -1714,7 +1716,9 @@ void TestMainWindow::mergeWithMultDown()
     QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Load Data File Format as..."));
     QCOMPARE(FileDialog::lastRequest().fileName, m_work->filePath(QStringLiteral("start.dat")));
     QCOMPARE(FileDialog::lastRequest().filters,
-             (QStringList{QStringLiteral("Data File (*.DAT)"), QStringLiteral("All Files (*.*)")}));
+             (QStringList{QStringLiteral("Data File (*.DAT)"), QStringLiteral("CSV (*.csv)"),
+                          QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
+                          QStringLiteral("All Files (*.*)")}));
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
     QCOMPARE(CurrentFileName, path);
     QCOMPARE(ShownTexts(), QStringList{DoublesMessage()});
@@ -1732,6 +1736,71 @@ void TestMainWindow::mergeWithMultDown()
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList{DoublesMessage()});
     QCOMPARE(ItemCount(), 3);
+}
+
+void TestMainWindow::openExchangeFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("merge");
+
+    const QByteArray csv = "\xEF\xBB\xBFname,kind,xp,gp,source,description\r\nBoots,2,1,2,file,\"x\ny\"\r\n"
+                           "Cloak,Clothing,3,\"1,500 gp\",file,\r\n";
+    const QByteArray json = "[{\"name\": \"Boots\", \"kind\": 2, \"xp\": 1, \"gp\": 2, \"source\": \"file\", "
+                            "\"desc\": [\"x\", \"y\"]},\n{\"name\": \"Cloak\", \"kind\": \"clothing\", \"xp\": 3, "
+                            "\"gp\": 1500, \"source\": \"file\"}]";
+    QByteArray jsonl = json.mid(1, json.size() - 2);
+    jsonl.replace(",\n{", "\n{");
+    for (const bool merge : {true, false}) {
+        const char* how = merge ? "merged" : "replacing";
+        QTest::addRow("CSV, %s", how) << QStringLiteral("more.CSV") << csv << merge;
+        QTest::addRow("JSON, %s", how) << QStringLiteral("more.json") << json << merge;
+        QTest::addRow("JSON Lines, %s", how) << QStringLiteral("more.Jsonl") << jsonl << merge;
+    }
+}
+
+// A CSV or JSON file opens with its own reader, by its name, with the rules
+// of a data file: merged with doubles refused, or replacing the table.
+void TestMainWindow::openExchangeFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, merge);
+    const QString path = m_work->filePath(file);
+    QVERIFY(WriteBytes(path, bytes));
+
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    IList->Mult->setChecked(merge);
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(CurrentFileName, path);
+    if (merge) {
+        QCOMPARE(ShownTexts(), QStringList{DoublesMessage()});
+        QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
+        QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
+        QVERIFY(TableChanged());
+    } else {
+        QCOMPARE(ShownTexts(), QStringList());
+        QCOMPARE(ListLines(), (QStringList{QStringLiteral("Boots"), QStringLiteral("Cloak")}));
+        QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("file"));
+        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString>{"x", "y"}));
+        QVERIFY(!TableChanged());
+    }
+    const TItemRec& cloak = Items[ItemCount() - 1];
+    QCOMPARE(int(cloak.Kind), 2);
+    QCOMPARE(cloak.XPValue, 3);
+    QCOMPARE(cloak.GPValue, 1500);
+
+    // A refused file changes nothing and says why.
+    MessageBox::clearShown();
+    const QStringList linesBefore = ListLines();
+    QVERIFY(WriteBytes(path, file.endsWith(QStringLiteral(".CSV")) ? QByteArray("name,xp\nOrb,lots\n")
+                                                                     : QByteArray("{\"name\": \"Orb\", \"xp\": \"lots\"}")));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    QVERIFY(ShownTexts().constFirst().contains(QStringLiteral("\"lots\"")));
+    QCOMPARE(ListLines(), linesBefore);
 }
 
 void TestMainWindow::replaceWithMultUp_data()

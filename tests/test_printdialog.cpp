@@ -11,6 +11,7 @@
 #include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "files/ItemExport.h"
 #include "output/AuthorInfo.h"
 #include "output/LinesSpinEdit.h"
 #include "output/PrintJob.h"
@@ -18,6 +19,7 @@
 #include "output/TForm2.h"
 
 #include "TestSupport.h"
+#include "files/ItemExport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -181,6 +183,8 @@ private slots:
     void statusDuringOutput();
     void appendOrReplace_data();
     void appendOrReplace();
+    void saveFormats_data();
+    void saveFormats();
     void extraLinesBetweenItems();
     void fileNameKeepsCase();
     void createFailures_data();
@@ -684,6 +688,65 @@ void TestPrintDialog::appendOrReplace()
     QVERIFY(MessageBox::shown().empty());
 }
 
+void TestPrintDialog::saveFormats_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QList<int>>("records");
+
+    for (const auto& [file, format] : {std::pair {"items.csv", TExportFormat::Csv},
+                                       std::pair {"items.JSON", TExportFormat::Json},
+                                       std::pair {"items.jsonl", TExportFormat::JsonLines},
+                                       std::pair {"notes.md", TExportFormat::Markdown},
+                                       std::pair {"list.Txt", TExportFormat::TextImport}}) {
+        QTest::addRow("%s, Full", file) << QString::fromLatin1(file) << int(format) << 0 << QList<int> {0, 1, 2};
+        QTest::addRow("%s, Current", file) << QString::fromLatin1(file) << int(format) << 1 << QList<int> {1};
+        QTest::addRow("%s, Minimized", file) << QString::fromLatin1(file) << int(format) << 2 << QList<int> {2, 1, 0};
+    }
+}
+
+// The format follows the output name's extension; Full, Current and
+// Minimized choose the items as for the printed layout; the append box is
+// greyed and ignored, the file is written whole.
+void TestPrintDialog::saveFormats()
+{
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QFETCH(int, tag);
+    QFETCH(QList<int>, records);
+
+    ShowTable({{QStringLiteral("Dagger"), 15, {QStringLiteral("sharp, \"very\""), QString(), QStringLiteral("# not a heading")}},
+               {QStringLiteral("Cloak"), 2},
+               {QStringLiteral("Bell"), 4, {QStringLiteral("rings")}}});
+    IList->ItemList->setCurrentRow(1); // Cloak, record 1
+    QCOMPARE(CurrentItem, 1);
+    const QString path = WorkFile(file);
+    QVERIFY(WriteBytes(path, "old contents\r\n"));
+    RunDialog(
+        IList->SaveItems,
+        [&] {
+            Form2->ToAppend->setChecked(true);
+            QVERIFY(Form2->ToAppend->isEnabled());
+            Form2->ItemIndex->setText(path);
+            QVERIFY(!Form2->ToAppend->isEnabled());
+        },
+        [&] { return OutputButton(tag); });
+    std::vector<const TItemRec*> expected;
+    for (const int r : records)
+        expected.push_back(&Items[r]);
+    QStringList problems;
+    const std::string bytes = ExportBytes(static_cast<TExportFormat>(format), expected, 2, problems);
+    QCOMPARE(FileBytes(path), QByteArray::fromStdString(bytes));
+    QVERIFY(FileBytes(path).contains("Cloak"));
+    QVERIFY(FileBytes(path).contains("Bell") == records.contains(2));
+    QVERIFY(MessageBox::shown().empty());
+
+    // Back to the printed layout, the box can be used again.
+    Form2->ItemIndex->setText(WorkFile(QStringLiteral("items.IND")));
+    QVERIFY(Form2->ToAppend->isEnabled());
+}
+
 void TestPrintDialog::extraLinesBetweenItems()
 {
     ShowTable({{QStringLiteral("Axe"), 15, {QStringLiteral("sharp")}}, {QStringLiteral("Orb"), 5}});
@@ -805,7 +868,10 @@ void TestPrintDialog::browse()
     QCOMPARE(request.title, QStringLiteral("Saving to file..."));
     QCOMPARE(request.directory, m_iconDir->path());
     QCOMPARE(request.fileName, QStringLiteral("Spell.IND"));
-    QCOMPARE(request.filters, (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("All Files (*.*)")}));
+    QCOMPARE(request.filters, (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("CSV (*.csv)"),
+                                            QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
+                                            QStringLiteral("Markdown (*.md)"), QStringLiteral("Text import file (*.txt)"),
+                                            QStringLiteral("All Files (*.*)")}));
     QCOMPARE(request.selectedFilter, QStringLiteral("Index File (*.IND)"));
     QCOMPARE(Form2->ItemIndex->text(), before);
 

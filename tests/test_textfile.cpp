@@ -167,9 +167,14 @@ void TestTextFile::read_data()
     QTest::newRow("worked example, CR LF") << Crlf(example) << QByteArrayList {warmth};
     QTest::newRow("worked example, CR only") << example.join('\r') + '\r' << QByteArrayList {warmth};
     QTest::newRow("CR and CR LF mixed") << QByteArray("A\rM\r\n1\r2\r\ns\rd\r\n\r\r\n") << QByteArrayList {expectA};
-    QTest::newRow("a lone LF is a character") << Crlf({"Name", "M", "1", "2", "src\nwith LF", "line\none", "", ""})
-                                              << QByteArrayList {E("Name", 6, 1, 2, "src\nwith LF", {"line\none"})};
-    QTest::newRow("LF-only file: one line, no item") << example.join('\n') + '\n' << QByteArrayList {};
+    QTest::newRow("a lone LF ends a line") << Crlf({"Name", "M", "1", "2", "src\nwith LF", "line\none", "", ""})
+                                           << QByteArrayList {E("Name", 6, 1, 2, "src", {"with LF", "line", "one"})};
+    QTest::newRow("worked example, LF only") << example.join('\n') + '\n' << QByteArrayList {warmth};
+    QTest::newRow("LF, CR LF and CR mixed") << QByteArray("A\nM\r\n1\r2\ns\rd\n\r\n\n") << QByteArrayList {expectA};
+    QTest::newRow("LF CR is two line ends") << QByteArray("A\nM\n1\n2\ns\nd\n\rnext\n\n\n")
+                                            << QByteArrayList {E("A", 6, 1, 2, "s", {"d", "", "next"})};
+    QTest::newRow("empty kind line, LF only: the GP line is skipped")
+        << QByteArray("A\n\n1\n2\n3\ns\nd\n\n\n") << QByteArrayList {E("A", 0, 2, 3, "s", {"d"})};
 
     // The end of the text.
     QTest::newRow("empty text") << QByteArray() << QByteArrayList {};
@@ -373,6 +378,10 @@ void TestTextFile::numberError_data()
         << QByteArrayList {E("A", 10, 0, 0, "")} << 3;
     QTest::newRow("CR-only line ends") << QByteArray("A\rR\r500\rbad\rs\r\r\r")
                                        << QByteArrayList {E("A", 10, 500, 0, "")} << 4;
+    QTest::newRow("LF-only line ends") << QByteArray("A\nR\n500\nbad\ns\n\n\n")
+                                       << QByteArrayList {E("A", 10, 500, 0, "")} << 4;
+    QTest::newRow("empty lines ended by LF and CR LF before the bad number")
+        << QByteArray("A\nR\n\n\r\n\nx1\r\n2\ns\n\n\n") << QByteArrayList {E("A", 10, 0, 0, "")} << 6;
 }
 
 void TestTextFile::numberError()
@@ -503,7 +512,7 @@ void TestTextFile::lineEndsAtEveryAlignment()
                                        QByteArray(129, 'd'), "",                   QByteArray(254, 'e'),
                                        QByteArray(255, 'f'), QByteArray(255, 'g'), QByteArray(255, 'h')};
     const QByteArray expected = QByteArrayList {E("Long lines", 14, 12, 34, "src", cutLengths + longLines),
-                                                E("CR only", 10, 5, 6, "s2", {"line one", "", "line\ntwo"}),
+                                                E("CR only", 10, 5, 6, "s2", {"line one", "", "line", "two"}),
                                                 E("Last", 6, 7, 8, "s3", {"final line"})}
                                     .join('\n');
     for (int shift = 0; shift < 200; ++shift) {
@@ -578,15 +587,17 @@ void TestTextFile::lineEndFinders_data()
     QTest::newRow("only Ctrl-Zs, 64 of them") << QByteArray(64, '\x1a');
     QTest::newRow("last byte of a block") << QByteArray(63, 'x') + '\r' + QByteArray(70, 'y');
     QTest::newRow("first byte of the second block") << QByteArray(64, 'x') + '\r';
-    QTest::newRow("LF and bytes above 127 are no line ends")
-        << QByteArray("\n\x8d\x9a\xff\x0c\x0e\x19\x1b\r", 9).repeated(20);
+    QTest::newRow("bytes above 127 and other controls are no line ends")
+        << QByteArray("\n\x8d\x9a\xff\x0c\x0e\x19\x1b\r\x0b\x8a", 11).repeated(20);
+    QTest::newRow("only LFs, 100 of them") << QByteArray(100, '\n');
+    QTest::newRow("CR LF across a block's end") << QByteArray(63, 'x') + "\r\n" + QByteArray(60, 'y') + "\n\r\n\r";
     QRandomGenerator random(7);
     for (int size : {1, 15, 63, 64, 65, 127, 128, 129, 1000, 5000}) {
         for (int density : {2, 10, 60}) {
             QByteArray bytes(size, '\0');
             for (char& c : bytes) {
                 const int r = int(random.bounded(density));
-                c = r == 0 ? '\r' : r == 1 ? '\x1a' : char(random.bounded(256));
+                c = r == 0 ? '\r' : r == 1 ? (random.bounded(2) ? '\x1a' : '\n') : char(random.bounded(256));
             }
             QTest::addRow("random, %d bytes, one in %d a line end", size, density / 2) << bytes;
         }
@@ -596,10 +607,6 @@ void TestTextFile::lineEndFinders_data()
 void TestTextFile::lineEndFinders()
 {
     QFETCH(QByteArray, bytes);
-    std::vector<std::uint32_t> expected;
-    for (int i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\r' || bytes[i] == '\x1a')
-            expected.push_back(std::uint32_t(i));
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const std::size_t size = std::size_t(bytes.size());
     for (const bool portable : {false, true}) {
@@ -609,10 +616,11 @@ void TestTextFile::lineEndFinders()
             const std::size_t count = portable ? FindLineEndsPortable(data + from, size - from, found.data())
                                                : FindLineEnds(data + from, size - from, found.data());
             found.resize(count);
+            // An LF right after a CR belongs to its line end; the first byte follows nothing.
             std::vector<std::uint32_t> want;
-            for (const std::uint32_t at : expected)
-                if (at >= from)
-                    want.push_back(at - std::uint32_t(from));
+            for (std::size_t i = from; i < size; ++i)
+                if (data[i] == '\r' || data[i] == '\x1a' || (data[i] == '\n' && (i == from || data[i - 1] != '\r')))
+                    want.push_back(std::uint32_t(i - from));
             if (found != want)
                 QFAIL(qPrintable(QStringLiteral("%1, from byte %2: %3 line ends, expected %4")
                                      .arg(portable ? QStringLiteral("portable") : QStringLiteral("chosen"))

@@ -340,8 +340,8 @@ void TestTool::exitCodes()
     const ToolRun run = RunTool(Expand(args));
     QCOMPARE(run.code, code);
     if (err == "usage") {
-        QVERIFY2(run.err.startsWith("usage: hoardex-tool dump [--format dat|txt] FILE\n"), run.err.constData());
-        QVERIFY(run.err.contains("hoardex-tool convert [--format dat|txt] IN OUT\n"));
+        QVERIFY2(run.err.startsWith("usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"), run.err.constData());
+        QVERIFY(run.err.contains("hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"));
     } else if (err.startsWith('~')) {
         QVERIFY2(run.err.contains(err.mid(1)), run.err.constData());
         QCOMPARE(run.err.count('\n'), 1);
@@ -504,7 +504,7 @@ void TestTool::help()
     QFETCH(QString, option);
     const ToolRun run = RunTool({option});
     QCOMPARE(run.code, 0);
-    QVERIFY2(run.out.startsWith("usage: hoardex-tool dump [--format dat|txt] FILE\n"), run.out.constData());
+    QVERIFY2(run.out.startsWith("usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"), run.out.constData());
     QVERIFY(run.out.contains("3 search, range or kind found nothing"));
     QCOMPARE(run.err, QByteArray());
 }
@@ -521,7 +521,7 @@ void TestTool::usageErrorNamesArgument_data()
                                     << QByteArray("hoardex-tool: unknown option '--verbose' for dump");
     QTest::newRow("unknown format")
         << QStringList {QStringLiteral("dump"), QStringLiteral("--format"), QStringLiteral("xml"), three}
-        << QByteArray("hoardex-tool: unknown format 'xml' (dat or txt)");
+        << QByteArray("hoardex-tool: unknown format 'xml' (dat, txt, csv or json)");
     QTest::newRow("one file too many") << QStringList {QStringLiteral("dump"), three, QStringLiteral("extra.dat")}
                                        << QByteArray("hoardex-tool: one argument too many for dump: 'extra.dat'");
     QTest::newRow("a bound that is no number")

@@ -5,6 +5,8 @@
 #include "catalogue/Description.h"
 #include "catalogue/ItemTable.h"
 #include "files/DataFile.h"
+#include "files/ItemExport.h"
+#include "output/ItemText.h"
 
 #include "ToolRun.h"
 
@@ -59,6 +61,12 @@ private slots:
     void exported_data();
     void exported();
     void fromTextFile();
+    void formats_data();
+    void formats();
+    void readByExtension_data();
+    void readByExtension();
+    void convertRefusesTextOutputs_data();
+    void convertRefusesTextOutputs();
     void usageErrors_data();
     void usageErrors();
     void fileErrors_data();
@@ -128,6 +136,111 @@ void TestToolExport::fromTextFile()
                         "Crackles.\r\n\r\n"));
 }
 
+void TestToolExport::formats_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("out"); // "-": standard output
+    QTest::addColumn<int>("format");
+
+    const QStringList none;
+    QTest::newRow("csv by name") << none << QStringLiteral("items.csv") << int(TExportFormat::Csv);
+    QTest::newRow("json by name, any case") << none << QStringLiteral("items.JSON") << int(TExportFormat::Json);
+    QTest::newRow("jsonl by name") << none << QStringLiteral("items.jsonl") << int(TExportFormat::JsonLines);
+    QTest::newRow("md by name") << none << QStringLiteral("notes.md") << int(TExportFormat::Markdown);
+    QTest::newRow("txt by name: the text import format") << none << QStringLiteral("list.txt")
+                                                         << int(TExportFormat::TextImport);
+    QTest::newRow("--to over the name") << QStringList {QStringLiteral("--to"), QStringLiteral("json")}
+                                        << QStringLiteral("items.csv") << int(TExportFormat::Json);
+    QTest::newRow("--to ind over the name") << QStringList {QStringLiteral("--to"), QStringLiteral("ind")}
+                                            << QStringLiteral("items.txt") << int(TExportFormat::ItemText);
+    for (const char* word : {"ind", "txt", "csv", "json", "jsonl", "md"})
+        QTest::addRow("--to %s to standard output", word)
+            << QStringList {QStringLiteral("--to"), QString::fromLatin1(word)} << QStringLiteral("-")
+            << int(*ExportFormatFromWord(word));
+    QTest::newRow("standard output without --to: the printed layout") << none << QStringLiteral("-")
+                                                                       << int(TExportFormat::ItemText);
+}
+
+void TestToolExport::formats()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, out);
+    QFETCH(int, format);
+    const QString path = out == QStringLiteral("-") ? out : m_dir.filePath(out);
+    if (path != QStringLiteral("-"))
+        QVERIFY(WriteBytes(path, "old contents that must go\r\n"));
+    const ToolRun r = RunTool(QStringList {QStringLiteral("export")} + options + QStringList {m_in, path});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QByteArray());
+    const TItemTable table = Fixture();
+    std::vector<const TItemRec*> items = {&table[0], &table[1]};
+    QStringList problems;
+    const QByteArray expected = QByteArray::fromStdString(
+        ExportBytes(static_cast<TExportFormat>(format), items, DefaultExtraLines, problems));
+    QCOMPARE(path == QStringLiteral("-") ? r.out : FileBytes(path), expected);
+    if (format == int(TExportFormat::ItemText))
+        QCOMPARE(expected, Expected(DefaultExtraLines));
+    // The JSON Lines are what dump prints.
+    if (format == int(TExportFormat::JsonLines))
+        QCOMPARE(expected, RunTool({QStringLiteral("dump"), m_in}).out);
+}
+
+void TestToolExport::readByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("written"); // the format the file holds
+
+    QTest::newRow("csv") << QStringLiteral("in.CSV") << QStringList() << int(TExportFormat::Csv);
+    QTest::newRow("json") << QStringLiteral("in.json") << QStringList() << int(TExportFormat::Json);
+    QTest::newRow("jsonl") << QStringLiteral("in.jsonl") << QStringList() << int(TExportFormat::JsonLines);
+    QTest::newRow("txt") << QStringLiteral("in.txt") << QStringList() << int(TExportFormat::TextImport);
+    QTest::newRow("--format csv over any name")
+        << QStringLiteral("in.dat") << QStringList {QStringLiteral("--format"), QStringLiteral("csv")}
+        << int(TExportFormat::Csv);
+    QTest::newRow("--format json reads JSON Lines")
+        << QStringLiteral("in.data") << QStringList {QStringLiteral("--format"), QStringLiteral("json")}
+        << int(TExportFormat::JsonLines);
+}
+
+// Every command reads each format by its name or --format; convert writes
+// the same data file from each.
+void TestToolExport::readByExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    QFETCH(int, written);
+    const TItemTable table = Fixture();
+    std::vector<const TItemRec*> items = {&table[0], &table[1]};
+    QStringList problems;
+    const QString in = m_dir.filePath(name);
+    QVERIFY(WriteBytes(in, QByteArray::fromStdString(ExportBytes(static_cast<TExportFormat>(written), items, 2, problems))));
+    const ToolRun dump = RunTool(QStringList {QStringLiteral("dump")} + options + QStringList {in});
+    QCOMPARE(dump.code, 0);
+    QCOMPARE(dump.out, RunTool({QStringLiteral("dump"), m_in}).out);
+    const QString dat = m_dir.filePath(QStringLiteral("converted.dat"));
+    QCOMPARE(RunTool(QStringList {QStringLiteral("convert")} + options + QStringList {in, dat}).code, 0);
+    QCOMPARE(FileBytes(dat), FileBytes(m_in));
+}
+
+void TestToolExport::convertRefusesTextOutputs_data()
+{
+    QTest::addColumn<QString>("out");
+    for (const char* name : {"a.txt", "a.IND", "a.csv", "a.Json", "a.jsonl", "a.md"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestToolExport::convertRefusesTextOutputs()
+{
+    QFETCH(QString, out);
+    const QString path = m_dir.filePath(out);
+    QFile::remove(path);
+    const ToolRun r = RunTool({QStringLiteral("convert"), m_in, path});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains("use: hoardex-tool export IN OUT"), r.err.constData());
+    QVERIFY(!QFile::exists(path));
+}
+
 void TestToolExport::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args"); // %1 the input file, %2 an output file
@@ -141,6 +254,10 @@ void TestToolExport::usageErrors_data()
     QTest::newRow("no output file") << args("export %1");
     QTest::newRow("three files") << args("export %1 %2 %2");
     QTest::newRow("unknown option") << args("export --replace %1 %2");
+    QTest::newRow("unknown format") << args("export --to xls %1 %2");
+    QTest::newRow("lines with another format") << args("export --to csv --lines 3 %1 %2");
+    QTest::newRow("append with another format") << args("export --to md --append %1 %2");
+    QTest::newRow("lines to standard output as JSON") << args("export --to json --lines 2 %1 -");
 }
 
 void TestToolExport::usageErrors()
@@ -153,7 +270,7 @@ void TestToolExport::usageErrors()
         a = a.replace(QLatin1String("%1"), m_in).replace(QLatin1String("%2"), out);
     const ToolRun r = RunTool(args);
     QCOMPARE(r.code, 2);
-    QVERIFY2(r.err.contains("usage: hoardex-tool") && r.err.contains("hoardex-tool export [--lines N] [--append]"),
+    QVERIFY2(r.err.contains("usage: hoardex-tool") && r.err.contains("hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]"),
              r.err.constData());
     QVERIFY(!QFile::exists(out));
 }

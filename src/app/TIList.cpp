@@ -4,6 +4,7 @@
 
 #include "controls/Fonts.h"
 #include "controls/FileDialog.h"
+#include "files/ItemExport.h"
 #include "Pictures.h"
 #include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
@@ -544,12 +545,16 @@ bool TIList::ConfirmDiscard(const QString& question)
                                          + question);
 }
 
-QString TIList::RunDataFileDialog(const QString& title)
+QString TIList::RunDataFileDialog(const QString& title, bool loading)
 {
     CurrentFileName = ProposeDataFileName(CurrentFileName);
     FileDialog::Request request;
     request.title = title;
-    request.filters = {QStringLiteral("Data File (*.DAT)"), QStringLiteral("All Files (*.*)")};
+    request.filters = {QStringLiteral("Data File (*.DAT)")};
+    // Spreadsheet and script files are read by their name's extension.
+    if (loading)
+        request.filters += ExchangeFileFilters();
+    request.filters << QStringLiteral("All Files (*.*)");
     request.selectedFilter = request.filters.constFirst();
     const QString proposed = CurrentFileName.left(79);
     const QFileInfo info(proposed);
@@ -560,23 +565,22 @@ QString TIList::RunDataFileDialog(const QString& title)
 
 void TIList::LoadDataIconClick()
 {
-    const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."));
+    const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."), true);
     if (chosen.isEmpty())
         return; // cancelled: nothing is read, the table stays as it was
     CurrentFileName = chosen;
+    int added = 0;
     if (Mult->isChecked()) {
-        const TDataReadResult result = ReadDataFileInto(CurrentFileName, Items);
-        if (!ReportDataRead(result, CurrentFileName))
+        if (!ReadItemFileInto(CurrentFileName, Items, added))
             return;
-        if (result.Added > 0)
+        if (added > 0)
             SetTableChanged(true);
     } else {
         if (!ConfirmDiscard(QStringLiteral("Replace it with the file and lose the changes?")))
             return;
         // Read into a table of its own first: a failed load leaves the old items in place.
         TItemTable fresh;
-        const TDataReadResult result = ReadDataFileInto(CurrentFileName, fresh);
-        if (!ReportDataRead(result, CurrentFileName))
+        if (!ReadItemFileInto(CurrentFileName, fresh, added))
             return;
         FreeAllItems();
         Items.Swap(fresh);
@@ -589,7 +593,7 @@ void TIList::LoadDataIconClick()
 
 void TIList::SaveDataIconClick()
 {
-    const QString chosen = RunDataFileDialog(QStringLiteral("Save Data File Format as..."));
+    const QString chosen = RunDataFileDialog(QStringLiteral("Save Data File Format as..."), false);
     if (chosen.isEmpty())
         return; // cancelled: nothing is written
     CurrentFileName = chosen;

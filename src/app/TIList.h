@@ -200,7 +200,8 @@ private:
     void ClearEditor();
     // Asks before throwing away unsaved changes; true to go on.
     bool ConfirmDiscard(const QString& question);
-    QString RunDataFileDialog(const QString& title);
+    // `loading`: the chooser offers the spreadsheet and script files too.
+    QString RunDataFileDialog(const QString& title, bool loading);
     // The texts of the list's lines, top to bottom.
     QStringList ListedLines() const;
     // Once the command has run for the gauge delay: shows the gauge and draws

@@ -13,15 +13,32 @@ constexpr char16_t High[32] = {
 
 char ToAnsi(uint cp)
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<char>(cp);
-    for (int i = 0; i < 32; ++i)
-        if (High[i] == cp)
-            return static_cast<char>(0x80 + i);
-    return '?';
+    char c = '?';
+    UnicodeToAnsiChar(cp, c);
+    return c;
 }
 
 } // namespace
+
+char16_t AnsiCharToUnicode(unsigned char c)
+{
+    return c >= 0x80 && c < 0xA0 ? High[c - 0x80] : char16_t(c);
+}
+
+bool UnicodeToAnsiChar(char32_t cp, char& out)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+        out = static_cast<char>(cp);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i)
+        if (High[i] == cp) {
+            out = static_cast<char>(0x80 + i);
+            return true;
+        }
+    out = '?';
+    return false;
+}
 
 QString AnsiToUnicode(std::string_view bytes)
 {

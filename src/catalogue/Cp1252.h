@@ -10,3 +10,7 @@
 QString AnsiToUnicode(std::string_view bytes);
 // A character that Windows-1252 cannot hold becomes '?'.
 AnsiString UnicodeToAnsi(const QString& text);
+
+// One character each way. False when Windows-1252 cannot hold the character.
+char16_t AnsiCharToUnicode(unsigned char c);
+bool UnicodeToAnsiChar(char32_t cp, char& out);

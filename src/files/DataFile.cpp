@@ -1,5 +1,6 @@
 #include "DataFile.h"
 
+#include "ItemMerge.h"
 #include "SafeFile.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Notify.h"
@@ -44,54 +45,6 @@ std::string_view TextView(const std::uint8_t* p)
     to.assign(text.data(), text.size());
 }
 
-// The names for the doubles test: open addressing in slots allocated once, so
-// that no name costs an allocation. The names must outlive the set.
-class TNameSet
-{
-public:
-    // `most`: how many names will ever be added.
-    explicit TNameSet(std::size_t most)
-        : m_slots(std::bit_ceil(2 * most + 2))
-        , m_mask(m_slots.size() - 1)
-    {
-    }
-
-    // Looks a name up and keeps where it belongs, for AddLast.
-    bool Contains(std::string_view name)
-    {
-        m_hash = std::hash<std::string_view>{}(name);
-        for (std::size_t i = m_hash & m_mask;; i = (i + 1) & m_mask) {
-            m_last = &m_slots[i];
-            if (!m_last->Data)
-                return false;
-            if (m_last->Hash == m_hash && m_last->Size == name.size()
-                && std::memcmp(m_last->Data, name.data(), name.size()) == 0)
-                return true;
-        }
-    }
-
-    // Adds the name that Contains has just looked up and not found.
-    void AddLast(std::string_view name) { *m_last = {name.data(), name.size(), m_hash}; }
-
-    void Add(std::string_view name)
-    {
-        if (!Contains(name))
-            AddLast(name);
-    }
-
-private:
-    struct TSlot
-    {
-        const char* Data = nullptr; // null: free; never null for a name
-        std::size_t Size = 0;
-        std::size_t Hash = 0;
-    };
-    std::vector<TSlot> m_slots; // always more than the names, so a free one ends every search
-    std::size_t m_mask;
-    TSlot* m_last = nullptr;
-    std::size_t m_hash = 0;
-};
-
 void PutText(std::uint8_t* p, const AnsiString& text)
 {
     const std::size_t len = std::min<std::size_t>(text.size(), MaxTextLen);
@@ -104,28 +57,16 @@ void PutText(std::uint8_t* p, const AnsiString& text)
 template<class Source>
 TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
 {
-    TDataReadResult result;
-    // Names already present, for the doubles test: exact bytes, nothing folded.
-    // The views point into records the table owns, which never move.
-    TNameSet names(std::min<std::size_t>(most, MaxItems));
+    TItemMerge merge(table, most);
     TDescChunks chunks;
-    for (int i = 0; i < table.Count(); ++i)
-        names.Add(table[i].Name);
-
     while (in.Fill(ItemHeaderSize)) {
         const std::size_t descLen = std::size_t(in.Data()[171]) | (std::size_t(in.Data()[172]) << 8);
         if (!in.Fill(ItemHeaderSize + descLen))
             break;
         // Filling may have moved the bytes: the header is taken only now.
         const std::uint8_t* h = in.Data();
-        // A double is refused whether or not the table has room; only the
-        // others count as left out of a full table.
         const std::string_view name = TextView(h);
-        if (names.Contains(name)) {
-            result.Doubles = true;
-        } else if (table.IsFull()) {
-            ++result.LeftOut;
-        } else {
+        if (merge.Admit(name)) {
             // Every member has an initialiser: nothing to zero first.
             std::unique_ptr<TItemRec> item(new TItemRec);
             AssignText(item->Name, name);
@@ -135,12 +76,11 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
             AssignText(item->Source, TextView(h + 90));
             item->Desc = chunks.Make(h + ItemHeaderSize, descLen);
             item->Shown = true;
-            names.AddLast(item->Name);
-            table.Append(std::move(item));
-            ++result.Added;
+            merge.Add(std::move(item));
         }
         in.Skip(ItemHeaderSize + descLen);
     }
+    TDataReadResult result = merge.Result();
     // Bytes left over that make no whole block: the file ends inside one.
     result.CutItem = in.Available() > 0;
     return result;

@@ -2,6 +2,7 @@
 
 #include "controls/Fonts.h"
 #include "controls/FileDialog.h"
+#include "files/ItemExport.h"
 #include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "files/DataFile.h"
@@ -114,8 +115,8 @@ void TLoad::BitBtn1Click()
     request.directory = InitialDir;
     request.fileName = QStringLiteral("Hoardex.dat");
     // "All Files ý(*.*)" carries the byte 0xFD of the Windows character set.
-    request.filters = {QStringLiteral("Text File (*.TXT)"), QStringLiteral("Data File (*.DAT)"),
-                       QStringLiteral("All Files \u00FD(*.*)")};
+    request.filters = QStringList {QStringLiteral("Text File (*.TXT)"), QStringLiteral("Data File (*.DAT)")}
+        + ExchangeFileFilters() + QStringList {QStringLiteral("All Files \u00FD(*.*)")};
     request.selectedFilter = request.filters.at(FileTypeIndex() == 1 ? 0 : 1);
     const QString chosen = FileDialog::Run(this, request);
     if (!chosen.isEmpty())
@@ -145,10 +146,11 @@ void TLoad::BitBtn4Click()
 void TLoad::OpenChosenFile()
 {
     CurrentFileName = FileName->text();
-    if (FileTypeIndex() == 0) {
+    // A spreadsheet or script file is read by its name, whatever the File Type says.
+    if (FileTypeIndex() == 0 || IsExchangeFileName(CurrentFileName)) {
         TItemTable fresh;
-        const TDataReadResult result = ReadDataFileInto(CurrentFileName, fresh);
-        if (!ReportDataRead(result, CurrentFileName))
+        int added = 0;
+        if (!ReadItemFileInto(CurrentFileName, fresh, added))
             return; // the dialog stays, the table stays empty
         Items.Swap(fresh);
     } else {

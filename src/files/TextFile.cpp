@@ -103,13 +103,17 @@ public:
         return used;
     }
 
+    // A CR taken as the character brings the LF after it along: the line end
+    // is gone as a whole, as it was when only a CR ended a line.
     std::uint8_t ReadChar()
     {
         if (m_failed || !Have(1))
             return CtrlZ;
-        const std::uint8_t c = *m_p++;
-        if (c == CR)
-            ++m_line;
+        const std::uint8_t c = *m_p;
+        if (c == CR || c == LF)
+            SkipLineEnd();
+        else
+            ++m_p;
         return c;
     }
 
@@ -126,9 +130,10 @@ public:
         if (m_failed)
             return 0;
         while (Have(1) && *m_p <= 32 && *m_p != CtrlZ) {
-            if (*m_p == CR)
-                ++m_line;
-            ++m_p;
+            if (*m_p == CR || *m_p == LF)
+                SkipLineEnd();
+            else
+                ++m_p;
         }
         // A number is the run of characters above the blank, at most 32 of them.
         Have(MaxNumberLen);
@@ -194,27 +199,29 @@ private:
     // True when at least n bytes are at hand, reading more when needed.
     bool Have(std::size_t n) { return static_cast<std::size_t>(m_end - m_p) >= n || Refill(n); }
 
-    // The CR that ends the line at m_p, when the line is found among the
-    // bytes at hand, holds at most `most` characters and is ended by a CR
-    // that is not the last byte at hand; nullptr otherwise.
+    // The CR or LF that ends the line at m_p, when the line is found among
+    // the bytes at hand, holds at most `most` characters and is ended by a CR
+    // or LF that is not the last byte at hand; nullptr otherwise.
     const std::uint8_t* PlainLineEnd(std::size_t most) const
     {
         if (m_next >= m_count)
             return nullptr;
         const std::uint8_t* const end = m_batch + m_ends[m_next];
-        const bool plain = end >= m_p && static_cast<std::size_t>(end - m_p) <= most && *end == CR && end + 1 < m_end;
+        // The finder gives CRs, LFs and Ctrl-Zs: not a Ctrl-Z is a CR or an LF.
+        const bool plain = end >= m_p && static_cast<std::size_t>(end - m_p) <= most && *end != CtrlZ && end + 1 < m_end;
         return plain ? end : nullptr;
     }
 
-    // Moves past a line end that PlainLineEnd gave: the CR and an LF after it.
+    // Moves past a line end that PlainLineEnd gave: a CR and an LF after it
+    // (which the line end finder passes over), or a lone LF.
     void PassLineEnd(const std::uint8_t* end)
     {
         ++m_next;
         ++m_line;
-        m_p = end + 1 + (end[1] == LF ? 1 : 0);
+        m_p = end + 1 + (*end == CR && end[1] == LF ? 1 : 0);
     }
 
-    // Moves m_p to the end of the line: the next CR or Ctrl-Z, or the end of
+    // Moves m_p to the end of the line: the next CR, LF or Ctrl-Z, or the end of
     // the text. Each piece of the line that lies at hand is shown to
     // part(length) while m_p is at its start.
     template<class Part>
@@ -225,8 +232,8 @@ private:
             part(static_cast<std::size_t>(end - m_p));
             m_p = end;
             if (end < m_end) {
-                // A CR is taken with the line; a Ctrl-Z stays to end the text.
-                m_next += *end == CR ? 1 : 0;
+                // A CR or LF is taken with the line; a Ctrl-Z stays to end the text.
+                m_next += *end != CtrlZ ? 1 : 0;
                 return;
             }
             // A line that goes on past the bytes at hand goes on in the next ones.
@@ -235,7 +242,7 @@ private:
         }
     }
 
-    // The first CR or Ctrl-Z at or after m_p, or m_end when the bytes at hand
+    // The first CR, LF or Ctrl-Z at or after m_p, or m_end when the bytes at hand
     // hold none. The line ends are found a batch of bytes at a time.
     const std::uint8_t* NextEnd()
     {
@@ -275,13 +282,15 @@ private:
         }
     }
 
-    // At a CR: take it and an LF directly after it. A Ctrl-Z stays where it is.
+    // At a CR: take it and an LF directly after it; at a lone LF, take it. A
+    // Ctrl-Z stays where it is.
     void SkipLineEnd()
     {
-        if (Have(1) && *m_p == CR) {
+        if (Have(1) && (*m_p == CR || *m_p == LF)) {
+            const bool cr = *m_p == CR;
             ++m_p;
             ++m_line;
-            if (Have(1) && *m_p == LF)
+            if (cr && Have(1) && *m_p == LF)
                 ++m_p;
         }
     }

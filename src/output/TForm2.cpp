@@ -11,6 +11,7 @@
 #include "output/OutputSelection.h"
 #include "output/ItemText.h"
 #include "output/TextOutFile.h"
+#include "files/TextExport.h"
 
 #include "Pictures.h"
 
@@ -150,6 +151,7 @@ TForm2::TForm2(QWidget* parent, ListedLines listedLines)
     connect(Minimized, &QPushButton::clicked, this, [this] { BFullClick(Minimized); });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
     connect(LB, &QPushButton::clicked, this, &TForm2::LBClick);
+    connect(ItemIndex, &QLineEdit::textChanged, this, &TForm2::UpdateAppendBox);
 
     SetPrintingMode();
 }
@@ -288,8 +290,19 @@ void TForm2::PrintItems(const std::vector<int>& items, bool showProgress, QWidge
     }
 }
 
+void TForm2::UpdateAppendBox()
+{
+    // Only the printed layout adds to a file; the other formats are whole files.
+    ToAppend->setEnabled(ExportFormatForName(ItemIndex->text()) == TExportFormat::ItemText);
+}
+
 void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget* owner)
 {
+    const TExportFormat format = ExportFormatForName(ItemIndex->text());
+    if (format != TExportFormat::ItemText) {
+        SaveItemsAs(format, items, showProgress, owner);
+        return;
+    }
     TTextOutFile out;
     if (OpenTextOutput(out, ItemIndex->text(), ToAppend->isChecked())) {
         MessageBox::ErrorAsk(owner, QStringLiteral("ERROR: Could not Create File."), QMessageBox::Cancel,
@@ -313,6 +326,25 @@ void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget
         MessageBox::FileError(owner, error.Message(), ItemIndex->text());
 }
 
+void TForm2::SaveItemsAs(TExportFormat format, const std::vector<int>& items, bool showProgress, QWidget* owner)
+{
+    if (showProgress)
+        Progress().SetStatus(QStringLiteral("Saving Text File..."));
+    std::vector<const TItemRec*> records;
+    for (const int i : items)
+        records.push_back(&Items[i]);
+    QStringList problems;
+    const std::string bytes = ExportBytes(format, records, ExtraLines->value(), problems);
+    if (showProgress)
+        Progress().StepProgress(static_cast<int>(items.size()), static_cast<int>(items.size()));
+    if (TIoError error = WriteExportFile(ItemIndex->text(), bytes)) {
+        MessageBox::IoError(owner, error.Message());
+        return;
+    }
+    if (!problems.isEmpty())
+        MessageBox::Error(owner, TextExportProblemsMessage(problems));
+}
+
 void TForm2::BitBtn1Click()
 {
     reject();
@@ -324,7 +356,12 @@ void TForm2::LBClick()
     request.title = QStringLiteral("Saving to file...");
     request.directory = ProgramFolder();
     request.fileName = m_chosenFile.isEmpty() ? QStringLiteral("Spell.IND") : m_chosenFile;
-    request.filters = {QStringLiteral("Index File (*.IND)"), QStringLiteral("All Files (*.*)")};
+    // The format follows the chosen name's extension.
+    request.filters = {QStringLiteral("Index File (*.IND)")};
+    for (const TExportFormat format : {TExportFormat::Csv, TExportFormat::Json, TExportFormat::JsonLines,
+                                       TExportFormat::Markdown, TExportFormat::TextImport})
+        request.filters << ExportFormatFilter(format);
+    request.filters << QStringLiteral("All Files (*.*)");
     request.selectedFilter = request.filters.constFirst();
     const QString chosen = FileDialog::Run(this, request);
     if (chosen.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/ItemExport.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -71,6 +73,9 @@ private:
     void SetWholeChoice(bool available);
     void PrintItems(const std::vector<int>& items, bool showProgress, QWidget* owner);
     void SaveItems(const std::vector<int>& items, bool showProgress, QWidget* owner);
+    // Any format but the printed layout, by the output name's extension.
+    void SaveItemsAs(TExportFormat format, const std::vector<int>& items, bool showProgress, QWidget* owner);
+    void UpdateAppendBox();
 
     ListedLines m_listedLines;
     // The file last chosen with Browse; the chooser proposes it next time.

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// Writes items to a stream as JSON, one object per line ended by a line feed:
+// Writes items to a stream as JSON Lines with the program's JSON writer, one
+// object per line ended by a line feed:
 // keys in the order name, kind, xp, gp, source, desc; strings decoded from
 // Windows-1252 and written as UTF-8. The lines are gathered in a buffer and
 // handed to the stream in large pieces; the rest goes out at Flush or when

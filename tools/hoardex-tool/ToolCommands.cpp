@@ -4,6 +4,8 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
+#include "files/ItemExport.h"
+#include "files/TextExport.h"
 #include "files/NativePath.h"
 #include "files/SafeFile.h"
 #include "files/TextFile.h"
@@ -24,14 +26,15 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt] FILE\n"
-                              "       hoardex-tool convert [--format dat|txt] IN OUT\n"
-                              "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt] FILE\n"
-                              "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt] FILE\n"
-                              "       hoardex-tool kind CODE [--format dat|txt] FILE\n"
-                              "       hoardex-tool export [--lines N] [--append] [--format dat|txt] IN OUT\n"
+constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"
+                              "       hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"
+                              "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt|csv|json] FILE\n"
+                              "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt|csv|json] FILE\n"
+                              "       hoardex-tool kind CODE [--format dat|txt|csv|json] FILE\n"
+                              "       hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]\n"
+                              "                           [--format dat|txt|csv|json] IN OUT\n"
                               "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] "
-                              "[--format dat|txt] FILE\n"
+                              "[--format dat|txt|csv|json] FILE\n"
                               "       hoardex-tool --help\n"
                               "A FILE or IN of - is read from standard input. Exit status: 0 done, 1 a file could not\n"
                               "be read or written, 2 a usage error, 3 search, range or kind found nothing.\n";
@@ -95,7 +98,7 @@ public:
     ScopedNotifier& operator=(const ScopedNotifier&) = delete;
 };
 
-enum class Format { Auto, Dat, Txt };
+enum class Format { Auto, Dat, Txt, Csv, Json };
 
 struct Options
 {
@@ -132,14 +135,18 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const Command
         const std::string& a = args[i];
         if (a == "--format") {
             if (i + 1 >= args.size())
-                return wrong("--format needs a value (dat or txt)");
+                return wrong("--format needs a value (dat, txt, csv or json)");
             const std::string& f = args[++i];
             if (f == "dat")
                 o.format = Format::Dat;
             else if (f == "txt")
                 o.format = Format::Txt;
+            else if (f == "csv")
+                o.format = Format::Csv;
+            else if (f == "json")
+                o.format = Format::Json;
             else
-                return wrong("unknown format '" + f + "' (dat or txt)");
+                return wrong("unknown format '" + f + "' (dat, txt, csv or json)");
         } else if (Contains(syntax.flags, a)) {
             o.flags[a] = true;
         } else if (Contains(syntax.withValue, a)) {
@@ -160,11 +167,6 @@ std::optional<Options> Parse(const std::vector<std::string>& args, const Command
     return o;
 }
 
-bool IsTextName(const std::string& name)
-{
-    return PathFromNative(name).endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
-}
-
 // A file name from the command line, byte for byte.
 QString PathArg(const std::string& arg)
 {
@@ -177,14 +179,24 @@ bool LoadTable(const std::string& file, Format format, TItemTable& table)
 {
     const MessagesAbout about(file);
     const QString path = PathArg(file);
-    const bool text = format == Format::Txt || (format == Format::Auto && IsTextName(file));
+    TImportFormat input = ImportFormatForName(path);
+    if (format != Format::Auto) {
+        const TImportFormat chosen[] = {TImportFormat::Data, TImportFormat::Data, TImportFormat::Text,
+                                        TImportFormat::Csv, TImportFormat::Json};
+        input = chosen[static_cast<int>(format)];
+    }
+    const bool text = input == TImportFormat::Text;
+    const bool exchange = input == TImportFormat::Csv || input == TImportFormat::Json;
     // "-" is standard input, which may be a pipe; a named file must be a
     // regular one. Either way the reading stops at the format's largest size.
+    const std::uint64_t limit = text || exchange ? MaxTextFileSize : MaxDataFileSize;
     TFileReader in;
     if (file == "-")
-        in.OpenStandardInput(text ? MaxTextFileSize : MaxDataFileSize);
+        in.OpenStandardInput(limit);
     else
-        in.Open(path, text ? MaxTextFileSize : MaxDataFileSize);
+        in.Open(path, limit);
+    if (exchange)
+        return ReportImport(ReadExchangeFileInto(input, in, path, table), path);
     if (text) {
         const TTextReadResult result = ReadTextFileInto(in, table);
         if (result.Error) {
@@ -219,6 +231,14 @@ int Dump(const Options& o, std::FILE* out)
 
 int Convert(const Options& o, std::FILE*)
 {
+    // A text output is an export: the data file writer would give it a misleading name.
+    const QString target = PathArg(o.positional[1]);
+    for (const char* extension : {".txt", ".ind", ".csv", ".json", ".jsonl", ".md"})
+        if (target.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
+            Notify().ErrorBox(QStringLiteral("convert writes a data file; to write %1, use: hoardex-tool export IN OUT")
+                                  .arg(target));
+            return 2;
+        }
     TItemTable table;
     if (!LoadTable(o.positional[0], o.format, table))
         return 1;
@@ -309,11 +329,26 @@ int Kind(const Options& o, std::FILE* out)
     return none && table.Count() > 0 ? 3 : 0;
 }
 
-// export [--lines N] [--append] IN OUT: every item of IN saved as text to
-// OUT, N blank lines (1..66, 2 unless told) after each, replacing OUT or
-// appending to it as the print/save dialog does.
-int Export(const Options& o, std::FILE*)
+// export [--to FORMAT] [--lines N] [--append] IN OUT: every item of IN saved
+// to OUT in the format that --to or OUT's extension names ("-": standard
+// output). The printed layout takes N blank lines (1..66, 2 unless told)
+// after each item and replaces OUT or appends to it as the print/save dialog
+// does; the other formats take neither option.
+int Export(const Options& o, std::FILE* out)
 {
+    const std::string& target = o.positional[1];
+    const QString path = PathArg(target);
+    TExportFormat format = ExportFormatForName(path);
+    if (const auto it = o.values.find("--to"); it != o.values.end()) {
+        const std::optional<TExportFormat> chosen = ExportFormatFromWord(it->second);
+        if (!chosen)
+            return UsageError("--to takes ind, txt, csv, json, jsonl or md, not '" + it->second + "'");
+        format = *chosen;
+    }
+    const bool printed = format == TExportFormat::ItemText;
+    const bool append = o.flags.contains("--append");
+    if (!printed && (append || o.values.contains("--lines")))
+        return UsageError("--lines and --append are for the printed layout only");
     int lines = DefaultExtraLines;
     if (const auto it = o.values.find("--lines"); it != o.values.end()) {
         const std::optional<std::int32_t> n = ParseInt32(it->second);
@@ -325,9 +360,30 @@ int Export(const Options& o, std::FILE*)
     TItemTable table;
     if (!LoadTable(o.positional[0], o.format, table))
         return 1;
-    const MessagesAbout about(o.positional[1]);
+    if (target == "-" || !printed) {
+        std::vector<const TItemRec*> items;
+        for (int i = 0; i < table.Count(); ++i)
+            items.push_back(&table[i]);
+        QStringList problems;
+        const std::string bytes = ExportBytes(format, items, lines, problems);
+        if (!problems.isEmpty())
+            Notify().ErrorBox(TextExportProblemsMessage(problems));
+        if (target == "-") {
+            if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+                Notify().ErrorBox(QStringLiteral("The items could not be written to standard output."));
+                return 1;
+            }
+            return 0;
+        }
+        if (TIoError error = WriteExportFile(path, bytes)) {
+            Notify().IoErrorBox(error.Message());
+            return 1;
+        }
+        return 0;
+    }
+    const MessagesAbout about(target);
     TTextOutFile file;
-    if (OpenTextOutput(file, PathArg(o.positional[1]), o.flags.contains("--append"))) {
+    if (OpenTextOutput(file, path, append)) {
         Notify().ErrorBox(QStringLiteral("ERROR: Could not Create File."));
         return 1;
     }
@@ -414,7 +470,7 @@ const std::map<std::string, Command>& Commands()
         {"search", {{{"--names", "--descriptions", "--both"}, {}, 2}, Search}},
         {"range", {{{"--xp", "--gp"}, {}, 3}, Range}},
         {"kind", {{{}, {}, 2}, Kind}},
-        {"export", {{{"--append"}, {"--lines"}, 2}, Export}},
+        {"export", {{{"--append"}, {"--lines", "--to"}, 2}, Export}},
         {"roll", {{{"--gp", "--xp"}, {"--count", "--seed", "--kind"}, 2}, Roll}},
     };
     return commands;

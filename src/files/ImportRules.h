@@ -1,0 +1,34 @@
+#pragma once
+
+#include "catalogue/ItemRec.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The field rules that the spreadsheet (CSV) and script (JSON) readers share.
+
+enum class TImportField { Unknown, Name, Kind, KindName, XP, GP, Source, Description };
+
+// The field a column name or key stands for, ignoring case and surrounding
+// blanks, with the names spreadsheets use as well (`item`, `type`, `price`...).
+TImportField ImportFieldFor(std::string_view columnName);
+
+// A kind field: digits are the kind's number as stored (0..255); a text is
+// matched, ignoring case, against each kind's caption and printed name, the
+// first word of either with or without a final "s", and the text import's
+// letter codes. False when nothing matches.
+bool ImportKind(std::string_view text, TItemKind& kind);
+
+// An XP or GP field: a decimal integer in the signed 32-bit range, with an
+// optional sign, thousands separators (`1,500` `1 500` `1_500`) and a unit
+// word after it (`500 gp`). An empty field is 0. False for anything else.
+bool ImportValue(std::string_view text, std::int32_t& value);
+
+// Appends a description text's lines to a packed block in `work` (used bytes
+// so far in `used`): CR LF, LF and CR separate lines; a line over 255 bytes is
+// split at its last blank before 255 (or at 255). With `emptyIsLine`, an
+// empty text is one empty line; otherwise it is no line at all. A line that
+// would take the block past DescWorkArea is left out and sets `cut`.
+void AppendDescriptionLines(std::string_view text, bool emptyIsLine, std::vector<std::uint8_t>& work, std::size_t& used,
+                            bool& cut);

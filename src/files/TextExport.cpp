@@ -1,0 +1,108 @@
+#include "TextExport.h"
+
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "output/ItemText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr char KindLetters[] = "ABCTHJMUOPRDLVWNI";
+
+// A line's text with the bytes that would end it (CR, LF, Ctrl-Z) as blanks.
+// True when there were any.
+bool AppendLine(std::string_view text, std::string& out)
+{
+    const std::size_t start = out.size();
+    out.append(text);
+    bool changed = false;
+    char* p = out.data() + start;
+    char* const end = out.data() + out.size();
+    const auto blank = [&changed](char& c) {
+        if (c == '\r' || c == '\n' || c == 26) {
+            c = ' ';
+            changed = true;
+        }
+    };
+    // Eight bytes at a time: most hold no byte below 27 and are passed at once.
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        if (((v - 0x1B1B1B1B1B1B1B1Bull) & ~v & 0x8080808080808080ull) != 0)
+            for (int k = 0; k < 8; ++k)
+                blank(p[k]);
+    }
+    for (; p < end; ++p)
+        blank(*p);
+    out += "\r\n";
+    return changed;
+}
+
+} // namespace
+
+void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& problems)
+{
+    // The item's name in messages, made only when there is one to give.
+    const auto who = [&item] { return QStringLiteral("\"%1\"").arg(AnsiToUnicode(item.Name)); };
+    bool lineEnds = false;
+    if (item.Name.find_first_not_of(' ') == AnsiString::npos) {
+        problems << QStringLiteral("%1: a name that is empty or only blanks").arg(who());
+        lineEnds = AppendLine(item.Name.empty() ? AnsiString(" ") : item.Name, out) || lineEnds;
+    } else {
+        lineEnds = AppendLine(item.Name, out) || lineEnds;
+    }
+    if (IsValidKind(item.Kind)) {
+        out.push_back(KindLetters[item.Kind]);
+        out += ' ';
+        out += KindPrintName(item.Kind);
+    } else {
+        // Any character that is no kind letter reads as the first kind.
+        problems << QStringLiteral("%1: kind %2, which the text import cannot name").arg(who()).arg(item.Kind);
+        out += "? Unknown";
+    }
+    out += "\r\n";
+    out += ValueText(item.GPValue);
+    out += "\r\n";
+    out += ValueText(item.XPValue);
+    out += "\r\n";
+    lineEnds = AppendLine(item.Source, out) || lineEnds;
+
+    // Two empty lines end the description: a run of empty lines inside it
+    // becomes one, and empty lines at its end are left out.
+    std::vector<std::string_view> lines;
+    const std::span<const std::uint8_t> block = item.Desc;
+    for (std::size_t at = 0; at < block.size();) {
+        const std::size_t len = std::min<std::size_t>(block[at], block.size() - at - 1);
+        lines.emplace_back(reinterpret_cast<const char*>(block.data() + at + 1), len);
+        at += 1 + len;
+    }
+    std::size_t end = lines.size();
+    while (end > 0 && lines[end - 1].empty())
+        --end;
+    bool empties = end < lines.size();
+    for (std::size_t i = 0; i < end; ++i) {
+        if (lines[i].empty() && i > 0 && lines[i - 1].empty()) {
+            empties = true;
+            continue;
+        }
+        lineEnds = AppendLine(lines[i], out) || lineEnds;
+    }
+    if (empties)
+        problems << QStringLiteral("%1: a description with two empty lines in a row or empty lines at its end").arg(who());
+    if (lineEnds)
+        problems << QStringLiteral("%1: a line break or end-of-file character inside a line").arg(who());
+    out += "\r\n\r\n";
+}
+
+QString TextExportProblemsMessage(const QStringList& problems)
+{
+    return QStringLiteral("Some items could not be written so that the text import reads them back the same; "
+                          "the nearest form was written for them:\n%1")
+        .arg(problems.join(QLatin1Char('\n')));
+}

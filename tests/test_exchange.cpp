@@ -1,0 +1,501 @@
+// Items in and out of spreadsheets, scripts and notes: the CSV and JSON
+// readers' rules, the writers' exact bytes, the text import format written
+// back, and round trips through every format on the sample and on lists
+// with every byte value in names and descriptions.
+#include "TestFiles.h"
+#include "ToolRun.h"
+
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "catalogue/Notify.h"
+#include "files/CsvFile.h"
+#include "files/DataFile.h"
+#include "files/ItemExport.h"
+#include "files/JsonFile.h"
+#include "files/MarkdownFile.h"
+#include "files/TextExport.h"
+#include "files/TextFile.h"
+#include "output/ItemText.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class RecordingNotifier final : public Notifier
+{
+public:
+    void ErrorBox(const QString& text) override { errors << text; }
+    void IoErrorBox(const QString& message) override { ioErrors << message; }
+    QStringList errors;
+    QStringList ioErrors;
+};
+
+// One item as the tests write it down: name|kind|xp|gp|source|[line][line]...
+QByteArray Describe(const TItemRec& item)
+{
+    QByteArray out = QByteArray::fromStdString(item.Name) + '|' + QByteArray::number(item.Kind) + '|'
+        + QByteArray::number(item.XPValue) + '|' + QByteArray::number(item.GPValue) + '|'
+        + QByteArray::fromStdString(item.Source) + '|';
+    for (const AnsiString& line : UnpackDescriptionBlock(item.Desc, false))
+        out += '[' + QByteArray::fromStdString(line) + ']';
+    return out;
+}
+
+QByteArray Describe(const TItemTable& table)
+{
+    QByteArrayList items;
+    for (int i = 0; i < table.Count(); ++i)
+        items << Describe(table[i]);
+    return items.join('\n');
+}
+
+TItemRec Item(const AnsiString& name, int kind, int xp, int gp, const AnsiString& source,
+              const std::vector<AnsiString>& desc = {})
+{
+    TItemRec item;
+    item.Name = name;
+    item.Kind = static_cast<TItemKind>(kind);
+    item.XPValue = xp;
+    item.GPValue = gp;
+    item.Source = source;
+    item.Desc = PackDescription(desc).Block;
+    return item;
+}
+
+std::string_view View(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+TImportResult ReadAs(bool json, const QByteArray& bytes, TItemTable& table)
+{
+    return json ? ParseJsonFile(View(bytes), table, QStringLiteral("in.json"))
+                : ParseCsvFile(View(bytes), table, QStringLiteral("in.csv"));
+}
+
+std::string Export(TExportFormat format, const TItemTable& table, QStringList* problems = nullptr)
+{
+    std::vector<const TItemRec*> items;
+    for (int i = 0; i < table.Count(); ++i)
+        items.push_back(&table[i]);
+    QStringList ignored;
+    return ExportBytes(format, items, DefaultExtraLines, problems ? *problems : ignored);
+}
+
+// Names of 1..80 bytes that, together, hold every byte value, each name
+// distinct; descriptions that hold every byte but the line ends that would
+// split a stored line (CR, LF) unless `lineEnds`, in lines of 0..255 bytes.
+void BuildEveryByteTable(TItemTable& table, bool lineEnds, bool importSafe)
+{
+    std::vector<unsigned char> bytes;
+    for (int b = 0; b < 256; ++b) {
+        const bool ends = b == '\r' || b == '\n';
+        if (importSafe && (ends || b == 26))
+            continue;
+        bytes.push_back(static_cast<unsigned char>(b));
+    }
+    const auto at = [&](std::size_t i) { return static_cast<char>(bytes[i % bytes.size()]); };
+    for (int n = 0; n < 40; ++n) {
+        AnsiString name = "Item " + std::to_string(n) + " ";
+        for (std::size_t i = 0; name.size() < std::size_t(10 + (n * 7) % 70); ++i)
+            name.push_back(at(std::size_t(n) * 31 + i));
+        if (importSafe && name.back() == ' ')
+            name.back() = 'x';
+        std::vector<AnsiString> desc;
+        for (int l = 0; l < n % 6; ++l) {
+            AnsiString line;
+            const std::size_t len = std::size_t((n * 53 + l * 97) % 256);
+            for (std::size_t i = 0; i < len; ++i) {
+                char c = at(std::size_t(n) * 101 + std::size_t(l) * 7 + i);
+                if (!lineEnds && (c == '\r' || c == '\n'))
+                    c = ' ';
+                line.push_back(c);
+            }
+            if (line.empty() && (importSafe || l == 0))
+                line = "x"; // an empty line is a paragraph break; see the rows that test those
+            desc.push_back(line);
+        }
+        AnsiString source;
+        for (std::size_t i = 0; i < std::size_t(n * 3 % 81); ++i)
+            source.push_back(at(std::size_t(n) * 17 + i + 5));
+        table.Append(
+            Item(name, n % 17 + (n == 39 ? 200 : 0) * (importSafe ? 0 : 1), n * 1000 - 20000,
+                 n % 2 ? std::numeric_limits<std::int32_t>::min() + n : std::numeric_limits<std::int32_t>::max() - n,
+                 source, desc));
+    }
+}
+
+} // namespace
+
+class TestExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { SetNotifier(&m_notes); }
+    void cleanup()
+    {
+        SetNotifier(nullptr);
+        m_notes = RecordingNotifier();
+    }
+
+    void csvWritten();
+    void jsonWritten();
+    void readFields_data();
+    void readFields();
+    void refused_data();
+    void refused();
+    void unknownKindsAndReplacedCharacters();
+    void descriptionLimits();
+    void mergesAsTheDataFileReader();
+    void roundTrips_data();
+    void roundTrips();
+    void textImportFormatProblems_data();
+    void textImportFormatProblems();
+    void markdownEscapes();
+    void formatsByName();
+
+private:
+    RecordingNotifier m_notes;
+};
+
+void TestExchange::csvWritten()
+{
+    TItemTable table;
+    table.Append(Item("Ring, \"Warm\"", 10, 1500, -2, "Tome p. 3", {"First line", "", "Caf\xe9 \x80"}));
+    table.Append(Item("Odd", 40, 0, 0, ""));
+    const std::string csv = Export(TExportFormat::Csv, table);
+    QCOMPARE(
+        QByteArray::fromStdString(csv),
+        QByteArray("\xEF\xBB\xBFname,kind,kind_name,xp,gp,source,description\r\n"
+                   "\"Ring, \"\"Warm\"\"\",10,Ring,1500,-2,Tome p. 3,\"First line\n\nCaf\xC3\xA9 \xE2\x82\xAC\"\r\n"
+                   "Odd,40,,0,0,,\r\n"));
+}
+
+void TestExchange::jsonWritten()
+{
+    TItemTable table;
+    table.Append(Item("A \"q\" \\ \x01", 3, 7, 8, "s\xe9", {"l1", ""}));
+    table.Append(Item("B", 0, 0, 0, ""));
+    const QByteArray line1 = "{\"name\": \"A \\\"q\\\" \\\\ \\u0001\", \"kind\": 3, \"xp\": 7, \"gp\": 8, "
+                             "\"source\": \"s\xC3\xA9\", \"desc\": [\"l1\", \"\"]}";
+    const QByteArray line2 = "{\"name\": \"B\", \"kind\": 0, \"xp\": 0, \"gp\": 0, \"source\": \"\", \"desc\": []}";
+    QCOMPARE(QByteArray::fromStdString(Export(TExportFormat::JsonLines, table)), line1 + '\n' + line2 + '\n');
+    QCOMPARE(QByteArray::fromStdString(Export(TExportFormat::Json, table)), "[\n" + line1 + ",\n" + line2 + "\n]\n");
+    QCOMPARE(QByteArray::fromStdString(Export(TExportFormat::Json, TItemTable())), QByteArray("[]\n"));
+}
+
+void TestExchange::readFields_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("items");
+
+    QTest::newRow("csv: header as written, with BOM")
+        << false
+        << QByteArray("\xEF\xBB\xBFname,kind,kind_name,xp,gp,source,description\r\nA,10,Ring,5,6,src,\"l1\r\nl2\"\r\n")
+        << QByteArray("A|10|5|6|src|[l1][l2]");
+    QTest::newRow("csv: aliases in any case and order, unknown columns ignored")
+        << false << QByteArray("Notes,COST,Item,Experience,Book,Type,Text\nx,12,Wand of Mist,3,p. 9,wand,\"a\rb\"\n")
+        << QByteArray("Wand of Mist|14|3|12|p. 9|[a][b]");
+    QTest::newRow("csv: missing columns: kind 6, values 0, empty source")
+        << false << QByteArray("name\nOnly a name\n\n") << QByteArray("Only a name|6|0|0||");
+    QTest::newRow("csv: kind_name stands in for a missing kind")
+        << false << QByteArray("name,kind_name\nA,Potion, Elixir, Oil, Philter\nB,\"Potion, Elixir, Oil, Philter\"\n")
+        << QByteArray("A|9|0|0||\nB|9|0|0||");
+    QTest::newRow("csv: kinds by caption, printed name, first word, plural, letter, number")
+        << false
+        << QByteArray("name,kind\n1,Rings\n2,potion\n3,Weapons\n4,Books\n5,Musical Instrument\n6,r\n7,N\n8,16\n9,200\n"
+                      "10,Household\n11,stave\n12,Staff\n13,scrolls\n14,\n")
+        << QByteArray("1|10|0|0||\n2|9|0|0||\n3|15|0|0||\n4|1|0|0||\n5|7|0|0||\n6|10|0|0||\n7|15|0|0||\n8|16|0|0||\n"
+                      "9|200|0|0||\n10|4|0|0||\n11|13|0|0||\n12|13|0|0||\n13|12|0|0||\n14|6|0|0||");
+    QTest::newRow("csv: values with sign, separators and unit words")
+        << false << QByteArray("name,xp,gp\nA,\"1,500\",1 500 gp\nB,-1_000,+25 GP\nC,-2147483648, 2147483647 \n")
+        << QByteArray("A|6|1500|1500||\nB|6|-1000|25||\nC|6|-2147483648|2147483647||");
+    QTest::newRow("csv: quoted fields with quotes, commas and line breaks; empty lines skipped")
+        << false << QByteArray("name,source,description\r\n\r\n\"Say \"\"hi\"\", ok\",\"a,b\",\"x\r\n\r\ny\"\r\n")
+        << QByteArray("Say \"hi\", ok|6|0|0|a,b|[x][][y]");
+    QTest::newRow("csv: a field with doubled quotes, then many more fields")
+        << false << "name,source" + QByteArray(",x").repeated(40) + "\n\"A \"\"q\"\"\",\"s \"\"t\"\"\"" + QByteArray(",1").repeated(40) + "\n"
+        << QByteArray("A \"q\"|6|0|0|s \"t\"|");
+    QTest::newRow("csv: not UTF-8: read as Windows-1252")
+        << false << QByteArray("name,source\nCaf\xe9 \x80,\xff\n") << QByteArray("Caf\xe9 \x80|6|0|0|\xff|");
+    QTest::newRow("csv: UTF-8 turned into Windows-1252")
+        << false << QByteArray("name\nCaf\xC3\xA9 \xE2\x82\xAC \xC2\x81\n") << QByteArray("Caf\xe9 \x80 \x81|6|0|0||");
+    QTest::newRow("csv: names and sources cut to 80 bytes")
+        << false << "name,source\n" + QByteArray(90, 'n') + ',' + QByteArray(85, 's') + '\n'
+        << QByteArray(80, 'n') + "|6|0|0|" + QByteArray(80, 's') + '|';
+
+    QTest::newRow("json: the array that export writes")
+        << true
+        << QByteArray("[\n{\"name\": \"A\", \"kind\": 10, \"xp\": 5, \"gp\": 6, \"source\": \"s\", \"desc\": [\"l1\", "
+                      "\"\", \"l2\"]}\n]\n")
+        << QByteArray("A|10|5|6|s|[l1][][l2]");
+    QTest::newRow("json: lines, keys in any case, aliases, desc as one text")
+        << true
+        << QByteArray("{\"Item\": \"A\", \"TYPE\": \"ring\", \"price\": \"1,200 gp\", \"text\": \"x\\ny\", \"extra\": "
+                      "{\"n\": [1, {}]}}\n"
+                      "{\"name\": \"B\", \"category\": 3, \"experience\": -4, \"page\": null}\n")
+        << QByteArray("A|10|0|1200||[x][y]\nB|3|-4|0||");
+    QTest::newRow("json: escapes, a control character as it stands")
+        << true << QByteArray("[{\"name\": \"\\u00e9\\u20ac\\t\\\"\\/\\u0081\x01\"}]")
+        << QByteArray("\xe9\x80\t\"/\x81\x01|6|0|0||");
+    QTest::newRow("json: empty array") << true << QByteArray(" [ ] ") << QByteArray();
+    QTest::newRow("json: a line in desc that holds a line break is two lines")
+        << true << QByteArray("{\"name\": \"A\", \"desc\": [\"a\\r\\nb\", \"\", \"c\"]}")
+        << QByteArray("A|6|0|0||[a][b][][c]");
+}
+
+void TestExchange::readFields()
+{
+    QFETCH(bool, json);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, items);
+    TItemTable table;
+    const TImportResult result = ReadAs(json, file, table);
+    QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
+    QCOMPARE(Describe(table), items);
+    QCOMPARE(result.Merge.Added, table.Count());
+    QVERIFY(ReportImport(result, QStringLiteral("in")));
+    QCOMPARE(m_notes.errors, QStringList());
+}
+
+void TestExchange::refused_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("csv: no name column") << false << QByteArray("title,kind\nA,1\n")
+                                         << ImportNoNameMessage(QStringLiteral("in.csv"));
+    QTest::newRow("csv: empty file") << false << QByteArray() << ImportNoNameMessage(QStringLiteral("in.csv"));
+    QTest::newRow("csv: a bad value in row 3")
+        << false << QByteArray("name,Price\nA,5\nB,12.5\nC,7\n")
+        << ImportNumberMessage(QStringLiteral("row 3"), QStringLiteral("Price"), QStringLiteral("12.5"));
+    QTest::newRow("csv: a value out of range")
+        << false << QByteArray("name,xp\nA,2147483648\n")
+        << ImportNumberMessage(QStringLiteral("row 2"), QStringLiteral("xp"), QStringLiteral("2147483648"));
+    QTest::newRow("csv: two unit words") << false << QByteArray("name,gp\nA,5 gold pieces\n")
+                                         << ImportNumberMessage(QStringLiteral("row 2"), QStringLiteral("gp"),
+                                                                QStringLiteral("5 gold pieces"));
+    QTest::newRow("json: no name key") << true << QByteArray("[{\"title\": \"A\"}]")
+                                       << ImportNoNameMessage(QStringLiteral("in.json"));
+    QTest::newRow("json: a bad value in object 2")
+        << true << QByteArray("{\"name\": \"A\", \"gp\": 1}\n{\"name\": \"B\", \"XP\": 1e3}\n")
+        << ImportNumberMessage(QStringLiteral("object 2"), QStringLiteral("XP"), QStringLiteral("1e3"));
+    QTest::newRow("json: broken") << true << QByteArray("[{\"name\": \"A\"},, ]")
+                                  << ImportSyntaxMessage(QStringLiteral("in.json"),
+                                                         QStringLiteral("the JSON text is broken at byte 16"));
+}
+
+void TestExchange::refused()
+{
+    QFETCH(bool, json);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    TItemTable table;
+    table.Append(Item("Kept", 1, 2, 3, "s"));
+    const TImportResult result = ReadAs(json, file, table);
+    QCOMPARE(result.Refused, message);
+    // Nothing is half-imported; what was there stays.
+    QCOMPARE(Describe(table), QByteArray("Kept|1|2|3|s|"));
+    QVERIFY(!ReportImport(result, QStringLiteral("in")));
+    QCOMPARE(m_notes.errors, QStringList {message + QStringLiteral("\nin")});
+}
+
+void TestExchange::unknownKindsAndReplacedCharacters()
+{
+    TItemTable table;
+    const TImportResult result
+        = ParseCsvFile(View("name,kind\nA,Spaceship\nB,\xE2\x98\x83 snow\xE2\x98\x83\nC,Ring\n\xE2\x98\x83,zz\n"),
+                       table, QStringLiteral("in.csv"));
+    QCOMPARE(Describe(table), QByteArray("A|0|0|0||\nB|0|0|0||\nC|10|0|0||\n?|0|0|0||"));
+    QCOMPARE(result.UnknownKinds, 3);
+    QCOMPARE(result.Replaced, 3);
+    QVERIFY(ReportImport(result, QStringLiteral("in.csv")));
+    QCOMPARE(m_notes.errors, (QStringList {UnknownKindsMessage(3), ReplacedCharactersMessage(3)}));
+
+    // In JSON: a surrogate pair outside Windows-1252, and a lone surrogate.
+    TItemTable fromJson;
+    const TImportResult json
+        = ParseJsonFile(View("[{\"name\": \"a\\ud83d\\ude00b\\udc00c\"}]"), fromJson, QStringLiteral("in.json"));
+    QCOMPARE(Describe(fromJson), QByteArray("a?b?c|6|0|0||"));
+    QCOMPARE(json.Replaced, 2);
+}
+
+void TestExchange::descriptionLimits()
+{
+    // A long line splits at its last blank before 255, or at 255 without one.
+    const QByteArray words = QByteArray(250, 'a') + " bbbbbbbbbb";
+    const QByteArray solid(300, 'c');
+    TItemTable table;
+    TImportResult result
+        = ParseCsvFile(View("name,description\nA,\"" + words + "\n" + solid + "\"\n"), table, QStringLiteral("in.csv"));
+    QCOMPARE(Describe(table),
+             "A|6|0|0||[" + QByteArray(250, 'a') + "][bbbbbbbbbb][" + QByteArray(255, 'c') + "][" + QByteArray(45, 'c')
+                 + "]");
+    QCOMPARE(result.CutDescriptions, 0);
+
+    // Over 30000 bytes: cut at the last whole line that fits, and said so.
+    QByteArrayList lines(200, QByteArray(199, 'd')); // 200 bytes packed each: 150 fit
+    TItemTable big;
+    result = ParseJsonFile(
+        View("[{\"name\": \"Big\", \"desc\": [\"" + lines.join("\", \"") + "\"]}, {\"name\": \"Small\"}]"), big,
+        QStringLiteral("in.json"));
+    QCOMPARE(big.Count(), 2);
+    QCOMPARE(big[0].DescLen(), 30000);
+    QCOMPARE(UnpackDescription(big[0]).size(), std::size_t(150));
+    QCOMPARE(big[1].DescLen(), 0);
+    QCOMPARE(result.CutDescriptions, 1);
+    QVERIFY(ReportImport(result, QStringLiteral("in.json")));
+    QCOMPARE(m_notes.errors, QStringList {DescriptionsCutMessage(1)});
+}
+
+void TestExchange::mergesAsTheDataFileReader()
+{
+    TItemTable table;
+    for (int i = 0; i < MaxItems - 2; ++i)
+        table.Append(Item("Have " + std::to_string(i), 1, 0, 0, ""));
+    // A double of the table, a double within the file, two that fit, two left out.
+    const QByteArray csv = "name\nHave 5\nNew 1\nNew 1\nNew 2\nNew 3\nNew 4\n";
+    const TImportResult result = ParseCsvFile(View(csv), table, QStringLiteral("in.csv"));
+    QCOMPARE(table.Count(), MaxItems);
+    QCOMPARE(QByteArray::fromStdString(table[MaxItems - 1].Name), QByteArray("New 2"));
+    QCOMPARE(result.Merge.Added, 2);
+    QVERIFY(result.Merge.Doubles);
+    QCOMPARE(result.Merge.LeftOut, 2);
+    QVERIFY(ReportImport(result, QStringLiteral("in.csv")));
+    QCOMPARE(m_notes.errors, (QStringList {DoublesMessage(), TableFullMessage(2)}));
+}
+
+void TestExchange::roundTrips_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("list");
+    for (const auto& [format, name] : {std::pair {TExportFormat::Csv, "CSV"}, std::pair {TExportFormat::Json, "JSON"},
+                                       std::pair {TExportFormat::JsonLines, "JSON Lines"},
+                                       std::pair {TExportFormat::TextImport, "text import format"}}) {
+        QTest::addRow("%s, the sample", name) << int(format) << QStringLiteral("sample");
+        QTest::addRow("%s, every byte value", name) << int(format) << QStringLiteral("bytes");
+    }
+}
+
+void TestExchange::roundTrips()
+{
+    QFETCH(int, format);
+    QFETCH(QString, list);
+    const auto out = static_cast<TExportFormat>(format);
+    const bool text = out == TExportFormat::TextImport;
+    TItemTable table;
+    if (list == QStringLiteral("sample")) {
+        QVERIFY(!ReadTextFileInto(QStringLiteral(HOARDEX_SAMPLE_TEXT), table).Error);
+        QVERIFY(table.Count() > 10);
+    } else {
+        BuildEveryByteTable(table, false, text);
+    }
+    QStringList problems;
+    const std::string bytes = Export(out, table, &problems);
+    QCOMPARE(problems, QStringList());
+    TItemTable back;
+    if (text) {
+        const TTextReadResult read
+            = ParseTextFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), back);
+        QCOMPARE(read.NumberErrorLine, 0);
+    } else {
+        const TImportResult read = ReadAs(out != TExportFormat::Csv, QByteArray::fromStdString(bytes), back);
+        QVERIFY2(read.Refused.isEmpty(), qPrintable(read.Refused));
+        QCOMPARE(read.Replaced, 0);
+        QCOMPARE(read.UnknownKinds, 0);
+    }
+    QCOMPARE(Describe(back), Describe(table));
+    QVERIFY(SerializeDataFile(back) == SerializeDataFile(table));
+}
+
+void TestExchange::textImportFormatProblems_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArrayList>("desc");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<bool>("readsBackSame"); // by this program's import, not every text editor
+
+    QTest::newRow("exact") << QByteArray("Ring") << 10 << QByteArrayList {"", "a", "", "b"}
+                           << QByteArray("Ring\r\nR Ring\r\n2\r\n1\r\ns\r\n\r\na\r\n\r\nb\r\n\r\n\r\n") << QString()
+                           << true;
+    QTest::newRow("empty name") << QByteArray() << 0 << QByteArrayList {}
+                                << QByteArray(" \r\nA Armor\r\n2\r\n1\r\ns\r\n\r\n\r\n")
+                                << QStringLiteral("\"\": a name that is empty or only blanks") << false;
+    QTest::newRow("only blanks") << QByteArray("  ") << 0 << QByteArrayList {}
+                                 << QByteArray("  \r\nA Armor\r\n2\r\n1\r\ns\r\n\r\n\r\n")
+                                 << QStringLiteral("\"  \": a name that is empty or only blanks") << true;
+    QTest::newRow("two empty lines in a row")
+        << QByteArray("W") << 14 << QByteArrayList {"a", "", "", "b", ""}
+        << QByteArray("W\r\nW Wand\r\n2\r\n1\r\ns\r\na\r\n\r\nb\r\n\r\n\r\n")
+        << QStringLiteral("\"W\": a description with two empty lines in a row or empty lines at its end") << false;
+    QTest::newRow("kind above 16") << QByteArray("K") << 17 << QByteArrayList {}
+                                   << QByteArray("K\r\n? Unknown\r\n2\r\n1\r\ns\r\n\r\n\r\n")
+                                   << QStringLiteral("\"K\": kind 17, which the text import cannot name") << false;
+    QTest::newRow("line ends inside a line")
+        << QByteArray("L\rM") << 6 << QByteArrayList {"x\ny\x1a"}
+        << QByteArray("L M\r\nM Miscelenious\r\n2\r\n1\r\ns\r\nx y \r\n\r\n\r\n")
+        << QStringLiteral("\"L\rM\": a line break or end-of-file character inside a line") << false;
+}
+
+void TestExchange::textImportFormatProblems()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, kind);
+    QFETCH(QByteArrayList, desc);
+    QFETCH(QByteArray, written);
+    QFETCH(QString, problem);
+    QFETCH(bool, readsBackSame);
+    std::vector<AnsiString> lines;
+    for (const QByteArray& line : desc)
+        lines.push_back(line.toStdString());
+    TItemTable table;
+    table.Append(Item(name.toStdString(), kind, 1, 2, "s", lines));
+    QStringList problems;
+    QCOMPARE(QByteArray::fromStdString(Export(TExportFormat::TextImport, table, &problems)), written);
+    QCOMPARE(problems, problem.isEmpty() ? QStringList() : QStringList {problem});
+    TItemTable back;
+    ParseTextFile(std::span(reinterpret_cast<const std::uint8_t*>(written.constData()), std::size_t(written.size())),
+                  back);
+    QCOMPARE(back.Count(), 1);
+    if (readsBackSame)
+        QCOMPARE(Describe(back), Describe(table));
+    else
+        QVERIFY(Describe(back) != Describe(table));
+}
+
+void TestExchange::markdownEscapes()
+{
+    std::string out;
+    AppendMarkdownText("1. *a* _b_ [c](d) <e> `f` # g \\ h & i | j ~ k $l$ %m% =n -o +p !q, r: s; t? u/v@w.", out);
+    QCOMPARE(QByteArray::fromStdString(out),
+             QByteArray("1\\. \\*a\\* \\_b\\_ \\[c\\]\\(d\\) \\<e\\> \\`f\\` \\# g \\\\ h \\& i \\| j \\~ k \\$l\\$ "
+                        "\\%m\\% \\=n \\-o \\+p \\!q, r: s; t? u/v@w."));
+    out.clear();
+    AppendMarkdownText("  lead\ttab\x01 trail ", out);
+    QCOMPARE(QByteArray::fromStdString(out), QByteArray("&#32;&#32;lead&#9;tab&#1; trail&#32;"));
+}
+
+void TestExchange::formatsByName()
+{
+    QCOMPARE(ExportFormatForName(QStringLiteral("a.CSV")), TExportFormat::Csv);
+    QCOMPARE(ExportFormatForName(QStringLiteral("a.Json")), TExportFormat::Json);
+    QCOMPARE(ExportFormatForName(QStringLiteral("a.jsonl")), TExportFormat::JsonLines);
+    QCOMPARE(ExportFormatForName(QStringLiteral("a.md")), TExportFormat::Markdown);
+    QCOMPARE(ExportFormatForName(QStringLiteral("a.TXT")), TExportFormat::TextImport);
+    QCOMPARE(ExportFormatForName(QStringLiteral("Hoardex.Ind")), TExportFormat::ItemText);
+    QCOMPARE(ExportFormatForName(QStringLiteral("notes.csv.bak")), TExportFormat::ItemText);
+    QCOMPARE(ImportFormatForName(QStringLiteral("x.JSONL")), TImportFormat::Json);
+    QCOMPARE(ImportFormatForName(QStringLiteral("x.csv")), TImportFormat::Csv);
+    QCOMPARE(ImportFormatForName(QStringLiteral("x.txt")), TImportFormat::Text);
+    QCOMPARE(ImportFormatForName(QStringLiteral("x.dat")), TImportFormat::Data);
+    QVERIFY(IsExchangeFileName(QStringLiteral("x.Csv")) && !IsExchangeFileName(QStringLiteral("x.txt")));
+}
+
+QTEST_GUILESS_MAIN(TestExchange)
+#include "test_exchange.moc"
