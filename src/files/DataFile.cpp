@@ -92,6 +92,22 @@ private:
     std::size_t m_hash = 0;
 };
 
+// True when the entries (a length byte and that many characters each) end
+// exactly at the description's length.
+bool EntriesFit(const std::uint8_t* desc, std::size_t length)
+{
+    std::size_t pos = 0;
+    while (pos < length)
+        pos += std::size_t(desc[pos]) + 1;
+    return pos == length;
+}
+
+// What a catalogue never holds in a block.
+bool IsDamagedBlock(const std::uint8_t* h, std::size_t descLen)
+{
+    return h[0] > MaxTextLen || h[90] > MaxTextLen || h[81] >= KindCount || !EntriesFit(h + ItemHeaderSize, descLen);
+}
+
 void PutText(std::uint8_t* p, const AnsiString& text)
 {
     const std::size_t len = std::min<std::size_t>(text.size(), MaxTextLen);
@@ -101,7 +117,7 @@ void PutText(std::uint8_t* p, const AnsiString& text)
 
 // Appends the item blocks that `in` holds. `most` bounds the names the table
 // can come to hold, for the doubles test.
-template<class Source>
+template<bool RefuseDoubles = true, class Source>
 TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
 {
     TDataReadResult result;
@@ -109,7 +125,7 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
     // The views point into records the table owns, which never move.
     TNameSet names(std::min<std::size_t>(most, MaxItems));
     TDescChunks chunks;
-    for (int i = 0; i < table.Count(); ++i)
+    for (int i = 0; RefuseDoubles && i < table.Count(); ++i)
         names.Add(table[i].Name);
 
     while (in.Fill(ItemHeaderSize)) {
@@ -118,10 +134,13 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
             break;
         // Filling may have moved the bytes: the header is taken only now.
         const std::uint8_t* h = in.Data();
+        ++result.Blocks;
+        if (IsDamagedBlock(h, descLen))
+            ++result.Damaged;
         // A double is refused whether or not the table has room; only the
         // others count as left out of a full table.
         const std::string_view name = TextView(h);
-        if (names.Contains(name)) {
+        if (RefuseDoubles && names.Contains(name)) {
             result.Doubles = true;
         } else if (table.IsFull()) {
             ++result.LeftOut;
@@ -135,7 +154,8 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
             AssignText(item->Source, TextView(h + 90));
             item->Desc = chunks.Make(h + ItemHeaderSize, descLen);
             item->Shown = true;
-            names.AddLast(item->Name);
+            if (RefuseDoubles)
+                names.AddLast(item->Name);
             table.Append(std::move(item));
             ++result.Added;
         }
@@ -143,6 +163,10 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
     }
     // Bytes left over that make no whole block: the file ends inside one.
     result.CutItem = in.Available() > 0;
+    if (result.CutItem) {
+        ++result.Blocks;
+        ++result.Damaged;
+    }
     return result;
 }
 
@@ -152,6 +176,12 @@ TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& t
 {
     TByteSource in(bytes);
     return ParseItemBlocks(in, table, static_cast<std::size_t>(table.Count()) + bytes.size() / ItemHeaderSize);
+}
+
+TDataReadResult ParseDataFileKeepingDoubles(std::span<const std::uint8_t> bytes, TItemTable& table)
+{
+    TByteSource in(bytes);
+    return ParseItemBlocks<false>(in, table, 0);
 }
 
 TDataReadResult ReadDataFileInto(const QString& path, TItemTable& table)
@@ -236,6 +266,30 @@ QString TableFullMessage(int leftOut)
     return QStringLiteral("The item list is full (%1 items). %2 more item(s) of the file were left out.")
         .arg(MaxItems)
         .arg(leftOut);
+}
+
+bool LooksLikeDataFile(const TDataReadResult& result)
+{
+    // Every block damaged (junk, or one cut item) or more than a quarter of
+    // at least two: a cut end or one odd item among many is read as it is.
+    if (result.Damaged == 0)
+        return true;
+    if (result.Damaged == result.Blocks)
+        return false;
+    return result.Damaged < 2 || result.Damaged * 4 <= result.Blocks;
+}
+
+QString NotDataFileWarning(const QString& path, const TDataReadResult& result)
+{
+    return QStringLiteral("%1 does not look like a Hoardex data file (%2 of %3 items are damaged).")
+        .arg(path)
+        .arg(result.Damaged)
+        .arg(result.Blocks);
+}
+
+QString NotDataFileQuestion(const QString& path, const TDataReadResult& result)
+{
+    return NotDataFileWarning(path, result) + QStringLiteral(" Add its items anyway?");
 }
 
 bool ReportDataRead(const TDataReadResult& result, const QString& path)
