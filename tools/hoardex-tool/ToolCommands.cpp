@@ -128,7 +128,11 @@ bool LoadTable(const std::string& file, Format format, TItemTable& table)
         ReportTextRead(result);
         return true;
     }
-    return ReportDataRead(ReadDataFileInto(path, table), path);
+    const TDataReadResult result = ReadDataFileInto(path, table);
+    // Read as it is, but said: the program would ask before adding it.
+    if (!result.Error && !LooksLikeDataFile(result))
+        Notify().ErrorBox(NotDataFileWarning(path, result));
+    return ReportDataRead(result, path);
 }
 
 void PrintItems(const TItemTable& table, std::FILE* out, bool shownOnly)
