@@ -24,6 +24,8 @@ fi
 benchmarks=(
     "Read data file|bench_files|BM_ReadDataFile/real_time|BM_ReadDataFileBaseline/real_time|3"
     "Write data file|bench_files|BM_WriteDataFile/real_time|BM_WriteDataFileBaseline/real_time|2"
+    "Recovery copy of a full table|bench_files|BM_WriteRecoveryCopy/real_time|BM_WriteDataFile/real_time|2"
+    "Recovery snapshot on the window's thread|bench_files|BM_RecoverySnapshot/real_time|BM_WriteDataFile/real_time|0.2"
     "Read text file|bench_files|BM_ReadTextFile/real_time|BM_ReadTextFileBaseline/real_time|5"
     "Search descriptions|bench_search|BM_SearchDescriptions/real_time|BM_SearchDescriptionsBaseline/real_time|1.5"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"

@@ -260,7 +260,7 @@ void TestRecovery::copyWrittenAndRemoved()
         path = copy.Path();
         QVERIFY(path.startsWith(folder + QLatin1Char('/')));
         QVERIFY(!QFile::exists(path));
-        copy.Write(RecoveryBytes(table, info));
+        copy.Write(SnapshotOf(table), info);
         QVERIFY(!copy.Wait());
         QCOMPARE(FileBytes(path), AsBytes(RecoveryBytes(table, info)));
         // Only the copy and its lock lie there: nothing half written.
@@ -269,7 +269,7 @@ void TestRecovery::copyWrittenAndRemoved()
         QVERIFY(ClaimOrphanCopies(folder).empty());
         copy.Remove();
         QVERIFY(!QFile::exists(path));
-        copy.Write(RecoveryBytes(table, info));
+        copy.Write(SnapshotOf(table), info);
     }
     // Ending waits for the write; the copy stays for the next start.
     QVERIFY(QFile::exists(path));
@@ -287,7 +287,7 @@ void TestRecovery::newestWriteWins()
     TItemTable table;
     for (int i = 0; i < 50; ++i) {
         table.Append(Item("Item " + std::to_string(i), i % 17, i));
-        copy.Write(RecoveryBytes(table, {QString(), QDateTime::currentDateTimeUtc()}));
+        copy.Write(SnapshotOf(table), {QString(), QDateTime::currentDateTimeUtc()});
     }
     QVERIFY(!copy.Wait());
     TItemTable read;
@@ -333,7 +333,7 @@ void TestRecovery::adoptedCopy()
     const QString folder = Path("state");
     {
         TRecoveryCopy dead(folder);
-        dead.Write(RecoveryBytes(SampleTable(), {QStringLiteral("a.dat"), QDateTime::currentDateTimeUtc()}));
+        dead.Write(SampleTable(), {QStringLiteral("a.dat"), QDateTime::currentDateTimeUtc()});
         QVERIFY(!dead.Wait());
     }
     std::vector<TOrphanCopy> orphans = ClaimOrphanCopies(folder);
@@ -346,7 +346,7 @@ void TestRecovery::adoptedCopy()
     QVERIFY(ClaimOrphanCopies(folder).empty());
     TItemTable one;
     one.Append(Item("Only", 1, 1));
-    copy.Write(RecoveryBytes(one, {QStringLiteral("a.dat"), QDateTime::currentDateTimeUtc()}));
+    copy.Write(SnapshotOf(one), {QStringLiteral("a.dat"), QDateTime::currentDateTimeUtc()});
     QVERIFY(!copy.Wait());
     TItemTable read;
     QVERIFY(ReadRecoveryCopy(path, read).Ok());

@@ -102,10 +102,10 @@ bool EntriesFit(const std::uint8_t* desc, std::size_t length)
     return pos == length;
 }
 
-// What a catalogue never holds in a block.
-bool IsDamagedBlock(const std::uint8_t* h, std::size_t descLen)
+// What a catalogue never holds in a block's header.
+bool IsDamagedHeader(const std::uint8_t* h)
 {
-    return h[0] > MaxTextLen || h[90] > MaxTextLen || h[81] >= KindCount || !EntriesFit(h + ItemHeaderSize, descLen);
+    return h[0] > MaxTextLen || h[90] > MaxTextLen || h[81] >= KindCount;
 }
 
 void PutText(std::uint8_t* p, const AnsiString& text)
@@ -135,8 +135,10 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
         // Filling may have moved the bytes: the header is taken only now.
         const std::uint8_t* h = in.Data();
         ++result.Blocks;
-        if (IsDamagedBlock(h, descLen))
-            ++result.Damaged;
+        // The entries are walked where the bytes are freshest: in the new
+        // record's block once it is copied, which halves the walk's cost.
+        const std::uint8_t* entries = h + ItemHeaderSize;
+        const bool headerDamaged = IsDamagedHeader(h);
         // A double is refused whether or not the table has room; only the
         // others count as left out of a full table.
         const std::string_view name = TextView(h);
@@ -153,12 +155,15 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
             item->GPValue = ReadInt32(h + 86);
             AssignText(item->Source, TextView(h + 90));
             item->Desc = chunks.Make(h + ItemHeaderSize, descLen);
+            entries = item->Desc.data();
             item->Shown = true;
             if (RefuseDoubles)
                 names.AddLast(item->Name);
             table.Append(std::move(item));
             ++result.Added;
         }
+        if (headerDamaged || !EntriesFit(entries, descLen))
+            ++result.Damaged;
         in.Skip(ItemHeaderSize + descLen);
     }
     // Bytes left over that make no whole block: the file ends inside one.

@@ -4,7 +4,6 @@
 #include "SafeFile.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -25,12 +25,24 @@ QString& FolderOverride()
     return folder;
 }
 
-QByteArray Sha256Hex(std::span<const std::uint8_t> bytes)
+// A check of the items against damage (a cut or altered copy), not against
+// intent: FNV-1a over 64-bit words, several times faster than a
+// cryptographic hash, and the copy of a full list is written every few
+// seconds.
+QByteArray CheckHex(std::span<const std::uint8_t> bytes)
 {
-    return QCryptographicHash::hash(
-               QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
-               QCryptographicHash::Sha256)
-        .toHex();
+    constexpr std::uint64_t Prime = 0x100000001b3;
+    std::uint64_t h = 0xcbf29ce484222325;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * Prime;
+    }
+    for (; i < bytes.size(); ++i)
+        h = (h ^ bytes[i]) * Prime;
+    h = (h ^ bytes.size()) * Prime;
+    return QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
 }
 
 std::unique_ptr<QLockFile> LockFor(const QString& copyPath)
@@ -69,7 +81,7 @@ std::vector<std::uint8_t> RecoveryBytes(const TItemTable& table, const TRecovery
     header += "time " + info.Time.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
     header += "items " + QByteArray::number(table.Count()) + '\n';
     header += "bytes " + QByteArray::number(qulonglong(items.size())) + '\n';
-    header += "sha256 " + Sha256Hex(items) + "\n\n";
+    header += "check " + CheckHex(items) + "\n\n";
     std::vector<std::uint8_t> out;
     out.reserve(std::size_t(header.size()) + items.size());
     out.insert(out.end(), header.begin(), header.end());
@@ -107,12 +119,12 @@ TRecoveryRead ParseRecoveryCopy(std::span<const std::uint8_t> bytes, TItemTable&
     read.Info.Origin = QUrl::fromPercentEncoding(fields.value("origin"));
     read.Info.Time = QDateTime::fromString(QString::fromLatin1(fields.value("time")), Qt::ISODateWithMs);
     if (!itemsOk || !bytesOk || !fields.contains("origin") || !read.Info.Time.isValid()
-        || fields.value("sha256").size() != 64)
+        || fields.value("check").size() != 16)
         return damaged("its header is damaged");
     const std::span<const std::uint8_t> items = bytes.subspan(std::size_t(endOfHeader + 2 - begin));
     if (items.size() != byteCount)
         return damaged("it is cut short");
-    if (Sha256Hex(items) != fields.value("sha256"))
+    if (CheckHex(items) != fields.value("check"))
         return damaged("its items were altered");
     TItemTable read_items;
     const TDataReadResult result = ParseDataFileKeepingDoubles(items, read_items);
@@ -227,11 +239,21 @@ void TRecoveryCopy::Adopt(TOrphanCopy& orphan)
     orphan.m_path.clear();
 }
 
-void TRecoveryCopy::Write(std::vector<std::uint8_t> bytes)
+TItemTable SnapshotOf(const TItemTable& table)
 {
+    TItemTable copy;
+    for (int i = 0; i < table.Count(); ++i)
+        copy.Append(table[i]);
+    return copy;
+}
+
+void TRecoveryCopy::Write(TItemTable snapshot, TRecoveryInfo info)
+{
+    std::optional<TPending> replaced;
     {
         std::lock_guard guard(m_mutex);
-        m_pending = std::move(bytes);
+        // A waiting snapshot that was never written is let go after the lock.
+        replaced = std::exchange(m_pending, TPending {std::move(snapshot), std::move(info)});
     }
     m_changed.notify_all();
 }
@@ -255,11 +277,11 @@ void TRecoveryCopy::Run()
         m_changed.wait(guard, [this] { return m_stop || m_pending; });
         if (!m_pending)
             return; // stopping with nothing queued
-        std::vector<std::uint8_t> bytes = std::move(*m_pending);
-        m_pending.reset();
+        std::optional<TPending> pending = std::exchange(m_pending, std::nullopt);
         m_busy = true;
         guard.unlock();
-        const TIoError error = WriteNow(bytes);
+        const TIoError error = WriteNow(*pending);
+        pending.reset(); // the records go back on this thread, outside the lock
         guard.lock();
         m_busy = false;
         m_lastError = error;
@@ -269,7 +291,7 @@ void TRecoveryCopy::Run()
 
 // On the writing thread, with the mutex free: the callers that change the
 // path or the lock (Adopt, Remove) wait until no write is running or queued.
-TIoError TRecoveryCopy::WriteNow(const std::vector<std::uint8_t>& bytes)
+TIoError TRecoveryCopy::WriteNow(const TPending& pending)
 {
     if (!m_lock) {
         if (!QDir().mkpath(m_folder))
@@ -280,7 +302,7 @@ TIoError TRecoveryCopy::WriteNow(const std::vector<std::uint8_t>& bytes)
     SafeFileWriter writer(m_path);
     if (TIoError error = writer.Open())
         return error;
-    if (TIoError error = writer.Write(bytes))
+    if (TIoError error = writer.Write(RecoveryBytes(pending.Table, pending.Info)))
         return error;
     return writer.Commit();
 }

@@ -27,7 +27,7 @@
 //   time <UTC, ISO 8601 with milliseconds>
 //   items <count>
 //   bytes <count>
-//   sha256 <hex>
+//   check <a 64-bit check of the item bytes, hex>
 //   <empty line>
 //   <the item blocks>
 //
@@ -92,10 +92,14 @@ private:
 // The copies in `folder` whose programs are gone, oldest first.
 std::vector<TOrphanCopy> ClaimOrphanCopies(const QString& folder = RecoveryFolder());
 
-// This program's own recovery copy. Writes happen on a thread of their own,
-// so that a full list's write never holds up the window: a write asked for
-// while one is running replaces any waiting one, and only the newest is
-// written.
+// A copy of a table to be written elsewhere: the records are copied, their
+// description blocks shared (they never change).
+TItemTable SnapshotOf(const TItemTable& table);
+
+// This program's own recovery copy. Its bytes are made and written on a
+// thread of their own, so that a full list's write never holds up the window:
+// a write asked for while one is running replaces any waiting one, and only
+// the newest is written.
 class TRecoveryCopy
 {
 public:
@@ -107,8 +111,8 @@ public:
     QString Path() const { return m_path; }
     // Carries on with a copy restored at start-up: it is this program's now.
     void Adopt(TOrphanCopy& orphan);
-    // Queues the bytes (RecoveryBytes) for writing.
-    void Write(std::vector<std::uint8_t> bytes);
+    // Queues a snapshot of the list for writing.
+    void Write(TItemTable snapshot, TRecoveryInfo info);
     // Waits until every queued write has happened; the last one's error.
     TIoError Wait();
     // Removes the copy (after waiting for a queued write).
@@ -117,7 +121,12 @@ public:
 private:
     std::unique_lock<std::mutex> WaitIdle();
     void Run();
-    TIoError WriteNow(const std::vector<std::uint8_t>& bytes);
+    struct TPending
+    {
+        TItemTable Table;
+        TRecoveryInfo Info;
+    };
+    TIoError WriteNow(const TPending& pending);
 
     QString m_folder;
     QString m_path;
@@ -125,7 +134,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::optional<std::vector<std::uint8_t>> m_pending;
+    std::optional<TPending> m_pending;
     bool m_busy = false;
     bool m_stop = false;
     TIoError m_lastError;
