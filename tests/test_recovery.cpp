@@ -8,9 +8,11 @@
 #include "files/FileFingerprint.h"
 #include "files/FileLock.h"
 #include "files/RecoveryCopy.h"
+#include "files/RecoveryKeeper.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +110,9 @@ private slots:
     void orphansOfDeadPrograms();
     void adoptedCopy();
     void folderFromEnvironment();
+    void keeperWritesAfterTheLastChange();
+    void keeperWritesDuringLongWork();
+    void keeperOff();
 
     void fileLock();
     void staleFileLockTakenOver();
@@ -368,6 +373,83 @@ void TestRecovery::folderFromEnvironment()
         qunsetenv("XDG_STATE_HOME");
     else
         qputenv("XDG_STATE_HOME", saved);
+}
+
+void TestRecovery::keeperWritesAfterTheLastChange()
+{
+    TRecoveryKeeper keeper(Path("state"));
+    keeper.SetDelay(1000);
+    int snapshots = 0;
+    TItemTable list = SampleTable();
+    keeper.SetSource({[&] {
+                          ++snapshots;
+                          return SnapshotOf(list);
+                      },
+                      [] { return QStringLiteral("typed.dat"); }});
+    // A burst of changes, each sooner than the delay after the one before.
+    for (int i = 0; i < 4; ++i) {
+        keeper.Touch();
+        QTest::qWait(20);
+    }
+    QVERIFY(!QFile::exists(keeper.Copy().Path()));
+    QCOMPARE(snapshots, 0);
+    QTRY_VERIFY(QFile::exists(keeper.Copy().Path()));
+    QVERIFY(!keeper.Flush());
+    QCOMPARE(snapshots, 1);
+    TItemTable read;
+    const TRecoveryRead result = ReadRecoveryCopy(keeper.Copy().Path(), read);
+    QVERIFY(result.Ok());
+    QCOMPARE(result.Info.Origin, QStringLiteral("typed.dat"));
+    QVERIFY(read == list);
+
+    // Another change: the copy follows it.
+    list.Append(Item("Later", 1, 9));
+    keeper.Touch();
+    QVERIFY(!keeper.Flush());
+    QCOMPARE(snapshots, 2);
+    TItemTable again;
+    QVERIFY(ReadRecoveryCopy(keeper.Copy().Path(), again).Ok());
+    QVERIFY(again == list);
+
+    keeper.Discard();
+    QVERIFY(!QFile::exists(keeper.Copy().Path()));
+    QVERIFY(!keeper.Pending());
+}
+
+void TestRecovery::keeperWritesDuringLongWork()
+{
+    TRecoveryKeeper keeper(Path("state"));
+    keeper.SetDelay(100);
+    TItemTable list = SampleTable();
+    keeper.SetSource({[&] { return SnapshotOf(list); }, {}});
+    // Changes every 40 ms for more than the longest wait: a copy is written
+    // while they go on.
+    QElapsedTimer clock;
+    clock.start();
+    bool written = false;
+    while (!written && clock.elapsed() < 5000) {
+        keeper.Touch();
+        QTest::qWait(40);
+        written = QFile::exists(keeper.Copy().Path());
+    }
+    QVERIFY(written);
+}
+
+void TestRecovery::keeperOff()
+{
+    TRecoveryKeeper keeper(Path("state"));
+    keeper.SetDelay(10);
+    TItemTable list = SampleTable();
+    keeper.SetSource({[&] { return SnapshotOf(list); }, {}});
+    keeper.Touch();
+    QVERIFY(!keeper.Flush());
+    QVERIFY(QFile::exists(keeper.Copy().Path()));
+    keeper.SetEnabled(false);
+    QVERIFY(!QFile::exists(keeper.Copy().Path()));
+    keeper.Touch();
+    QVERIFY(!keeper.Pending());
+    QVERIFY(!keeper.Flush());
+    QVERIFY(!QFile::exists(keeper.Copy().Path()));
 }
 
 void TestRecovery::fileLock()
