@@ -20,6 +20,7 @@ work_dir=$(dirname "$bin_dir")/fuzz-work
 targets=(
     "fuzz_datafile|datafile|200000|"
     "fuzz_textfile|textfile|100000|textfile.dict"
+    "fuzz_recovery|recovery|200000|"
 )
 
 # Undefined behaviour stops the run like a crash does.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -99,7 +100,8 @@ TRecoveryRead ParseRecoveryCopy(std::span<const std::uint8_t> bytes, TItemTable&
     // The header: its lines up to the empty one.
     const char* const begin = reinterpret_cast<const char*>(bytes.data());
     const char* const end = begin + bytes.size();
-    const char* const endOfHeader = std::search(begin, end, "\n\n", "\n\n" + 2);
+    constexpr std::string_view EmptyLine = "\n\n";
+    const char* const endOfHeader = std::search(begin, end, EmptyLine.begin(), EmptyLine.end());
     if (endOfHeader == end)
         return damaged("it has no header");
     const QList<QByteArray> lines = QByteArray(begin, endOfHeader - begin).split('\n');
