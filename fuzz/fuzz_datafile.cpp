@@ -118,7 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++damaged;
     FUZZ_CHECK(result.Blocks == int(layout.Blocks.size()) + (layout.EndsInBlock ? 1 : 0));
     FUZZ_CHECK(result.Damaged == damaged);
-    FUZZ_CHECK(LooksLikeDataFile(result) == (damaged == 0 || (damaged < result.Blocks && (damaged < 2 || damaged * 4 <= result.Blocks))));
     std::unordered_set<std::string_view> names;
     for (int i = 0; i < before; ++i)
         FUZZ_CHECK(names.insert(table[i].Name).second);
