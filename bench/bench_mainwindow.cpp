@@ -3,6 +3,7 @@
 // same 2000 names, in the same run, on the offscreen platform.
 #include "BenchItems.h"
 
+#include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
@@ -89,11 +90,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallProgramHooks(); // the status bar reports the reading, as in the program
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The windows go before the application does.
     g_fixture.reset();
     IList = nullptr;
+    RemoveProgramHooks();
     return 0;
 }

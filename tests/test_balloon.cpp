@@ -2,6 +2,7 @@
 // rule), the dithered shadow composed by raster operations, the settings
 // component, the switch between balloons and plain tooltips, and the mouse
 // rules that hide a balloon.
+#include "catalogue/ProgramState.h"
 #include "controls/Balloon.h"
 #include "controls/BalloonGeometry.h"
 #include "files/TLoad.h"
@@ -127,11 +128,13 @@ private slots:
 
 void TestBalloon::init()
 {
+    ResetProgramState();
     InstallBalloonHints();
 }
 
 void TestBalloon::cleanup()
 {
+    ResetProgramState();
     if (TBalloonHintWindow* w = BalloonHintWindow())
         w->HideBalloon();
     QToolTip::hideText();

@@ -4,10 +4,11 @@
 // stays away while the mouse rests on that button; the balloon flips below the
 // cursor at the top of the screen; with the balloons off the toolkit's plain
 // tooltip shows the hint.
-#include "app/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramState.h"
 #include "controls/Balloon.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ private:
 
 void TestBalloonX11::initTestCase()
 {
+    InstallProgramHooks(); // as the program does where it starts
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QFAIL("this test needs a real X server: run it under xvfb-run with QT_QPA_PLATFORM=xcb");
     QApplication::setQuitOnLastWindowClosed(false);
@@ -89,6 +91,8 @@ void TestBalloonX11::initTestCase()
 void TestBalloonX11::cleanupTestCase()
 {
     DestroyWindows();
+    ResetProgramState();
+    RemoveProgramHooks();
     Items.Clear();
 }
 

@@ -5,6 +5,10 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/ItemTable.h"
+#include "catalogue/ListOrder.h"
+#include "catalogue/ProgramState.h"
+#include "search/Filters.h"
+#include "search/TextSearch.h"
 
 #include <QTest>
 
@@ -41,6 +45,19 @@ QByteArray Show(const Lines& lines)
     for (const AnsiString& line : lines)
         out += '[' + QByteArray::fromStdString(line).toHex(' ') + ']';
     return out;
+}
+
+// A table of shown records named after `names`, in that order.
+TItemTable NamedTable(const QStringList& names)
+{
+    TItemTable table;
+    for (const QString& name : names) {
+        TItemRec r;
+        r.SetName(UnicodeToAnsi(name));
+        r.Shown = true;
+        table.Append(r);
+    }
+    return table;
 }
 
 // A block of entries with the given line lengths, each line of one repeated letter.
@@ -84,6 +101,12 @@ private slots:
     void descBlockCopiesShare();
     void descChunksKeepEveryBlock();
     void recordsReuseFreedMemory();
+    void listOrder_data();
+    void listOrder();
+    void listOrderLeavesHiddenOut();
+    void findItemByName_data();
+    void findItemByName();
+    void resetProgramState();
 };
 
 void TestCatalogue::unpack_data()
@@ -507,6 +530,105 @@ void TestCatalogue::recordsReuseFreedMemory()
     // build gives every record memory of its own, so that it sees misuse.)
     QCOMPARE(reused, int(freed.size()));
 #endif
+}
+
+void TestCatalogue::listOrder_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QList<int>>("order");
+
+    QTest::newRow("empty table") << QStringList{} << QList<int>{};
+    QTest::newRow("case twins keep their table order")
+        << QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B")}
+        << QList<int>{0, 2, 1, 3};
+    QTest::newRow("lower case first in the table stays first")
+        << QStringList{QStringLiteral("ring"), QStringLiteral("Ring"), QStringLiteral("RING")} << QList<int>{0, 1, 2};
+    QTest::newRow("an empty name sorts first")
+        << QStringList{QStringLiteral("zed"), QString(), QStringLiteral("Alpha")} << QList<int>{1, 2, 0};
+    QTest::newRow("a name sorts after its own beginning")
+        << QStringList{QStringLiteral("Ring of Fire"), QStringLiteral("Ring"), QStringLiteral("Ring of")}
+        << QList<int>{1, 2, 0};
+    // The first eight characters agree: the rest of the names decide.
+    QTest::newRow("names alike in their first eight characters")
+        << QStringList{QStringLiteral("Scroll of Zeal"), QStringLiteral("SCROLL OF ash"), QStringLiteral("scroll of Mist")}
+        << QList<int>{1, 2, 0};
+    QTest::newRow("accented letters fold too")
+        << QStringList{QStringLiteral("\u00C9p\u00E9e"), QStringLiteral("\u00E9cu"), QStringLiteral("Dague")}
+        << QList<int>{2, 1, 0};
+    QTest::newRow("digits and punctuation before letters")
+        << QStringList{QStringLiteral("Wand"), QStringLiteral("+1 Sword"), QStringLiteral("10 Arrows")}
+        << QList<int>{1, 2, 0};
+}
+
+void TestCatalogue::listOrder()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, order);
+
+    const TItemTable table = NamedTable(names);
+    const std::vector<int> got = ListOrder(table);
+    QCOMPARE(QList<int>(got.begin(), got.end()), order);
+    // The order agrees with the name comparison it is made of.
+    for (std::size_t k = 1; k < got.size(); ++k)
+        QVERIFY(!ListNameLess(table[got[k]].Name, table[got[k - 1]].Name));
+}
+
+void TestCatalogue::listOrderLeavesHiddenOut()
+{
+    TItemTable table = NamedTable({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("A")});
+    table[1].Shown = false;
+    const std::vector<int> got = ListOrder(table);
+    QCOMPARE(QList<int>(got.begin(), got.end()), (QList<int>{3, 2, 0}));
+    for (int i = 0; i < table.Count(); ++i)
+        table[i].Shown = false;
+    QVERIFY(ListOrder(table).empty());
+}
+
+void TestCatalogue::findItemByName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+
+    const QStringList rings{QStringLiteral("Ring"), QStringLiteral("Axe"), QStringLiteral("Ring"),
+                            QStringLiteral("ring")};
+    QTest::newRow("of twins the last one") << rings << QStringLiteral("Ring") << 2;
+    QTest::newRow("the case counts") << rings << QStringLiteral("ring") << 3;
+    QTest::newRow("a single record") << rings << QStringLiteral("Axe") << 1;
+    QTest::newRow("no record has the name") << rings << QStringLiteral("RING") << -1;
+    QTest::newRow("empty table") << QStringList{} << QStringLiteral("Ring") << -1;
+}
+
+void TestCatalogue::findItemByName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QCOMPARE(FindItemByName(NamedTable(names), UnicodeToAnsi(name)), index);
+}
+
+void TestCatalogue::resetProgramState()
+{
+    Items = NamedTable({QStringLiteral("Orb"), QStringLiteral("Rod")});
+    CurrentItem = 1;
+    SelectedLine = 1;
+    EditorReady = true;
+    CurrentFileName = QStringLiteral("/tmp/items.dat");
+    SetTableChanged(true);
+    AcceptSearchText("fire");
+    RangeIsXP = true;
+    QVERIFY(SearchAccepted);
+
+    ResetProgramState();
+    QCOMPARE(ItemCount(), 0);
+    QCOMPARE(CurrentItem, 0);
+    QCOMPARE(SelectedLine, 0);
+    QVERIFY(!EditorReady);
+    QVERIFY(CurrentFileName.isEmpty());
+    QVERIFY(!TableChanged());
+    QVERIFY(SearchText.empty());
+    QVERIFY(!SearchAccepted);
+    QVERIFY(!RangeIsXP);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

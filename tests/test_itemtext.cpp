@@ -4,7 +4,9 @@
 #include "TestFiles.h"
 #include "catalogue/Description.h"
 #include "catalogue/ItemRec.h"
+#include "catalogue/ItemTable.h"
 #include "output/ItemText.h"
+#include "output/OutputSelection.h"
 #include "output/PrintStream.h"
 #include "output/TextOutFile.h"
 
@@ -171,6 +173,8 @@ private slots:
     void characterWiderThanPage();
     void printedItem();
     void printedItemBreaksLongName();
+    void itemsToOutput_data();
+    void itemsToOutput();
 };
 
 void TestItemText::kindPrintName_data()
@@ -642,6 +646,41 @@ void TestItemText::printedItemBreaksLongName()
     QCOMPARE(device.drawn[1].y, 34);
     QCOMPARE(device.drawn[3].text, std::string("Book"));
     QCOMPARE(device.drawn[3].y, 3 * 34);
+}
+
+void TestItemText::itemsToOutput_data()
+{
+    QTest::addColumn<int>("scope");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("items");
+
+    // The table: Orb, Rod, Orb, Cup, Wand (index 0..4).
+    const QStringList listed{QStringLiteral("Cup"), QStringLiteral("Orb"), QStringLiteral("Orb"), QStringLiteral("Rod")};
+    QTest::newRow("Full: the whole table, listed or not") << int(osFull) << 1 << listed << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("Current") << int(osCurrent) << 3 << listed << QList<int>{3};
+    QTest::newRow("Current outside the table") << int(osCurrent) << 5 << listed << QList<int>{};
+    QTest::newRow("Current below the table") << int(osCurrent) << -1 << listed << QList<int>{};
+    QTest::newRow("Minimized: the lines, twins both to the last record")
+        << int(osListed) << 0 << listed << QList<int>{3, 2, 2, 1};
+    QTest::newRow("Minimized: a line no record has is left out")
+        << int(osListed) << 0 << QStringList{QStringLiteral("Wand"), QStringLiteral("Staff")} << QList<int>{4};
+    QTest::newRow("Minimized: an empty list") << int(osListed) << 0 << QStringList{} << QList<int>{};
+    QTest::newRow("another tag counts as Minimized") << 7 << 0 << QStringList{QStringLiteral("Rod")} << QList<int>{1};
+}
+
+void TestItemText::itemsToOutput()
+{
+    QFETCH(int, scope);
+    QFETCH(int, current);
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, items);
+
+    TItemTable table;
+    for (const char* name : {"Orb", "Rod", "Orb", "Cup", "Wand"})
+        table.Append(Item(name, 6, 0, 0, std::string(), {}));
+    const std::vector<int> got = ItemsToOutput(table, scope, current, lines);
+    QCOMPARE(QList<int>(got.begin(), got.end()), items);
 }
 
 QTEST_GUILESS_MAIN(TestItemText)

@@ -2,10 +2,11 @@
 // the main window (any number at once, each centred and in front, modeless),
 // the resize rule, closing one window alone, and staying a copy of the item
 // as it was when it opened.
-#include "app/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/TItemShow.h"
@@ -86,6 +87,7 @@ private:
 
 void TestItemWindow::initTestCase()
 {
+    InstallProgramHooks(); // as the program does where it starts
     QApplication::setQuitOnLastWindowClosed(false);
     m_iconDir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_iconDir->isValid());
@@ -96,6 +98,7 @@ void TestItemWindow::initTestCase()
 
 void TestItemWindow::init()
 {
+    ResetProgramState();
     MessageBox::setTestMode(true);
     MessageBox::clearShown();
     Items.Clear();
@@ -106,6 +109,7 @@ void TestItemWindow::init()
 void TestItemWindow::cleanup()
 {
     DestroyWindows(); // every item window still open goes with the main window
+    ResetProgramState();
     QVERIFY(ItemShow.isNull());
     Items.Clear();
 }

@@ -2,6 +2,7 @@
 // the disabled face, alignment, tabs and accelerators, the setters' rules,
 // repainting only on a change, and the captions of the program's windows.
 #include "app/TIList.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"
 #include "controls/Label3D.h"
 
@@ -116,6 +117,8 @@ class TestLabel3D : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { ResetProgramState(); }
+    void cleanup() { ResetProgramState(); }
     void construction();
     void copiesAtTheirOffsets_data();
     void copiesAtTheirOffsets();

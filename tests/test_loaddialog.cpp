@@ -1,11 +1,12 @@
 // The load dialog shown at start-up: its first state, every way out of it,
 // the names it refuses and stays open for, and its Browse button.
 #include "TestFiles.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "files/DataFile.h"
@@ -152,6 +153,7 @@ private:
 
 void TestLoadDialog::initTestCase()
 {
+    InstallProgramHooks(); // as the program does where it starts
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
     m_programDir = std::make_unique<QTemporaryDir>();
@@ -162,6 +164,7 @@ void TestLoadDialog::initTestCase()
 
 void TestLoadDialog::init()
 {
+    ResetProgramState();
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     m_work = std::make_unique<QTemporaryDir>();
@@ -201,6 +204,7 @@ void TestLoadDialog::cleanup()
 {
     IList->removeEventFilter(&m_watcher);
     DestroyWindows();
+    ResetProgramState();
     SetFirstShow(false);
     Items.Clear();
     m_work.reset();
@@ -337,7 +341,7 @@ void TestLoadDialog::waysOut()
         QVERIFY(!FirstShow());
         QCOMPARE(IList->ItemList->count(), names.size());
         QCOMPARE(IList->Total->text(), QString::number(names.size()));
-        QVERIFY(!IList->TableChanged());
+        QVERIFY(!TableChanged());
         for (int i = 0; i < ItemCount(); ++i)
             QVERIFY(Items[i].Shown);
         if (!names.isEmpty())

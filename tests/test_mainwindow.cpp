@@ -2,11 +2,12 @@
 // add, delete and change of kind, the spin edits, the resize rule, the status
 // bar, and the main window's load and save commands.
 #include "TestFiles.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/TChange.h"
@@ -191,6 +192,7 @@ private:
 
 void TestMainWindow::initTestCase()
 {
+    InstallProgramHooks(); // as the program does where it starts
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
     m_iconDir = std::make_unique<QTemporaryDir>();
@@ -202,6 +204,7 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    ResetProgramState();
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     m_work = std::make_unique<QTemporaryDir>();
@@ -216,6 +219,7 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     DestroyWindows();
+    ResetProgramState();
     Items.Clear();
     m_work.reset();
 }
@@ -224,7 +228,7 @@ void TestMainWindow::ShowTable(const QStringList& names)
 {
     FillTable(names);
     OpenMainWindow();
-    IList->SetTableChanged(false);
+    SetTableChanged(false);
 }
 
 void TestMainWindow::listOrderAndMapping_data()
@@ -407,7 +411,7 @@ void TestMainWindow::typingCommitsInPlace()
     }
     QCOMPARE(AnsiToUnicode(Items[record].Name), name);
     QCOMPARE(QString::fromLatin1(Items[record].Source), QStringLiteral("DMG p.12"));
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
 
     QStringList expected = before;
     expected[line] = name;
@@ -469,7 +473,7 @@ void TestMainWindow::leavingEditorResorts()
     QCOMPARE(IList->ItemList->currentRow(), line);
     QCOMPARE(IList->IName->text(), shown);
     QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), shown);
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
     // Load and save were cancelled (no name primed): nothing else changed.
     QCOMPARE(ItemCount(), 4);
     QVERIFY(MessageBox::shown().empty());
@@ -507,7 +511,7 @@ void TestMainWindow::addItem()
     if (hiddenIndex >= 0)
         Items[hiddenIndex].Shown = false;
     OpenMainWindow();
-    IList->SetTableChanged(false);
+    SetTableChanged(false);
     const int before = ItemCount();
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(IList->AddItem, Qt::LeftButton);
@@ -528,9 +532,9 @@ void TestMainWindow::addItem()
         QCOMPARE(CurrentItem, count - 1);
         QVERIFY(IList->IName->text().isEmpty());
         QCOMPARE(ShownIconImage(), IconImage(NewItemKind));
-        QVERIFY(IList->TableChanged());
+        QVERIFY(TableChanged());
     } else {
-        QVERIFY(!IList->TableChanged());
+        QVERIFY(!TableChanged());
     }
     QCOMPARE(IList->Total->text(), QString::number(count));
 }
@@ -604,12 +608,12 @@ void TestMainWindow::deleteItem()
         QCOMPARE(IList->ItemList->currentRow(), 0);
         QCOMPARE(IList->IName->text(), IList->ItemList->item(0)->text());
         QCOMPARE(IList->Total->text(), QString::number(after.size()));
-        QVERIFY(IList->TableChanged());
+        QVERIFY(TableChanged());
     } else {
         // Not refreshed: the same lines, the same selection.
         QCOMPARE(ListItemPointers(), pointers);
         QCOMPARE(IList->ItemList->currentRow(), line);
-        QVERIFY(!IList->TableChanged());
+        QVERIFY(!TableChanged());
     }
     if (QTest::currentDataTag() == QByteArrayLiteral("OK deletes index 2 of 5")) {
         // D and E moved down by one place, with their own values.
@@ -653,7 +657,7 @@ void TestMainWindow::changeKind()
     Items.Append(MakeItem({QStringLiteral("Cup"), 3, 10, 20, QStringLiteral("DMG"), {QStringLiteral("Old.")}}));
     Items.Append(MakeItem({QStringLiteral("Orb"), 6, 0, 0, QString(), {}}));
     OpenMainWindow();
-    IList->SetTableChanged(false);
+    SetTableChanged(false);
     QCOMPARE(CurrentItem, 0);
     QCOMPARE(ShownIconImage(), IconImage(3));
 
@@ -727,7 +731,7 @@ void TestMainWindow::changeKind()
     QCOMPARE(UnpackDescription(Items[0]), std::vector<AnsiString>{"New text."});
     QCOMPARE(Items[0].XPValue, 10);
     QCOMPARE(Items[1].Kind, NewItemKind);
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
 }
 
 void TestMainWindow::spinEdits_data()
@@ -1234,7 +1238,7 @@ void TestMainWindow::mergeWithMultDown()
     QCOMPARE(QString::fromLatin1(Items[2].Name), QStringLiteral("Cloak"));
     QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
     QCOMPARE(IList->Total->text(), QStringLiteral("3"));
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
 
     // The same file again: nothing added, the doubles message once.
     MessageBox::clearShown();
@@ -1275,7 +1279,7 @@ void TestMainWindow::replaceWithMultUp()
         IList->IName->setFocus();
         QTest::keyClicks(IList->IName, QStringLiteral("!"));
     }
-    QVERIFY(IList->TableChanged() == edit);
+    QVERIFY(TableChanged() == edit);
     const QStringList linesBefore = ListLines();
     TItemTable before;
     for (int i = 0; i < ItemCount(); ++i)
@@ -1294,10 +1298,10 @@ void TestMainWindow::replaceWithMultUp()
         QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Wand")}));
         QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
         QCOMPARE(IList->XP->value(), 7);
-        QVERIFY(!IList->TableChanged());
+        QVERIFY(!TableChanged());
     } else {
         QVERIFY(Items == before);
-        QVERIFY(IList->TableChanged());
+        QVERIFY(TableChanged());
     }
     if (!replaced)
         QCOMPARE(ListLines(), linesBefore);
@@ -1372,7 +1376,7 @@ void TestMainWindow::cancelledDialog()
     QCOMPARE(ListLines(), lines);
     QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
     QCOMPARE(FileBytes(proposed), fileBefore);
-    QVERIFY(IList->TableChanged());
+    QVERIFY(TableChanged());
 }
 
 void TestMainWindow::saveAndReload()
@@ -1399,7 +1403,7 @@ void TestMainWindow::saveAndReload()
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(CurrentFileName, proposed);
-    QVERIFY(!IList->TableChanged());
+    QVERIFY(!TableChanged());
     // The save took the pending description edit first (the click left the editor).
     QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString>{"x"});
     for (int i = 0; i < ItemCount(); ++i)
@@ -1484,7 +1488,7 @@ void TestMainWindow::closeAsksAboutChanges()
         QCOMPARE(code, 77);
         QVERIFY(IList->isVisible());
         QCOMPARE(ItemCount(), count);
-        QVERIFY(IList->TableChanged());
+        QVERIFY(TableChanged());
     }
 }
 

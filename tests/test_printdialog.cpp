@@ -3,11 +3,12 @@
 // (replace, append, failures, a full disk), printing into a PDF read back with
 // pdftotext, the no-printer path, and the About and readme forms.
 #include "TestFiles.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "output/AuthorInfo.h"
@@ -218,6 +219,7 @@ private:
 
 void TestPrintDialog::initTestCase()
 {
+    InstallProgramHooks(); // as the program does where it starts
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
     m_iconDir = std::make_unique<QTemporaryDir>();
@@ -229,6 +231,7 @@ void TestPrintDialog::initTestCase()
 
 void TestPrintDialog::init()
 {
+    ResetProgramState();
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     SetPrinterOutputForTest({});
@@ -244,6 +247,7 @@ void TestPrintDialog::cleanup()
 {
     SetPrinterOutputForTest({});
     DestroyWindows();
+    ResetProgramState();
     Items.Clear();
     m_work.reset();
 }

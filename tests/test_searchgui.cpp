@@ -1,16 +1,18 @@
 // The search dialog, the range dialog and the main window's search and filter
 // commands, with their real widgets: the three search buttons, the two range
 // buttons, the Show Only box, the restore on the status bar and the quick box.
-#include "app/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
 #include "controls/SpinEdit.h"
 #include "search/TRangeSpin.h"
 #include "search/TSearchWhat.h"
+#include "search/Filters.h"
 #include "search/TXGF.h"
 #include "search/TextSearch.h"
 
@@ -294,12 +296,14 @@ private slots:
 
 void TestSearchGui::initTestCase()
 {
+    InstallProgramHooks(); // as the program does where it starts
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
 void TestSearchGui::init()
 {
+    ResetProgramState();
     MessageBox::setTestMode(true);
     SearchText.clear();
     SearchAccepted = false;
@@ -313,6 +317,7 @@ void TestSearchGui::init()
 void TestSearchGui::cleanup()
 {
     DestroyWindows();
+    ResetProgramState();
     Items.Clear();
     MessageBox::setTestMode(false);
     QVERIFY(!QApplication::overrideCursor());

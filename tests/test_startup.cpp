@@ -1,11 +1,12 @@
 // Start-up: the windows created at start, the readme copied into the About
 // box, and the whole chain from the load dialog to the end of the main window.
 #include "TestFiles.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "files/DataFile.h"
 #include "files/TLoad.h"
@@ -93,12 +94,14 @@ private:
 
 void TestStartup::initTestCase()
 {
+    InstallProgramHooks(); // as the program does where it starts
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
 void TestStartup::init()
 {
+    ResetProgramState();
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     m_dir = std::make_unique<QTemporaryDir>();
@@ -112,6 +115,7 @@ void TestStartup::cleanup()
 {
     if (IList)
         DestroyWindows();
+    ResetProgramState();
     SetFirstShow(false);
     Items.Clear();
     m_dir.reset();

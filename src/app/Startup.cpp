@@ -1,11 +1,12 @@
 #include "Startup.h"
 
-#include "MessageBox.h"
+#include "MainWindowProgress.h"
 #include "TIList.h"
-#include "controls/Balloon.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/Cp1252.h"
-#include "files/SafeFile.h"
+#include "catalogue/ProgramTitle.h"
+#include "controls/Balloon.h"
+#include "controls/MessageBox.h"
+#include "files/Readme.h"
 #include "files/TLoad.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
@@ -13,29 +14,34 @@
 #include "search/TXGF.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 namespace {
-// The readme's text, kept for the About box, which is made when first needed.
+// The readme's text, for the About box of a main window made later.
 QString g_readmeText;
+MainWindowProgress g_progress;
+} // namespace
+
+void InstallProgramHooks()
+{
+    MessageBox::UseForCoreMessages();
+    SetProgressSink(&g_progress);
+}
+
+void RemoveProgramHooks()
+{
+    SetNotifier(nullptr);
+    SetProgressSink(nullptr);
 }
 
 void CreateHiddenWindows()
 {
-    if (!IList)
-        return; // they belong to the main window
-    if (!SearchWhat)
-        SearchWhat = new TSearchWhat(IList);
-    if (!XGF)
-        XGF = new TXGF(IList);
-    if (!Form2)
-        Form2 = new TForm2(IList);
-    if (!FAbout) {
-        FAbout = new TFAbout(IList);
-        FAbout->ReadmeText->setPlainText(g_readmeText);
-    }
+    if (IList) // they belong to the main window
+        IList->CreateHiddenWindows();
 }
 
 void CreateWindows()
@@ -54,6 +60,11 @@ void DestroyWindows()
     FAbout = nullptr;
 }
 
+const QString& ReadmeText()
+{
+    return g_readmeText;
+}
+
 QString ReadmeFileName()
 {
     return ProgramDir() + QStringLiteral("Hoardex.doc");
@@ -61,30 +72,64 @@ QString ReadmeFileName()
 
 std::optional<QString> ReadReadme(const QString& fileName)
 {
-    TFileBytes bytes;
-    if (TIoError error = ReadWholeFile(fileName, bytes))
-        return QStringLiteral("Cannot read the help file %1: %2.")
-            .arg(QDir::toNativeSeparators(fileName), error.Message());
-    // One memo line per file line (CR LF, CR or LF ends it), each cut to 255 characters.
-    QStringList lines;
-    std::size_t start = 0;
-    const std::size_t n = bytes.size();
-    while (start < n) {
-        std::size_t end = start;
-        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const std::size_t len = std::min<std::size_t>(end - start, MaxLineLen);
-        lines.push_back(AnsiToUnicode(std::string_view(reinterpret_cast<const char*>(bytes.data() + start), len)));
-        if (end < n && bytes[end] == '\r')
-            ++end;
-        if (end < n && bytes[end] == '\n')
-            ++end;
-        start = end;
-    }
-    g_readmeText = lines.join(QLatin1Char('\n'));
-    if (FAbout)
-        FAbout->ReadmeText->setPlainText(g_readmeText);
+    TReadmeRead read = ReadReadmeFile(fileName);
+    if (read.Error)
+        return read.Error;
+    g_readmeText = read.Text;
+    if (IList)
+        IList->SetReadmeText(g_readmeText);
     return std::nullopt;
+}
+
+namespace {
+// Runs a task once, in the first idle moment after a window was first drawn,
+// unless the window is gone by then.
+class TAfterFirstPaint final : public QObject
+{
+public:
+    TAfterFirstPaint(QWidget* window, std::function<void()> task)
+        : QObject(window)
+        , m_window(window)
+        , m_task(std::move(task))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint && m_task) {
+            m_window->removeEventFilter(this);
+            QTimer::singleShot(0, m_window, std::exchange(m_task, nullptr));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    std::function<void()> m_task;
+};
+} // namespace
+
+TLoadOutcome ShowLoadDialog()
+{
+    TLoadOutcome result;
+    if (auto error = LoadKindIcons()) {
+        result.error = *error;
+        return result;
+    }
+    auto* load = new TLoad;
+    load->setWindowTitle(ProgramCaption());
+    QString dir = ProgramDir();
+    load->InitialDir = ProgramFolder();
+    load->FileName->setText(dir + QStringLiteral("Hoardex.dat"));
+    // The main window is made while the dialog waits for the user.
+    new TAfterFirstPaint(load, [] { CreateMainWindow(); });
+    result.outcome = load->exec();
+    // The dialog is gone before the main window opens.
+    delete load;
+    if (result.outcome == TLoad::Opened)
+        OpenMainWindow();
+    return result;
 }
 
 int RunHoardex(int argc, char** argv)
@@ -94,7 +139,10 @@ int RunHoardex(int argc, char** argv)
     InstallBalloonHints();
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
-    return RunStartup();
+    InstallProgramHooks();
+    const int code = RunStartup();
+    RemoveProgramHooks();
+    return code;
 }
 
 int RunStartup()

@@ -1,15 +1,24 @@
 #pragma once
 
+#include "files/TLoad.h"
+
 #include <QString>
 
 #include <optional>
 
-// The program's main routine: creates the windows, reads the readme, runs the
-// load dialog and then the main window. Returns the process exit code.
+// The program's main routine: installs the program's hooks, reads the
+// readme, runs the load dialog and then the main window. Returns the process
+// exit code.
 int RunHoardex(int argc, char** argv);
-// The main routine once the application object exists: windows, readme, load
-// dialog, main window. Returns the exit code.
+// The main routine once the application object exists: readme, load dialog,
+// main window. Returns the exit code.
 int RunStartup();
+
+// The core's messages appear as message boxes and its progress in the main
+// window's status bar; installed once where the program starts, removed where
+// it ends (tests install them for themselves).
+void InstallProgramHooks();
+void RemoveProgramHooks();
 
 // The steps of the main routine, for tests: the windows, created hidden in
 // their order, and the readme copied into the About box. ReadReadme returns
@@ -22,3 +31,17 @@ void CreateHiddenWindows();
 void DestroyWindows();
 QString ReadmeFileName();
 std::optional<QString> ReadReadme(const QString& fileName);
+// The readme text last read.
+const QString& ReadmeText();
+
+// The outcome of the load dialog at start-up: how it closed, or the text of
+// an icon file that failed to load.
+struct TLoadOutcome
+{
+    int outcome = TLoad::Closed;
+    QString error;
+};
+// Loads the kind icons, empties the table and runs the load dialog, making
+// the main window while it waits. On Opened the table is filled and the main
+// window opened.
+TLoadOutcome ShowLoadDialog();

@@ -1,16 +1,23 @@
 #include "TIList.h"
 
+#include "Startup.h"
+
 #include "controls/Fonts.h"
-#include "FileDialog.h"
+#include "controls/FileDialog.h"
 #include "Pictures.h"
-#include "MessageBox.h"
+#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ProgramTitle.h"
+#include "controls/WindowFrame.h"
 #include "controls/LineHeightDelegate.h"
-#include "catalogue/Notify.h"
 #include "controls/Label3D.h"
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
 #include "files/FileNames.h"
+#include "output/TFAbout.h"
+#include "output/TForm2.h"
+#include "search/TSearchWhat.h"
+#include "search/TXGF.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,12 +40,10 @@ namespace {
 
 // The window's outer size is its client size plus the frame; the layout rule
 // is written for the outer size.
-constexpr int FrameWidth = 6;
-constexpr int FrameHeight = 25;
+constexpr int FrameWidth = WindowFrameWidth;
+constexpr int FrameHeight = WindowFrameHeight;
 constexpr int MinOuterWidth = 637;
 constexpr int MinOuterHeight = 464;
-
-const QString Caption = QStringLiteral("Hoardex V 1.10 For Windows");
 
 QPushButton* TopButton(QWidget* parent, const QString& name, int left, const QString& hint, int tag = 0)
 {
@@ -52,18 +57,6 @@ QPushButton* TopButton(QWidget* parent, const QString& name, int left, const QSt
     return b;
 }
 
-// The captions are drawn raised (TLabel3D), blue unless told otherwise.
-TLabel3D* CaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
-                       const QColor& color = QColor(0, 0, 255), int pixelSize = 16)
-{
-    auto* l = new TLabel3D(text, parent);
-    l->setObjectName(name);
-    SetCaptionLook(l, color, pixelSize);
-    l->move(left, top);
-    l->adjustSize();
-    return l;
-}
-
 QFrame* LoweredPanel(QWidget* parent, const QString& name)
 {
     auto* f = new QFrame(parent);
@@ -73,34 +66,18 @@ QFrame* LoweredPanel(QWidget* parent, const QString& name)
     return f;
 }
 
-// The core's long commands report to the main window's status bar.
-class MainWindowProgress final : public ProgressSink
-{
-public:
-    void SetStatus(const QString& text) override { ::SetStatus(text); }
-    void StepProgress(int pos, int total) override { ::StepProgress(pos, total); }
-    void RestorePointer() override
-    {
-        if (IList)
-            IList->RestorePointer();
-    }
-};
-
 } // namespace
 
 TIList::TIList(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("IList"));
-    setWindowTitle(Caption);
+    setWindowTitle(ProgramCaption());
     setFont(TimesFont(13));
     resize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
     setMinimumSize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
     CreateControls();
     connect(qApp, &QApplication::focusChanged, this, &TIList::FocusChanged);
-    MessageBox::UseForCoreMessages();
-    static MainWindowProgress progress;
-    SetProgressSink(&progress);
     FormResize();
 }
 
@@ -108,6 +85,15 @@ TIList::~TIList()
 {
     if (IList == this)
         IList = nullptr;
+    // The dialogs go with the window; their aliases must not outlive them.
+    if (SearchWhat == m_searchWhat)
+        SearchWhat = nullptr;
+    if (XGF == m_xgf)
+        XGF = nullptr;
+    if (Form2 == m_form2)
+        Form2 = nullptr;
+    if (FAbout == m_about)
+        FAbout = nullptr;
     // Release the controls while this is still a whole TIList: event filters
     // and handlers that reach into the window get the events that deleting a
     // control sends, and QWidget's destructor would send them too late.
@@ -117,13 +103,67 @@ TIList::~TIList()
         delete child;
 }
 
+TSearchWhat* TIList::SearchDialog()
+{
+    if (!m_searchWhat)
+        m_searchWhat = SearchWhat = new TSearchWhat(this);
+    return m_searchWhat;
+}
+
+TXGF* TIList::RangeDialog()
+{
+    if (!m_xgf)
+        m_xgf = XGF = new TXGF(this);
+    return m_xgf;
+}
+
+TForm2* TIList::OutputDialog()
+{
+    if (!m_form2)
+        m_form2 = Form2 = new TForm2(this, [this] { return ListedLines(); });
+    return m_form2;
+}
+
+TFAbout* TIList::AboutBox()
+{
+    if (!m_about) {
+        m_about = FAbout = new TFAbout(this);
+        m_about->ReadmeText->setPlainText(m_readmeText);
+    }
+    return m_about;
+}
+
+void TIList::CreateHiddenWindows()
+{
+    SearchDialog();
+    RangeDialog();
+    OutputDialog();
+    AboutBox();
+}
+
+void TIList::SetReadmeText(const QString& text)
+{
+    m_readmeText = text;
+    if (m_about)
+        m_about->ReadmeText->setPlainText(text);
+}
+
+QStringList TIList::ListedLines() const
+{
+    QStringList lines;
+    lines.reserve(ItemList->count());
+    for (int line = 0; line < ItemList->count(); ++line)
+        lines.push_back(ItemList->item(line)->text());
+    return lines;
+}
+
 void TIList::CreateControls()
 {
     IconPanel = new QFrame(this);
     IconPanel->setObjectName(QStringLiteral("IconPanel"));
     IconPanel->setFrameStyle(QFrame::NoFrame);
 
-    Label3D1 = CaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4, QColor(0, 0, 0), 15);
+    Label3D1 = NewCaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4, QColor(0, 0, 0), 15);
     ShowOnly = new QComboBox(IconPanel);
     ShowOnly->setObjectName(QStringLiteral("ShowOnly"));
     ShowOnly->setGeometry(82, 3, 165, 22);
@@ -166,7 +206,7 @@ void TIList::CreateControls()
     SaveDataIcon->setIcon(ButtonPicture("save-data"));
     Exit->setIcon(ButtonPicture("exit"));
 
-    LQuick = CaptionLabel(this, QStringLiteral("LQuick"), QStringLiteral("Quick:"), 4, 42);
+    LQuick = NewCaptionLabel(this, QStringLiteral("LQuick"), QStringLiteral("Quick:"), 4, 42);
     Quick = new QLineEdit(this);
     Quick->setObjectName(QStringLiteral("Quick"));
     Quick->setGeometry(58, 38, 203, 25);
@@ -198,7 +238,7 @@ void TIList::CreateControls()
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(16, 42, 32, 32);
     Image2->setPixmap(ButtonPicture("xp").pixmap(32, 32));
-    LXP = CaptionLabel(InfoPanel, QStringLiteral("LXP"), QStringLiteral("XP Value:"), 52, 48);
+    LXP = NewCaptionLabel(InfoPanel, QStringLiteral("LXP"), QStringLiteral("XP Value:"), 52, 48);
     XP = new TSpinEdit(InfoPanel);
     XP->setObjectName(QStringLiteral("XP"));
     XP->setGeometry(130, 46, 89, 24);
@@ -208,7 +248,7 @@ void TIList::CreateControls()
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(16, 76, 32, 32);
     Image3->setPixmap(ButtonPicture("gp").pixmap(32, 32));
-    LGP = CaptionLabel(InfoPanel, QStringLiteral("LGP"), QStringLiteral("GP Value:"), 54, 84);
+    LGP = NewCaptionLabel(InfoPanel, QStringLiteral("LGP"), QStringLiteral("GP Value:"), 54, 84);
     GP = new TSpinEdit(InfoPanel);
     GP->setObjectName(QStringLiteral("GP"));
     GP->setGeometry(130, 82, 89, 24);
@@ -234,7 +274,7 @@ void TIList::CreateControls()
     Desc->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Desc->setTabChangesFocus(false);
 
-    LPage = CaptionLabel(InfoPanel, QStringLiteral("LPage"), QStringLiteral("Source:"), 8, 350);
+    LPage = NewCaptionLabel(InfoPanel, QStringLiteral("LPage"), QStringLiteral("Source:"), 8, 350);
     Page = new QLineEdit(InfoPanel);
     Page->setObjectName(QStringLiteral("Page"));
     Page->setGeometry(64, 348, 291, 22);
@@ -409,7 +449,7 @@ void TIList::ResetStatus()
 
 bool TIList::ConfirmDiscard(const QString& question)
 {
-    if (!m_changed)
+    if (!TableChanged())
         return true;
     return MessageBox::Confirm(this, QStringLiteral("The item list has changed since it was loaded or saved. ")
                                          + question);
@@ -440,7 +480,7 @@ void TIList::LoadDataIconClick()
         if (!ReportDataRead(result, CurrentFileName))
             return;
         if (result.Added > 0)
-            m_changed = true;
+            SetTableChanged(true);
     } else {
         if (!ConfirmDiscard(QStringLiteral("Replace it with the file and lose the changes?")))
             return;
@@ -451,7 +491,7 @@ void TIList::LoadDataIconClick()
             return;
         FreeAllItems();
         Items.Swap(fresh);
-        m_changed = false;
+        SetTableChanged(false);
     }
     RefreshItemList(0);
 }
@@ -468,7 +508,7 @@ void TIList::SaveDataIconClick()
         MessageBox::IoErrorText(this, text);
         return;
     }
-    m_changed = false;
+    SetTableChanged(false);
     RefreshItemList(0);
 }
 
@@ -550,14 +590,16 @@ void SetFirstShow(bool value)
 
 void CreateMainWindow()
 {
-    if (!IList)
+    if (!IList) {
         IList = new TIList;
+        IList->SetReadmeText(ReadmeText());
+    }
 }
 
 void OpenMainWindow()
 {
     CreateMainWindow();
-    IList->setWindowTitle(Caption);
+    IList->setWindowTitle(ProgramCaption());
     IList->ShowOnly->blockSignals(true);
     IList->ShowOnly->setCurrentIndex(KindCount);
     IList->ShowOnly->blockSignals(false);

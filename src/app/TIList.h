@@ -3,6 +3,7 @@
 #include "catalogue/ItemRec.h"
 #include "controls/Label3D.h" // the captions' class
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -16,7 +17,11 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class TFAbout;
+class TForm2;
+class TSearchWhat;
 class TSpinEdit;
+class TXGF;
 
 // The main window: top bar, item list, item editor and status bar.
 class TIList : public QWidget
@@ -73,9 +78,17 @@ public:
     QLabel* Current;
     QLabel* Total;
 
-    // Whether the table changed since it was loaded or last saved.
-    bool TableChanged() const { return m_changed; }
-    void SetTableChanged(bool changed) { m_changed = changed; }
+    // The window's four dialogs: search, value range, print/save and About.
+    // Each is made the first time a command needs it and kept, hidden between
+    // uses, so that it keeps what the user set in it.
+    TSearchWhat* SearchDialog();
+    TXGF* RangeDialog();
+    TForm2* OutputDialog();
+    TFAbout* AboutBox();
+    // Makes the four now, in that order, unless they exist.
+    void CreateHiddenWindows();
+    // The readme the About box shows as the program's help.
+    void SetReadmeText(const QString& text);
 
     // The list and the editor.
     void FillItemList();
@@ -95,7 +108,7 @@ public:
     void ResetStatus();
     void RestorePointer();
 
-    // Search and filters (src/search/).
+    // Search and filters (SearchCommands.cpp).
     // NSearch, DSearch, NDSearch (tags 0, 1, 2): the search dialog, then that search.
     void NSearchClick(QObject* sender);
     // XPS (tag 0) and GPS (tag 1): the range dialog on XP or GP values.
@@ -111,14 +124,14 @@ public:
     // Connects the controls above; called by CreateControls.
     void ConnectSearchControls();
 
-    // Printing, saving as text, About and help (src/output/).
+    // Printing, saving as text, About and help (OutputCommands.cpp).
     // PrnButton (tag 1) opens the print/save dialog for printing, SaveItems
     // (tag 0) for saving; the status bar is reset when it has closed.
     void PrnButtonClick(QObject* sender);
     // BHelp (tag 0) shows the readme, BAbout (tag 1) the About box.
     void BHelpClick(QObject* sender);
 
-    // The item window (src/catalogue/).
+    // The item window (ItemWindowCommands.cpp).
     // A double-click on a list line opens its item in a window of its own.
     void ItemLDblClick();
 
@@ -146,8 +159,15 @@ private:
     // Asks before throwing away unsaved changes; true to go on.
     bool ConfirmDiscard(const QString& question);
     QString RunDataFileDialog(const QString& title);
+    // The texts of the list's lines, top to bottom.
+    QStringList ListedLines() const;
 
-    bool m_changed = false;
+    QPointer<TSearchWhat> m_searchWhat;
+    QPointer<TXGF> m_xgf;
+    QPointer<TForm2> m_form2;
+    QPointer<TFAbout> m_about;
+    QString m_readmeText;
+
     bool m_filling = false;
     bool m_busy = false;
     bool m_closing = false;
@@ -155,9 +175,6 @@ private:
 
 // The main window, created at start-up.
 extern TIList* IList;
-// The list line last mapped to a record, and whether the editor holds a record completely.
-extern int SelectedLine;
-extern bool EditorReady;
 
 // Process-wide entry points to the main window.
 void RefreshItemList(int line);

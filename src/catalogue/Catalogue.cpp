@@ -8,11 +8,24 @@
 
 TItemTable Items;
 int CurrentItem = 0;
+int SelectedLine = 0;
+bool EditorReady = false;
 std::array<QIcon, KindCount> KindIcons;
 QString CurrentFileName;
 
 namespace {
 QString g_programDir;
+bool g_tableChanged = false;
+} // namespace
+
+bool TableChanged()
+{
+    return g_tableChanged;
+}
+
+void SetTableChanged(bool changed)
+{
+    g_tableChanged = changed;
 }
 
 QString ProgramDir()

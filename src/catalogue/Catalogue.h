@@ -12,10 +12,17 @@
 extern TItemTable Items;
 // Index in Items of the item that the editor shows.
 extern int CurrentItem;
+// The list line last mapped to a record, and whether the editor holds a record completely.
+extern int SelectedLine;
+extern bool EditorReady;
 // One icon per kind code, loaded by LoadKindIcons.
 extern std::array<QIcon, KindCount> KindIcons;
 // The current item file.
 extern QString CurrentFileName;
+// Whether the table changed since it was loaded or last saved: one flag for
+// every window and command that loads, saves or edits the table.
+bool TableChanged();
+void SetTableChanged(bool changed);
 
 inline int ItemCount()
 {

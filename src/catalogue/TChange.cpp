@@ -1,8 +1,9 @@
 #include "TChange.h"
 
+#include "controls/Fonts.h"
 #include "controls/LineHeightDelegate.h"
 
-#include "Catalogue.h"
+#include "ItemRec.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,16 +16,10 @@ TChange::TChange(QWidget* parent)
     setObjectName(QStringLiteral("Change"));
     setWindowTitle(QStringLiteral("Change Item Type"));
     setFixedSize(429, 279);
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(13);
-    setFont(font);
+    setFont(TimesFont(13));
 
     Label = new QLabel(QStringLiteral("Choose the Item kind:"), this);
-    QFont labelFont = font;
-    labelFont.setPixelSize(16);
-    labelFont.setBold(true);
-    labelFont.setItalic(true);
-    Label->setFont(labelFont);
+    Label->setFont(TimesFont(16, true, true));
     Label->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
     Label->setGeometry(8, 8, 413, 22);
 
@@ -55,8 +50,8 @@ TChange::TChange(QWidget* parent)
 void TChange::ItemKindListClick()
 {
     const int row = ItemKindList->currentRow();
-    if (row < 0 || row >= KindCount || CurrentItem < 0 || CurrentItem >= ItemCount())
+    if (row < 0 || row >= KindCount)
         return;
-    Items[CurrentItem].Kind = static_cast<TItemKind>(row);
+    m_chosen = row;
     accept();
 }

@@ -5,8 +5,8 @@
 class QLabel;
 class QListWidget;
 
-// The change-kind dialog: a list of the seventeen kinds; choosing one sets
-// the current item's kind and closes the dialog.
+// The change-kind dialog: a list of the seventeen kinds; choosing one closes
+// the dialog, and the caller gives the item the kind chosen.
 class TChange : public QDialog
 {
     Q_OBJECT
@@ -16,6 +16,12 @@ public:
     QLabel* Label;
     QListWidget* ItemKindList;
 
+    // The kind chosen, or -1 while none is.
+    int ChosenKind() const { return m_chosen; }
+
 public slots:
     void ItemKindListClick();
+
+private:
+    int m_chosen = -1;
 };

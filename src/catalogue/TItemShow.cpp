@@ -19,16 +19,6 @@ QPointer<TItemShow> ItemShow;
 
 namespace {
 
-TLabel3D* Caption3D(QWidget* parent, const QString& name, const QString& text, int left, int top)
-{
-    auto* l = new TLabel3D(text, parent);
-    l->setObjectName(name);
-    SetCaptionLook(l, QColor(0, 0, 255), 16);
-    l->move(left, top);
-    l->adjustSize();
-    return l;
-}
-
 // The values: purple, bold italic, transparent.
 QLabel* ValueLabel(QWidget* parent, const QString& name, int left, int top, int width)
 {
@@ -85,14 +75,14 @@ void TItemShow::CreateControls()
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(16, 42, 32, 32);
     Image2->setPixmap(ButtonPicture("xp").pixmap(32, 32));
-    LXP = Caption3D(this, QStringLiteral("LXP"), QStringLiteral("XP Value:"), 52, 48);
+    LXP = NewCaptionLabel(this, QStringLiteral("LXP"), QStringLiteral("XP Value:"), 52, 48);
     XP = ValueLabel(this, QStringLiteral("XP"), 130, 48, 120);
 
     Image3 = new QLabel(this);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->setGeometry(16, 76, 32, 32);
     Image3->setPixmap(ButtonPicture("gp").pixmap(32, 32));
-    LGP = Caption3D(this, QStringLiteral("LGP"), QStringLiteral("GP Value:"), 54, 84);
+    LGP = NewCaptionLabel(this, QStringLiteral("LGP"), QStringLiteral("GP Value:"), 54, 84);
     GP = ValueLabel(this, QStringLiteral("GP"), 130, 84, 120);
 
     ImagePannel = new QFrame(this);
@@ -113,7 +103,7 @@ void TItemShow::CreateControls()
     Desc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Desc->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
-    LPage = Caption3D(this, QStringLiteral("LPage"), QStringLiteral("Page:"), 5, 350);
+    LPage = NewCaptionLabel(this, QStringLiteral("LPage"), QStringLiteral("Page:"), 5, 350);
     Page = ValueLabel(this, QStringLiteral("Page"), 52, 354, 270);
 }
 

@@ -3,6 +3,8 @@
 // The item window: one item shown read-only in a window of its own. Each is
 // a copy taken when it opened; any number can be open at once.
 
+#include "controls/WindowFrame.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -23,8 +25,8 @@ public:
     static constexpr int MinOuterWidth = 336;
     static constexpr int MinOuterHeight = 402;
     // The frame around the client area, as the main window counts it.
-    static constexpr int FrameWidth = 6;
-    static constexpr int FrameHeight = 25;
+    static constexpr int FrameWidth = WindowFrameWidth;
+    static constexpr int FrameHeight = WindowFrameHeight;
 
     QFrame* NamePanel;
     TLabel3D* Iname;

@@ -1,5 +1,7 @@
 #include "Label3D.h"
 
+#include "Fonts.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPalette>
@@ -171,9 +173,16 @@ void SetCaptionLook(TLabel3D* label, const QColor& fontColor, int pixelSize)
     label->SetColorShadow(QColor(0, 0, 0));
     label->SetColorHighlight(label->palette().color(QPalette::HighlightedText));
     label->SetFontColor(fontColor);
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    font.setItalic(true);
-    label->setFont(font);
+    label->setFont(TimesFont(pixelSize, true, true));
+}
+
+TLabel3D* NewCaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                          const QColor& fontColor, int pixelSize)
+{
+    auto* l = new TLabel3D(text, parent);
+    l->setObjectName(name);
+    SetCaptionLook(l, fontColor, pixelSize);
+    l->move(left, top);
+    l->adjustSize();
+    return l;
 }

@@ -66,3 +66,7 @@ private:
 // The program's caption look: raised, black shadow, the selected-text colour
 // as highlight, bold italic "Times New Roman" of `pixelSize` in `fontColor`.
 void SetCaptionLook(TLabel3D* label, const QColor& fontColor, int pixelSize);
+// A caption of the main and item windows: named, with the caption look, at
+// (left, top), sized to its text.
+TLabel3D* NewCaptionLabel(QWidget* parent, const QString& name, const QString& text, int left, int top,
+                          const QColor& fontColor = QColor(0, 0, 255), int pixelSize = 16);

@@ -1,9 +1,8 @@
 #include "TLoad.h"
 
 #include "controls/Fonts.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
-#include "app/TIList.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "files/DataFile.h"
 #include "files/TextFile.h"
@@ -19,11 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <functional>
-#include <utility>
 
 namespace {
 
@@ -43,7 +39,6 @@ TLoad::TLoad(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Load"));
-    MessageBox::UseForCoreMessages();
     setWindowTitle(QStringLiteral("Load"));
     setFixedSize(414, 140);
     setFont(TimesFont(13, false));
@@ -142,8 +137,7 @@ void TLoad::BitBtn4Click()
     item.Kind = NewItemKind;
     item.Shown = true;
     Items.Append(item);
-    if (IList)
-        IList->SetTableChanged(false);
+    SetTableChanged(false);
     accept();
 }
 
@@ -171,8 +165,7 @@ void TLoad::OpenChosenFile()
         ReportTextRead(result);
         Items.Swap(fresh);
     }
-    if (IList)
-        IList->SetTableChanged(false);
+    SetTableChanged(false);
     accept();
 }
 
@@ -198,55 +191,4 @@ bool TLoad::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-namespace {
-// Runs a task once, in the first idle moment after a window was first drawn,
-// unless the window is gone by then.
-class TAfterFirstPaint final : public QObject
-{
-public:
-    TAfterFirstPaint(QWidget* window, std::function<void()> task)
-        : QObject(window)
-        , m_window(window)
-        , m_task(std::move(task))
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Paint && m_task) {
-            m_window->removeEventFilter(this);
-            QTimer::singleShot(0, m_window, std::exchange(m_task, nullptr));
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-    std::function<void()> m_task;
-};
-} // namespace
-
-TLoadOutcome ShowLoadDialog()
-{
-    TLoadOutcome result;
-    if (auto error = LoadKindIcons()) {
-        result.error = *error;
-        return result;
-    }
-    auto* load = new TLoad;
-    load->setWindowTitle(QStringLiteral("Hoardex V 1.10 For Windows"));
-    QString dir = ProgramDir();
-    load->InitialDir = ProgramFolder();
-    load->FileName->setText(dir + QStringLiteral("Hoardex.dat"));
-    // The main window is made while the dialog waits for the user.
-    new TAfterFirstPaint(load, [] { CreateMainWindow(); });
-    result.outcome = load->exec();
-    // The dialog is gone before the main window opens.
-    delete load;
-    if (result.outcome == TLoad::Opened)
-        OpenMainWindow();
-    return result;
 }

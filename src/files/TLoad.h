@@ -48,13 +48,3 @@ protected:
 private:
     QButtonGroup* m_types;
 };
-
-// Loads the kind icons, empties the table and runs the load dialog. Returns
-// the dialog's outcome; on Opened the table is filled and the main window open.
-// An icon file that fails to load is returned as an error text instead.
-struct TLoadOutcome
-{
-    int outcome = TLoad::Closed;
-    QString error;
-};
-TLoadOutcome ShowLoadDialog();

@@ -1,7 +1,7 @@
 #include "PrintJob.h"
 
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "output/ItemText.h"

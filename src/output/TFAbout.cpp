@@ -4,6 +4,7 @@
 #include "LazyIcon.h"
 #include "AuthorInfo.h"
 #include "Pictures.h"
+#include "catalogue/ProgramTitle.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -44,12 +45,12 @@ int RightOf(const QLabel* l)
 
 QString TFAbout::AboutCaption()
 {
-    return QStringLiteral("About Hoardex V 1.10 For Windows");
+    return QStringLiteral("About ") + ProgramCaption();
 }
 
 QString TFAbout::ReadmeCaption()
 {
-    return QStringLiteral("Readme on Hoardex V 1.10 For Windows");
+    return QStringLiteral("Readme on ") + ProgramCaption();
 }
 
 TFAbout::TFAbout(QWidget* parent)
@@ -88,14 +89,14 @@ TFAbout::TFAbout(QWidget* parent)
     Group1->setAutoFillBackground(true); // covers the memo while shown
     Group1->setFocusPolicy(Qt::TabFocus);
 
-    Label1 = AboutLabel(Group1, QStringLiteral("Thank you for using Hoardex V 1.10 For Windows!"), 8, 18,
+    Label1 = AboutLabel(Group1, QStringLiteral("Thank you for using ") + ProgramCaption() + QLatin1Char('!'), 8, 18,
                         TimesFont(19, true, true), Red);
 
     // The terms lines leave gaps for the green words.
     const QFont terms = TimesFont(15);
     const QFont word = TimesFont(15, true);
     Label5 = AboutLabel(Group1, QStringLiteral("FREEWARE"), 162, 46, word, Green);
-    QLabel* termsHead = AboutLabel(Group1, QStringLiteral("Hoardex V 1.10 is"), 8, 46, terms, Black);
+    QLabel* termsHead = AboutLabel(Group1, ProgramName() + QStringLiteral(" is"), 8, 46, terms, Black);
     termsHead->setGeometry(8, 46, 150, termsHead->height());
     termsHead->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     AboutLabel(Group1, QStringLiteral(": copy it and give it to every game master you know."), RightOf(Label5) + 2, 46,

@@ -4,11 +4,11 @@
 #include "LazyIcon.h"
 #include "LinesSpinEdit.h"
 #include "PrintJob.h"
-#include "app/FileDialog.h"
-#include "app/MessageBox.h"
-#include "app/TIList.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/Cp1252.h"
+#include "catalogue/Notify.h"
+#include "output/OutputSelection.h"
 #include "output/ItemText.h"
 #include "output/TextOutFile.h"
 
@@ -24,6 +24,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
+
+#include <utility>
 
 TForm2* Form2 = nullptr;
 
@@ -65,22 +67,11 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& text, const Q
     return l;
 }
 
-// The table index of the item on a list line: the last item of the table
-// with the line's name, as the main window maps its lines. The list's
-// selection and the current item stay as they are.
-int ItemIndexForLine(const QString& line)
-{
-    const AnsiString name = UnicodeToAnsi(line);
-    for (int i = ItemCount() - 1; i >= 0; --i)
-        if (Items[i].Name == name)
-            return i;
-    return -1;
-}
-
 } // namespace
 
-TForm2::TForm2(QWidget* parent)
+TForm2::TForm2(QWidget* parent, ListedLines listedLines)
     : QDialog(parent)
+    , m_listedLines(std::move(listedLines))
 {
     setObjectName(QStringLiteral("Form2"));
     setFixedSize(398, 158);
@@ -226,29 +217,12 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-std::vector<int> TForm2::SelectedItems(int tag)
+std::vector<int> TForm2::SelectedItems(int tag) const
 {
-    std::vector<int> items;
-    switch (tag) {
-    case 0:
-        for (int i = 0; i < ItemCount(); ++i)
-            items.push_back(i);
-        break;
-    case 1:
-        if (CurrentItem >= 0 && CurrentItem < ItemCount())
-            items.push_back(CurrentItem);
-        break;
-    default:
-        if (IList) {
-            for (int line = 0; line < IList->ItemList->count(); ++line) {
-                const int index = ItemIndexForLine(IList->ItemList->item(line)->text());
-                if (index >= 0)
-                    items.push_back(index);
-            }
-        }
-        break;
-    }
-    return items;
+    // The list is read only when its lines are what goes out.
+    const bool listed = tag != osFull && tag != osCurrent;
+    const QStringList lines = listed && m_listedLines ? m_listedLines() : QStringList();
+    return ItemsToOutput(Items, tag, CurrentItem, lines);
 }
 
 void TForm2::BFullClick(QObject* sender)
@@ -273,7 +247,7 @@ void TForm2::PrintItems(const std::vector<int>& items, bool showProgress, QWidge
     if (!printer)
         return;
     if (showProgress)
-        ::SetStatus(QStringLiteral("Printing..."));
+        Progress().SetStatus(QStringLiteral("Printing..."));
     TPrintJob job(*printer);
     if (!job.BeginPrint()) {
         MessageBox::Error(owner, QStringLiteral("The print job could not be started."));
@@ -282,7 +256,7 @@ void TForm2::PrintItems(const std::vector<int>& items, bool showProgress, QWidge
     const int n = static_cast<int>(items.size());
     for (int p = 1; p <= n; ++p) {
         if (showProgress)
-            ::StepProgress(p, n);
+            Progress().StepProgress(p, n);
         PrintItem(job.Stream(), Items[items[static_cast<std::size_t>(p - 1)]], ExtraLines->value());
     }
     if (!job.Close()) {
@@ -304,12 +278,12 @@ void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget
         return;
     }
     if (showProgress)
-        ::SetStatus(QStringLiteral("Saving Text File..."));
+        Progress().SetStatus(QStringLiteral("Saving Text File..."));
     TIoError error;
     const int n = static_cast<int>(items.size());
     for (int p = 1; p <= n && !error; ++p) {
         if (showProgress)
-            ::StepProgress(p, n);
+            Progress().StepProgress(p, n);
         error = WriteItemText(out, Items[items[static_cast<std::size_t>(p - 1)]], ExtraLines->value());
     }
     // Closed in any case: what was written stays.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -11,13 +13,17 @@ class QPushButton;
 class TLinesSpinEdit;
 
 // The print and save dialog: prints items or saves them as text, the whole
-// table, the current item or the listed items. Created once at start-up,
+// table, the current item or the listed items. Made once by its owner,
 // hidden between uses; the blank lines and the append box keep their values.
+// Its progress goes through the core's progress seam.
 class TForm2 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // The lines of the owner's item list, top to bottom: what Minimized puts out.
+    using ListedLines = std::function<QStringList()>;
+
+    explicit TForm2(QWidget* parent = nullptr, ListedLines listedLines = {});
 
     QLabel* Pannel;
     QPushButton* BFull;
@@ -47,7 +53,7 @@ public:
 
     // The items the sender (tag 0 BFull, 1 BCurrent, 2 Minimized) outputs, as
     // indices into the table.
-    static std::vector<int> SelectedItems(int tag);
+    std::vector<int> SelectedItems(int tag) const;
 
 public slots:
     void PannelClick();
@@ -62,6 +68,7 @@ private:
     void PrintItems(const std::vector<int>& items, bool showProgress, QWidget* owner);
     void SaveItems(const std::vector<int>& items, bool showProgress, QWidget* owner);
 
+    ListedLines m_listedLines;
     // The file last chosen with Browse; the chooser proposes it next time.
     QString m_chosenFile;
 };

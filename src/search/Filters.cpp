@@ -3,6 +3,8 @@
 #include "TextSearch.h"
 #include "catalogue/Notify.h"
 
+bool RangeIsXP = false;
+
 void SearchValueRange(TItemTable& table, bool isXP, std::int32_t min, std::int32_t max)
 {
     Progress().SetStatus(isXP ? QStringLiteral("Searching XP Range") : QStringLiteral("Searching GP Range"));

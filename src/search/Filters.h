@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Which value the range search filters on: true for XP, false for GP. Set
+// each time the range dialog opens.
+extern bool RangeIsXP;
+
 // The value range search: shows exactly the items whose XP value (isXP) or
 // GP value lies in min..max, both bounds included, compared as signed 32-bit
 // numbers. Visits the whole table.

@@ -88,7 +88,7 @@ TSearchWhat::TSearchWhat(QWidget* parent)
 void TSearchWhat::OKClick()
 {
     const QString typed = SearchString->currentText();
-    AcceptSearchText(UnicodeToAnsi(typed));
+    m_accepted = typed;
     if (!typed.isEmpty()) {
         SearchString->insertItem(SortedPlace(SearchString, typed), typed);
         SearchString->setEditText(typed); // inserting may have moved the selection
@@ -98,7 +98,7 @@ void TSearchWhat::OKClick()
 
 void TSearchWhat::CancelClick()
 {
-    CancelSearchText();
+    m_accepted.clear();
     done(QDialog::Rejected);
 }
 

@@ -7,7 +7,7 @@ class QLabel;
 class QPushButton;
 
 // The search dialog: the search text, with the history of accepted texts in
-// its drop-down list. Created once at start-up and hidden between uses, so
+// its drop-down list. Made once by the main window and hidden between uses, so
 // the text and the history stay for the next search.
 class TSearchWhat : public QDialog
 {
@@ -20,8 +20,12 @@ public:
     QComboBox* SearchString;
     QLabel* Label1;
 
+    // The text of the last OK, when it was not empty; empty otherwise.
+    QString AcceptedText() const { return m_accepted; }
+
 public slots:
-    // Accepts a non-empty text as the search string and adds it to the history.
+    // Accepts the text (a non-empty one is added to the history); the caller
+    // takes it as the search string.
     void OKClick();
     void CancelClick();
     // Escape, the close box and Alt+F4 all count as Cancel.
@@ -29,6 +33,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QString m_accepted;
 };
 
 extern TSearchWhat* SearchWhat;

@@ -2,9 +2,6 @@
 
 #include "LazyIcon.h"
 #include "TRangeSpin.h"
-#include "app/Startup.h"
-#include "catalogue/Catalogue.h"
-#include "search/Filters.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +9,6 @@
 #include <QStyle>
 
 TXGF* XGF = nullptr;
-bool RangeIsXP = false;
 
 TXGF::TXGF(QWidget* parent)
     : QDialog(parent)
@@ -75,7 +71,6 @@ void TXGF::OKClick()
 {
     // Hidden first, so that the status bar can be seen during the search.
     hide();
-    SearchValueRange(Items, RangeIsXP, MINVAL->value(), MaxVal->value());
     done(QDialog::Accepted);
 }
 
@@ -96,12 +91,17 @@ void TXGF::showEvent(QShowEvent* event)
         move(s->availableGeometry().center() - rect().center());
 }
 
-void OpenRangeSearch(bool isXP)
+void TXGF::SetValueKind(bool isXP)
 {
-    RangeIsXP = isXP;
-    CreateHiddenWindows();
-    if (!XGF)
-        return;
-    XGF->setWindowTitle(isXP ? QStringLiteral("Searching XP Range") : QStringLiteral("Searching GP Range"));
-    XGF->exec();
+    setWindowTitle(isXP ? QStringLiteral("Searching XP Range") : QStringLiteral("Searching GP Range"));
+}
+
+int TXGF::Minimum() const
+{
+    return MINVAL->value();
+}
+
+int TXGF::Maximum() const
+{
+    return MaxVal->value();
 }

@@ -7,7 +7,7 @@ class QPushButton;
 class TRangeSpin;
 
 // The value range dialog: a minimum and a maximum for the XP or GP search.
-// Created once at start-up and hidden between uses, so the two bounds keep
+// Made once by the main window and hidden between uses, so the two bounds keep
 // their last values and are shared by the XP and GP searches.
 class TXGF : public QDialog
 {
@@ -22,10 +22,16 @@ public:
     QPushButton* OK;
     QPushButton* BitBtn1;
 
+    // Captions the dialog for the XP search (true) or the GP search.
+    void SetValueKind(bool isXP);
+    // The range chosen, both bounds included.
+    int Minimum() const;
+    int Maximum() const;
+
 public slots:
     void MINVALChange();
     void MaxValChange();
-    // Hides the dialog, filters the table by the range, closes the dialog.
+    // Hides the dialog and closes it accepted: the caller searches the range.
     void OKClick();
     // Closes the dialog; nothing is filtered.
     void BitBtn1Click();
@@ -37,10 +43,3 @@ protected:
 };
 
 extern TXGF* XGF;
-// Which value the range dialog filters on: true for XP, false for GP. Set
-// each time the dialog opens.
-extern bool RangeIsXP;
-
-// Sets RangeIsXP and the caption, runs the dialog modally and returns when it
-// has closed. The OK button does the filtering itself.
-void OpenRangeSearch(bool isXP);

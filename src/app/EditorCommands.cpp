@@ -1,9 +1,10 @@
 // The item list and the item editor of the main window.
-#include "app/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/ListOrder.h"
 #include "catalogue/TChange.h"
 #include "controls/SpinEdit.h"
 
@@ -16,91 +17,15 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <array>
-
-int SelectedLine = 0;
-bool EditorReady = false;
-
-namespace {
-
-// The list's case-insensitive order, over the stored Windows-1252 bytes: each
-// byte stands for its character folded to one case, so no key is built.
-const std::array<char16_t, 256>& FoldedCharacters()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            const char byte = static_cast<char>(b);
-            t[static_cast<std::size_t>(b)] = AnsiToUnicode(std::string_view(&byte, 1)).at(0).toCaseFolded().unicode();
-        }
-        return t;
-    }();
-    return table;
-}
-
-// The rank of each byte's folded character among all of them, 1..255: eight
-// ranks fill a 64-bit key that orders as the first eight characters do.
-const std::array<std::uint8_t, 256>& FoldedRanks()
-{
-    static const std::array<std::uint8_t, 256> ranks = [] {
-        const auto& fold = FoldedCharacters();
-        std::array<char16_t, 256> sorted = fold;
-        std::sort(sorted.begin(), sorted.end());
-        const auto end = std::unique(sorted.begin(), sorted.end());
-        std::array<std::uint8_t, 256> r{};
-        for (std::size_t b = 0; b < 256; ++b)
-            r[b] = static_cast<std::uint8_t>(1 + (std::lower_bound(sorted.begin(), end, fold[b]) - sorted.begin()));
-        return r;
-    }();
-    return ranks;
-}
-
-bool FoldedLess(const AnsiString& a, const AnsiString& b)
-{
-    const auto& fold = FoldedCharacters();
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t x = fold[static_cast<unsigned char>(a[i])];
-        const char16_t y = fold[static_cast<unsigned char>(b[i])];
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
-}
-
-} // namespace
+#include <vector>
 
 void TIList::FillItemList()
 {
-    // Each entry carries the ranks of its first eight folded characters, which
-    // settle most comparisons without walking the names.
-    struct Entry
-    {
-        std::uint64_t prefix;
-        int index;
-    };
-    const auto& rank = FoldedRanks();
-    std::vector<Entry> shown;
-    shown.reserve(static_cast<std::size_t>(ItemCount()));
-    for (int i = 0; i < ItemCount(); ++i) {
-        if (!Items[i].Shown)
-            continue;
-        const AnsiString& name = Items[i].Name;
-        std::uint64_t prefix = 0;
-        for (std::size_t k = 0; k < 8; ++k)
-            prefix = (prefix << 8) | (k < name.size() ? rank[static_cast<unsigned char>(name[k])] : 0u);
-        shown.push_back({prefix, i});
-    }
-    // Names equal but for case keep their table order.
-    std::stable_sort(shown.begin(), shown.end(), [](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        return FoldedLess(Items[a.index].Name, Items[b.index].Name);
-    });
+    const std::vector<int> order = ListOrder(Items);
     QStringList lines;
-    lines.reserve(static_cast<qsizetype>(shown.size()));
-    for (const Entry& e : shown)
-        lines.push_back(AnsiToUnicode(Items[e.index].Name));
+    lines.reserve(static_cast<qsizetype>(order.size()));
+    for (const int index : order)
+        lines.push_back(AnsiToUnicode(Items[index].Name));
 
     m_filling = true;
     ItemList->setUpdatesEnabled(false);
@@ -115,18 +40,15 @@ void TIList::FillItemList()
 int TIList::FindItemByListIndex(int line)
 {
     SelectedLine = line;
-    int i = ItemCount() - 1;
     const QListWidgetItem* item = ItemList->item(line);
-    if (i < 0 || !item) {
+    if (ItemCount() == 0 || !item) {
         CurrentItem = 0;
         return 0;
     }
-    const AnsiString text = UnicodeToAnsi(item->text());
-    // From the end of the table: of several records with one name, the last one wins.
-    while (i > 0 && Items[i].Name != text)
-        --i;
-    CurrentItem = i;
-    return i;
+    // Of several records with one name, the last one wins; a name no record
+    // has maps to the first record.
+    CurrentItem = std::max(0, FindItemByName(Items, UnicodeToAnsi(item->text())));
+    return CurrentItem;
 }
 
 void TIList::ClearEditor()
@@ -213,7 +135,7 @@ void TIList::CommitFields()
     r.XPValue = XP->value();
     if (r.Name != before.Name || r.Source != before.Source || r.GPValue != before.GPValue
         || r.XPValue != before.XPValue)
-        m_changed = true;
+        SetTableChanged(true);
 }
 
 void TIList::INameChange()
@@ -264,7 +186,7 @@ void TIList::CommitDescription()
     TPackedDescription packed = PackDescription(lines);
     TItemRec& r = Items[CurrentItem];
     if (packed.Block != r.Desc)
-        m_changed = true;
+        SetTableChanged(true);
     r.Desc = std::move(packed.Block);
     Desc->document()->setModified(false);
     if (packed.Cut)
@@ -297,7 +219,7 @@ void TIList::AddItemClick()
         MessageBox::Error(this, QStringLiteral("The item list is full: it holds %1 items.").arg(MaxItems));
         return;
     }
-    m_changed = true;
+    SetTableChanged(true);
     RefreshItemList(0);
 }
 
@@ -317,7 +239,7 @@ void TIList::DeleteItemClick()
     if (!MessageBox::Confirm(this, question))
         return;
     Items.Delete(i);
-    m_changed = true;
+    SetTableChanged(true);
     RefreshItemList(0);
 }
 
@@ -329,12 +251,17 @@ void TIList::ItemIconClick()
     // when the editor is reloaded with the new kind.
     CommitFields();
     CommitDescription();
-    const TItemKind before = Items[CurrentItem].Kind;
+    int chosen = -1;
     {
         TChange change(this);
-        change.exec();
+        if (change.exec() == QDialog::Accepted)
+            chosen = change.ChosenKind();
     }
-    if (CurrentItem < ItemCount() && Items[CurrentItem].Kind != before)
-        m_changed = true;
+    if (chosen >= 0 && CurrentItem >= 0 && CurrentItem < ItemCount()) {
+        TItemRec& r = Items[CurrentItem];
+        if (r.Kind != static_cast<TItemKind>(chosen))
+            SetTableChanged(true);
+        r.Kind = static_cast<TItemKind>(chosen);
+    }
     ShowItem(FindItemByListIndex(SelectedLine));
 }

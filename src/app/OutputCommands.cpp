@@ -1,5 +1,4 @@
 // The main window's printing, text saving, About and help commands.
-#include "app/Startup.h"
 #include "app/TIList.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
@@ -9,20 +8,16 @@
 void TIList::PrnButtonClick(QObject* sender)
 {
     const int tag = sender ? sender->property("tag").toInt() : 0;
-    CreateHiddenWindows();
-    if (Form2) {
-        if (tag > 0)
-            Form2->OpenForPrinting();
-        else
-            Form2->OpenForSaving();
-    }
+    TForm2* dialog = OutputDialog();
+    if (tag > 0)
+        dialog->OpenForPrinting();
+    else
+        dialog->OpenForSaving();
     ResetStatus();
     repaint();
 }
 
 void TIList::BHelpClick(QObject* sender)
 {
-    CreateHiddenWindows();
-    if (FAbout)
-        FAbout->BHelpClick(sender);
+    AboutBox()->BHelpClick(sender);
 }

@@ -1,7 +1,6 @@
 // The main window's search and filter commands: the three text searches, the
 // two range searches, the Show Only box, the full-list restore on the status
 // bar and the quick search.
-#include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
@@ -97,9 +96,9 @@ void TIList::ConnectSearchControls()
 void TIList::NSearchClick(QObject* sender)
 {
     const int tag = sender ? sender->property("tag").toInt() : 0;
-    CreateHiddenWindows();
-    if (SearchWhat)
-        SearchWhat->exec();
+    TSearchWhat* dialog = SearchDialog();
+    if (dialog->exec() == QDialog::Accepted)
+        AcceptSearchText(UnicodeToAnsi(dialog->AcceptedText()));
     else
         CancelSearchText();
     // A cancelled search still refills the list, with every flag as it was.
@@ -110,7 +109,13 @@ void TIList::NSearchClick(QObject* sender)
 void TIList::XPSClick(QObject* sender)
 {
     const int tag = sender ? sender->property("tag").toInt() : 0;
-    OpenRangeSearch(tag == 0);
+    RangeIsXP = tag == 0;
+    TXGF* dialog = RangeDialog();
+    dialog->SetValueKind(RangeIsXP);
+    // The dialog has hidden itself when OK returns, so that the status bar
+    // can be seen during the search.
+    if (dialog->exec() == QDialog::Accepted)
+        SearchValueRange(Items, RangeIsXP, dialog->Minimum(), dialog->Maximum());
     RestoreIfNoneShown(Items);
     RefreshItemList(0);
 }

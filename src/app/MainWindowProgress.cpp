@@ -1,0 +1,19 @@
+#include "MainWindowProgress.h"
+
+#include "TIList.h"
+
+void MainWindowProgress::SetStatus(const QString& text)
+{
+    ::SetStatus(text);
+}
+
+void MainWindowProgress::StepProgress(int pos, int total)
+{
+    ::StepProgress(pos, total);
+}
+
+void MainWindowProgress::RestorePointer()
+{
+    if (IList)
+        IList->RestorePointer();
+}

@@ -1,0 +1,18 @@
+#include "ProgramState.h"
+
+#include "Catalogue.h"
+#include "search/Filters.h"
+#include "search/TextSearch.h"
+
+void ResetProgramState()
+{
+    Items.Clear();
+    CurrentItem = 0;
+    SelectedLine = 0;
+    EditorReady = false;
+    CurrentFileName.clear();
+    SetTableChanged(false);
+    SearchText.clear();
+    SearchAccepted = false;
+    RangeIsXP = false;
+}

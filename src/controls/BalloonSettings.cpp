@@ -1,0 +1,7 @@
+#include "BalloonSettings.h"
+
+TBalloonSettings& BalloonSettings()
+{
+    static TBalloonSettings settings;
+    return settings;
+}

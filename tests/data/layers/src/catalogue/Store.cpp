@@ -1,0 +1,4 @@
+// A core source that is clean itself; its header is not.
+#include "Store.h"
+
+#include <QString>
