@@ -64,6 +64,7 @@ private slots:
     void undoRedo_data();
     void undoRedo();
     void unchangedEditIsNoStep();
+    void editTypedInPlace();
     void manySteps();
     void changedFollowsTheSteps();
     void loadsCarryTheirFile();
@@ -119,8 +120,8 @@ void TestHistory::undoRedo()
     QCOMPARE(Names(table), after);
     QCOMPARE(history.Stack().count(), 1);
     const TItemTable done = Copy(table);
-    QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes.last().Index, shownAfterRedo);
+    // Whoever asked for the change shows it; undo and redo are told.
+    QCOMPARE(changes.size(), 0);
 
     history.Stack().undo();
     QVERIFY(table == before);
@@ -128,7 +129,7 @@ void TestHistory::undoRedo()
     history.Stack().redo();
     QVERIFY(table == done);
     QCOMPARE(changes.last().Index, shownAfterRedo);
-    QCOMPARE(changes.size(), 3);
+    QCOMPARE(changes.size(), 2);
 }
 
 void TestHistory::unchangedEditIsNoStep()
@@ -141,6 +142,25 @@ void TestHistory::unchangedEditIsNoStep()
     QCOMPARE(history.Stack().count(), 0);
     QVERIFY(!history.IsChanged());
     QVERIFY(table[0].Shown);
+}
+
+void TestHistory::editTypedInPlace()
+{
+    TItemTable table = Table({"Ring", "Wand"});
+    TListHistory history(table);
+    const TItemRec before = table[1];
+    table[1].Name = "Wand of Typing";
+    table[1].XPValue = 12345;
+    history.StoredEdit(1, before);
+    QCOMPARE(history.Stack().count(), 1);
+    QCOMPARE(table[1].Name, AnsiString("Wand of Typing"));
+    history.Stack().undo();
+    QCOMPARE(table[1], before);
+    history.Stack().redo();
+    QCOMPARE(table[1].XPValue, 12345);
+    // Typing that ends where it began is no step.
+    history.StoredEdit(1, table[1]);
+    QCOMPARE(history.Stack().count(), 1);
 }
 
 void TestHistory::manySteps()
@@ -211,12 +231,13 @@ void TestHistory::loadsCarryTheirFile()
     // A replacing load leaves a list that is what its file holds.
     QVERIFY(!history.IsChanged());
     QCOMPARE(history.File().Name, QStringLiteral("second.dat"));
-    QVERIFY(changes.last().FileChanged);
+    QVERIFY(changes.isEmpty());
     history.MergeItems(Table({"C"}), {QStringLiteral("third.dat"), {}});
     QCOMPARE(history.File().Name, QStringLiteral("third.dat"));
     QVERIFY(history.IsChanged());
 
     history.Stack().undo();
+    QVERIFY(changes.last().FileChanged);
     QCOMPARE(history.File().Name, QStringLiteral("second.dat"));
     QCOMPARE(Names(table), (QByteArrayList {"A", "B"}));
     QVERIFY(!history.IsChanged());

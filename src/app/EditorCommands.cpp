@@ -4,9 +4,11 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/ListHistory.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/TChange.h"
 #include "controls/SpinEdit.h"
+#include "files/RecoveryKeeper.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -54,6 +56,8 @@ int TIList::FindItemByListIndex(int line)
 void TIList::ClearEditor()
 {
     EditorReady = false;
+    m_editBefore.reset();
+    m_editIndex = -1;
     IName->clear();
     Page->clear();
     XP->setValue(0);
@@ -91,6 +95,9 @@ void TIList::ShowItem(int index)
         ItemIcon->setPixmap(KindIcons[r.Kind].pixmap(32, 32));
     else
         ItemIcon->clear(); // a kind the program does not know has no icon
+    // What an edit of this record starts from, for its step in the history.
+    m_editBefore = r;
+    m_editIndex = index;
     EditorReady = true;
 }
 
@@ -118,6 +125,7 @@ void TIList::ItemLClick()
     const int line = ItemList->currentRow();
     if (line < 0 || line >= ItemList->count())
         return;
+    StoreEdit();
     ShowItem(FindItemByListIndex(line));
 }
 
@@ -135,7 +143,7 @@ void TIList::CommitFields()
     r.XPValue = XP->value();
     if (r.Name != before.Name || r.Source != before.Source || r.GPValue != before.GPValue
         || r.XPValue != before.XPValue)
-        SetTableChanged(true);
+        SetEditPending(true);
 }
 
 void TIList::INameChange()
@@ -143,6 +151,7 @@ void TIList::INameChange()
     if (!EditorReady)
         return;
     CommitFields();
+    ListChanged();
 }
 
 QStringList TIList::MemoDisplayLines() const
@@ -186,7 +195,7 @@ void TIList::CommitDescription()
     TPackedDescription packed = PackDescription(lines);
     TItemRec& r = Items[CurrentItem];
     if (packed.Block != r.Desc)
-        SetTableChanged(true);
+        SetEditPending(true);
     r.Desc = std::move(packed.Block);
     Desc->document()->setModified(false);
     if (packed.Cut)
@@ -200,8 +209,7 @@ void TIList::INameExit()
 {
     if (!EditorReady)
         return;
-    CommitFields();
-    CommitDescription();
+    StoreEdit();
     RefreshItemList(0);
 }
 
@@ -212,19 +220,21 @@ void TIList::AddItemClick()
         MessageBox::Error(this, QStringLiteral("An empty item alread exists, use it first before creating a new one."));
         return;
     }
+    StoreEdit();
     TItemRec item;
     item.Kind = NewItemKind;
     item.Shown = true;
-    if (!Items.Append(item)) {
+    if (!ProgramHistory().AddItem(item)) {
         MessageBox::Error(this, QStringLiteral("The item list is full: it holds %1 items.").arg(MaxItems));
         return;
     }
-    SetTableChanged(true);
+    ListChanged();
     RefreshItemList(0);
 }
 
 void TIList::DeleteItemClick()
 {
+    StoreEdit();
     if (ItemCount() <= 1) {
         MessageBox::Error(this, QStringLiteral("Cannot delete last item"));
         return;
@@ -238,8 +248,8 @@ void TIList::DeleteItemClick()
     const QString question = QStringLiteral("Delet Item \"") + AnsiToUnicode(Items[i].Name) + QStringLiteral("\" ?");
     if (!MessageBox::Confirm(this, question))
         return;
-    Items.Delete(i);
-    SetTableChanged(true);
+    ProgramHistory().DeleteItem(i);
+    ListChanged();
     RefreshItemList(0);
 }
 
@@ -248,9 +258,8 @@ void TIList::ItemIconClick()
     if (!EditorReady || ItemCount() == 0)
         return;
     // What the editor holds is taken first, so that nothing typed is lost
-    // when the editor is reloaded with the new kind.
-    CommitFields();
-    CommitDescription();
+    // when the editor is reloaded with the new kind: a step of its own.
+    StoreEdit();
     int chosen = -1;
     {
         TChange change(this);
@@ -258,10 +267,10 @@ void TIList::ItemIconClick()
             chosen = change.ChosenKind();
     }
     if (chosen >= 0 && CurrentItem >= 0 && CurrentItem < ItemCount()) {
-        TItemRec& r = Items[CurrentItem];
-        if (r.Kind != static_cast<TItemKind>(chosen))
-            SetTableChanged(true);
-        r.Kind = static_cast<TItemKind>(chosen);
+        TItemRec changed = Items[CurrentItem];
+        changed.Kind = static_cast<TItemKind>(chosen);
+        ProgramHistory().StoreItem(CurrentItem, changed);
+        ListChanged();
     }
     ShowItem(FindItemByListIndex(SelectedLine));
 }

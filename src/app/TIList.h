@@ -7,9 +7,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
+class QAction;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -17,7 +21,12 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+struct TDataReadResult;
+struct TListChange;
 class TFAbout;
+class TFileLock;
+class TItemTable;
+class TRecoveryKeeper;
 class TForm2;
 class TSearchWhat;
 class TSpinEdit;
@@ -102,6 +111,29 @@ public:
     // Commits the description memo, when the user changed it.
     void CommitDescription();
 
+    // Takes what the editor holds into its record and, when that changed the
+    // record, makes it one step of the list's history.
+    void StoreEdit();
+
+    // Undo and redo (Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y), HistoryCommands.cpp.
+    void UndoClick();
+    void RedoClick();
+    QAction* UndoAction() const { return m_undoAction; }
+    QAction* RedoAction() const { return m_redoAction; }
+    // Shows what an undo or redo changed: the record concerned selected.
+    void ShowChange(const TListChange& change);
+    // Keeps the recovery copy and the file's lock in step with the list.
+    void ListChanged();
+    // The list as the user sees it, the description being typed included.
+    TItemTable RecoverySnapshot() const;
+    TRecoveryKeeper& Recovery() { return *m_recovery; }
+    TFileLock& FileLock() { return *m_lock; }
+    // Before a data file's items join the list: true when it looks like a
+    // catalogue or the user wants its items anyway.
+    bool AcceptDataRead(const TDataReadResult& result, const QString& path);
+    // Tells the user when another running program holds `path` with unsaved changes.
+    void NoticeFileInUse(const QString& path);
+
     // The status bar.
     void SetStatus(const QString& text);
     void StepProgress(int pos, int total);
@@ -167,6 +199,18 @@ private:
     QPointer<TForm2> m_form2;
     QPointer<TFAbout> m_about;
     QString m_readmeText;
+
+    void CreateHistoryActions();
+    // An undo or redo key in an editor box with nothing of its own to undo
+    // or redo: the list's history has it.
+    bool IsUndoKeyForTheList(QObject* watched, const QKeyEvent* key) const;
+    // The record the editor shows, as it was when shown or last stored.
+    std::optional<TItemRec> m_editBefore;
+    int m_editIndex = -1;
+    std::unique_ptr<TRecoveryKeeper> m_recovery;
+    std::unique_ptr<TFileLock> m_lock;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
 
     bool m_filling = false;
     bool m_busy = false;

@@ -1,5 +1,7 @@
 #include "ListHistory.h"
 
+#include "Catalogue.h"
+
 #include <QUndoCommand>
 
 #include <memory>
@@ -185,14 +187,25 @@ void TListHistory::StoreItem(int index, const TItemRec& after)
     compared.Shown = before.Shown;
     if (compared == before)
         return;
-    m_stack.push(new TStoreStep(*this, index, before, after));
+    Push(new TStoreStep(*this, index, before, after));
+}
+
+void TListHistory::StoredEdit(int index, const TItemRec& before)
+{
+    if (index < 0 || index >= m_table.Count())
+        return;
+    TItemRec compared = before;
+    compared.Shown = m_table[index].Shown;
+    if (compared == m_table[index])
+        return;
+    Push(new TStoreStep(*this, index, before, m_table[index]));
 }
 
 bool TListHistory::AddItem(const TItemRec& item)
 {
     if (m_table.IsFull())
         return false;
-    m_stack.push(new TAddStep(*this, m_table.Count(), item));
+    Push(new TAddStep(*this, m_table.Count(), item));
     return true;
 }
 
@@ -200,17 +213,17 @@ void TListHistory::DeleteItem(int index)
 {
     if (index < 0 || index >= m_table.Count())
         return;
-    m_stack.push(new TDeleteStep(*this, index));
+    Push(new TDeleteStep(*this, index));
 }
 
 void TListHistory::MergeItems(TItemTable added, const TListFile& file)
 {
-    m_stack.push(new TMergeStep(*this, std::move(added), file));
+    Push(new TMergeStep(*this, std::move(added), file));
 }
 
 void TListHistory::ReplaceList(TItemTable list, const TListFile& file)
 {
-    m_stack.push(new TReplaceStep(*this, std::move(list), file));
+    Push(new TReplaceStep(*this, std::move(list), file));
     m_stack.setClean();
 }
 
@@ -227,13 +240,29 @@ void TListHistory::Reset(const TListFile& file)
     m_stack.setClean();
 }
 
+void TListHistory::Push(QUndoCommand* step)
+{
+    // The first redo makes the change asked for: the caller shows it.
+    m_pushing = true;
+    m_stack.push(step);
+    m_pushing = false;
+}
+
 void TListHistory::Changed(const TListChange& change)
 {
-    if (m_onChange)
+    if (m_onChange && !m_pushing)
         m_onChange(change);
 }
 
 void TListHistory::SetFile(const TListFile& file)
 {
     m_file = file;
+}
+
+TListHistory& ProgramHistory()
+{
+    // Never destroyed: its steps hold records, which must not outlive the
+    // record allocator at the program's end.
+    static TListHistory* const history = new TListHistory(Items);
+    return *history;
 }

@@ -26,7 +26,8 @@ struct TListChange
 // Every change to the item list, as steps that can be undone and redone. The
 // window asks for a change here instead of making it: each call makes the
 // change and records it as one step. The stack's clean state is "not changed
-// since loaded or saved".
+// since loaded or saved". The change callback tells of undo and redo only:
+// whoever asks for a change shows its outcome.
 class TListHistory
 {
 public:
@@ -44,6 +45,9 @@ public:
     // A stored edit (name, values, kind, description, source): the record at
     // `index` becomes `after`. Nothing is recorded when nothing differs.
     void StoreItem(int index, const TItemRec& after);
+    // The same, for an edit the record already holds (typed in place): the
+    // step goes from `before` to the record as it is.
+    void StoredEdit(int index, const TItemRec& before);
     // Appends a record; false when the table is full.
     bool AddItem(const TItemRec& item);
     void DeleteItem(int index);
@@ -63,6 +67,7 @@ public:
 
 private:
     friend class THistoryStep;
+    void Push(QUndoCommand* step);
     void Changed(const TListChange& change);
     void SetFile(const TListFile& file);
 
@@ -70,4 +75,8 @@ private:
     QUndoStack m_stack;
     TListFile m_file;
     std::function<void(const TListChange&)> m_onChange;
+    bool m_pushing = false;
 };
+
+// The program's history, over Items.
+TListHistory& ProgramHistory();
