@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "CrashRecovery.h"
 #include "MainWindowProgress.h"
 #include "TIList.h"
 #include "catalogue/Catalogue.h"
@@ -157,6 +158,19 @@ int RunStartup()
         return 1;
     }
     SetFirstShow(true);
+
+    QString iconError;
+    if (RestoreAfterCrash(&iconError)) {
+        OpenMainWindow();
+        const int code = QApplication::exec();
+        DestroyWindows();
+        return code;
+    }
+    if (!iconError.isEmpty()) {
+        MessageBox::ApplicationError(iconError);
+        DestroyWindows();
+        return 1;
+    }
 
     const TLoadOutcome load = ShowLoadDialog();
     if (!load.error.isEmpty()) {

@@ -4,7 +4,10 @@
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ListHistory.h"
 #include "files/DataFile.h"
+#include "files/FileLock.h"
+#include "files/RecoveryCopy.h"
 #include "files/TextFile.h"
 #include "controls/Balloon.h"
 #include "Pictures.h"
@@ -144,9 +147,17 @@ void TLoad::BitBtn4Click()
 void TLoad::OpenChosenFile()
 {
     CurrentFileName = FileName->text();
+    if (const std::int64_t pid = TFileLock(RecoveryFolder()).HolderOf(CurrentFileName))
+        MessageBox::Ask(this, QStringLiteral("Confirm"), FileInUseMessage(CurrentFileName, pid), QMessageBox::Ok,
+                        QMessageBox::Ok);
     if (FileTypeIndex() == 0) {
         TItemTable fresh;
         const TDataReadResult result = ReadDataFileInto(CurrentFileName, fresh);
+        if (!result.Error && !LooksLikeDataFile(result)
+            && MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(CurrentFileName, result),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+            return; // the dialog stays, the table stays empty
         if (!ReportDataRead(result, CurrentFileName))
             return; // the dialog stays, the table stays empty
         Items.Swap(fresh);
@@ -165,6 +176,8 @@ void TLoad::OpenChosenFile()
         ReportTextRead(result);
         Items.Swap(fresh);
     }
+    // The file as it was read, for the check before a save over it.
+    ProgramHistory().Reset({CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
     SetTableChanged(false);
     accept();
 }
