@@ -27,9 +27,9 @@ bool RestoreAfterCrash(QString* error)
             orphan.Keep();
             continue;
         }
-        const QMessageBox::StandardButton restore =
-            MessageBox::Ask(nullptr, ProgramCaption(), RestoreQuestion(read.Info), QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::Yes);
+        const QMessageBox::StandardButton restore
+            = MessageBox::Ask(nullptr, ProgramCaption(), RestoreQuestion(read.Info), QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Yes);
         if (restore != QMessageBox::Yes) {
             if (MessageBox::Ask(nullptr, ProgramCaption(), KeepCopyQuestion(), QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::No)

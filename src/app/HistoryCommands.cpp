@@ -104,7 +104,8 @@ void TIList::RedoClick()
 
 void TIList::ShowChange(const TListChange& change)
 {
-    if (change.FileChanged)
+    // A list that came from no file (a new one) keeps the name proposed for it.
+    if (change.FileChanged && !ProgramHistory().File().Name.isEmpty())
         CurrentFileName = ProgramHistory().File().Name;
     FillItemList();
     const int index = change.Index;

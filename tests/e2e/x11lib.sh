@@ -5,6 +5,7 @@
 # of another program is offered to the program under test.
 if [ -z "${HOARDEX_E2E_KEEP_STATE:-}" ]; then
     XDG_STATE_HOME=$(mktemp -d)
+    chmod 1777 "$XDG_STATE_HOME" # the installed program runs as another user
     export XDG_STATE_HOME
 fi
 
