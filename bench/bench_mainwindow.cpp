@@ -1,6 +1,8 @@
 // Opening a full table into the main window (reading the data file plus the
 // first refill of the list) against filling a bare sorted QListWidget with the
-// same 2000 names, in the same run, on the offscreen platform.
+// same 2000 names, in the same run, on the offscreen platform. And typing in
+// the editor over a full table with the recovery copy kept against typing
+// with it off.
 #include "BenchItems.h"
 
 #include "app/Startup.h"
@@ -8,12 +10,17 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "files/DataFile.h"
+#include "files/RecoveryCopy.h"
+#include "files/RecoveryKeeper.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -38,6 +45,8 @@ struct TFixture
             std::abort();
         for (int i = 0; i < table.Count(); ++i)
             names.push_back(AnsiToUnicode(table[i].Name));
+        // The window's recovery copies go to a folder of the run's own.
+        SetRecoveryFolder(dir.filePath(QStringLiteral("state")));
         window = std::make_unique<TIList>();
         IList = window.get();
         window->show();
@@ -83,6 +92,56 @@ void BM_FillBareSortedList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillBareSortedList)->Unit(benchmark::kMillisecond);
+
+// Types a line into the description of a full table's first item, key by
+// key, letting the window handle its events after each key as it does for a
+// typist. With recovery on, the copy's delay is cut to 20 ms, so that copies
+// are taken and written many times during the run (at the program's two
+// seconds, steady typing would meet only one every ten seconds).
+void TypeInEditor(benchmark::State& state, bool recovery)
+{
+    TFixture& f = Fixture();
+    if (ItemCount() != MaxItems) {
+        FreeAllItems();
+        CurrentFileName = f.path;
+        if (!ReadDataFile())
+            state.SkipWithError("the data file could not be read");
+        f.window->RefreshItemList(0);
+    }
+    TRecoveryKeeper& keeper = f.window->Recovery();
+    keeper.SetEnabled(recovery);
+    keeper.SetDelay(20);
+    const QString text = QStringLiteral("The wearer hears every lie told within ten feet, ");
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.window->ShowItem(CurrentItem); // the description as stored, each time
+        state.ResumeTiming();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(f.window->Desc, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(f.window->Desc, &release);
+            QApplication::processEvents();
+        }
+    }
+    // Measured only what was meant: with recovery on, copies were written.
+    if (recovery && !QFile::exists(keeper.Copy().Path()))
+        state.SkipWithError("no recovery copy was written while typing");
+    keeper.Flush();
+    keeper.SetEnabled(false);
+}
+
+void BM_TypeRecoveryOn(benchmark::State& state)
+{
+    TypeInEditor(state, true);
+}
+BENCHMARK(BM_TypeRecoveryOn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TypeRecoveryOff(benchmark::State& state)
+{
+    TypeInEditor(state, false);
+}
+BENCHMARK(BM_TypeRecoveryOff)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
