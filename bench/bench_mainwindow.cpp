@@ -95,9 +95,9 @@ BENCHMARK(BM_FillBareSortedList)->Unit(benchmark::kMillisecond);
 
 // Types a line into the description of a full table's first item, key by
 // key, letting the window handle its events after each key as it does for a
-// typist. With recovery on, the copy's delay is cut to 20 ms, so that copies
-// are taken and written many times during the run (at the program's two
-// seconds, steady typing would meet only one every ten seconds).
+// typist. With recovery on, the copy's delay is cut to 20 ms, so that steady
+// typing meets a copy every 100 ms, a hundred times as often as with the
+// program's two seconds (one every ten seconds).
 void TypeInEditor(benchmark::State& state, bool recovery)
 {
     TFixture& f = Fixture();
@@ -111,7 +111,8 @@ void TypeInEditor(benchmark::State& state, bool recovery)
     TRecoveryKeeper& keeper = f.window->Recovery();
     keeper.SetEnabled(recovery);
     keeper.SetDelay(20);
-    const QString text = QStringLiteral("The wearer hears every lie told within ten feet, ");
+    const QString text = QStringLiteral("The wearer hears every lie told within ten feet, and every one of them "
+                                        "in the liar's own voice, which makes dinner parties long and quiet.");
     for (auto _ : state) {
         state.PauseTiming();
         f.window->ShowItem(CurrentItem); // the description as stored, each time
@@ -124,8 +125,11 @@ void TypeInEditor(benchmark::State& state, bool recovery)
             QApplication::processEvents();
         }
     }
-    // Measured only what was meant: with recovery on, copies were written.
-    if (recovery && !QFile::exists(keeper.Copy().Path()))
+    // Measured only what was meant: with recovery on, copies were written
+    // (the last one may still be on its way) once the typing went on long
+    // enough for one.
+    keeper.Copy().Wait();
+    if (recovery && state.iterations() >= 10 && !QFile::exists(keeper.Copy().Path()))
         state.SkipWithError("no recovery copy was written while typing");
     keeper.Flush();
     keeper.SetEnabled(false);
