@@ -252,10 +252,14 @@ TItemTable SnapshotOf(const TItemTable& table)
 void TRecoveryCopy::Write(TItemTable snapshot, TRecoveryInfo info)
 {
     std::optional<TPending> replaced;
+    std::optional<TPending> written;
     {
         std::lock_guard guard(m_mutex);
-        // A waiting snapshot that was never written is let go after the lock.
+        // A waiting snapshot that was never written, and the last one written,
+        // are let go here, after the lock: records go back to the allocator
+        // of the thread that made them, which reuses them.
         replaced = std::exchange(m_pending, TPending {std::move(snapshot), std::move(info)});
+        written = std::exchange(m_written, std::nullopt);
     }
     m_changed.notify_all();
 }
@@ -283,8 +287,9 @@ void TRecoveryCopy::Run()
         m_busy = true;
         guard.unlock();
         const TIoError error = WriteNow(*pending);
-        pending.reset(); // the records go back on this thread, outside the lock
         guard.lock();
+        // Released by the thread that made the records (Write, or the end).
+        m_written = std::move(pending);
         m_busy = false;
         m_lastError = error;
         m_changed.notify_all();

@@ -135,6 +135,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<TPending> m_pending;
+    std::optional<TPending> m_written; // kept for the writing side to release
+
     bool m_busy = false;
     bool m_stop = false;
     TIoError m_lastError;
