@@ -13,6 +13,7 @@
 #include "catalogue/Description.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/ProgramState.h"
+#include "catalogue/TChange.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
@@ -222,6 +223,22 @@ void TestUndo::undoRedo_data()
         IList->ItemList->setFocus();
     }) << QStringLiteral("Basalt")
                                  << QStringLiteral("Zircon") << true;
+    QTest::newRow("kind change") << TUiChange([](const QString&) {
+        ClickLine(0);
+        ModalDriver driver([](QWidget* modal) {
+            auto* change = qobject_cast<TChange*>(modal);
+            if (!change || !QTest::qWaitForWindowActive(change))
+                return;
+            QListWidget* list = change->ItemKindList;
+            list->scrollToItem(list->item(14));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(14)).center());
+        });
+        QTest::mouseClick(IList->ItemIcon, Qt::LeftButton);
+        QTRY_VERIFY(driver.seen());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(int(Items[1].Kind), 14);
+    }) << QStringLiteral("Amber") << QStringLiteral("Amber")
+                                 << true;
     QTest::newRow("add") << TUiChange([](const QString&) { QTest::mouseClick(IList->AddItem, Qt::LeftButton); })
                          << QStringLiteral("Basalt") << QString() << true;
     QTest::newRow("delete") << TUiChange([](const QString&) {
@@ -263,6 +280,10 @@ void TestUndo::undoRedo()
     const TItemTable done = Copy(Items);
     const QStringList linesDone = ListLines();
     const QString fileDone = CurrentFileName;
+    // The keys reach a window that is active again after any dialog (the
+    // offscreen platform has no window manager to give it back).
+    IList->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
 
     Undo();
     QVERIFY(Items == before);
