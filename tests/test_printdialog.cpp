@@ -193,6 +193,8 @@ private slots:
     void cancelLeavesEverything();
     void printToPdf();
     void printBreaksLongName();
+    void printKeepsWordsWhole_data();
+    void printKeepsWordsWhole();
     void printFailureReported_data();
     void printFailureReported();
     void noPrinterOffersPdf_data();
@@ -959,6 +961,49 @@ void TestPrintDialog::printBreaksLongName()
     QVERIFY2(pieces.size() >= 2, qPrintable(text));
     QCOMPARE(pieces.join(QString()), name);
     QVERIFY(text.contains(QStringLiteral("Book")));
+}
+
+void TestPrintDialog::printKeepsWordsWhole_data()
+{
+    QTest::addColumn<int>("shift"); // moves the word lengths along, so the breaks fall elsewhere
+
+    QTest::newRow("words 1") << 1;
+    QTest::newRow("words 2") << 2;
+    QTest::newRow("words 3") << 3;
+    QTest::newRow("words 4") << 4;
+}
+
+void TestPrintDialog::printKeepsWordsWhole()
+{
+    QFETCH(int, shift);
+
+    // One description line (at most 255 characters) about twice as wide as
+    // the page, of words of many lengths.
+    QStringList words;
+    for (int i = 0; words.join(QLatin1Char(' ')).size() < 240; ++i)
+        words.push_back(QString(1 + (i * 7 + shift) % 11, QLatin1Char(static_cast<char>('a' + i % 26))));
+    const QString line = words.join(QLatin1Char(' '));
+    ShowTable({{QStringLiteral("Scroll of Many Words"), 12, {line}}});
+    const QString pdf = WorkFile(QStringLiteral("words.pdf"));
+    SetPrinterOutputForTest(pdf);
+    RunDialog(
+        IList->PrnButton, [] {}, [] { return Form2->BCurrent; });
+    const QString text = PdfText(pdf);
+    QStringList printed;
+    bool inDescription = false;
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        const QString t = l.simplified();
+        if (t.startsWith(QLatin1String("Page/Source:"))) {
+            inDescription = true;
+            continue;
+        }
+        if (inDescription && !t.isEmpty())
+            printed.push_back(t);
+    }
+    // On two lines or more, each broken between two words: put back together
+    // with one blank at each break, they give the line as stored.
+    QVERIFY2(printed.size() >= 2, qPrintable(text));
+    QCOMPARE(printed.join(QLatin1Char(' ')), line);
 }
 
 void TestPrintDialog::printFailureReported_data()

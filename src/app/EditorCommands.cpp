@@ -23,7 +23,8 @@
 
 void TIList::FillItemList()
 {
-    const std::vector<int> order = ListOrder(Items);
+    std::vector<int> order = ListOrder(Items);
+    SortByValue(order, Items, m_sortKey);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(order.size()));
     for (const int index : order)

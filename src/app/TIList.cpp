@@ -382,6 +382,8 @@ void TIList::CreateControls()
     connect(BAbout, &QPushButton::clicked, this, [this] { BHelpClick(BAbout); });
     // The item window.
     connect(ItemList, &QListWidget::itemDoubleClicked, this, [this] { ItemLDblClick(); });
+    // The list's context menu.
+    ConnectListMenu();
 }
 
 void TIList::FormResize()

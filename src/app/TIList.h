@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/ItemRec.h"
+#include "catalogue/ValueOrder.h"
 #include "controls/Label3D.h" // the captions' class
 
 #include <QPointer>
@@ -15,8 +16,10 @@ class QComboBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QActionGroup;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -28,6 +31,7 @@ class TFileLock;
 class TItemTable;
 class TRecoveryKeeper;
 class TForm2;
+class THoardDialog;
 class TSearchWhat;
 class TSpinEdit;
 class TXGF;
@@ -163,6 +167,23 @@ public:
     // BHelp (tag 0) shows the readme, BAbout (tag 1) the About box.
     void BHelpClick(QObject* sender);
 
+    // The item list's context menu (ListMenuCommands.cpp): roll a hoard, the
+    // three orders, the item window, output of the listed items, the full list.
+    QMenu* ListMenu();
+    // Shows the menu for a right click at pos (in the list's viewport), which
+    // makes the line there current first, or for the menu key, at the
+    // current line.
+    void ListMenuRequested(const QPoint& pos, bool byKeyboard);
+    // The roll dialog on the listed items; "Show only these" lists the picks.
+    void RollHoardClick();
+    THoardDialog* HoardDialog();
+    // The list's order, kept until another is chosen.
+    void SetSortKey(TSortKey key);
+    TSortKey SortKey() const { return m_sortKey; }
+    // The print/save dialog for the listed items alone.
+    void PrintListedClick();
+    void ConnectListMenu();
+
     // The item window (ItemWindowCommands.cpp).
     // A double-click on a list line opens its item in a window of its own.
     void ItemLDblClick();
@@ -198,6 +219,9 @@ private:
     QPointer<TXGF> m_xgf;
     QPointer<TForm2> m_form2;
     QPointer<TFAbout> m_about;
+    QPointer<THoardDialog> m_hoardDialog;
+    QMenu* m_listMenu = nullptr;
+    TSortKey m_sortKey = TSortKey::Name;
     QString m_readmeText;
 
     void CreateHistoryActions();

@@ -8,6 +8,7 @@
 #include "output/ItemText.h"
 #include "output/TextOutFile.h"
 #include "search/Filters.h"
+#include "search/HoardRoll.h"
 #include "search/TextSearch.h"
 
 #include <QString>
@@ -24,7 +25,9 @@ constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt] FILE\
                               "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt] FILE\n"
                               "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt] FILE\n"
                               "       hoardex-tool kind CODE [--format dat|txt] FILE\n"
-                              "       hoardex-tool export [--lines N] [--append] [--format dat|txt] IN OUT\n";
+                              "       hoardex-tool export [--lines N] [--append] [--format dat|txt] IN OUT\n"
+                              "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] "
+                              "[--format dat|txt] FILE\n";
 
 class StreamNotifier final : public Notifier
 {
@@ -268,6 +271,59 @@ int Export(const Options& o, std::FILE*)
     return 0;
 }
 
+// Where a command's report goes (standard error), for the commands that
+// report more than errors.
+std::FILE* g_report = stderr;
+
+// roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] FILE: a hoard
+// rolled from the file's items (or those of kind CODE, 17 for all), printed
+// in the order drawn; the count, total and seed on standard error, so that
+// the same roll can be made again.
+int Roll(const Options& o, std::FILE* out)
+{
+    const bool xp = o.flags.contains("--xp");
+    const bool gp = o.flags.contains("--gp");
+    const std::optional<std::int32_t> budget = ParseInt32(o.positional[0]);
+    if (xp == gp || !budget)
+        return 2;
+    THoardRequest request;
+    request.Field = xp ? TValueField::XP : TValueField::GP;
+    request.Budget = *budget;
+    if (const auto it = o.values.find("--count"); it != o.values.end()) {
+        const std::optional<std::int32_t> count = ParseInt32(it->second);
+        if (!count || *count < 0)
+            return 2;
+        request.Count = *count;
+    }
+    if (const auto it = o.values.find("--seed"); it != o.values.end()) {
+        const std::string& text = it->second;
+        const char* end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, request.Seed);
+        if (text.empty() || ec != std::errc() || ptr != end)
+            return 2;
+    } else {
+        request.Seed = FreshHoardSeed();
+    }
+    std::optional<std::int32_t> kind;
+    if (const auto it = o.values.find("--kind"); it != o.values.end()) {
+        kind = ParseInt32(it->second);
+        if (!kind || *kind < 0 || *kind > KindCount)
+            return 2;
+    }
+    TItemTable table;
+    if (!LoadTable(o.positional[1], o.format, table))
+        return 1;
+    // Exactly the items of the kind: no restore when there are none.
+    if (kind && *kind < KindCount)
+        for (int i = 0; i < table.Count(); ++i)
+            table[i].Shown = table[i].Kind == *kind;
+    const THoard hoard = RollHoard(table, request);
+    for (const int i : hoard.Picks)
+        std::fprintf(out, "%s\n", ItemToJsonLine(table[i]).c_str());
+    std::fprintf(g_report, "%s\n", HoardSummary(hoard, request).c_str());
+    return 0;
+}
+
 struct Command
 {
     CommandSpec syntax;
@@ -283,6 +339,7 @@ const std::map<std::string, Command>& Commands()
         {"range", {{{"--xp", "--gp"}, {}, 3}, Range}},
         {"kind", {{{}, {}, 2}, Kind}},
         {"export", {{{"--append"}, {"--lines"}, 2}, Export}},
+        {"roll", {{{"--gp", "--xp"}, {"--count", "--seed", "--kind"}, 2}, Roll}},
     };
     return commands;
 }
@@ -293,6 +350,7 @@ int RunToolCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
 {
     StreamNotifier notifier(err);
     ScopedNotifier scoped(&notifier);
+    g_report = err;
     if (args.empty()) {
         std::fputs(Usage, err);
         return 2;
