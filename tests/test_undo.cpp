@@ -14,6 +14,7 @@
 #include "catalogue/ListHistory.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/TChange.h"
+#include "catalogue/ValueOrder.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
@@ -133,6 +134,7 @@ private slots:
 
     void undoRedo_data();
     void undoRedo();
+    void undoInAValueOrder();
     void typingUndoneInItsBoxFirst();
     void manySteps();
     void undoToTheSavedList();
@@ -307,6 +309,23 @@ void TestUndo::undoRedo()
     PressInList(Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(Items == done);
     QCOMPARE(IList->Current->text(), QString::number(IList->ItemList->count()));
+}
+
+void TestUndo::undoInAValueOrder()
+{
+    // GP values 300, 600, 900: by GP the list reads Basalt, Amber, Coral.
+    ShowTable({QStringLiteral("Coral"), QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    IList->SetSortKey(TSortKey::GP);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Basalt"), QStringLiteral("Amber"), QStringLiteral("Coral")}));
+    ClickLine(0);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 2);
+    Undo();
+    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Basalt"));
+    QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
 }
 
 void TestUndo::typingUndoneInItsBoxFirst()

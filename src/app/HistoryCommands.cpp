@@ -6,6 +6,7 @@
 #include "catalogue/Description.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/ListOrder.h"
+#include "catalogue/ValueOrder.h"
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
@@ -115,7 +116,8 @@ void TIList::ShowChange(const TListChange& change)
     }
     // The record's line, when it is listed; a record a filter hides is
     // still shown in the editor.
-    const std::vector<int> order = ListOrder(Items);
+    std::vector<int> order = ListOrder(Items);
+    SortByValue(order, Items, m_sortKey); // the lines' order, as FillItemList makes it
     const auto at = std::find(order.begin(), order.end(), index);
     m_filling = true;
     if (at != order.end()) {
