@@ -22,6 +22,7 @@
 #include "files/FileLock.h"
 #include "files/RecoveryCopy.h"
 #include "files/RecoveryKeeper.h"
+#include "files/TLoad.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -142,6 +143,8 @@ private slots:
     void notACatalogue_data();
     void notACatalogue();
     void oneCutItemIsNoQuestion();
+    void loadDialogAsksToo_data();
+    void loadDialogAsksToo();
 
     void saveOverAChangedFile_data();
     void saveOverAChangedFile();
@@ -466,6 +469,41 @@ void TestUndo::oneCutItemIsNoQuestion()
     QVERIFY2(ShownTexts().front().contains(QStringLiteral("ends in the middle of an item")),
              qPrintable(ShownTexts().front()));
     QCOMPARE(ItemCount(), 4);
+}
+
+void TestUndo::loadDialogAsksToo_data()
+{
+    QTest::addColumn<int>("answer"); // 0: none primed, the default
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("default") << 0 << false;
+    QTest::newRow("No") << int(QMessageBox::No) << false;
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+}
+
+// The load dialog at start-up asks the same before the first list is read,
+// and the file it opens is the one a later save is checked against.
+void TestUndo::loadDialogAsksToo()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+
+    DestroyWindows();
+    const QString path = Fixture("mostly_damaged.dat");
+    TLoad load;
+    load.FileName->setText(path);
+    load.SetFileTypeIndex(0);
+    if (answer)
+        MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    load.OpenChosenFile();
+    QCOMPARE(ShownTexts(),
+             QStringList {path
+                          + QStringLiteral(" does not look like a Hoardex data file (3 of 5 "
+                                           "items are damaged). Add its items anyway?")});
+    QCOMPARE(load.result(), opened ? int(QDialog::Accepted) : 0);
+    QCOMPARE(ItemCount(), opened ? 5 : 0);
+    QCOMPARE(ProgramHistory().File().Name, opened ? path : QString());
+    QCOMPARE(ProgramHistory().File().Print.Exists, opened);
 }
 
 void TestUndo::saveOverAChangedFile_data()
