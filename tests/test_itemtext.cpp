@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <string>
@@ -157,6 +159,8 @@ private slots:
     void outputFile();
     void openFailures_data();
     void openFailures();
+    void appendNeverWipesAFileItCannotOpen_data();
+    void appendNeverWipesAFileItCannotOpen();
     void fullDiskKeepsWhatWasWritten();
     void deviceFull();
     void streamBreaksLines_data();
@@ -357,6 +361,46 @@ void TestItemText::openFailures()
     // Nothing goes anywhere: a write to the unopened file fails too.
     QVERIFY(out.Write("x"));
     QCOMPARE(FileBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("keep"));
+}
+
+void TestItemText::appendNeverWipesAFileItCannotOpen_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("othersFile"); // owned by someone other than the user who saves
+
+    QTest::newRow("write-only file of the user's own") << 0200 << false;
+    QTest::newRow("another user's read-only file") << 0444 << true;
+    QTest::newRow("another user's private file") << 0600 << true;
+}
+
+void TestItemText::appendNeverWipesAFileItCannotOpen()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, othersFile);
+
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    const QString path = dir.filePath(QStringLiteral("Notes.IND"));
+    const QByteArray old("Old notes the game master keeps\r\n");
+    QVERIFY(WriteBytes(path, old));
+    const QByteArray native = QFile::encodeName(path);
+    const uid_t owner = othersFile ? (UnprivilegedUid() == 0 ? 1 : 0) : UnprivilegedUid();
+    if (owner != ::geteuid() && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QVERIFY(::chown(native.constData(), owner, static_cast<gid_t>(owner)) == 0);
+    QVERIFY(::chmod(native.constData(), static_cast<mode_t>(mode)) == 0);
+
+    const int code = AsUnprivilegedUser([&path] {
+        TTextOutFile out;
+        const TIoError error = OpenTextOutput(out, path, true);
+        if (!error)
+            WriteItemText(out, Item("Wipe", 0, 0, 0, "", {}), 1);
+        out.Close();
+        return error.Code;
+    });
+    QCOMPARE(code, 5); // "File access denied"
+    QVERIFY(::chmod(native.constData(), 0644) == 0);
+    QCOMPARE(FileBytes(path), old);
 }
 
 void TestItemText::fullDiskKeepsWhatWasWritten()

@@ -164,6 +164,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void saveCurrentAfterEdit();
 
     void dialogControls_data();
     void dialogControls();
@@ -281,6 +282,26 @@ void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>
     QVERIFY(driver.seen());
     QVERIFY(pressed);
     QTRY_VERIFY(!Form2->isVisible());
+}
+
+// Typed into the editor, then Save: the current item is the edited one, with
+// its new name, not the item the list shows first after sorting again.
+void TestPrintDialog::saveCurrentAfterEdit()
+{
+    ShowTable({{QStringLiteral("Bell")}, {QStringLiteral("Amulet")}, {QStringLiteral("Cloak")}});
+    QListWidget* list = IList->ItemList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
+    IList->IName->setFocus();
+    IList->IName->selectAll();
+    QTest::keyClicks(IList->IName, QStringLiteral("Zither"));
+    const QString path = WorkFile(QStringLiteral("Current.IND"));
+    RunDialog(
+        IList->SaveItems, [&] { Form2->ItemIndex->setText(path); }, [] { return Form2->BCurrent; });
+    const QByteArray saved = FileBytes(path);
+    QVERIFY2(saved.startsWith("Zither\r\n"), saved.constData());
+    QVERIFY(!saved.contains("Amulet"));
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Zither"));
 }
 
 void TestPrintDialog::dialogControls_data()
@@ -1048,9 +1069,9 @@ void TestPrintDialog::noPrinterOffersPdf_data()
     QTest::addColumn<bool>("fileChosen");
     QTest::addColumn<bool>("printed");
 
-    QTest::newRow("save as PDF") << int(QMessageBox::Save) << true << true;
-    QTest::newRow("file dialog cancelled") << int(QMessageBox::Save) << false << false;
-    QTest::newRow("declined") << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("save as PDF") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("file dialog cancelled") << int(QMessageBox::Yes) << false << false;
+    QTest::newRow("declined") << int(QMessageBox::No) << true << false;
 }
 
 void TestPrintDialog::noPrinterOffersPdf()
@@ -1070,12 +1091,13 @@ void TestPrintDialog::noPrinterOffersPdf()
 
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
-    QCOMPARE(box.kind, MessageBox::ErrorKind);
-    QCOMPARE(box.title, QStringLiteral("Error"));
+    // An offer: a question box with Yes and No, not an error.
+    QCOMPARE(box.kind, MessageBox::QuestionKind);
+    QCOMPARE(box.title, QStringLiteral("No Printer"));
     QVERIFY(box.text.startsWith(QStringLiteral("No printer is installed.")));
-    QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Cancel);
-    QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Save ? 1 : 0);
-    if (answer == QMessageBox::Save)
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Yes ? 1 : 0);
+    if (answer == QMessageBox::Yes)
         QCOMPARE(FileDialog::lastRequest().filters.constFirst(), QStringLiteral("PDF File (*.pdf)"));
     QCOMPARE(QFile::exists(pdf), printed);
     if (printed)

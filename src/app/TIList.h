@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <vector>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -108,6 +110,13 @@ public:
     int FindItemByListIndex(int line);
     void ShowItem(int index);
     void RefreshItemList(int line);
+    // Fills the list again keeping the view where it was, with the record at
+    // table index `item` selected at its new line and scrolled into view.
+    void RefreshKeepingItem(int item);
+    // Leaves the editor: stores what it holds, and when that changed the
+    // record, sorts the list again keeping `keep` (a table index, -1 for the
+    // record being edited) selected. Unchanged, the list stays as it is.
+    void LeaveEditor(int keep);
     // The lines of the description memo as it shows them, wrapped lines apart.
     QStringList MemoDisplayLines() const;
     // Commits name, values and source into the current record.
@@ -236,6 +245,15 @@ private:
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
 
+    // The record in the editor changed since the editor showed it.
+    bool m_edited = false;
+    // The focus went from the editor to the list with a mouse press on its
+    // way: the press says which item to keep, and the editor is left then.
+    bool m_leaveOnPress = false;
+    // The table index of the record on each list line.
+    std::vector<int> m_lineItems;
+    QWidget* m_listViewport = nullptr; // the list's viewport, whose presses are watched
+    bool m_pressTaken = false;         // the last press on it was taken by the window
     bool m_filling = false;
     bool m_busy = false;
     bool m_closing = false;

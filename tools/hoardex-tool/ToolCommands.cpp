@@ -4,6 +4,8 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
+#include "files/NativePath.h"
+#include "files/SafeFile.h"
 #include "files/TextFile.h"
 #include "output/ItemText.h"
 #include "output/TextOutFile.h"
@@ -17,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -27,7 +31,37 @@ constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt] FILE\
                               "       hoardex-tool kind CODE [--format dat|txt] FILE\n"
                               "       hoardex-tool export [--lines N] [--append] [--format dat|txt] IN OUT\n"
                               "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] "
-                              "[--format dat|txt] FILE\n";
+                              "[--format dat|txt] FILE\n"
+                              "       hoardex-tool --help\n"
+                              "A FILE or IN of - is read from standard input. Exit status: 0 done, 1 a file could not\n"
+                              "be read or written, 2 a usage error, 3 search, range or kind found nothing.\n";
+
+// The file the messages of the running step are about, as it was named.
+std::string g_messageFile;
+// What was wrong with the arguments, for the usage error.
+std::string g_usageProblem;
+
+int UsageError(std::string problem)
+{
+    g_usageProblem = std::move(problem);
+    return 2;
+}
+
+// Messages given while it lives name this file.
+class MessagesAbout
+{
+public:
+    explicit MessagesAbout(const std::string& file)
+        : m_previous(std::exchange(g_messageFile, file == "-" ? std::string("standard input") : file))
+    {
+    }
+    ~MessagesAbout() { g_messageFile = m_previous; }
+    MessagesAbout(const MessagesAbout&) = delete;
+    MessagesAbout& operator=(const MessagesAbout&) = delete;
+
+private:
+    std::string m_previous;
+};
 
 class StreamNotifier final : public Notifier
 {
@@ -36,10 +70,18 @@ public:
         : m_err(err)
     {
     }
-    void ErrorBox(const QString& text) override { std::fprintf(m_err, "%s\n", text.toUtf8().constData()); }
-    void IoErrorBox(const QString& message) override { std::fprintf(m_err, "%s.\n", message.toUtf8().constData()); }
+    void ErrorBox(const QString& text) override
+    {
+        std::fprintf(m_err, "%s%s\n", Prefix().c_str(), text.toUtf8().constData());
+    }
+    void IoErrorBox(const QString& message) override
+    {
+        std::fprintf(m_err, "%s%s.\n", Prefix().c_str(), message.toUtf8().constData());
+    }
 
 private:
+    static std::string Prefix() { return g_messageFile.empty() ? std::string() : g_messageFile + ": "; }
+
     std::FILE* m_err;
 };
 
@@ -82,61 +124,85 @@ bool Contains(const std::vector<std::string>& list, const std::string& s)
 std::optional<Options> Parse(const std::vector<std::string>& args, const CommandSpec& syntax)
 {
     Options o;
+    const auto wrong = [](std::string problem) {
+        UsageError(std::move(problem));
+        return std::nullopt;
+    };
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--format") {
             if (i + 1 >= args.size())
-                return std::nullopt;
+                return wrong("--format needs a value (dat or txt)");
             const std::string& f = args[++i];
             if (f == "dat")
                 o.format = Format::Dat;
             else if (f == "txt")
                 o.format = Format::Txt;
             else
-                return std::nullopt;
+                return wrong("unknown format '" + f + "' (dat or txt)");
         } else if (Contains(syntax.flags, a)) {
             o.flags[a] = true;
         } else if (Contains(syntax.withValue, a)) {
             if (i + 1 >= args.size())
-                return std::nullopt;
+                return wrong(a + " needs a value");
             o.values[a] = args[++i];
         } else if (a.size() > 2 && a.starts_with("--")) {
-            return std::nullopt;
+            return wrong("unknown option '" + a + "' for " + args[0]);
         } else {
             o.positional.push_back(a);
         }
     }
-    if (o.positional.size() != syntax.positionalCount)
-        return std::nullopt;
+    if (o.positional.size() > syntax.positionalCount)
+        return wrong("one argument too many for " + args[0] + ": '" + o.positional[syntax.positionalCount] + "'");
+    if (o.positional.size() < syntax.positionalCount)
+        return wrong(args[0] + " needs " + std::to_string(syntax.positionalCount) + " file or value argument(s), got "
+                     + std::to_string(o.positional.size()));
     return o;
 }
 
 bool IsTextName(const std::string& name)
 {
-    return QString::fromLocal8Bit(name).endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+    return PathFromNative(name).endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+}
+
+// A file name from the command line, byte for byte.
+QString PathArg(const std::string& arg)
+{
+    return PathFromNative(arg);
 }
 
 // Loads FILE into a fresh table exactly as the program would. False when the
 // file could not be read (the message has been given).
 bool LoadTable(const std::string& file, Format format, TItemTable& table)
 {
-    const QString path = QString::fromLocal8Bit(file);
+    const MessagesAbout about(file);
+    const QString path = PathArg(file);
     const bool text = format == Format::Txt || (format == Format::Auto && IsTextName(file));
+    // "-" is standard input, which may be a pipe; a named file must be a
+    // regular one. Either way the reading stops at the format's largest size.
+    TFileReader in;
+    if (file == "-")
+        in.OpenStandardInput(text ? MaxTextFileSize : MaxDataFileSize);
+    else
+        in.Open(path, text ? MaxTextFileSize : MaxDataFileSize);
     if (text) {
-        const TTextReadResult result = ReadTextFileInto(path, table);
+        const TTextReadResult result = ReadTextFileInto(in, table);
         if (result.Error) {
             Notify().IoErrorBox(result.Error.Message());
             return false;
         }
         ReportTextRead(result);
+        if (result.CutDescriptions > 0)
+            Notify().ErrorBox(CutDescriptionsMessage(result.CutDescriptions));
         return true;
     }
-    const TDataReadResult result = ReadDataFileInto(path, table);
+    const TDataReadResult result = ReadDataFileInto(in, table);
     // Read as it is, but said: the program would ask before adding it.
     if (!result.Error && !LooksLikeDataFile(result))
         Notify().ErrorBox(NotDataFileWarning(path, result));
     return ReportDataRead(result, path);
 }
+
 
 void PrintItems(const TItemTable& table, std::FILE* out, bool shownOnly)
 {
@@ -159,7 +225,8 @@ int Convert(const Options& o, std::FILE*)
     TItemTable table;
     if (!LoadTable(o.positional[0], o.format, table))
         return 1;
-    if (TIoError error = WriteDataFileFrom(table, QString::fromLocal8Bit(o.positional[1]))) {
+    const MessagesAbout about(o.positional[1]);
+    if (TIoError error = WriteDataFileFrom(table, PathArg(o.positional[1]))) {
         Notify().IoErrorBox(error.Message());
         return 1;
     }
@@ -191,16 +258,16 @@ int Search(const Options& o, std::FILE* out)
             ++chosen;
         }
     if (chosen != 1)
-        return 2;
+        return UsageError("search needs exactly one of --names, --descriptions and --both");
     TItemTable table;
     if (!LoadTable(o.positional[1], o.format, table))
         return 1;
     AcceptSearchText(UnicodeToAnsi(QString::fromLocal8Bit(o.positional[0])));
     if (SearchAccepted)
         RunTextSearch(table, *field, SearchText);
-    RestoreIfNoneShown(table);
+    const bool none = RestoreIfNoneShown(table);
     PrintItems(table, out, true);
-    return 0;
+    return none ? 3 : 0;
 }
 
 // range --xp|--gp MIN MAX FILE: the value range search, bounds included.
@@ -210,15 +277,17 @@ int Range(const Options& o, std::FILE* out)
     const bool gp = o.flags.contains("--gp");
     const std::optional<std::int32_t> min = ParseInt32(o.positional[0]);
     const std::optional<std::int32_t> max = ParseInt32(o.positional[1]);
-    if (xp == gp || !min || !max)
-        return 2;
+    if (xp == gp)
+        return UsageError("range needs exactly one of --xp and --gp");
+    if (!min || !max)
+        return UsageError("not a whole signed 32-bit number: '" + o.positional[min ? 1 : 0] + "'");
     TItemTable table;
     if (!LoadTable(o.positional[2], o.format, table))
         return 1;
     SearchValueRange(table, xp, *min, *max);
-    RestoreIfNoneShown(table);
+    const bool none = RestoreIfNoneShown(table);
     PrintItems(table, out, true);
-    return 0;
+    return none ? 3 : 0;
 }
 
 // kind CODE FILE: the Show Only filter; 17 is "All Items".
@@ -226,16 +295,21 @@ int Kind(const Options& o, std::FILE* out)
 {
     const std::optional<std::int32_t> code = ParseInt32(o.positional[0]);
     if (!code || *code < 0 || *code > KindCount)
-        return 2;
+        return UsageError("not a kind code (0.." + std::to_string(KindCount) + "): '" + o.positional[0] + "'");
     TItemTable table;
     if (!LoadTable(o.positional[1], o.format, table))
         return 1;
-    if (*code == KindCount)
+    bool none = false;
+    if (*code == KindCount) {
         ShowAllItems(table);
-    else
+    } else {
         ShowOnlyKind(table, *code);
+        none = true;
+        for (int i = 0; i < table.Count() && none; ++i)
+            none = table[i].Kind != *code;
+    }
     PrintItems(table, out, true);
-    return 0;
+    return none && table.Count() > 0 ? 3 : 0;
 }
 
 // export [--lines N] [--append] IN OUT: every item of IN saved as text to
@@ -247,14 +321,16 @@ int Export(const Options& o, std::FILE*)
     if (const auto it = o.values.find("--lines"); it != o.values.end()) {
         const std::optional<std::int32_t> n = ParseInt32(it->second);
         if (!n || *n < MinExtraLines || *n > MaxExtraLines)
-            return 2;
+            return UsageError("--lines takes " + std::to_string(MinExtraLines) + ".." + std::to_string(MaxExtraLines)
+                              + ", not '" + it->second + "'");
         lines = *n;
     }
     TItemTable table;
     if (!LoadTable(o.positional[0], o.format, table))
         return 1;
+    const MessagesAbout about(o.positional[1]);
     TTextOutFile file;
-    if (OpenTextOutput(file, QString::fromLocal8Bit(o.positional[1]), o.flags.contains("--append"))) {
+    if (OpenTextOutput(file, PathArg(o.positional[1]), o.flags.contains("--append"))) {
         Notify().ErrorBox(QStringLiteral("ERROR: Could not Create File."));
         return 1;
     }
@@ -351,22 +427,28 @@ int RunToolCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
     StreamNotifier notifier(err);
     ScopedNotifier scoped(&notifier);
     g_report = err;
-    if (args.empty()) {
+    g_messageFile.clear();
+    g_usageProblem.clear();
+    const auto usage = [err] {
         std::fputs(Usage, err);
+        if (!g_usageProblem.empty())
+            std::fprintf(err, "hoardex-tool: %s\n", g_usageProblem.c_str());
         return 2;
+    };
+    if (args.empty())
+        return UsageError("no command given"), usage();
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::fputs(Usage, out);
+        return 0;
     }
     const auto it = Commands().find(args[0]);
-    if (it == Commands().end()) {
-        std::fputs(Usage, err);
-        return 2;
-    }
+    if (it == Commands().end())
+        return UsageError("unknown command '" + args[0] + "'"), usage();
     const std::optional<Options> options = Parse(args, it->second.syntax);
-    if (!options) {
-        std::fputs(Usage, err);
-        return 2;
-    }
+    if (!options)
+        return usage();
     const int code = it->second.run(*options, out);
     if (code == 2)
-        std::fputs(Usage, err); // the command itself found its arguments wrong
+        usage(); // the command itself found its arguments wrong
     return code;
 }
