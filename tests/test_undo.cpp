@@ -300,12 +300,14 @@ void TestUndo::undoRedo()
     // Back to the list as it was opened; undoing a replacing load gives a
     // list that the history cannot vouch for, so it counts as changed.
     QCOMPARE(TableChanged(), !changedAfter);
+    QCOMPARE(IList->isWindowModified(), TableChanged()); // the caption's mark follows
 
     PressInList(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(Items == done);
     QCOMPARE(ListLines(), linesDone);
     QCOMPARE(IList->IName->text(), shownAfterRedo);
     QCOMPARE(CurrentFileName, fileDone);
+    QCOMPARE(IList->isWindowModified(), TableChanged());
 
     Undo();
     QVERIFY(Items == before);

@@ -49,6 +49,7 @@ bool RestoreAfterCrash(QString* error)
         ProgramHistory().Reset({read.Info.Origin, TFileFingerprint::Of(read.Info.Origin)});
         // Changed until it is saved, whatever undo does.
         SetTableChanged(true);
+        IList->SetListFile(read.Info.Origin);
         IList->Recovery().Adopt(orphan);
         IList->ListChanged();
         restored = true;

@@ -106,8 +106,10 @@ void TIList::RedoClick()
 void TIList::ShowChange(const TListChange& change)
 {
     // A list that came from no file (a new one) keeps the name proposed for it.
-    if (change.FileChanged && !ProgramHistory().File().Name.isEmpty())
+    if (change.FileChanged && !ProgramHistory().File().Name.isEmpty()) {
         CurrentFileName = ProgramHistory().File().Name;
+        SetListFile(CurrentFileName);
+    }
     FillItemList();
     const int index = change.Index;
     if (index < 0 || index >= ItemCount()) {
@@ -137,6 +139,7 @@ void TIList::ListChanged()
 {
     if (!m_recovery)
         return; // still being made
+    NotifyTableChanged(); // the caption's mark follows undo and redo too
     if (TableChanged()) {
         m_recovery->Touch();
         if (!CurrentFileName.isEmpty())

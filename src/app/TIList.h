@@ -4,6 +4,7 @@
 #include "catalogue/ValueOrder.h"
 #include "controls/Label3D.h" // the captions' class
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -146,6 +147,10 @@ public:
     bool AcceptDataRead(const TDataReadResult& result, const QString& path);
     // Tells the user when another running program holds `path` with unsaved changes.
     void NoticeFileInUse(const QString& path);
+    // The caption: the list's file (empty for a new list), marked while the
+    // table has unsaved changes, then the program's caption.
+    void SetListFile(const QString& fileName);
+    QString ListFile() const { return windowFilePath(); }
 
     // The status bar.
     void SetStatus(const QString& text);
@@ -215,6 +220,8 @@ protected:
 
 private:
     void CreateControls();
+    // Runs the button on the desktop's standard key for `key` and names the key in its hint.
+    void AddStandardKey(QPushButton* button, QKeySequence::StandardKey key);
     void FormResize();
     void FocusChanged(QWidget* old, QWidget* now);
     void ClearEditor();

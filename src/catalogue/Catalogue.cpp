@@ -19,6 +19,7 @@ namespace {
 QString g_programDir;
 bool g_tableChanged = false;
 bool g_editPending = false;
+void (*g_tableChangedObserver)(bool) = nullptr;
 } // namespace
 
 bool TableChanged()
@@ -33,11 +34,24 @@ void SetTableChanged(bool changed)
         g_editPending = false;
         ProgramHistory().MarkSaved(ProgramHistory().File());
     }
+    NotifyTableChanged();
 }
 
 void SetEditPending(bool pending)
 {
     g_editPending = pending;
+    NotifyTableChanged();
+}
+
+void NotifyTableChanged()
+{
+    if (g_tableChangedObserver)
+        g_tableChangedObserver(TableChanged());
+}
+
+void SetTableChangedObserver(void (*observer)(bool changed))
+{
+    g_tableChangedObserver = observer;
 }
 
 QString ProgramDir()

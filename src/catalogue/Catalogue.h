@@ -30,6 +30,12 @@ bool TableChanged();
 void SetTableChanged(bool changed);
 // The editor holds an edit that is not yet a step of the history.
 void SetEditPending(bool pending);
+// Called after every SetTableChanged with the flag, so that a window can show
+// it; nullptr for none.
+void SetTableChangedObserver(void (*observer)(bool changed));
+// Tells the observer what TableChanged says now: after an undo or redo, which
+// change it without a call of SetTableChanged.
+void NotifyTableChanged();
 
 inline int ItemCount()
 {

@@ -310,7 +310,7 @@ QString NotDataFileQuestion(const QString& path, const TDataReadResult& result)
 bool ReportDataRead(const TDataReadResult& result, const QString& path)
 {
     if (result.Error) {
-        Notify().IoErrorBox(result.Error.Message());
+        Notify().FileErrorBox(result.Error.Message(), path);
         return false;
     }
     if (result.Doubles)
@@ -330,7 +330,7 @@ bool ReadDataFile()
 bool WriteDataFile()
 {
     if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
-        Notify().IoErrorBox(error.Message());
+        Notify().FileErrorBox(error.Message(), CurrentFileName);
         return false;
     }
     return true;
