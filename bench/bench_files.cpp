@@ -8,6 +8,7 @@
 #include "BenchItems.h"
 
 #include "files/DataFile.h"
+#include "files/RecoveryCopy.h"
 #include "files/SafeFile.h"
 #include "files/TextFile.h"
 
@@ -205,6 +206,36 @@ void BM_WriteDataFileBaseline(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(files.DataBytes.size()));
 }
 
+// The recovery copy of the full table, from the snapshot the window takes to
+// the copy safely on disk: the snapshot on the calling thread, the bytes
+// (header, items, their hash) and the safe write on the copy's own thread.
+// Measured against the program's data file writer, which saves the same items.
+void BM_WriteRecoveryCopy(benchmark::State& state)
+{
+    const TBenchFiles& files = Files();
+    TRecoveryCopy copy(PathIn(files.Dir, "state"));
+    const TRecoveryInfo info {files.WritePath, QDateTime::currentDateTimeUtc()};
+    for (auto _ : state) {
+        copy.Write(SnapshotOf(files.Table), info);
+        if (copy.Wait()) {
+            state.SkipWithError("the recovery copy went wrong");
+            break;
+        }
+    }
+    copy.Remove();
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(files.DataBytes.size()));
+}
+
+// What the window itself spends on a recovery copy: the snapshot only.
+void BM_RecoverySnapshot(benchmark::State& state)
+{
+    const TBenchFiles& files = Files();
+    for (auto _ : state) {
+        TItemTable snapshot = SnapshotOf(files.Table);
+        benchmark::DoNotOptimize(&snapshot);
+    }
+}
+
 void BM_ReadTextFile(benchmark::State& state)
 {
     TimeTableRead(state, Files().TextPath, [](const QString& path, TItemTable& table) {
@@ -224,6 +255,8 @@ BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadDataFileBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WriteDataFileBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WriteRecoveryCopy)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RecoverySnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadTextFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadTextFileBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

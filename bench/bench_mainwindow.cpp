@@ -8,7 +8,9 @@
 //   and Show Only one kind), each until the list is drawn, against refilling a
 //   bare sorted list with the same shown names until it is drawn;
 // - a keystroke in Quick, against a prefix scan of the same listed names
-//   and setCurrentRow on a bare list.
+//   and setCurrentRow on a bare list;
+// - typing in the editor over a full table with the recovery copy kept,
+//   against typing with it off.
 #include "BenchItems.h"
 
 #include "app/Startup.h"
@@ -16,14 +18,19 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "files/DataFile.h"
+#include "files/RecoveryCopy.h"
+#include "files/RecoveryKeeper.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -85,6 +92,8 @@ struct TFixture
             if (table[i].Kind == ShownKind)
                 kindNames.push_back(names.back());
         }
+        // The window's recovery copies go to a folder of the run's own.
+        SetRecoveryFolder(dir.filePath(QStringLiteral("state")));
         window = std::make_unique<TIList>();
         IList = window.get();
         window->show();
@@ -274,6 +283,60 @@ void BM_QuickKeystrokeBaseline(benchmark::State& state)
     f.bare->setSortingEnabled(true);
 }
 BENCHMARK(BM_QuickKeystrokeBaseline)->Unit(benchmark::kMicrosecond);
+
+// Types a line into the description of a full table's first item, key by
+// key, letting the window handle its events after each key as it does for a
+// typist. With recovery on, the copy's delay is cut to 20 ms, so that steady
+// typing meets a copy every 100 ms, a hundred times as often as with the
+// program's two seconds (one every ten seconds).
+void TypeInEditor(benchmark::State& state, bool recovery)
+{
+    TFixture& f = Fixture();
+    if (ItemCount() != MaxItems) {
+        FreeAllItems();
+        CurrentFileName = f.path;
+        if (!ReadDataFile())
+            state.SkipWithError("the data file could not be read");
+        f.window->RefreshItemList(0);
+    }
+    TRecoveryKeeper& keeper = f.window->Recovery();
+    keeper.SetEnabled(recovery);
+    keeper.SetDelay(20);
+    const QString text = QStringLiteral("The wearer hears every lie told within ten feet, and every one of them "
+                                        "in the liar's own voice, which makes dinner parties long and quiet.");
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.window->ShowItem(CurrentItem); // the description as stored, each time
+        state.ResumeTiming();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(f.window->Desc, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(f.window->Desc, &release);
+            QApplication::processEvents();
+        }
+    }
+    // Measured only what was meant: with recovery on, copies were written
+    // (the last one may still be on its way) once the typing went on long
+    // enough for one.
+    keeper.Copy().Wait();
+    if (recovery && state.iterations() >= 10 && !QFile::exists(keeper.Copy().Path()))
+        state.SkipWithError("no recovery copy was written while typing");
+    keeper.Flush();
+    keeper.SetEnabled(false);
+}
+
+void BM_TypeRecoveryOn(benchmark::State& state)
+{
+    TypeInEditor(state, true);
+}
+BENCHMARK(BM_TypeRecoveryOn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TypeRecoveryOff(benchmark::State& state)
+{
+    TypeInEditor(state, false);
+}
+BENCHMARK(BM_TypeRecoveryOff)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

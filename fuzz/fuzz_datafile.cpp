@@ -109,6 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // reported.
     const TLayout layout = WalkBlocks(bytes);
     FUZZ_CHECK(result.CutItem == layout.EndsInBlock);
+    // Every block is judged, doubles and left-out ones too; a cut end is one
+    // damaged block more.
+    int damaged = layout.EndsInBlock ? 1 : 0;
+    for (const std::span<const std::uint8_t> block : layout.Blocks)
+        if (block[0] > MaxTextLen || block[90] > MaxTextLen || block[81] >= KindCount
+            || !EntriesFillBlock(block.subspan(ItemHeaderSize)))
+            ++damaged;
+    FUZZ_CHECK(result.Blocks == int(layout.Blocks.size()) + (layout.EndsInBlock ? 1 : 0));
+    FUZZ_CHECK(result.Damaged == damaged);
     std::unordered_set<std::string_view> names;
     for (int i = 0; i < before; ++i)
         FUZZ_CHECK(names.insert(table[i].Name).second);

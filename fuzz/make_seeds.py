@@ -179,6 +179,38 @@ def exchange_seeds():
     return seeds
 
 
+def recovery_check(items):
+    """The copy's check of its item bytes: FNV-1a over 64-bit little-endian
+    words, then over the bytes left, then over the length."""
+    prime, h, mask = 0x100000001B3, 0xCBF29CE484222325, (1 << 64) - 1
+    whole = len(items) // 8 * 8
+    for i in range(0, whole, 8):
+        h = ((h ^ struct.unpack("<Q", items[i:i + 8])[0]) * prime) & mask
+    for b in items[whole:]:
+        h = ((h ^ b) * prime) & mask
+    return (((h ^ len(items)) * prime) & mask)
+
+
+def recovery_copy(items, count, origin=b"/home/gm/hoard.dat"):
+    header = (b"Hoardex recovery copy 1\norigin " + origin + b"\ntime 2026-12-23T17:00:00.000Z\nitems %d\nbytes %d\n"
+              b"check %016x\n\n" % (count, len(items), recovery_check(items)))
+    return header + items
+
+
+def recovery_seeds():
+    two = item_block(b"Ring of Warmth", 10, 1000, 5000, b"p. 12", desc_block([b"No cold.", b"", b"Fire."])) \
+        + item_block(b"Ring of Warmth", 3, 1, 2, b"", b"")
+    sound = recovery_copy(two, 2)
+    return {
+        "two_items.rec": sound,
+        "empty_list.rec": recovery_copy(b"", 0, b""),
+        "origin_escaped.rec": recovery_copy(two, 2, b"/a%20b%0A%25.dat"),
+        "cut.rec": sound[:-7],
+        "wrong_count.rec": recovery_copy(two, 3),
+        "altered.rec": sound[:-3] + b"X" + sound[-2:],
+    }
+
+
 def write(folder, seeds):
     path = os.path.join(HERE, "corpus", folder)
     shutil.rmtree(path, ignore_errors=True)
@@ -193,3 +225,4 @@ if __name__ == "__main__":
     write("textfile", text_seeds())
     write("search", search_seeds())
     write("exchange", exchange_seeds())
+    write("recovery", recovery_seeds())

@@ -22,6 +22,7 @@ targets=(
     "fuzz_textfile|textfile|100000|textfile.dict"
     "fuzz_search|search|4096|"
     "fuzz_exchange|exchange|100000|exchange.dict"
+    "fuzz_recovery|recovery|200000|"
 )
 
 # Undefined behaviour stops the run like a crash does.

@@ -27,6 +27,8 @@ fi
 benchmarks=(
     "Read data file|bench_files|BM_ReadDataFile/real_time|BM_ReadDataFileBaseline/real_time|3"
     "Write data file|bench_files|BM_WriteDataFile/real_time|BM_WriteDataFileBaseline/real_time|2"
+    "Recovery copy of a full table|bench_files|BM_WriteRecoveryCopy/real_time|BM_WriteDataFile/real_time|2"
+    "Recovery snapshot on the window's thread|bench_files|BM_RecoverySnapshot/real_time|BM_WriteDataFile/real_time|0.2"
     "Read text file|bench_files|BM_ReadTextFile/real_time|BM_ReadTextFileBaseline/real_time|5"
     "Search descriptions, missing 1-byte term|bench_search|BM_SearchDescriptions/missing1/real_time|BM_SearchDescriptionsBaseline/missing1/real_time|1.5"
     "Search descriptions, missing 4-byte term|bench_search|BM_SearchDescriptions/missing4/real_time|BM_SearchDescriptionsBaseline/missing4/real_time|1.5"
@@ -42,6 +44,7 @@ benchmarks=(
     "Write text import file|bench_exchange|BM_WriteFormat/txt/real_time|BM_WriteFormatBaseline/txt/real_time|3"
     "Roll a hoard from 2000 items|bench_hoard|BM_RollHoard|BM_ShuffleIndicesBaseline|2"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
+    "Typing in the editor, recovery copy kept|bench_mainwindow|BM_TypeRecoveryOn/real_time|BM_TypeRecoveryOff/real_time|1.2"
     "Sort a full list by GP|bench_mainwindow|BM_SortFullListByGP|BM_FillBareSortedList|1.5"
     "Restore the full list, drawn|bench_mainwindow|BM_RestoreFullListPainted|BM_RefillBareListPainted|1.5"
     "Show Only one kind, drawn|bench_mainwindow|BM_ShowOnlyKindPainted|BM_RefillBareListWithKindPainted|1.5"

@@ -133,6 +133,8 @@ private slots:
     void emptyTable();
     void damaged_data();
     void damaged();
+    void judgement_data();
+    void judgement();
     void oversizedLengths();
     void cutLastEntry();
     void leftoversIgnored();
@@ -450,6 +452,57 @@ void TestDataFile::damaged()
         QCOMPARE(m_notes.errors, QStringList {});
     }
     QCOMPARE(FileBytes(fixture), before);
+}
+
+void TestDataFile::judgement_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<int>("damaged");
+    QTest::addColumn<bool>("looksLikeDataFile");
+
+    QTest::newRow("sound") << Fixture("three_items.dat") << 3 << 0 << true;
+    QTest::newRow("doubles are not damage") << Fixture("doubles.dat") << 4 << 0 << true;
+    QTest::newRow("a cut end among many") << Fixture("cut_header.dat") << 4 << 1 << true;
+    QTest::newRow("a cut description") << Fixture("cut_desc.dat") << 3 << 1 << true;
+    QTest::newRow("length bytes above 80") << Fixture("oversized_lengths.dat") << 2 << 1 << true;
+    QTest::newRow("entries past the length") << Fixture("cut_last_entry.dat") << 2 << 1 << true;
+    QTest::newRow("one kind above 16") << Fixture("escapes.dat") << 4 << 1 << true;
+    QTest::newRow("three damaged of five") << Fixture("mostly_damaged.dat") << 5 << 3 << false;
+    QTest::newRow("words") << Fixture("junk.dat") << 1 << 1 << false;
+    QTest::newRow("a picture") << Fixture("picture.dat") << 1 << 1 << false;
+}
+
+// The judgement only adds counts: what is read stays what it was.
+void TestDataFile::judgement()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, blocks);
+    QFETCH(int, damaged);
+    QFETCH(bool, looksLikeDataFile);
+
+    TItemTable read;
+    const TDataReadResult result = ReadDataFileInto(fixture, read);
+    QVERIFY(!result.Error);
+    QCOMPARE(result.Blocks, blocks);
+    QCOMPARE(result.Damaged, damaged);
+    QCOMPARE(LooksLikeDataFile(result), looksLikeDataFile);
+    QCOMPARE(result.Added + (result.Doubles ? 1 : 0) + (result.CutItem ? 1 : 0), blocks);
+
+    const QByteArray bytes = FileBytes(fixture);
+    TItemTable parsed;
+    const TDataReadResult fromBytes = ParseDataFile(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())), parsed);
+    QCOMPARE(fromBytes.Blocks, blocks);
+    QCOMPARE(fromBytes.Damaged, damaged);
+    QVERIFY(parsed == read);
+
+    const QString warning = NotDataFileWarning(fixture, result);
+    QCOMPARE(warning, QStringLiteral("%1 does not look like a Hoardex data file (%2 of %3 items are damaged).")
+                          .arg(fixture)
+                          .arg(damaged)
+                          .arg(blocks));
+    QCOMPARE(NotDataFileQuestion(fixture, result), warning + QStringLiteral(" Add its items anyway?"));
 }
 
 void TestDataFile::oversizedLengths()

@@ -107,6 +107,7 @@ private slots:
     void cleanup();
 
     void dumpJson();
+    void notADataFile();
     void dumpFixtures_data();
     void dumpFixtures();
     void dumpEveryByteEverywhere();
@@ -323,11 +324,44 @@ void TestTool::exitCodes_data()
         << QStringList {dump, QStringLiteral("@DATA/doubles.dat")} << 0 << "@DATA/doubles.dat: " + DoublesLine << 3;
     QTest::newRow("a cut file is a warning") << QStringList {dump, QStringLiteral("@DATA/cut_header.dat")} << 0
                                              << QByteArray("~ends in the middle of an item") << 3;
+    QTest::newRow("not a data file is a warning")
+        << QStringList {dump, QStringLiteral("@DATA/mostly_damaged.dat")} << 0
+        << QByteArray("~/mostly_damaged.dat does not look like a Hoardex data file (3 of 5 items are damaged).") << 5;
     QTest::newRow("a number error is a warning")
         << QStringList {dump, QStringLiteral("@DATA/number_error.txt")} << 0 << QByteArray("~stopped at line 13,") << 2;
     QTest::newRow("convert with doubles")
         << QStringList {convert, QStringLiteral("@DATA/doubles.dat"), QStringLiteral("@TMP/out.dat")} << 0
         << "@DATA/doubles.dat: " + DoublesLine << 0;
+}
+
+// Every command that reads warns, reads the file as it is, and succeeds.
+void TestTool::notADataFile()
+{
+    const QString picture = Fixture("picture.dat");
+    const ToolRun run = RunTool({QStringLiteral("dump"), picture});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, QByteArray());
+    // Each message names its file first, as every message of the tool does.
+    const QString named = picture + QStringLiteral(": ");
+    QCOMPARE(run.err, (named + picture + QStringLiteral(" does not look like a Hoardex data file (1 of 1 items are "
+                                                        "damaged).\n")
+                       + named + QStringLiteral("The file ") + picture
+                       + QStringLiteral(" ends in the middle of an item. The items before it were loaded; the cut item "
+                                        "was left out.\n"))
+                          .toUtf8());
+
+    const QString out = m_tmp->filePath(QStringLiteral("out.dat"));
+    const ToolRun converted = RunTool({QStringLiteral("convert"), Fixture("mostly_damaged.dat"), out});
+    QCOMPARE(converted.code, 0);
+    QVERIFY2(converted.err.contains("does not look like a Hoardex data file (3 of 5 items are damaged)."),
+             converted.err.constData());
+    // What was read is written as it was read: the odd kind and the entries
+    // stay; the name length above 80 was read as 80.
+    const ToolRun again = RunTool({QStringLiteral("dump"), out});
+    QCOMPARE(again.out.count('\n'), 5);
+    QCOMPARE(again.err, (out + QStringLiteral(": ") + out
+                         + QStringLiteral(" does not look like a Hoardex data file (2 of 5 items are damaged).\n"))
+                            .toUtf8());
 }
 
 void TestTool::exitCodes()

@@ -4,9 +4,11 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/ListHistory.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/TChange.h"
 #include "controls/SpinEdit.h"
+#include "files/RecoveryKeeper.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -60,6 +62,8 @@ int TIList::FindItemByListIndex(int line)
 void TIList::ClearEditor()
 {
     EditorReady = false;
+    m_editBefore.reset();
+    m_editIndex = -1;
     IName->clear();
     Page->clear();
     XP->setValue(0);
@@ -100,6 +104,9 @@ void TIList::ShowItem(int index)
         ItemIcon->setPixmap(KindIcons[r.Kind].pixmap(32, 32));
     else
         ItemIcon->clear(); // a kind the program does not know has no icon
+    // What an edit of this record starts from, for its step in the history.
+    m_editBefore = r;
+    m_editIndex = index;
     m_edited = false;
     EditorReady = true;
 }
@@ -154,6 +161,7 @@ void TIList::ItemLClick()
     const int line = ItemList->currentRow();
     if (line < 0 || line >= ItemList->count())
         return;
+    StoreEdit();
     ShowItem(FindItemByListIndex(line));
 }
 
@@ -174,7 +182,7 @@ void TIList::CommitFields()
     r.XPValue = XP->value();
     if (r.Name != before.Name || r.Source != before.Source || r.GPValue != before.GPValue
         || r.XPValue != before.XPValue) {
-        SetTableChanged(true);
+        SetEditPending(true);
         m_edited = true;
     }
 }
@@ -184,6 +192,7 @@ void TIList::INameChange()
     if (!EditorReady)
         return;
     CommitFields();
+    ListChanged();
 }
 
 QStringList TIList::MemoDisplayLines() const
@@ -227,7 +236,7 @@ void TIList::CommitDescription()
     TPackedDescription packed = PackDescription(lines);
     TItemRec& r = Items[CurrentItem];
     if (packed.Block != r.Desc) {
-        SetTableChanged(true);
+        SetEditPending(true);
         m_edited = true;
     }
     r.Desc = std::move(packed.Block);
@@ -248,8 +257,7 @@ void TIList::LeaveEditor(int keep)
 {
     if (!EditorReady)
         return;
-    CommitFields();
-    CommitDescription();
+    StoreEdit();
     const int item = keep >= 0 ? keep : CurrentItem;
     if (m_edited) {
         // The record may have a new name, and so a new line: sort again.
@@ -277,19 +285,21 @@ void TIList::AddItemClick()
         MessageBox::Error(this, QStringLiteral("An empty item alread exists, use it first before creating a new one."));
         return;
     }
+    StoreEdit();
     TItemRec item;
     item.Kind = NewItemKind;
     item.Shown = true;
-    if (!Items.Append(item)) {
+    if (!ProgramHistory().AddItem(item)) {
         MessageBox::Error(this, QStringLiteral("The item list is full: it holds %1 items.").arg(MaxItems));
         return;
     }
-    SetTableChanged(true);
+    ListChanged();
     RefreshItemList(0);
 }
 
 void TIList::DeleteItemClick()
 {
+    StoreEdit();
     if (ItemCount() <= 1) {
         MessageBox::Error(this, QStringLiteral("Cannot delete last item"));
         return;
@@ -303,8 +313,8 @@ void TIList::DeleteItemClick()
     const QString question = QStringLiteral("Delet Item \"") + AnsiToUnicode(Items[i].Name) + QStringLiteral("\" ?");
     if (!MessageBox::Confirm(this, question))
         return;
-    Items.Delete(i);
-    SetTableChanged(true);
+    ProgramHistory().DeleteItem(i);
+    ListChanged();
     RefreshItemList(0);
 }
 
@@ -313,9 +323,8 @@ void TIList::ItemIconClick()
     if (!EditorReady || ItemCount() == 0)
         return;
     // What the editor holds is taken first, so that nothing typed is lost
-    // when the editor is reloaded with the new kind.
-    CommitFields();
-    CommitDescription();
+    // when the editor is reloaded with the new kind: a step of its own.
+    StoreEdit();
     int chosen = -1;
     {
         TChange change(this);
@@ -323,10 +332,10 @@ void TIList::ItemIconClick()
             chosen = change.ChosenKind();
     }
     if (chosen >= 0 && CurrentItem >= 0 && CurrentItem < ItemCount()) {
-        TItemRec& r = Items[CurrentItem];
-        if (r.Kind != static_cast<TItemKind>(chosen))
-            SetTableChanged(true);
-        r.Kind = static_cast<TItemKind>(chosen);
+        TItemRec changed = Items[CurrentItem];
+        changed.Kind = static_cast<TItemKind>(chosen);
+        ProgramHistory().StoreItem(CurrentItem, changed);
+        ListChanged();
     }
     ShowItem(FindItemByListIndex(SelectedLine));
 }

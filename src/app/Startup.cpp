@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "CrashRecovery.h"
 #include "CommandLine.h"
 #include "MainWindowProgress.h"
 #include "TIList.h"
@@ -183,6 +184,19 @@ int RunStartup(const QString& startFile)
         return 1;
     }
     SetFirstShow(true);
+
+    QString iconError;
+    if (RestoreAfterCrash(&iconError)) {
+        OpenMainWindow();
+        const int code = QApplication::exec();
+        DestroyWindows();
+        return code;
+    }
+    if (!iconError.isEmpty()) {
+        MessageBox::ApplicationError(iconError);
+        DestroyWindows();
+        return 1;
+    }
 
     const TLoadOutcome load = ShowLoadDialog(startFile);
     if (!load.error.isEmpty()) {

@@ -13,8 +13,11 @@
 #include "controls/LineHeightDelegate.h"
 #include "controls/Label3D.h"
 #include "controls/SpinEdit.h"
+#include "catalogue/ListHistory.h"
 #include "files/DataFile.h"
+#include "files/FileLock.h"
 #include "files/FileNames.h"
+#include "files/RecoveryKeeper.h"
 #include "files/LastFile.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
@@ -23,6 +26,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +98,11 @@ TIList::TIList(QWidget* parent)
     CreateControls();
     connect(qApp, &QApplication::focusChanged, this, &TIList::FocusChanged);
     FormResize();
+
+    m_recovery = std::make_unique<TRecoveryKeeper>();
+    m_recovery->SetSource({[this] { return RecoverySnapshot(); }, [] { return CurrentFileName; }});
+    m_lock = std::make_unique<TFileLock>(RecoveryFolder());
+    CreateHistoryActions();
 }
 
 TIList::~TIList()
@@ -115,6 +124,8 @@ TIList::~TIList()
     // and handlers that reach into the window get the events that deleting a
     // control sends, and QWidget's destructor would send them too late.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    ProgramHistory().SetOnChange({});
+    disconnect(&ProgramHistory().Stack(), nullptr, this, nullptr);
     m_filling = true;
     while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
@@ -414,6 +425,9 @@ void TIList::CreateControls()
             cursor.setPosition(std::clamp(pos + added, 0, end), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
+        // The description being typed goes into the recovery copy too.
+        if (EditorReady && m_recovery)
+            m_recovery->Touch();
     });
     connect(AddItem, &QPushButton::clicked, this, &TIList::AddItemClick);
     connect(DeleteItem, &QPushButton::clicked, this, &TIList::DeleteItemClick);
@@ -563,29 +577,48 @@ QString TIList::RunDataFileDialog(const QString& title, bool loading)
     return FileDialog::Run(this, request);
 }
 
+bool TIList::ReadChosenFile(const QString& path, TItemTable& table)
+{
+    if (IsExchangeFileName(path)) {
+        int added = 0;
+        return ReadItemFileInto(path, table, added);
+    }
+    const TDataReadResult result = ReadDataFileInto(path, table);
+    return AcceptDataRead(result, path) && ReportDataRead(result, path);
+}
+
 void TIList::LoadDataIconClick()
 {
+    StoreEdit();
     const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."), true);
     if (chosen.isEmpty())
         return; // cancelled: nothing is read, the table stays as it was
     CurrentFileName = chosen;
-    int added = 0;
+    NoticeFileInUse(chosen);
     if (Mult->isChecked()) {
-        if (!ReadItemFileInto(CurrentFileName, Items, added))
+        // Read beside the list, so that the doubles test sees its names and
+        // nothing joins it before the user has seen what the file holds.
+        TItemTable merged = SnapshotOf(Items);
+        const int before = merged.Count();
+        if (!ReadChosenFile(CurrentFileName, merged))
             return;
-        if (added > 0)
-            SetTableChanged(true);
+        if (merged.Count() > before) {
+            TItemTable added;
+            for (int i = before; i < merged.Count(); ++i)
+                added.Append(merged[i]);
+            ProgramHistory().MergeItems(std::move(added), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
+        }
     } else {
         if (!ConfirmDiscard(QStringLiteral("Replace it with the file and lose the changes?")))
             return;
         // Read into a table of its own first: a failed load leaves the old items in place.
         TItemTable fresh;
-        if (!ReadItemFileInto(CurrentFileName, fresh, added))
+        if (!ReadChosenFile(CurrentFileName, fresh))
             return;
-        FreeAllItems();
-        Items.Swap(fresh);
+        ProgramHistory().ReplaceList(std::move(fresh), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
         SetTableChanged(false);
     }
+    ListChanged();
     RememberLastFile(CurrentFileName);
     SetListFile(CurrentFileName);
     RefreshItemList(0);
@@ -593,10 +626,21 @@ void TIList::LoadDataIconClick()
 
 void TIList::SaveDataIconClick()
 {
+    StoreEdit();
     const QString chosen = RunDataFileDialog(QStringLiteral("Save Data File Format as..."), false);
     if (chosen.isEmpty())
         return; // cancelled: nothing is written
     CurrentFileName = chosen;
+    const TListFile& file = ProgramHistory().File();
+    if (!file.Name.isEmpty() && QFileInfo(file.Name) == QFileInfo(chosen) && file.Print.ChangedOnDisk(chosen)) {
+        const QString question = QStringLiteral("%1 was changed by another program since Hoardex opened it. "
+                                                "Overwrite it with this list?")
+                                     .arg(chosen);
+        if (MessageBox::Ask(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::No)
+            != QMessageBox::Yes)
+            return;
+    }
     if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
         const QFileInfo folder(QFileInfo(CurrentFileName).absolutePath());
         const QString text = SaveErrorText(error, CurrentFileName, folder.absoluteFilePath(),
@@ -604,7 +648,9 @@ void TIList::SaveDataIconClick()
         MessageBox::IoErrorText(this, text);
         return;
     }
+    ProgramHistory().MarkSaved({CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
     SetTableChanged(false);
+    ListChanged();
     RememberLastFile(CurrentFileName);
     SetListFile(CurrentFileName);
     RefreshItemList(0);
@@ -622,16 +668,17 @@ void TIList::closeEvent(QCloseEvent* event)
         return;
     }
     // Take what the editor holds, so that unsaved typing counts as a change.
-    if (EditorReady && ItemCount() > 0) {
-        CommitFields();
-        CommitDescription();
-    }
+    if (EditorReady && ItemCount() > 0)
+        StoreEdit();
     if (!ConfirmDiscard(QStringLiteral("Close Hoardex and lose the changes?"))) {
         event->ignore();
         return;
     }
     m_closing = true;
     event->accept();
+    // A clean end: nothing is left to recover.
+    m_recovery->Discard();
+    m_lock->Release();
     FreeAllItems();
     QApplication::exit(0);
 }
@@ -681,6 +728,8 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
         ItemIconClick();
         return true;
     }
+    if (event->type() == QEvent::ShortcutOverride && IsUndoKeyForTheList(watched, static_cast<QKeyEvent*>(event)))
+        return true; // left unaccepted: the window's undo or redo takes the key
     const bool pressKey = event->type() == QEvent::KeyPress
         && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
             || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return

@@ -11,10 +11,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QActionGroup;
 class QLineEdit;
@@ -24,7 +28,12 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+struct TDataReadResult;
+struct TListChange;
 class TFAbout;
+class TFileLock;
+class TItemTable;
+class TRecoveryKeeper;
 class TForm2;
 class THoardDialog;
 class TSearchWhat;
@@ -117,6 +126,33 @@ public:
     // Commits the description memo, when the user changed it.
     void CommitDescription();
 
+    // Takes what the editor holds into its record and, when that changed the
+    // record, makes it one step of the list's history.
+    void StoreEdit();
+
+    // Undo and redo (Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y), HistoryCommands.cpp.
+    void UndoClick();
+    void RedoClick();
+    QAction* UndoAction() const { return m_undoAction; }
+    QAction* RedoAction() const { return m_redoAction; }
+    // Shows what an undo or redo changed: the record concerned selected.
+    void ShowChange(const TListChange& change);
+    // Keeps the recovery copy and the file's lock in step with the list.
+    void ListChanged();
+    // The list as the user sees it, the description being typed included.
+    TItemTable RecoverySnapshot() const;
+    TRecoveryKeeper& Recovery() { return *m_recovery; }
+    TFileLock& FileLock() { return *m_lock; }
+    // Before a data file's items join the list: true when it looks like a
+    // catalogue or the user wants its items anyway.
+    bool AcceptDataRead(const TDataReadResult& result, const QString& path);
+    // Reads a chosen file into `table`: a CSV or JSON file by its own reader,
+    // any other as a data file (asking first when it does not look like a
+    // catalogue), and tells the user what the read said. False when nothing
+    // is to be taken from it.
+    bool ReadChosenFile(const QString& path, TItemTable& table);
+    // Tells the user when another running program holds `path` with unsaved changes.
+    void NoticeFileInUse(const QString& path);
     // The caption: the list's file (empty for a new list), marked while the
     // table has unsaved changes, then the program's caption.
     void SetListFile(const QString& fileName);
@@ -222,6 +258,19 @@ private:
     std::vector<AnsiString> m_quickKeys;
     QElapsedTimer m_work; // since the command's first status text
     std::chrono::milliseconds m_gaugeDelay {100};
+
+    void CreateHistoryActions();
+    // An undo or redo key in an editor box with nothing of its own to undo
+    // or redo: the list's history has it.
+    bool IsUndoKeyForTheList(QObject* watched, const QKeyEvent* key) const;
+    // The record the editor shows, as it was when shown or last stored.
+    std::optional<TItemRec> m_editBefore;
+    int m_editIndex = -1;
+    std::unique_ptr<TRecoveryKeeper> m_recovery;
+    std::unique_ptr<TFileLock> m_lock;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+
     // The record in the editor changed since the editor showed it.
     bool m_edited = false;
     // The focus went from the editor to the list with a mouse press on its

@@ -1,5 +1,7 @@
 #include "Catalogue.h"
 
+#include "ListHistory.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,19 +18,35 @@ QString CurrentFileName;
 namespace {
 QString g_programDir;
 bool g_tableChanged = false;
+bool g_editPending = false;
 void (*g_tableChangedObserver)(bool) = nullptr;
 } // namespace
 
 bool TableChanged()
 {
-    return g_tableChanged;
+    return g_tableChanged || g_editPending || ProgramHistory().IsChanged();
 }
 
 void SetTableChanged(bool changed)
 {
     g_tableChanged = changed;
+    if (!changed) {
+        g_editPending = false;
+        ProgramHistory().MarkSaved(ProgramHistory().File());
+    }
+    NotifyTableChanged();
+}
+
+void SetEditPending(bool pending)
+{
+    g_editPending = pending;
+    NotifyTableChanged();
+}
+
+void NotifyTableChanged()
+{
     if (g_tableChangedObserver)
-        g_tableChangedObserver(changed);
+        g_tableChangedObserver(TableChanged());
 }
 
 void SetTableChangedObserver(void (*observer)(bool changed))

@@ -18,6 +18,14 @@ TItemRec* TItemTable::Append(const TItemRec& item)
     return Append(std::move(copy)) ? raw : nullptr;
 }
 
+bool TItemTable::Insert(int index, std::unique_ptr<TItemRec> item)
+{
+    if (IsFull() || !item || index < 0 || index > Count())
+        return false;
+    m_items.insert(m_items.begin() + index, std::move(item));
+    return true;
+}
+
 void TItemTable::RemoveLast()
 {
     if (!m_items.empty())

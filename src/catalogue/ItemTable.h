@@ -22,6 +22,9 @@ public:
     bool Append(std::unique_ptr<TItemRec> item);
     // Appends a copy; nullptr when the table is full.
     TItemRec* Append(const TItemRec& item);
+    // Puts a record at `index` (0..Count()); the later ones move up one
+    // place each. False (and the record kept out) when the table is full.
+    bool Insert(int index, std::unique_ptr<TItemRec> item);
     // Takes the last record out again.
     void RemoveLast();
     // Removes one record; the later ones move down one place each.

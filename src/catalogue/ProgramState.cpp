@@ -1,6 +1,7 @@
 #include "ProgramState.h"
 
 #include "Catalogue.h"
+#include "ListHistory.h"
 #include "search/Filters.h"
 #include "search/TextSearch.h"
 
@@ -12,6 +13,7 @@ void ResetProgramState()
     EditorReady = false;
     CurrentFileName.clear();
     SetTableChanged(false);
+    ProgramHistory().Reset({});
     SearchText.clear();
     SearchAccepted = false;
     RangeIsXP = false;

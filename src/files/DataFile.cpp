@@ -45,6 +45,22 @@ std::string_view TextView(const std::uint8_t* p)
     to.assign(text.data(), text.size());
 }
 
+// True when the entries (a length byte and that many characters each) end
+// exactly at the description's length.
+bool EntriesFit(const std::uint8_t* desc, std::size_t length)
+{
+    std::size_t pos = 0;
+    while (pos < length)
+        pos += std::size_t(desc[pos]) + 1;
+    return pos == length;
+}
+
+// What a catalogue never holds in a block's header.
+bool IsDamagedHeader(const std::uint8_t* h)
+{
+    return h[0] > MaxTextLen || h[90] > MaxTextLen || h[81] >= KindCount;
+}
+
 void PutText(std::uint8_t* p, const AnsiString& text)
 {
     const std::size_t len = std::min<std::size_t>(text.size(), MaxTextLen);
@@ -54,10 +70,11 @@ void PutText(std::uint8_t* p, const AnsiString& text)
 
 // Appends the item blocks that `in` holds. `most` bounds the names the table
 // can come to hold, for the doubles test.
-template<class Source>
+template<bool RefuseDoubles = true, class Source>
 TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
 {
-    TItemMerge merge(table, most);
+    TItemMerge merge(table, most, RefuseDoubles);
+    TDataReadResult& result = merge.Result();
     TDescChunks chunks;
     while (in.Fill(ItemHeaderSize)) {
         const std::size_t descLen = std::size_t(in.Data()[171]) | (std::size_t(in.Data()[172]) << 8);
@@ -65,6 +82,11 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
             break;
         // Filling may have moved the bytes: the header is taken only now.
         const std::uint8_t* h = in.Data();
+        ++result.Blocks;
+        // The entries are walked where the bytes are freshest: in the new
+        // record's block once it is copied, which halves the walk's cost.
+        const std::uint8_t* entries = h + ItemHeaderSize;
+        const bool headerDamaged = IsDamagedHeader(h);
         const std::string_view name = TextView(h);
         if (merge.Admit(name)) {
             // Every member has an initialiser: nothing to zero first.
@@ -75,14 +97,20 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
             item->GPValue = ReadInt32(h + 86);
             AssignText(item->Source, TextView(h + 90));
             item->Desc = chunks.Make(h + ItemHeaderSize, descLen);
+            entries = item->Desc.data();
             item->Shown = true;
             merge.Add(std::move(item));
         }
+        if (headerDamaged || !EntriesFit(entries, descLen))
+            ++result.Damaged;
         in.Skip(ItemHeaderSize + descLen);
     }
-    TDataReadResult result = merge.Result();
     // Bytes left over that make no whole block: the file ends inside one.
     result.CutItem = in.Available() > 0;
+    if (result.CutItem) {
+        ++result.Blocks;
+        ++result.Damaged;
+    }
     return result;
 }
 
@@ -92,6 +120,12 @@ TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& t
 {
     TByteSource in(bytes);
     return ParseItemBlocks(in, table, static_cast<std::size_t>(table.Count()) + bytes.size() / ItemHeaderSize);
+}
+
+TDataReadResult ParseDataFileKeepingDoubles(std::span<const std::uint8_t> bytes, TItemTable& table)
+{
+    TByteSource in(bytes);
+    return ParseItemBlocks<false>(in, table, 0);
 }
 
 TDataReadResult ReadDataFileInto(const QString& path, TItemTable& table)
@@ -186,6 +220,30 @@ QString TableFullMessage(int leftOut)
     return QStringLiteral("The item list is full (%1 items). %2 more item(s) of the file were left out.")
         .arg(MaxItems)
         .arg(leftOut);
+}
+
+bool LooksLikeDataFile(const TDataReadResult& result)
+{
+    // Every block damaged (junk, or one cut item) or more than a quarter of
+    // at least two: a cut end or one odd item among many is read as it is.
+    if (result.Damaged == 0)
+        return true;
+    if (result.Damaged == result.Blocks)
+        return false;
+    return result.Damaged < 2 || result.Damaged * 4 <= result.Blocks;
+}
+
+QString NotDataFileWarning(const QString& path, const TDataReadResult& result)
+{
+    return QStringLiteral("%1 does not look like a Hoardex data file (%2 of %3 items are damaged).")
+        .arg(path)
+        .arg(result.Damaged)
+        .arg(result.Blocks);
+}
+
+QString NotDataFileQuestion(const QString& path, const TDataReadResult& result)
+{
+    return NotDataFileWarning(path, result) + QStringLiteral(" Add its items anyway?");
 }
 
 bool ReportDataRead(const TDataReadResult& result, const QString& path)

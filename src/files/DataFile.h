@@ -23,11 +23,21 @@ struct TDataReadResult
     bool Doubles = false;  // at least one item was refused as a double
     bool CutItem = false;  // the file ends inside an item block; that item was dropped
     int LeftOut = 0;       // items not read because the table was full
+    int Blocks = 0;        // item blocks in the file, the cut one included
+    int Damaged = 0;       // blocks no catalogue holds: a length byte above 80, a kind
+                           // above 16, description entries that miss the length, a cut end
 };
+
+// The file has no header, so what was read is the only sign of what it is: a
+// few damaged blocks in a file are an accident, many are a file of another kind.
+bool LooksLikeDataFile(const TDataReadResult& result);
 
 // Appends the items of a data file's bytes to `table`, refusing doubles (an
 // exact byte match with any name already in the table: the first one stays).
 TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& table);
+// Appends every item, doubles too: for bytes that the program wrote from a
+// list of its own, which may hold two items of one name.
+TDataReadResult ParseDataFileKeepingDoubles(std::span<const std::uint8_t> bytes, TItemTable& table);
 TDataReadResult ReadDataFileInto(const QString& path, TItemTable& table);
 // The same from a reader already opened (standard input, for the tool).
 TDataReadResult ReadDataFileInto(TFileReader& in, TItemTable& table);
@@ -41,6 +51,10 @@ TIoError WriteDataFileFrom(const TItemTable& table, const QString& path);
 QString DoublesMessage();
 QString CutItemMessage(const QString& path);
 QString TableFullMessage(int leftOut);
+// For a file that LooksLikeDataFile doubts: the warning, and the question
+// asked before its items join the list.
+QString NotDataFileWarning(const QString& path, const TDataReadResult& result);
+QString NotDataFileQuestion(const QString& path, const TDataReadResult& result);
 
 // On the program's table and CurrentFileName; messages go through Notify().
 // Return false when an input/output error abandoned the command.

@@ -53,10 +53,12 @@ private:
     std::size_t m_hash = 0;
 };
 
-TItemMerge::TItemMerge(TItemTable& table, std::size_t most)
+TItemMerge::TItemMerge(TItemTable& table, std::size_t most, bool refuseDoubles)
     : m_table(table)
-    , m_names(std::make_unique<TNameSet>(std::min<std::size_t>(most, MaxItems)))
+    , m_names(refuseDoubles ? std::make_unique<TNameSet>(std::min<std::size_t>(most, MaxItems)) : nullptr)
 {
+    if (!m_names)
+        return;
     // Names already present, for the doubles test: exact bytes, nothing folded.
     // The views point into records the table owns, which never move.
     for (int i = 0; i < table.Count(); ++i)
@@ -67,7 +69,7 @@ TItemMerge::~TItemMerge() = default;
 
 bool TItemMerge::Admit(std::string_view name)
 {
-    if (m_names->Contains(name)) {
+    if (m_names && m_names->Contains(name)) {
         m_result.Doubles = true;
         return false;
     }
@@ -80,7 +82,8 @@ bool TItemMerge::Admit(std::string_view name)
 
 void TItemMerge::Add(std::unique_ptr<TItemRec> item)
 {
-    m_names->AddLast(item->Name);
+    if (m_names)
+        m_names->AddLast(item->Name);
     m_table.Append(std::move(item));
     ++m_result.Added;
 }

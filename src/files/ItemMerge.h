@@ -13,8 +13,10 @@
 class TItemMerge
 {
 public:
-    // `most`: how many names the table can come to hold, at most.
-    TItemMerge(TItemTable& table, std::size_t most);
+    // `most`: how many names the table can come to hold, at most. With
+    // `refuseDoubles` false every item goes in while there is room: for items
+    // the program wrote from a list of its own, which may hold two of a name.
+    TItemMerge(TItemTable& table, std::size_t most, bool refuseDoubles = true);
     ~TItemMerge();
     TItemMerge(const TItemMerge&) = delete;
     TItemMerge& operator=(const TItemMerge&) = delete;
@@ -33,6 +35,6 @@ public:
 private:
     class TNameSet;
     TItemTable& m_table;
-    std::unique_ptr<TNameSet> m_names;
+    std::unique_ptr<TNameSet> m_names; // null when doubles go in
     TDataReadResult m_result;
 };

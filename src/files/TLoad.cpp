@@ -5,7 +5,10 @@
 #include "files/ItemExport.h"
 #include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/ListHistory.h"
 #include "files/DataFile.h"
+#include "files/FileLock.h"
+#include "files/RecoveryCopy.h"
 #include "files/LastFile.h"
 #include "files/TextFile.h"
 #include "controls/Balloon.h"
@@ -146,11 +149,25 @@ void TLoad::BitBtn4Click()
 void TLoad::OpenChosenFile()
 {
     CurrentFileName = FileName->text();
-    // A spreadsheet or script file is read by its name, whatever the File Type says.
-    if (FileTypeIndex() == 0 || IsExchangeFileName(CurrentFileName)) {
+    if (const std::int64_t pid = TFileLock(RecoveryFolder()).HolderOf(CurrentFileName))
+        MessageBox::Ask(this, QStringLiteral("Confirm"), FileInUseMessage(CurrentFileName, pid), QMessageBox::Ok,
+                        QMessageBox::Ok);
+    if (IsExchangeFileName(CurrentFileName)) {
+        // A spreadsheet or script file is read by its name, whatever the File Type says.
         TItemTable fresh;
         int added = 0;
         if (!ReadItemFileInto(CurrentFileName, fresh, added))
+            return; // the dialog stays, the table stays empty
+        Items.Swap(fresh);
+    } else if (FileTypeIndex() == 0) {
+        TItemTable fresh;
+        const TDataReadResult result = ReadDataFileInto(CurrentFileName, fresh);
+        if (!result.Error && !LooksLikeDataFile(result)
+            && MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(CurrentFileName, result),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+            return; // the dialog stays, the table stays empty
+        if (!ReportDataRead(result, CurrentFileName))
             return; // the dialog stays, the table stays empty
         Items.Swap(fresh);
     } else {
@@ -168,6 +185,8 @@ void TLoad::OpenChosenFile()
         ReportTextRead(result);
         Items.Swap(fresh);
     }
+    // The file as it was read, for the check before a save over it.
+    ProgramHistory().Reset({CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
     SetTableChanged(false);
     RememberLastFile(CurrentFileName);
     m_openedFile = true;

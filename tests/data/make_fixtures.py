@@ -78,7 +78,24 @@ def data_fixtures():
         + item_block(b"\x80\x82\x83 \xe9\xff", 16, -50, 2147483647, b"\xbd p. \xb0",
                      desc_block([b"\xab\xf8\xae", b"", b"cr\rlf\n\x7f"]))
         + item_block(b"", 200, -2147483648, 0, b"Nameless"),
+        # Two sound items among three damaged ones: a kind of 99, a name length
+        # of 120, description entries that end past DescLen.
+        "mostly_damaged.dat": WARMTH + item_block(b"Odd Kind", 99, 1, 1, b"")
+        + item_block(b"L" * 80, 1, 2, 2, b"", name_len=120)
+        + item_block(b"Bad Entries", 1, 3, 3, b"", bytes([9]) + b"abc") + STONE,
+        # A picture renamed: the PNG signature, then bytes of no pattern.
+        "picture.dat": b"\x89PNG\r\n\x1a\n" + noise(3000, 14),
     }
+
+
+def noise(count, seed):
+    """Deterministic bytes of no pattern (a linear congruential generator)."""
+    out = bytearray()
+    x = seed
+    for _ in range(count):
+        x = (x * 1103515245 + 12345) & 0x7FFFFFFF
+        out.append(x >> 16 & 0xFF)
+    return bytes(out)
 
 
 def text_fixtures():

@@ -1,6 +1,14 @@
 # Helpers for driving the real program on an X server (under xvfb-run).
 # Needs xdotool and xclip.
 
+# Each run has a state folder of its own, so that no recovery copy or lock
+# of another program is offered to the program under test.
+if [ -z "${HOARDEX_E2E_KEEP_STATE:-}" ]; then
+    XDG_STATE_HOME=$(mktemp -d)
+    chmod 1777 "$XDG_STATE_HOME" # the installed program runs as another user
+    export XDG_STATE_HOME
+fi
+
 # wait_window NAME [SECONDS]: prints the id of the newest visible window whose title is NAME.
 wait_window() {
     local name=$1 secs=${2:-30} id

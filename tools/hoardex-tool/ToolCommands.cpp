@@ -208,7 +208,11 @@ bool LoadTable(const std::string& file, Format format, TItemTable& table)
             Notify().ErrorBox(CutDescriptionsMessage(result.CutDescriptions));
         return true;
     }
-    return ReportDataRead(ReadDataFileInto(in, table), path);
+    const TDataReadResult result = ReadDataFileInto(in, table);
+    // Read as it is, but said: the program would ask before adding it.
+    if (!result.Error && !LooksLikeDataFile(result))
+        Notify().ErrorBox(NotDataFileWarning(path, result));
+    return ReportDataRead(result, path);
 }
 
 

@@ -1,0 +1,58 @@
+#include "CrashRecovery.h"
+
+#include "TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/ListHistory.h"
+#include "catalogue/ProgramTitle.h"
+#include "controls/MessageBox.h"
+#include "files/RecoveryCopy.h"
+#include "files/RecoveryKeeper.h"
+
+#include <vector>
+
+bool RestoreAfterCrash(QString* error)
+{
+    std::vector<TOrphanCopy> orphans = ClaimOrphanCopies();
+    bool restored = false;
+    for (TOrphanCopy& orphan : orphans) {
+        if (restored) {
+            orphan.Keep(); // one list at a time: the next start offers the others
+            continue;
+        }
+        TItemTable table;
+        const TRecoveryRead read = ReadRecoveryCopy(orphan.Path(), table);
+        if (!read.Ok()) {
+            MessageBox::Error(nullptr,
+                              DamagedCopyMessage(orphan.Path(), read.Error ? read.Error.Message() : read.Damage));
+            orphan.Keep();
+            continue;
+        }
+        const QMessageBox::StandardButton restore
+            = MessageBox::Ask(nullptr, ProgramCaption(), RestoreQuestion(read.Info), QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::Yes);
+        if (restore != QMessageBox::Yes) {
+            if (MessageBox::Ask(nullptr, ProgramCaption(), KeepCopyQuestion(), QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No)
+                == QMessageBox::Yes)
+                orphan.Delete();
+            else
+                orphan.Keep();
+            continue;
+        }
+        if (auto iconError = LoadKindIcons()) { // empties the table too
+            *error = *iconError;
+            return false;
+        }
+        CreateMainWindow();
+        Items.Swap(table);
+        CurrentFileName = read.Info.Origin;
+        ProgramHistory().Reset({read.Info.Origin, TFileFingerprint::Of(read.Info.Origin)});
+        // Changed until it is saved, whatever undo does.
+        SetTableChanged(true);
+        IList->SetListFile(read.Info.Origin);
+        IList->Recovery().Adopt(orphan);
+        IList->ListChanged();
+        restored = true;
+    }
+    return restored;
+}

@@ -1,0 +1,180 @@
+// Undo and redo of the list's changes, and what keeps the recovery copy and
+// the file's lock in step with them.
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "catalogue/ListHistory.h"
+#include "catalogue/ListOrder.h"
+#include "catalogue/ValueOrder.h"
+#include "controls/MessageBox.h"
+#include "controls/SpinEdit.h"
+#include "files/DataFile.h"
+#include "files/FileLock.h"
+#include "files/RecoveryKeeper.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+enum class TUndoKey { None, Undo, Redo };
+
+TUndoKey UndoKeyOf(const QKeyEvent* key)
+{
+    const QKeyCombination combination = key->keyCombination();
+    if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Z))
+        return TUndoKey::Undo;
+    if (combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)
+        || combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+        return TUndoKey::Redo;
+    return TUndoKey::None;
+}
+
+} // namespace
+
+void TIList::CreateHistoryActions()
+{
+    // Window-wide keys; no button of the top bar is added or changed.
+    m_undoAction = new QAction(QStringLiteral("Undo"), this);
+    m_undoAction->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Z));
+    m_undoAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_undoAction, &QAction::triggered, this, &TIList::UndoClick);
+    addAction(m_undoAction);
+    m_redoAction = new QAction(QStringLiteral("Redo"), this);
+    m_redoAction->setShortcuts({QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z),
+                                QKeySequence(Qt::ControlModifier | Qt::Key_Y)});
+    m_redoAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_redoAction, &QAction::triggered, this, &TIList::RedoClick);
+    addAction(m_redoAction);
+    for (QWidget* box : {static_cast<QWidget*>(IName), static_cast<QWidget*>(Page), static_cast<QWidget*>(Desc),
+                         static_cast<QWidget*>(XP), static_cast<QWidget*>(GP)})
+        box->installEventFilter(this);
+
+    TListHistory& history = ProgramHistory();
+    history.SetOnChange([this](const TListChange& change) { ShowChange(change); });
+    connect(&history.Stack(), &QUndoStack::indexChanged, this, [this] { ListChanged(); });
+}
+
+bool TIList::IsUndoKeyForTheList(QObject* watched, const QKeyEvent* key) const
+{
+    const TUndoKey which = UndoKeyOf(key);
+    if (which == TUndoKey::None)
+        return false;
+    const bool undo = which == TUndoKey::Undo;
+    if (watched == Desc)
+        return !(undo ? Desc->document()->isUndoAvailable() : Desc->document()->isRedoAvailable());
+    const QLineEdit* line = qobject_cast<const QLineEdit*>(watched);
+    if (!line && watched)
+        line = watched->findChild<QLineEdit*>(); // a spin box's text
+    if (!line)
+        return false;
+    return !(undo ? line->isUndoAvailable() : line->isRedoAvailable());
+}
+
+void TIList::StoreEdit()
+{
+    if (!EditorReady || !m_editBefore || m_editIndex != CurrentItem || CurrentItem < 0 || CurrentItem >= ItemCount())
+        return;
+    CommitFields();
+    CommitDescription();
+    ProgramHistory().StoredEdit(CurrentItem, *m_editBefore);
+    m_editBefore = Items[CurrentItem];
+    SetEditPending(false);
+    ListChanged();
+}
+
+void TIList::UndoClick()
+{
+    StoreEdit(); // typing not yet stored is the first thing undone
+    ProgramHistory().Stack().undo();
+    ListChanged();
+}
+
+void TIList::RedoClick()
+{
+    StoreEdit();
+    ProgramHistory().Stack().redo();
+    ListChanged();
+}
+
+void TIList::ShowChange(const TListChange& change)
+{
+    // A list that came from no file (a new one) keeps the name proposed for it.
+    if (change.FileChanged && !ProgramHistory().File().Name.isEmpty()) {
+        CurrentFileName = ProgramHistory().File().Name;
+        SetListFile(CurrentFileName);
+    }
+    FillItemList();
+    const int index = change.Index;
+    if (index < 0 || index >= ItemCount()) {
+        RefreshItemList(0);
+        return;
+    }
+    // The record's line, when it is listed; a record a filter hides is
+    // still shown in the editor.
+    std::vector<int> order = ListOrder(Items);
+    SortByValue(order, Items, m_sortKey); // the lines' order, as FillItemList makes it
+    const auto at = std::find(order.begin(), order.end(), index);
+    m_filling = true;
+    if (at != order.end()) {
+        SelectedLine = static_cast<int>(at - order.begin());
+        ItemList->setCurrentRow(SelectedLine);
+        ItemList->scrollToItem(ItemList->item(SelectedLine));
+    } else {
+        ItemList->setCurrentRow(-1);
+    }
+    m_filling = false;
+    CurrentItem = index;
+    ShowItem(index);
+    ResetStatus();
+}
+
+void TIList::ListChanged()
+{
+    if (!m_recovery)
+        return; // still being made
+    NotifyTableChanged(); // the caption's mark follows undo and redo too
+    if (TableChanged()) {
+        m_recovery->Touch();
+        if (!CurrentFileName.isEmpty())
+            m_lock->Hold(CurrentFileName);
+    } else {
+        m_recovery->Discard();
+        m_lock->Release();
+    }
+}
+
+TItemTable TIList::RecoverySnapshot() const
+{
+    TItemTable copy = SnapshotOf(Items);
+    // The description being typed joins its record only when the editor is
+    // left; the copy takes it as it stands.
+    if (EditorReady && CurrentItem >= 0 && CurrentItem < copy.Count() && Desc->document()->isModified()) {
+        std::vector<AnsiString> lines;
+        for (const QString& line : MemoDisplayLines())
+            lines.push_back(UnicodeToAnsi(line));
+        copy[CurrentItem].Desc = PackDescription(lines).Block;
+    }
+    return copy;
+}
+
+bool TIList::AcceptDataRead(const TDataReadResult& result, const QString& path)
+{
+    if (result.Error || LooksLikeDataFile(result))
+        return true;
+    return MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(path, result),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+void TIList::NoticeFileInUse(const QString& path)
+{
+    if (const std::int64_t pid = m_lock->HolderOf(path))
+        MessageBox::Ask(this, QStringLiteral("Confirm"), FileInUseMessage(path, pid), QMessageBox::Ok, QMessageBox::Ok);
+}

@@ -1,0 +1,315 @@
+#include "RecoveryCopy.h"
+
+#include "DataFile.h"
+#include "SafeFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Magic = QByteArrayLiteral("Hoardex recovery copy 1");
+const QString CopySuffix = QStringLiteral(".hoardex-recovery");
+
+QString& FolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+// A check of the items against damage (a cut or altered copy), not against
+// intent: FNV-1a over 64-bit words, several times faster than a
+// cryptographic hash, and the copy of a full list is written every few
+// seconds.
+QByteArray CheckHex(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::uint64_t Prime = 0x100000001b3;
+    std::uint64_t h = 0xcbf29ce484222325;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * Prime;
+    }
+    for (; i < bytes.size(); ++i)
+        h = (h ^ bytes[i]) * Prime;
+    h = (h ^ bytes.size()) * Prime;
+    return QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
+}
+
+std::unique_ptr<QLockFile> LockFor(const QString& copyPath)
+{
+    auto lock = std::make_unique<QLockFile>(copyPath + QStringLiteral(".lock"));
+    // Only a dead owner makes a lock stale: a long session's lock stays good.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+} // namespace
+
+QString RecoveryFolder()
+{
+    if (!FolderOverride().isEmpty())
+        return FolderOverride();
+    if (QStandardPaths::isTestModeEnabled())
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/hoardex-state");
+    // Qt here has no state location yet: the XDG rule, by hand.
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(state))
+        return state + QStringLiteral("/hoardex");
+    return QDir::homePath() + QStringLiteral("/.local/state/hoardex");
+}
+
+void SetRecoveryFolder(const QString& folder)
+{
+    FolderOverride() = folder;
+}
+
+std::vector<std::uint8_t> RecoveryBytes(const TItemTable& table, const TRecoveryInfo& info)
+{
+    const std::vector<std::uint8_t> items = SerializeDataFile(table);
+    QByteArray header = Magic + '\n';
+    header += "origin " + QUrl::toPercentEncoding(info.Origin) + '\n';
+    header += "time " + info.Time.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
+    header += "items " + QByteArray::number(table.Count()) + '\n';
+    header += "bytes " + QByteArray::number(qulonglong(items.size())) + '\n';
+    header += "check " + CheckHex(items) + "\n\n";
+    std::vector<std::uint8_t> out;
+    out.reserve(std::size_t(header.size()) + items.size());
+    out.insert(out.end(), header.begin(), header.end());
+    out.insert(out.end(), items.begin(), items.end());
+    return out;
+}
+
+TRecoveryRead ParseRecoveryCopy(std::span<const std::uint8_t> bytes, TItemTable& table)
+{
+    TRecoveryRead read;
+    const auto damaged = [&read](const char* why) {
+        read.Damage = QString::fromLatin1(why);
+        return read;
+    };
+    // The header: its lines up to the empty one.
+    const char* const begin = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = begin + bytes.size();
+    constexpr std::string_view EmptyLine = "\n\n";
+    const char* const endOfHeader = std::search(begin, end, EmptyLine.begin(), EmptyLine.end());
+    if (endOfHeader == end)
+        return damaged("it has no header");
+    const QList<QByteArray> lines = QByteArray(begin, endOfHeader - begin).split('\n');
+    if (lines.value(0) != Magic)
+        return damaged("it is not a recovery copy");
+    QMap<QByteArray, QByteArray> fields;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype blank = lines[i].indexOf(' ');
+        if (blank <= 0)
+            return damaged("its header is damaged");
+        fields.insert(lines[i].left(blank), lines[i].mid(blank + 1));
+    }
+    bool itemsOk = false;
+    bool bytesOk = false;
+    const int itemCount = fields.value("items").toInt(&itemsOk);
+    const qulonglong byteCount = fields.value("bytes").toULongLong(&bytesOk);
+    read.Info.Origin = QUrl::fromPercentEncoding(fields.value("origin"));
+    read.Info.Time = QDateTime::fromString(QString::fromLatin1(fields.value("time")), Qt::ISODateWithMs);
+    if (!itemsOk || !bytesOk || !fields.contains("origin") || !read.Info.Time.isValid()
+        || fields.value("check").size() != 16)
+        return damaged("its header is damaged");
+    const std::span<const std::uint8_t> items = bytes.subspan(std::size_t(endOfHeader + 2 - begin));
+    if (items.size() != byteCount)
+        return damaged("it is cut short");
+    if (CheckHex(items) != fields.value("check"))
+        return damaged("its items were altered");
+    TItemTable read_items;
+    const TDataReadResult result = ParseDataFileKeepingDoubles(items, read_items);
+    if (result.CutItem || result.LeftOut > 0 || read_items.Count() != itemCount)
+        return damaged("its items are damaged");
+    if (table.Count() + read_items.Count() > MaxItems)
+        return damaged("it holds too many items");
+    for (int i = 0; i < read_items.Count(); ++i)
+        table.Append(read_items[i]);
+    return read;
+}
+
+TRecoveryRead ReadRecoveryCopy(const QString& path, TItemTable& table)
+{
+    TRecoveryRead read;
+    TFileBytes bytes;
+    if (TIoError error = ReadWholeFile(path, bytes)) {
+        read.Error = error;
+        return read;
+    }
+    return ParseRecoveryCopy(std::span(bytes.data(), bytes.size()), table);
+}
+
+QString RestoreQuestion(const TRecoveryInfo& info)
+{
+    const QString file = info.Origin.isEmpty() ? QStringLiteral("a new list") : info.Origin;
+    return QStringLiteral("Hoardex was not closed properly. The changes to %1 from %2 can be restored. Restore them?")
+        .arg(file, info.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+QString KeepCopyQuestion()
+{
+    return QStringLiteral("Delete the recovery copy? Choose No to keep it and be asked again at the next start.");
+}
+
+QString DamagedCopyMessage(const QString& path, const QString& damage)
+{
+    return QStringLiteral("The recovery copy %1 cannot be restored: %2. It was kept as it is.").arg(path, damage);
+}
+
+TOrphanCopy::TOrphanCopy(QString path, std::unique_ptr<QLockFile> lock)
+    : m_path(std::move(path))
+    , m_lock(std::move(lock))
+{
+}
+
+TOrphanCopy::TOrphanCopy(TOrphanCopy&&) noexcept = default;
+TOrphanCopy& TOrphanCopy::operator=(TOrphanCopy&&) noexcept = default;
+TOrphanCopy::~TOrphanCopy() = default; // the lock's destructor lets the copy go
+
+void TOrphanCopy::Delete()
+{
+    QFile::remove(m_path);
+    m_lock.reset();
+}
+
+void TOrphanCopy::Keep()
+{
+    m_lock.reset();
+}
+
+std::vector<TOrphanCopy> ClaimOrphanCopies(const QString& folder)
+{
+    std::vector<TOrphanCopy> orphans;
+    const QFileInfoList copies
+        = QDir(folder).entryInfoList({QStringLiteral("*") + CopySuffix}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QFileInfo& copy : copies) {
+        std::unique_ptr<QLockFile> lock = LockFor(copy.filePath());
+        // A live program holds its copy's lock; a dead one's lock is taken over.
+        if (lock->tryLock(0))
+            orphans.emplace_back(copy.filePath(), std::move(lock));
+    }
+    return orphans;
+}
+
+TRecoveryCopy::TRecoveryCopy(QString folder)
+    : m_folder(std::move(folder))
+    // The process number and the time name a copy no other program uses.
+    , m_path(QStringLiteral("%1/%2-%3%4")
+                 .arg(m_folder)
+                 .arg(::getpid())
+                 .arg(QDateTime::currentMSecsSinceEpoch())
+                 .arg(CopySuffix))
+    , m_thread([this] { Run(); })
+{
+}
+
+TRecoveryCopy::~TRecoveryCopy()
+{
+    {
+        std::lock_guard guard(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+std::unique_lock<std::mutex> TRecoveryCopy::WaitIdle()
+{
+    std::unique_lock guard(m_mutex);
+    m_changed.wait(guard, [this] { return !m_pending && !m_busy; });
+    return guard;
+}
+
+void TRecoveryCopy::Adopt(TOrphanCopy& orphan)
+{
+    const auto guard = WaitIdle();
+    if (m_path != orphan.m_path)
+        QFile::remove(m_path);
+    m_path = orphan.m_path;
+    m_lock = std::move(orphan.m_lock);
+    orphan.m_path.clear();
+}
+
+TItemTable SnapshotOf(const TItemTable& table)
+{
+    TItemTable copy;
+    for (int i = 0; i < table.Count(); ++i)
+        copy.Append(table[i]);
+    return copy;
+}
+
+void TRecoveryCopy::Write(TItemTable snapshot, TRecoveryInfo info)
+{
+    std::optional<TPending> replaced;
+    std::optional<TPending> written;
+    {
+        std::lock_guard guard(m_mutex);
+        // A waiting snapshot that was never written, and the last one written,
+        // are let go here, after the lock: records go back to the allocator
+        // of the thread that made them, which reuses them.
+        replaced = std::exchange(m_pending, TPending {std::move(snapshot), std::move(info)});
+        written = std::exchange(m_written, std::nullopt);
+    }
+    m_changed.notify_all();
+}
+
+TIoError TRecoveryCopy::Wait()
+{
+    const auto guard = WaitIdle();
+    return m_lastError;
+}
+
+void TRecoveryCopy::Remove()
+{
+    const auto guard = WaitIdle();
+    QFile::remove(m_path);
+}
+
+void TRecoveryCopy::Run()
+{
+    std::unique_lock guard(m_mutex);
+    for (;;) {
+        m_changed.wait(guard, [this] { return m_stop || m_pending; });
+        if (!m_pending)
+            return; // stopping with nothing queued
+        std::optional<TPending> pending = std::exchange(m_pending, std::nullopt);
+        m_busy = true;
+        guard.unlock();
+        const TIoError error = WriteNow(*pending);
+        guard.lock();
+        // Released by the thread that made the records (Write, or the end).
+        m_written = std::move(pending);
+        m_busy = false;
+        m_lastError = error;
+        m_changed.notify_all();
+    }
+}
+
+// On the writing thread, with the mutex free: the callers that change the
+// path or the lock (Adopt, Remove) wait until no write is running or queued.
+TIoError TRecoveryCopy::WriteNow(const TPending& pending)
+{
+    if (!m_lock) {
+        if (!QDir().mkpath(m_folder))
+            return TIoError::FromErrno(EACCES, m_folder);
+        m_lock = LockFor(m_path);
+        m_lock->tryLock(0);
+    }
+    SafeFileWriter writer(m_path);
+    if (TIoError error = writer.Open())
+        return error;
+    if (TIoError error = writer.Write(RecoveryBytes(pending.Table, pending.Info)))
+        return error;
+    return writer.Commit();
+}

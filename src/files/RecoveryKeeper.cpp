@@ -1,0 +1,50 @@
+#include "RecoveryKeeper.h"
+
+TRecoveryKeeper::TRecoveryKeeper(QString folder)
+    : m_copy(std::move(folder))
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { WriteNow(); });
+}
+
+void TRecoveryKeeper::SetEnabled(bool on)
+{
+    m_enabled = on;
+    if (!on)
+        Discard();
+}
+
+void TRecoveryKeeper::Touch()
+{
+    if (!m_enabled)
+        return;
+    if (!m_timer.isActive()) {
+        m_firstUnwritten.start();
+    } else if (m_firstUnwritten.elapsed() + m_delayMs > qint64(m_delayMs) * LongestWaitDelays) {
+        return; // it has waited long enough: the write comes as planned
+    }
+    m_timer.start(m_delayMs);
+}
+
+void TRecoveryKeeper::Discard()
+{
+    m_timer.stop();
+    m_copy.Remove();
+}
+
+TIoError TRecoveryKeeper::Flush()
+{
+    if (m_timer.isActive()) {
+        m_timer.stop();
+        WriteNow();
+    }
+    return m_copy.Wait();
+}
+
+void TRecoveryKeeper::WriteNow()
+{
+    if (!m_enabled || !m_source.Snapshot)
+        return;
+    m_copy.Write(m_source.Snapshot(),
+                 {m_source.Origin ? m_source.Origin() : QString(), QDateTime::currentDateTimeUtc()});
+}

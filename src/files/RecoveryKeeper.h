@@ -1,0 +1,61 @@
+#pragma once
+
+#include "RecoveryCopy.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
+
+// Keeps the recovery copy in step with a list that holds unsaved changes:
+// written about two seconds after the last change (a burst of changes makes
+// one write; a change that goes on and on is written at least every ten
+// seconds), removed when nothing unsaved is left. The copy's bytes are made
+// and written on the copy's own thread; here only the snapshot is taken.
+class TRecoveryKeeper
+{
+public:
+    static constexpr int DelayMs = 2000;
+    // A change that goes on and on is written after this many delays.
+    static constexpr int LongestWaitDelays = 5;
+
+    struct TSource
+    {
+        std::function<TItemTable()> Snapshot; // the list as the user sees it now
+        std::function<QString()> Origin; // the file it came from
+    };
+
+    explicit TRecoveryKeeper(QString folder = RecoveryFolder());
+    TRecoveryKeeper(const TRecoveryKeeper&) = delete;
+    TRecoveryKeeper& operator=(const TRecoveryKeeper&) = delete;
+
+    void SetSource(TSource source) { m_source = std::move(source); }
+    // Off: no copy is kept (and any copy is removed).
+    void SetEnabled(bool on);
+    bool Enabled() const { return m_enabled; }
+    // Tests wait less.
+    void SetDelay(int ms) { m_delayMs = ms; }
+
+    // The list changed and holds unsaved changes.
+    void Touch();
+    // Nothing unsaved is left (saved, lost on purpose, or the program ends
+    // cleanly): the copy goes.
+    void Discard();
+    // A copy restored at start-up is carried on as this program's own.
+    void Adopt(TOrphanCopy& orphan) { m_copy.Adopt(orphan); }
+    // Writes a waiting copy at once and waits for it (tests, the end).
+    TIoError Flush();
+
+    bool Pending() const { return m_timer.isActive(); }
+    TRecoveryCopy& Copy() { return m_copy; }
+
+private:
+    void WriteNow();
+
+    TRecoveryCopy m_copy;
+    TSource m_source;
+    QTimer m_timer;
+    QElapsedTimer m_firstUnwritten;
+    int m_delayMs = DelayMs;
+    bool m_enabled = true;
+};

@@ -1,0 +1,491 @@
+// What keeps a game master's work: the recovery copy (its bytes, its refusal
+// of damaged copies, the copies of programs that are gone), the fingerprint
+// that tells a file changed elsewhere, and the lock of a file with unsaved
+// changes.
+#include "TestFiles.h"
+#include "catalogue/Description.h"
+#include "files/DataFile.h"
+#include "files/FileFingerprint.h"
+#include "files/FileLock.h"
+#include "files/RecoveryCopy.h"
+#include "files/RecoveryKeeper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TItemRec Item(const AnsiString& name, int kind, std::int32_t xp, const std::vector<AnsiString>& desc = {})
+{
+    TItemRec item;
+    item.Name = name;
+    item.Kind = static_cast<TItemKind>(kind);
+    item.XPValue = xp;
+    item.GPValue = -xp;
+    item.Source = "p. " + std::to_string(xp);
+    item.Desc = PackDescription(desc).Block;
+    return item;
+}
+
+TItemTable SampleTable()
+{
+    TItemTable table;
+    table.Append(Item("Ring of Warmth", 10, 1000, {"No cold.", "", "Resists fire."}));
+    table.Append(Item("Twice", 3, 5));
+    table.Append(Item("Twice", 4, 6)); // a list may hold two items of one name
+    table.Append(Item("Odd Kind", 200, 7, {"kept as stored"}));
+    return table;
+}
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY(WriteBytes(path, bytes));
+}
+
+QByteArray AsBytes(std::span<const std::uint8_t> v)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+std::span<const std::uint8_t> AsSpan(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
+}
+
+// The number of a process that has ended.
+qint64 DeadPid()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+// Leaves at `lockPath` the lock that a program with number `pid` would have
+// left had it died holding it.
+void LeaveLockOf(qint64 pid, const QString& lockPath)
+{
+    QByteArray contents;
+    {
+        QLockFile lock(lockPath);
+        QVERIFY(lock.tryLock(0));
+        QFile file(lockPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        contents = file.readAll();
+    }
+    QVERIFY(!QFile::exists(lockPath));
+    const qsizetype firstLineEnd = contents.indexOf('\n');
+    QVERIFY(firstLineEnd > 0);
+    Put(lockPath, QByteArray::number(pid) + contents.mid(firstLineEnd));
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void fingerprint_data();
+    void fingerprint();
+
+    void roundTrip();
+    void damagedCopies_data();
+    void damagedCopies();
+    void copyWrittenAndRemoved();
+    void newestWriteWins();
+    void orphansOfDeadPrograms();
+    void adoptedCopy();
+    void folderFromEnvironment();
+    void keeperWritesAfterTheLastChange();
+    void keeperWritesDuringLongWork();
+    void keeperOff();
+
+    void fileLock();
+    void staleFileLockTakenOver();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString Path(const char* name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+};
+
+void TestRecovery::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestRecovery::fingerprint_data()
+{
+    QTest::addColumn<QByteArray>("after"); // the file's bytes afterwards; "-" for a removed file
+    QTest::addColumn<bool>("newTime");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("untouched") << QByteArray("catalogue") << false << false;
+    QTest::newRow("touched, same bytes") << QByteArray("catalogue") << true << false;
+    QTest::newRow("same size, other bytes") << QByteArray("CATALOGUE") << true << true;
+    QTest::newRow("other size") << QByteArray("catalogue and more") << true << true;
+    QTest::newRow("emptied") << QByteArray() << true << true;
+    QTest::newRow("removed") << QByteArray("-") << false << false;
+}
+
+void TestRecovery::fingerprint()
+{
+    QFETCH(QByteArray, after);
+    QFETCH(bool, newTime);
+    QFETCH(bool, changed);
+
+    const QString path = Path("list.dat");
+    Put(path, "catalogue");
+    const TFileFingerprint print = TFileFingerprint::Of(path);
+    QVERIFY(print.Exists);
+    QCOMPARE(print.Size, 9);
+    QCOMPARE(print.Hash.size(), 32);
+    QVERIFY(!print.ChangedOnDisk(path));
+
+    if (after == "-") {
+        QVERIFY(QFile::remove(path));
+    } else {
+        Put(path, after);
+        // A time of its own, whatever the clock's step.
+        struct timespec times[2] = {{0, UTIME_OMIT}, {std::time_t(1000000000 + (newTime ? 1 : 0)), 0}};
+        if (!newTime)
+            times[1] = {std::time_t(print.ModifiedNs / 1000000000), long(print.ModifiedNs % 1000000000)};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    QCOMPARE(print.ChangedOnDisk(path), changed);
+    QCOMPARE(TFileFingerprint::Of(path) == print, !changed && !newTime && after != "-");
+
+    // A file where none was is a change too.
+    TFileFingerprint none = TFileFingerprint::Of(Path("missing.dat"));
+    QVERIFY(!none.Exists);
+    QVERIFY(!none.ChangedOnDisk(Path("missing.dat")));
+    Put(Path("missing.dat"), "x");
+    QVERIFY(none.ChangedOnDisk(Path("missing.dat")));
+}
+
+void TestRecovery::roundTrip()
+{
+    const TItemTable table = SampleTable();
+    const TRecoveryInfo info {QStringLiteral("/home/gm/lists/my hoard\n%.dat"),
+                              QDateTime(QDate(2026, 12, 23), QTime(17, 5, 9, 250), Qt::UTC)};
+    const std::vector<std::uint8_t> bytes = RecoveryBytes(table, info);
+    // The items are a data file's bytes, after the header.
+    const QByteArray items = AsBytes(SerializeDataFile(table));
+    QVERIFY(AsBytes(bytes).startsWith("Hoardex recovery copy 1\n"));
+    QVERIFY(AsBytes(bytes).endsWith(items));
+
+    TItemTable read;
+    read.Append(Item("Already there", 1, 1));
+    const TRecoveryRead result = ParseRecoveryCopy(bytes, read);
+    QVERIFY2(result.Ok(), qPrintable(result.Damage));
+    QCOMPARE(result.Info.Origin, info.Origin);
+    QCOMPARE(result.Info.Time, info.Time);
+    QCOMPARE(read.Count(), table.Count() + 1);
+    for (int i = 0; i < table.Count(); ++i)
+        QCOMPARE(read[i + 1], table[i]);
+
+    // A new list has no file.
+    TItemTable empty;
+    const TRecoveryRead unnamed = ParseRecoveryCopy(RecoveryBytes(TItemTable(), {QString(), info.Time}), empty);
+    QVERIFY(unnamed.Ok());
+    QVERIFY(unnamed.Info.Origin.isEmpty());
+    QCOMPARE(empty.Count(), 0);
+
+    QCOMPARE(RestoreQuestion(info),
+             QStringLiteral("Hoardex was not closed properly. The changes to %1 from %2 can be restored. Restore them?")
+                 .arg(info.Origin, info.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+}
+
+void TestRecovery::damagedCopies_data()
+{
+    const QByteArray sound
+        = AsBytes(RecoveryBytes(SampleTable(), {QStringLiteral("a.dat"), QDateTime::currentDateTimeUtc()}));
+    const qsizetype itemsAt = sound.indexOf("\n\n") + 2;
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("a data file") << sound.mid(itemsAt);
+    QTest::newRow("header only") << sound.left(itemsAt);
+    QTest::newRow("cut short by one byte") << sound.chopped(1);
+    QTest::newRow("one byte more") << sound + 'x';
+    QByteArray flipped = sound;
+    flipped[itemsAt + 5] = char(flipped[itemsAt + 5] ^ 1);
+    QTest::newRow("an item byte altered") << flipped;
+    QByteArray otherMagic = sound;
+    otherMagic[0] = 'h';
+    QTest::newRow("another kind of file") << otherMagic;
+    QTest::newRow("item count wrong") << QByteArray(sound).replace("items 4\n", "items 5\n");
+    QTest::newRow("time missing") << QByteArray(sound).replace("\ntime ", "\nwhen ");
+    QTest::newRow("header line without value") << QByteArray(sound).replace("\norigin a.dat\n", "\norigin\n");
+}
+
+void TestRecovery::damagedCopies()
+{
+    QFETCH(QByteArray, bytes);
+    TItemTable table;
+    table.Append(Item("Kept", 2, 2));
+    const TItemTable before = SampleTable();
+    const TRecoveryRead result = ParseRecoveryCopy(AsSpan(bytes), table);
+    QVERIFY(!result.Ok());
+    QVERIFY(!result.Damage.isEmpty());
+    // Nothing of a damaged copy is taken, not even its sound items.
+    QCOMPARE(table.Count(), 1);
+    QCOMPARE(table[0].Name, AnsiString("Kept"));
+
+    const QString path = Path("x.hoardex-recovery");
+    Put(path, bytes);
+    const TRecoveryRead fromFile = ReadRecoveryCopy(path, table);
+    QCOMPARE(fromFile.Damage, result.Damage);
+    QCOMPARE(table.Count(), 1);
+    QVERIFY(DamagedCopyMessage(path, result.Damage).contains(path));
+}
+
+void TestRecovery::copyWrittenAndRemoved()
+{
+    const QString folder = Path("state/hoardex"); // made by the first write
+    const TItemTable table = SampleTable();
+    const TRecoveryInfo info {QStringLiteral("list.dat"), QDateTime::currentDateTimeUtc()};
+    QString path;
+    {
+        TRecoveryCopy copy(folder);
+        path = copy.Path();
+        QVERIFY(path.startsWith(folder + QLatin1Char('/')));
+        QVERIFY(!QFile::exists(path));
+        copy.Write(SnapshotOf(table), info);
+        QVERIFY(!copy.Wait());
+        QCOMPARE(FileBytes(path), AsBytes(RecoveryBytes(table, info)));
+        // Only the copy and its lock lie there: nothing half written.
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        // A live program's copy is no orphan.
+        QVERIFY(ClaimOrphanCopies(folder).empty());
+        copy.Remove();
+        QVERIFY(!QFile::exists(path));
+        copy.Write(SnapshotOf(table), info);
+    }
+    // Ending waits for the write; the copy stays for the next start.
+    QVERIFY(QFile::exists(path));
+    std::vector<TOrphanCopy> orphans = ClaimOrphanCopies(folder);
+    QCOMPARE(orphans.size(), std::size_t(1));
+    QCOMPARE(orphans[0].Path(), path);
+    TItemTable read;
+    QVERIFY(ReadRecoveryCopy(path, read).Ok());
+    QVERIFY(read == table);
+}
+
+void TestRecovery::newestWriteWins()
+{
+    TRecoveryCopy copy(Path("state"));
+    TItemTable table;
+    for (int i = 0; i < 50; ++i) {
+        table.Append(Item("Item " + std::to_string(i), i % 17, i));
+        copy.Write(SnapshotOf(table), {QString(), QDateTime::currentDateTimeUtc()});
+    }
+    QVERIFY(!copy.Wait());
+    TItemTable read;
+    QVERIFY(ReadRecoveryCopy(copy.Path(), read).Ok());
+    QCOMPARE(read.Count(), 50);
+}
+
+void TestRecovery::orphansOfDeadPrograms()
+{
+    const QString folder = Path("state");
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray older = AsBytes(RecoveryBytes(SampleTable(), {QStringLiteral("old.dat"), {}}));
+    const QString first = folder + QStringLiteral("/1-1.hoardex-recovery");
+    const QString second = folder + QStringLiteral("/2-2.hoardex-recovery");
+    Put(first, older);
+    Put(second, older);
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(second).constData(),
+                        std::array<timespec, 2> {{{0, UTIME_OMIT}, {1000000000, 0}}}.data(), 0)
+            == 0);
+    LeaveLockOf(DeadPid(), first + QStringLiteral(".lock"));
+    // A file of another kind is no copy.
+    Put(folder + QStringLiteral("/notes.txt"), "x");
+
+    {
+        std::vector<TOrphanCopy> orphans = ClaimOrphanCopies(folder);
+        QCOMPARE(orphans.size(), std::size_t(2));
+        QCOMPARE(orphans[0].Path(), second); // oldest first
+        QCOMPARE(orphans[1].Path(), first); // its dead program's lock taken over
+        // While claimed, another starting program is not offered them.
+        QVERIFY(ClaimOrphanCopies(folder).empty());
+        orphans[0].Delete();
+        orphans[1].Keep();
+        QVERIFY(!QFile::exists(second));
+        QVERIFY(QFile::exists(first));
+    }
+    std::vector<TOrphanCopy> again = ClaimOrphanCopies(folder);
+    QCOMPARE(again.size(), std::size_t(1));
+    QCOMPARE(again[0].Path(), first);
+}
+
+void TestRecovery::adoptedCopy()
+{
+    const QString folder = Path("state");
+    {
+        TRecoveryCopy dead(folder);
+        dead.Write(SampleTable(), {QStringLiteral("a.dat"), QDateTime::currentDateTimeUtc()});
+        QVERIFY(!dead.Wait());
+    }
+    std::vector<TOrphanCopy> orphans = ClaimOrphanCopies(folder);
+    QCOMPARE(orphans.size(), std::size_t(1));
+    const QString path = orphans[0].Path();
+    TRecoveryCopy copy(folder);
+    copy.Adopt(orphans[0]);
+    QCOMPARE(copy.Path(), path);
+    // Held by this program now: not offered to another.
+    QVERIFY(ClaimOrphanCopies(folder).empty());
+    TItemTable one;
+    one.Append(Item("Only", 1, 1));
+    copy.Write(SnapshotOf(one), {QStringLiteral("a.dat"), QDateTime::currentDateTimeUtc()});
+    QVERIFY(!copy.Wait());
+    TItemTable read;
+    QVERIFY(ReadRecoveryCopy(path, read).Ok());
+    QVERIFY(read == one);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.hoardex-recovery")}, QDir::Files).size(), 1);
+}
+
+void TestRecovery::folderFromEnvironment()
+{
+    const QByteArray saved = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(Path("xdg")));
+    QCOMPARE(RecoveryFolder(), Path("xdg") + QStringLiteral("/hoardex"));
+    qputenv("XDG_STATE_HOME", "relative/ignored");
+    QCOMPARE(RecoveryFolder(), QDir::homePath() + QStringLiteral("/.local/state/hoardex"));
+    SetRecoveryFolder(Path("mine"));
+    QCOMPARE(RecoveryFolder(), Path("mine"));
+    SetRecoveryFolder(QString());
+    if (saved.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", saved);
+}
+
+void TestRecovery::keeperWritesAfterTheLastChange()
+{
+    TRecoveryKeeper keeper(Path("state"));
+    keeper.SetDelay(1000);
+    int snapshots = 0;
+    TItemTable list = SampleTable();
+    keeper.SetSource({[&] {
+                          ++snapshots;
+                          return SnapshotOf(list);
+                      },
+                      [] { return QStringLiteral("typed.dat"); }});
+    // A burst of changes, each sooner than the delay after the one before.
+    for (int i = 0; i < 4; ++i) {
+        keeper.Touch();
+        QTest::qWait(20);
+    }
+    QVERIFY(!QFile::exists(keeper.Copy().Path()));
+    QCOMPARE(snapshots, 0);
+    QTRY_VERIFY(QFile::exists(keeper.Copy().Path()));
+    QVERIFY(!keeper.Flush());
+    QCOMPARE(snapshots, 1);
+    TItemTable read;
+    const TRecoveryRead result = ReadRecoveryCopy(keeper.Copy().Path(), read);
+    QVERIFY(result.Ok());
+    QCOMPARE(result.Info.Origin, QStringLiteral("typed.dat"));
+    QVERIFY(read == list);
+
+    // Another change: the copy follows it.
+    list.Append(Item("Later", 1, 9));
+    keeper.Touch();
+    QVERIFY(!keeper.Flush());
+    QCOMPARE(snapshots, 2);
+    TItemTable again;
+    QVERIFY(ReadRecoveryCopy(keeper.Copy().Path(), again).Ok());
+    QVERIFY(again == list);
+
+    keeper.Discard();
+    QVERIFY(!QFile::exists(keeper.Copy().Path()));
+    QVERIFY(!keeper.Pending());
+}
+
+void TestRecovery::keeperWritesDuringLongWork()
+{
+    TRecoveryKeeper keeper(Path("state"));
+    keeper.SetDelay(100);
+    TItemTable list = SampleTable();
+    keeper.SetSource({[&] { return SnapshotOf(list); }, {}});
+    // Changes every 40 ms for more than the longest wait: a copy is written
+    // while they go on.
+    QElapsedTimer clock;
+    clock.start();
+    bool written = false;
+    while (!written && clock.elapsed() < 5000) {
+        keeper.Touch();
+        QTest::qWait(40);
+        written = QFile::exists(keeper.Copy().Path());
+    }
+    QVERIFY(written);
+}
+
+void TestRecovery::keeperOff()
+{
+    TRecoveryKeeper keeper(Path("state"));
+    keeper.SetDelay(10);
+    TItemTable list = SampleTable();
+    keeper.SetSource({[&] { return SnapshotOf(list); }, {}});
+    keeper.Touch();
+    QVERIFY(!keeper.Flush());
+    QVERIFY(QFile::exists(keeper.Copy().Path()));
+    keeper.SetEnabled(false);
+    QVERIFY(!QFile::exists(keeper.Copy().Path()));
+    keeper.Touch();
+    QVERIFY(!keeper.Pending());
+    QVERIFY(!keeper.Flush());
+    QVERIFY(!QFile::exists(keeper.Copy().Path()));
+}
+
+void TestRecovery::fileLock()
+{
+    const QString list = Path("list.dat");
+    Put(list, "x");
+    TFileLock mine(Path("state"));
+    TFileLock other(Path("state"));
+    QCOMPARE(other.HolderOf(list), 0);
+    QVERIFY(mine.Hold(list));
+    QCOMPARE(mine.HolderOf(list), 0); // its own lock is no other program's
+    QCOMPARE(other.HolderOf(list), QCoreApplication::applicationPid());
+    // The same file by another name is the same file.
+    QCOMPARE(other.HolderOf(m_dir->path() + QStringLiteral("/./list.dat")), QCoreApplication::applicationPid());
+    QCOMPARE(other.HolderOf(Path("other.dat")), 0);
+    QVERIFY(!other.Hold(list));
+    QVERIFY(other.HeldPath().isEmpty());
+    mine.Release();
+    QCOMPARE(other.HolderOf(list), 0);
+    QVERIFY(other.Hold(list));
+    QVERIFY(FileInUseMessage(list, 42).startsWith(list + QStringLiteral(" is open with unsaved changes")));
+}
+
+void TestRecovery::staleFileLockTakenOver()
+{
+    const QString list = Path("list.dat");
+    Put(list, "x");
+    TFileLock mine(Path("state"));
+    QVERIFY(QDir().mkpath(Path("state/locks")));
+    LeaveLockOf(DeadPid(), mine.LockFileFor(list));
+    QVERIFY(QFile::exists(mine.LockFileFor(list)));
+    QCOMPARE(mine.HolderOf(list), 0);
+    QVERIFY(mine.Hold(list));
+    TFileLock other(Path("state"));
+    QCOMPARE(other.HolderOf(list), QCoreApplication::applicationPid());
+}
+
+QTEST_GUILESS_MAIN(TestRecovery)
+#include "test_recovery.moc"

@@ -1,0 +1,756 @@
+// The main window's safety nets, through the message box and file dialog
+// seams: undo and redo of every change to the list, the recovery copy and its
+// offer at start-up, the check before a save over a file changed elsewhere,
+// the notice of a file another program holds, and the question before adding
+// a file that is not a catalogue.
+#include "TestFiles.h"
+#include "TestSupport.h"
+#include "app/CrashRecovery.h"
+#include "app/Startup.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
+#include "catalogue/ListHistory.h"
+#include "catalogue/ProgramState.h"
+#include "catalogue/TChange.h"
+#include "catalogue/ValueOrder.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
+#include "controls/SpinEdit.h"
+#include "files/DataFile.h"
+#include "files/FileLock.h"
+#include "files/RecoveryCopy.h"
+#include "files/RecoveryKeeper.h"
+#include "files/TLoad.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+TItemRec MakeItem(const QString& name, int xp, const QString& desc = {})
+{
+    TItemRec r;
+    r.SetName(UnicodeToAnsi(name));
+    r.Kind = static_cast<TItemKind>(xp % 17);
+    r.XPValue = xp;
+    r.GPValue = xp * 3;
+    r.SetSource(UnicodeToAnsi(QStringLiteral("p. %1").arg(xp)));
+    r.Desc = PackDescription({UnicodeToAnsi(desc)}).Block;
+    return r;
+}
+
+TItemTable TableOf(const QStringList& names)
+{
+    TItemTable table;
+    for (int i = 0; i < names.size(); ++i)
+        table.Append(MakeItem(names[i], (i + 1) * 100, QStringLiteral("About %1.").arg(names[i])));
+    return table;
+}
+
+QStringList ListLines()
+{
+    QStringList lines;
+    for (int i = 0; i < IList->ItemList->count(); ++i)
+        lines.push_back(IList->ItemList->item(i)->text());
+    return lines;
+}
+
+QStringList ShownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Shown& s : MessageBox::shown())
+        texts.push_back(s.text);
+    return texts;
+}
+
+void ClickLine(int line)
+{
+    QListWidget* list = IList->ItemList;
+    QListWidgetItem* item = list->item(line);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// The keys as a user presses them, with the keyboard focus in the list.
+void PressInList(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    IList->ItemList->setFocus();
+    QTest::keyClick(IList->ItemList, key, modifiers);
+}
+
+void Undo()
+{
+    PressInList(Qt::Key_Z, Qt::ControlModifier);
+}
+
+// Types a new name into the editor and leaves it for the list.
+void Rename(const QString& name)
+{
+    IList->IName->setFocus();
+    IList->IName->selectAll();
+    QTest::keyClicks(IList->IName, name);
+    IList->ItemList->setFocus();
+}
+
+using TUiChange = std::function<void(const QString& dir)>;
+
+TItemTable Copy(const TItemTable& table)
+{
+    return SnapshotOf(table);
+}
+
+void SetModified(const QString& path, std::time_t seconds)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TUiChange)
+
+class TestUndo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void undoRedo_data();
+    void undoRedo();
+    void undoInAValueOrder();
+    void typingUndoneInItsBoxFirst();
+    void manySteps();
+    void undoToTheSavedList();
+
+    void notACatalogue_data();
+    void notACatalogue();
+    void oneCutItemIsNoQuestion();
+    void loadDialogAsksToo_data();
+    void loadDialogAsksToo();
+
+    void saveOverAChangedFile_data();
+    void saveOverAChangedFile();
+    void fileHeldElsewhere();
+
+    void recoveryCopyFollowsChanges();
+    void restoreAtStart_data();
+    void restoreAtStart();
+    void twoCopiesOneAfterTheOther();
+    void damagedCopyKept();
+
+private:
+    void ShowTable(const QStringList& names);
+    QString Work(const char* name) const { return m_work->filePath(QString::fromLatin1(name)); }
+    std::unique_ptr<QTemporaryDir> m_iconDir;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestUndo::initTestCase()
+{
+    InstallProgramHooks(); // the core's messages become message boxes, as in the program
+    QApplication::setApplicationName(QStringLiteral("Hoardex"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_iconDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_iconDir->isValid());
+    WriteKindIcons(m_iconDir->path());
+    SetProgramDir(m_iconDir->path());
+    QVERIFY(!LoadKindIcons().has_value());
+    // The ctest run gives every test program a state folder of its own.
+    QVERIFY(!RecoveryFolder().startsWith(QDir::homePath() + QStringLiteral("/.local")));
+}
+
+void TestUndo::init()
+{
+    ResetProgramState();
+    MessageBox::setTestMode(true);
+    MessageBox::clearShown();
+    FileDialog::setTestMode(true);
+    QDir(RecoveryFolder()).removeRecursively();
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    CreateWindows();
+    IList->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+}
+
+void TestUndo::cleanup()
+{
+    DestroyWindows();
+    ResetProgramState();
+    m_work.reset();
+}
+
+void TestUndo::ShowTable(const QStringList& names)
+{
+    TItemTable table = TableOf(names);
+    Items.Swap(table);
+    OpenMainWindow();
+    SetTableChanged(false);
+}
+
+void TestUndo::undoRedo_data()
+{
+    QTest::addColumn<TUiChange>("change");
+    QTest::addColumn<QString>("shownAfterUndo"); // the name the editor shows
+    QTest::addColumn<QString>("shownAfterRedo");
+    QTest::addColumn<bool>("changedAfter"); // a replacing load leaves a list its file holds
+
+    // Name, value and description in one visit to the editor: one step.
+    QTest::newRow("stored edit") << TUiChange([](const QString&) {
+        ClickLine(1);
+        IList->IName->setFocus();
+        IList->IName->selectAll();
+        QTest::keyClicks(IList->IName, QStringLiteral("Zircon"));
+        IList->XP->setFocus();
+        IList->XP->selectAll();
+        QTest::keyClicks(IList->XP, QStringLiteral("777"));
+        IList->Desc->setFocus();
+        IList->Desc->moveCursor(QTextCursor::End);
+        QTest::keyClicks(IList->Desc, QStringLiteral(" More."));
+        IList->ItemList->setFocus();
+    }) << QStringLiteral("Basalt")
+                                 << QStringLiteral("Zircon") << true;
+    QTest::newRow("kind change") << TUiChange([](const QString&) {
+        ClickLine(0);
+        ModalDriver driver([](QWidget* modal) {
+            auto* change = qobject_cast<TChange*>(modal);
+            if (!change || !QTest::qWaitForWindowActive(change))
+                return;
+            QListWidget* list = change->ItemKindList;
+            list->scrollToItem(list->item(14));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(14)).center());
+        });
+        QTest::mouseClick(IList->ItemIcon, Qt::LeftButton);
+        QTRY_VERIFY(driver.seen());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(int(Items[1].Kind), 14);
+    }) << QStringLiteral("Amber") << QStringLiteral("Amber")
+                                 << true;
+    QTest::newRow("add") << TUiChange([](const QString&) { QTest::mouseClick(IList->AddItem, Qt::LeftButton); })
+                         << QStringLiteral("Basalt") << QString() << true;
+    QTest::newRow("delete") << TUiChange([](const QString&) {
+        ClickLine(1);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+    }) << QStringLiteral("Basalt")
+                            << QStringLiteral("Amber") << true;
+    QTest::newRow("merging load") << TUiChange([](const QString&) {
+        IList->Mult->setChecked(true);
+        FileDialog::setNextFileName(Fixture("three_items.dat"));
+        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    }) << QStringLiteral("Coral") << QStringLiteral("Ring of Warmth")
+                                  << true;
+    QTest::newRow("replacing load") << TUiChange([](const QString&) {
+        IList->Mult->setChecked(false);
+        FileDialog::setNextFileName(Fixture("doubles.dat"));
+        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    }) << QStringLiteral("Coral") << QStringLiteral("Ring")
+                                    << false;
+}
+
+void TestUndo::undoRedo()
+{
+    QFETCH(TUiChange, change);
+    QFETCH(QString, shownAfterUndo);
+    QFETCH(QString, shownAfterRedo);
+    QFETCH(bool, changedAfter);
+
+    ShowTable({QStringLiteral("Coral"), QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    CurrentFileName = Work("start.dat");
+    ProgramHistory().Reset({CurrentFileName, {}});
+    const TItemTable before = Copy(Items);
+    const QStringList linesBefore = ListLines();
+    change(m_work->path());
+    QVERIFY2(ShownTexts().isEmpty() || ShownTexts().size() == 1, qPrintable(ShownTexts().join(u'|')));
+    QVERIFY(!(Items == before));
+    QCOMPARE(TableChanged(), changedAfter);
+    const TItemTable done = Copy(Items);
+    const QStringList linesDone = ListLines();
+    const QString fileDone = CurrentFileName;
+    // The keys reach a window that is active again after any dialog (the
+    // offscreen platform has no window manager to give it back).
+    IList->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+
+    Undo();
+    QVERIFY(Items == before);
+    QCOMPARE(ListLines(), linesBefore);
+    QCOMPARE(IList->Total->text(), QString::number(before.Count()));
+    QCOMPARE(IList->IName->text(), shownAfterUndo);
+    QCOMPARE(IList->ItemList->currentItem()->text(), shownAfterUndo);
+    QCOMPARE(CurrentFileName, Work("start.dat"));
+    // Back to the list as it was opened; undoing a replacing load gives a
+    // list that the history cannot vouch for, so it counts as changed.
+    QCOMPARE(TableChanged(), !changedAfter);
+    QCOMPARE(IList->isWindowModified(), TableChanged()); // the caption's mark follows
+
+    PressInList(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(Items == done);
+    QCOMPARE(ListLines(), linesDone);
+    QCOMPARE(IList->IName->text(), shownAfterRedo);
+    QCOMPARE(CurrentFileName, fileDone);
+    QCOMPARE(IList->isWindowModified(), TableChanged());
+
+    Undo();
+    QVERIFY(Items == before);
+    PressInList(Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(Items == done);
+    QCOMPARE(IList->Current->text(), QString::number(IList->ItemList->count()));
+}
+
+void TestUndo::undoInAValueOrder()
+{
+    // GP values 300, 600, 900: by GP the list reads Basalt, Amber, Coral.
+    ShowTable({QStringLiteral("Coral"), QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    IList->SetSortKey(TSortKey::GP);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Basalt"), QStringLiteral("Amber"), QStringLiteral("Coral")}));
+    ClickLine(0);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 2);
+    Undo();
+    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Basalt"));
+    QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
+}
+
+void TestUndo::typingUndoneInItsBoxFirst()
+{
+    ShowTable({QStringLiteral("Amber")});
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 2);
+    IList->IName->setFocus();
+    QTest::keyClicks(IList->IName, QStringLiteral("Typed"));
+    QCOMPARE(Items[1].Name, AnsiString("Typed"));
+    // In the box the keys undo the typing there, as in any text box...
+    int presses = 0;
+    while (IList->IName->isUndoAvailable() && presses < 10) {
+        QTest::keyClick(IList->IName, Qt::Key_Z, Qt::ControlModifier);
+        ++presses;
+    }
+    QVERIFY(presses > 0);
+    QCOMPARE(IList->IName->text(), QString());
+    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(ProgramHistory().Stack().index(), 1);
+    // ...and once it has nothing left, the list's last step.
+    QTest::keyClick(IList->IName, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ItemCount(), 1);
+    QCOMPARE(Items[0].Name, AnsiString("Amber"));
+    QVERIFY(!TableChanged());
+}
+
+void TestUndo::manySteps()
+{
+    ShowTable({QStringLiteral("First")});
+    const TItemTable before = Copy(Items);
+    // Sixty adds, each named: 120 steps.
+    for (int i = 0; i < 60; ++i) {
+        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+        Rename(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    QCOMPARE(ItemCount(), 61);
+    QCOMPARE(ProgramHistory().Stack().count(), 120);
+    const TItemTable done = Copy(Items);
+    for (int i = 0; i < 120; ++i)
+        Undo();
+    QVERIFY(Items == before);
+    QVERIFY(!TableChanged());
+    for (int i = 0; i < 120; ++i)
+        PressInList(Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(Items == done);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Item 59"));
+}
+
+void TestUndo::undoToTheSavedList()
+{
+    ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    ClickLine(0);
+    Rename(QStringLiteral("Agate"));
+    const QString path = Work("saved.dat");
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QVERIFY(!TableChanged());
+    ClickLine(0);
+    Rename(QStringLiteral("Azurite"));
+    QVERIFY(TableChanged());
+    Undo();
+    QVERIFY(!TableChanged()); // the saved list again
+    Undo();
+    QVERIFY(TableChanged()); // before the save: not what the file holds
+    PressInList(Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(!TableChanged());
+
+    // Nothing unsaved: closing asks nothing.
+    MessageBox::clearShown();
+    QTimer::singleShot(0, [] { QTest::mouseClick(IList->Exit, Qt::LeftButton); });
+    QTimer::singleShot(0, [] {
+        if (IList->isVisible())
+            QApplication::exit(77);
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(ShownTexts(), QStringList {});
+}
+
+void TestUndo::notACatalogue_data()
+{
+    QTest::addColumn<bool>("merge");
+    QTest::addColumn<int>("answer"); // 0: none primed, the default
+    QTest::addColumn<bool>("added");
+
+    QTest::newRow("merge, default") << true << 0 << false;
+    QTest::newRow("merge, No") << true << int(QMessageBox::No) << false;
+    QTest::newRow("merge, Yes") << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("replace, default") << false << 0 << false;
+    QTest::newRow("replace, Yes") << false << int(QMessageBox::Yes) << true;
+}
+
+void TestUndo::notACatalogue()
+{
+    QFETCH(bool, merge);
+    QFETCH(int, answer);
+    QFETCH(bool, added);
+
+    ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    ClickLine(1);
+    const TItemTable before = Copy(Items);
+    const QStringList lines = ListLines();
+    const QString path = Fixture("mostly_damaged.dat");
+    IList->Mult->setChecked(merge);
+    if (answer)
+        MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    const MessageBox::Shown& asked = MessageBox::shown().front();
+    QCOMPARE(asked.text,
+             path
+                 + QStringLiteral(" does not look like a Hoardex data file (3 of 5 items are damaged). "
+                                  "Add its items anyway?"));
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    if (!added) {
+        QVERIFY(Items == before);
+        QCOMPARE(ListLines(), lines);
+        QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
+        QVERIFY(!TableChanged());
+        QCOMPARE(ProgramHistory().Stack().count(), 0);
+        return;
+    }
+    QCOMPARE(ItemCount(), merge ? 7 : 5);
+    QCOMPARE(int(Items[ItemCount() - 4].Kind), 99); // read as it stands
+    Undo();
+    QVERIFY(Items == before);
+}
+
+void TestUndo::oneCutItemIsNoQuestion()
+{
+    ShowTable({QStringLiteral("Amber")});
+    IList->Mult->setChecked(true);
+    FileDialog::setNextFileName(Fixture("cut_header.dat"));
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    QVERIFY2(ShownTexts().front().contains(QStringLiteral("ends in the middle of an item")),
+             qPrintable(ShownTexts().front()));
+    QCOMPARE(ItemCount(), 4);
+}
+
+void TestUndo::loadDialogAsksToo_data()
+{
+    QTest::addColumn<int>("answer"); // 0: none primed, the default
+    QTest::addColumn<bool>("opened");
+
+    QTest::newRow("default") << 0 << false;
+    QTest::newRow("No") << int(QMessageBox::No) << false;
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+}
+
+// The load dialog at start-up asks the same before the first list is read,
+// and the file it opens is the one a later save is checked against.
+void TestUndo::loadDialogAsksToo()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+
+    DestroyWindows();
+    const QString path = Fixture("mostly_damaged.dat");
+    TLoad load;
+    load.FileName->setText(path);
+    load.SetFileTypeIndex(0);
+    if (answer)
+        MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    load.OpenChosenFile();
+    QCOMPARE(ShownTexts(),
+             QStringList {path
+                          + QStringLiteral(" does not look like a Hoardex data file (3 of 5 "
+                                           "items are damaged). Add its items anyway?")});
+    QCOMPARE(load.result(), opened ? int(QDialog::Accepted) : 0);
+    QCOMPARE(ItemCount(), opened ? 5 : 0);
+    QCOMPARE(ProgramHistory().File().Name, opened ? path : QString());
+    QCOMPARE(ProgramHistory().File().Print.Exists, opened);
+}
+
+void TestUndo::saveOverAChangedFile_data()
+{
+    QTest::addColumn<QString>("elsewhere"); // what another program does to the file
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("untouched") << QString() << 0 << false << true;
+    QTest::newRow("touched, same bytes") << QStringLiteral("touch") << 0 << false << true;
+    QTest::newRow("changed, default") << QStringLiteral("change") << 0 << true << false;
+    QTest::newRow("changed, No") << QStringLiteral("change") << int(QMessageBox::No) << true << false;
+    QTest::newRow("changed, Yes") << QStringLiteral("change") << int(QMessageBox::Yes) << true << true;
+}
+
+void TestUndo::saveOverAChangedFile()
+{
+    QFETCH(QString, elsewhere);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, written);
+
+    const QString path = Work("list.dat");
+    QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
+    ShowTable({QStringLiteral("Amber")});
+    IList->Mult->setChecked(false);
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 3);
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    Rename(QStringLiteral("Added"));
+
+    QByteArray other = FileBytes(path);
+    if (elsewhere == QStringLiteral("touch")) {
+        SetModified(path, 1000000000);
+    } else if (elsewhere == QStringLiteral("change")) {
+        other = FileBytes(Fixture("doubles.dat"));
+        QVERIFY(WriteBytes(path, other));
+    }
+    if (answer)
+        MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    MessageBox::clearShown();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+
+    if (asked) {
+        QCOMPARE(ShownTexts(),
+                 QStringList {path
+                              + QStringLiteral(" was changed by another program since Hoardex "
+                                               "opened it. Overwrite it with this list?")});
+        QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::Yes | QMessageBox::No);
+    } else {
+        QCOMPARE(ShownTexts(), QStringList {});
+    }
+    if (written) {
+        MessageBox::clearShown();
+        QCOMPARE(FileBytes(path),
+                 QByteArray(reinterpret_cast<const char*>(SerializeDataFile(Items).data()),
+                            qsizetype(SerializeDataFile(Items).size())));
+        QVERIFY(!TableChanged());
+        // What was written is what the next save compares with.
+        MessageBox::clearShown();
+        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+        Rename(QStringLiteral("One more"));
+        FileDialog::setNextFileName(path);
+        QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+        QCOMPARE(ShownTexts(), QStringList {});
+    } else {
+        QCOMPARE(FileBytes(path), other);
+        QVERIFY(TableChanged());
+    }
+}
+
+void TestUndo::fileHeldElsewhere()
+{
+    const QString path = Work("held.dat");
+    QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
+    TFileLock other(RecoveryFolder());
+    QVERIFY(other.Hold(path));
+    ShowTable({QStringLiteral("Amber")});
+    IList->Mult->setChecked(true);
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ShownTexts(), QStringList {FileInUseMessage(path, QCoreApplication::applicationPid())});
+    QCOMPARE(ItemCount(), 4); // and it goes on
+    other.Release();
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+
+    // Unsaved changes to the file: this window holds it, until it is saved.
+    TFileLock observer(RecoveryFolder());
+    QCOMPARE(observer.HolderOf(path), QCoreApplication::applicationPid());
+    MessageBox::clearShown();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QCOMPARE(ShownTexts(), QStringList {});
+    QCOMPARE(observer.HolderOf(path), 0);
+}
+
+void TestUndo::recoveryCopyFollowsChanges()
+{
+    IList->Recovery().SetDelay(30);
+    ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    CurrentFileName = Work("typed.dat");
+    const QString copy = IList->Recovery().Copy().Path();
+    QVERIFY(copy.startsWith(RecoveryFolder()));
+    QVERIFY(!QFile::exists(copy));
+
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    Rename(QStringLiteral("Cinnabar"));
+    ClickLine(0);
+    IList->Desc->setFocus();
+    IList->Desc->moveCursor(QTextCursor::End);
+    QTest::keyClicks(IList->Desc, QStringLiteral(" Still being typed."));
+    QTRY_VERIFY(QFile::exists(copy));
+    QVERIFY(!IList->Recovery().Flush());
+    TItemTable read;
+    const TRecoveryRead result = ReadRecoveryCopy(copy, read);
+    QVERIFY(result.Ok());
+    QCOMPARE(result.Info.Origin, Work("typed.dat"));
+    QCOMPARE(read.Count(), 3);
+    QCOMPARE(read[2].Name, AnsiString("Cinnabar"));
+    // The description in the editor, not yet stored, is in the copy.
+    QCOMPARE(UnpackDescription(read[0]), (std::vector<AnsiString> {"About Amber. Still being typed."}));
+
+    // A save removes it; a change brings it back; losing the changes removes it.
+    FileDialog::setNextFileName(Work("typed.dat"));
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QVERIFY(!QFile::exists(copy));
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(copy));
+    QVERIFY(!IList->Recovery().Flush());
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTimer::singleShot(0, [] { QTest::mouseClick(IList->Exit, Qt::LeftButton); });
+    QTimer::singleShot(0, [] {
+        if (IList->isVisible())
+            QApplication::exit(77);
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!QFile::exists(copy));
+}
+
+void TestUndo::restoreAtStart_data()
+{
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("restored");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("restore") << QList<int> {QMessageBox::Yes} << true << true;
+    QTest::newRow("restore by default") << QList<int> {} << true << true;
+    QTest::newRow("no, delete") << QList<int> {QMessageBox::No, QMessageBox::Yes} << false << false;
+    QTest::newRow("no, keep") << QList<int> {QMessageBox::No, QMessageBox::No} << false << true;
+    QTest::newRow("no, keep by default") << QList<int> {QMessageBox::No} << false << true;
+}
+
+void TestUndo::restoreAtStart()
+{
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, restored);
+    QFETCH(bool, kept);
+
+    DestroyWindows(); // as at start-up: no window yet
+    const TItemTable list = TableOf({QStringLiteral("Onyx"), QStringLiteral("Jade"), QStringLiteral("Onyx")});
+    const TRecoveryInfo info {Work("lost.dat"), QDateTime(QDate(2026, 12, 24), QTime(9, 30), Qt::UTC)};
+    QVERIFY(QDir().mkpath(RecoveryFolder()));
+    const QString copy = RecoveryFolder() + QStringLiteral("/77-1.hoardex-recovery");
+    const std::vector<std::uint8_t> bytes = RecoveryBytes(list, info);
+    QVERIFY(WriteBytes(copy, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+    for (int answer : answers)
+        MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+
+    QString error;
+    QCOMPARE(RestoreAfterCrash(&error), restored);
+    QVERIFY(error.isEmpty());
+    QVERIFY(!ShownTexts().isEmpty());
+    QCOMPARE(ShownTexts().front(),
+             QStringLiteral("Hoardex was not closed properly. The changes to %1 from %2 can be restored. Restore them?")
+                 .arg(Work("lost.dat"), info.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+    QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(QFile::exists(copy), kept);
+    if (!restored) {
+        QCOMPARE(ShownTexts().size(), 2);
+        QCOMPARE(ShownTexts()[1], KeepCopyQuestion());
+        QCOMPARE(ItemCount(), 0);
+        return;
+    }
+    OpenMainWindow();
+    QVERIFY(Items == list); // both of one name, too
+    QVERIFY(TableChanged());
+    QCOMPARE(CurrentFileName, Work("lost.dat"));
+    QCOMPARE(IList->Recovery().Copy().Path(), copy); // carried on as this program's copy
+    // Undo does not make a restored list unchanged.
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    Undo();
+    QVERIFY(TableChanged());
+    // Saved under its own name, it is gone.
+    FileDialog::setNextFileName(CurrentFileName);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QCOMPARE(FileDialog::lastRequest().fileName, Work("lost.dat"));
+    QVERIFY(!QFile::exists(copy));
+}
+
+void TestUndo::twoCopiesOneAfterTheOther()
+{
+    DestroyWindows();
+    QVERIFY(QDir().mkpath(RecoveryFolder()));
+    const QString older = RecoveryFolder() + QStringLiteral("/1-1.hoardex-recovery");
+    const QString newer = RecoveryFolder() + QStringLiteral("/2-2.hoardex-recovery");
+    const auto write = [](const QString& path, const TItemTable& table, const QString& origin) {
+        const std::vector<std::uint8_t> bytes = RecoveryBytes(table, {origin, QDateTime::currentDateTimeUtc()});
+        QVERIFY(WriteBytes(path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+    };
+    write(older, TableOf({QStringLiteral("Old")}), QStringLiteral("/a/old.dat"));
+    write(newer, TableOf({QStringLiteral("New"), QStringLiteral("Newer")}), QStringLiteral("/a/new.dat"));
+    SetModified(older, 1000000000);
+    SetModified(newer, 1000000100);
+    // The older one declined and kept, the newer one restored.
+    for (auto answer : {QMessageBox::No, QMessageBox::No, QMessageBox::Yes})
+        MessageBox::setNextAnswer(answer);
+    QString error;
+    QVERIFY(RestoreAfterCrash(&error));
+    QCOMPARE(ShownTexts().size(), 3);
+    QVERIFY(ShownTexts()[0].contains(QStringLiteral("/a/old.dat")));
+    QVERIFY(ShownTexts()[2].contains(QStringLiteral("/a/new.dat")));
+    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(CurrentFileName, QStringLiteral("/a/new.dat"));
+    QVERIFY(QFile::exists(older));
+}
+
+void TestUndo::damagedCopyKept()
+{
+    DestroyWindows();
+    QVERIFY(QDir().mkpath(RecoveryFolder()));
+    const QString copy = RecoveryFolder() + QStringLiteral("/5-5.hoardex-recovery");
+    const std::vector<std::uint8_t> bytes
+        = RecoveryBytes(TableOf({QStringLiteral("Cut")}), {QString(), QDateTime::currentDateTimeUtc()});
+    const QByteArray cut = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).chopped(5);
+    QVERIFY(WriteBytes(copy, cut));
+    QString error;
+    QVERIFY(!RestoreAfterCrash(&error));
+    QCOMPARE(ShownTexts(), QStringList {DamagedCopyMessage(copy, QStringLiteral("it is cut short"))});
+    QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
+    QCOMPARE(FileBytes(copy), cut);
+    QCOMPARE(ItemCount(), 0);
+}
+
+QTEST_MAIN(TestUndo)
+#include "test_undo.moc"
