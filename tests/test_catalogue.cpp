@@ -1,6 +1,5 @@
 // The item store: description blocks, the shared text routines, Windows-1252
 // at the program's edge and the item table.
-#include "catalogue/AddressChecked.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
@@ -13,13 +12,29 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+
+// The address checker's build: the checks below ask it what it knows.
+#if defined(__SANITIZE_ADDRESS__)
+#define TEST_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEST_ADDRESS_CHECKED 1
+#endif
+#endif
+#if defined(TEST_ADDRESS_CHECKED)
+#include <sanitizer/asan_interface.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<AnsiString>;
 Q_DECLARE_METATYPE(Bytes)
 Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(std::function<void()>)
 
 namespace {
 
@@ -101,6 +116,11 @@ private slots:
     void descBlockCopiesShare();
     void descChunksKeepEveryBlock();
     void recordsReuseFreedMemory();
+    void checkerSeesRecords();
+    void checkerSeesChunkedBlocks_data();
+    void checkerSeesChunkedBlocks();
+    void checkerCatchesMisuse_data();
+    void checkerCatchesMisuse();
     void listOrder_data();
     void listOrder();
     void listOrderLeavesHiddenOut();
@@ -525,10 +545,218 @@ void TestCatalogue::recordsReuseFreedMemory()
         QCOMPARE(records[i]->XPValue, n);
         QVERIFY(records[i]->Desc == B({1, n & 0xFF}));
     }
-#if !defined(HOARDEX_ADDRESS_CHECKED)
-    // The freed records' memory was handed out again. (The address-checked
-    // build gives every record memory of its own, so that it sees misuse.)
+    // The freed records' memory was handed out again.
     QCOMPARE(reused, int(freed.size()));
+}
+
+#if defined(TEST_ADDRESS_CHECKED)
+namespace {
+
+bool AllPoisoned(const void* p, std::size_t size)
+{
+    const auto* bytes = static_cast<const char*>(p);
+    for (std::size_t i = 0; i < size; ++i)
+        if (!__asan_address_is_poisoned(bytes + i))
+            return false;
+    return true;
+}
+
+bool NonePoisoned(const void* p, std::size_t size)
+{
+    return __asan_region_is_poisoned(const_cast<void*>(p), size) == nullptr;
+}
+
+// Runs `touch` in a child process. Returns what the address checker reported
+// there, or an empty text when the child ended normally.
+QByteArray CheckerReport(const std::function<void()>& touch)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        touch();
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return {};
+    return report.isEmpty() ? QByteArray("ended without a report") : report;
+}
+
+} // namespace
+#endif
+
+// A record's slot is poisoned while it is free, and the gap after every slot
+// always is; in use, the whole record is open. Across several slabs.
+void TestCatalogue::checkerSeesRecords()
+{
+#if defined(TEST_ADDRESS_CHECKED)
+    std::vector<std::unique_ptr<TItemRec>> records;
+    for (int i = 0; i < 600; ++i)
+        records.push_back(std::make_unique<TItemRec>());
+    std::vector<const void*> freed;
+    for (std::size_t i = 0; i < records.size(); i += 2) {
+        freed.push_back(records[i].get());
+        records[i].reset();
+    }
+    for (const void* p : freed)
+        QVERIFY(AllPoisoned(p, sizeof(TItemRec)));
+    for (std::size_t i = 1; i < records.size(); i += 2) {
+        const auto* bytes = reinterpret_cast<const char*>(records[i].get());
+        QVERIFY(NonePoisoned(bytes, sizeof(TItemRec)));
+        QVERIFY(__asan_address_is_poisoned(bytes + sizeof(TItemRec)));
+        QVERIFY(__asan_address_is_poisoned(bytes - 1));
+    }
+    // Handed out again, a slot is open again.
+    records[0] = std::make_unique<TItemRec>();
+    QVERIFY(std::find(freed.begin(), freed.end(), records[0].get()) != freed.end());
+    QVERIFY(NonePoisoned(records[0].get(), sizeof(TItemRec)));
+#else
+    QSKIP("needs the address checker's build");
+#endif
+}
+
+void TestCatalogue::checkerSeesChunkedBlocks_data()
+{
+    QTest::addColumn<std::vector<int>>("sizes");
+    QTest::addColumn<bool>("inPlace"); // built in the room the chunks hand out, as the text import does
+    const std::vector<int> mixed = {1, 7, 8, 9, 15, 16, 17, 255, 256, 1000, 8191, 8192, 8193, 20000, 3, 64};
+    QTest::newRow("copied") << mixed << false;
+    QTest::newRow("in place") << mixed << true;
+    std::vector<int> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(i * 37 % 700 + 1);
+    QTest::newRow("many, past several chunks") << many << false;
+    QTest::newRow("many in place, past several chunks") << many << true;
+}
+
+// Each block's bytes are open, the byte after it is poisoned, and so is the
+// room that an in-place block did not use; blocks made later leave the
+// earlier ones as they were.
+void TestCatalogue::checkerSeesChunkedBlocks()
+{
+#if defined(TEST_ADDRESS_CHECKED)
+    QFETCH(std::vector<int>, sizes);
+    QFETCH(bool, inPlace);
+    constexpr std::size_t Room = 4096;
+    std::vector<TDescBlock> blocks;
+    TDescChunks chunks;
+    for (int size : sizes) {
+        const auto n = std::size_t(size);
+        const Bytes bytes(n, std::uint8_t(size));
+        if (inPlace && n <= Room) {
+            std::uint8_t* at = chunks.Room(Room);
+            QVERIFY(NonePoisoned(at, Room));
+            std::copy(bytes.begin(), bytes.end(), at);
+            blocks.push_back(chunks.Take(n));
+            QCOMPARE(blocks.back().data(), at);
+            QVERIFY(AllPoisoned(at + n, Room - n));
+        } else {
+            blocks.push_back(chunks.Make(bytes.data(), n));
+        }
+        QVERIFY(blocks.back() == bytes);
+        QVERIFY(__asan_address_is_poisoned(blocks.back().end()));
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        QVERIFY2(NonePoisoned(blocks[i].data(), blocks[i].size()), qPrintable(QString::number(i)));
+        QVERIFY2(__asan_address_is_poisoned(blocks[i].end()), qPrintable(QString::number(i)));
+    }
+    // Room asked for and never taken is given back.
+    std::uint8_t* const unused = chunks.Room(100);
+    QVERIFY(NonePoisoned(unused, 100));
+    QVERIFY(chunks.Take(0).empty());
+    QVERIFY(AllPoisoned(unused, 100));
+#else
+    QSKIP("needs the address checker's build");
+#endif
+}
+
+void TestCatalogue::checkerCatchesMisuse_data()
+{
+#if !defined(TEST_ADDRESS_CHECKED)
+    QSKIP("needs the address checker's build");
+#else
+    QTest::addColumn<std::function<void()>>("touch");
+    QTest::addColumn<QByteArray>("report"); // the kind of fault reported; empty: none
+
+    QTest::newRow("a record in use") << std::function<void()>([] {
+        auto item = std::make_unique<TItemRec>();
+        item->XPValue = 5;
+        const volatile std::int32_t* value = &item->XPValue;
+        (void)*value;
+    }) << QByteArray();
+    QTest::newRow("a freed record") << std::function<void()>([] {
+        auto item = std::make_unique<TItemRec>();
+        const volatile std::int32_t* value = &item->XPValue;
+        item.reset();
+        (void)*value;
+    }) << QByteArray("use-after-poison");
+    QTest::newRow("past a record's end") << std::function<void()>([] {
+        auto item = std::make_unique<TItemRec>();
+        volatile char* bytes = reinterpret_cast<char*>(item.get());
+        bytes[sizeof(TItemRec)] = 1;
+    }) << QByteArray("use-after-poison");
+    QTest::newRow("the last byte of a shared block") << std::function<void()>([] {
+        TDescChunks chunks;
+        const Bytes bytes(8, 1);
+        const TDescBlock block = chunks.Make(bytes.data(), bytes.size());
+        const TDescBlock next = chunks.Make(bytes.data(), bytes.size());
+        const volatile std::uint8_t* last = block.end() - 1;
+        (void)*last;
+    }) << QByteArray();
+    QTest::newRow("past a shared block, before the next") << std::function<void()>([] {
+        TDescChunks chunks;
+        const Bytes bytes(8, 1);
+        const TDescBlock block = chunks.Make(bytes.data(), bytes.size());
+        const TDescBlock next = chunks.Make(bytes.data(), bytes.size());
+        const volatile std::uint8_t* past = block.end();
+        (void)*past;
+    }) << QByteArray("use-after-poison");
+    QTest::newRow("the room an in-place block left") << std::function<void()>([] {
+        TDescChunks chunks;
+        chunks.Room(4096)[0] = 1;
+        const TDescBlock block = chunks.Take(1);
+        volatile std::uint8_t* room = const_cast<std::uint8_t*>(block.data()) + 100;
+        *room = 1;
+    }) << QByteArray("use-after-poison");
+    QTest::newRow("past a block of its own") << std::function<void()>([] {
+        const TDescBlock block(Bytes(9, 1));
+        const volatile std::uint8_t* past = block.end();
+        (void)*past;
+    }) << QByteArray("heap-buffer-overflow");
+    QTest::newRow("a chunk after its last block") << std::function<void()>([] {
+        const volatile std::uint8_t* first = nullptr;
+        {
+            TDescChunks chunks;
+            const Bytes bytes(8, 1);
+            first = chunks.Make(bytes.data(), bytes.size()).data();
+        }
+        (void)*first;
+    }) << QByteArray("heap-use-after-free");
+#endif
+}
+
+// What the address checker reports when a record or a block is misused.
+void TestCatalogue::checkerCatchesMisuse()
+{
+#if defined(TEST_ADDRESS_CHECKED)
+    QFETCH(std::function<void()>, touch);
+    QFETCH(QByteArray, report);
+    const QByteArray got = CheckerReport(touch);
+    if (report.isEmpty())
+        QVERIFY2(got.isEmpty(), got.constData());
+    else
+        QVERIFY2(got.contains("ERROR: AddressSanitizer: " + report), got.constData());
 #endif
 }
 

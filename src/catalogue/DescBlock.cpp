@@ -1,25 +1,34 @@
 #include "DescBlock.h"
 
-#include "AddressChecked.h"
+#include <sanitizer/asan_interface.h>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-#if defined(HOARDEX_ADDRESS_CHECKED)
-// Every block in a chunk of its own, so that the address checker sees where
-// each one ends.
-constexpr std::size_t ChunkSize = 0;
-#else
 constexpr std::size_t ChunkSize = 64 * 1024;
-#endif
 // Larger blocks get a chunk of their own.
 constexpr std::size_t LargestShared = ChunkSize / 8;
 
+// The address checker is told which bytes of a chunk are handed out; the
+// rest is poisoned. It keeps track in granules of 8 bytes, so every block
+// begins on one and at least one byte after the block before it ends: the
+// byte after a block is then never part of another, and reading or writing
+// past a block's end is caught in a shared chunk as in a chunk of its own.
+constexpr std::size_t Granule = 8;
+
+constexpr std::size_t NextBlockStart(std::size_t blockEnd)
+{
+    return (blockEnd + Granule) & ~(Granule - 1);
+}
+
+// A chunk's bytes are an allocation of their own (its counters are another),
+// which begins on a granule and ends where the allocator's poisoned bytes
+// begin.
 std::shared_ptr<std::uint8_t[]> NewChunk(std::size_t size)
 {
-    return std::make_shared_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
+    return std::shared_ptr<std::uint8_t[]>(new std::uint8_t[size]);
 }
 
 } // namespace
@@ -66,30 +75,44 @@ TDescBlock TDescChunks::Make(const std::uint8_t* bytes, std::size_t size)
     return Take(size);
 }
 
+TDescChunks::~TDescChunks()
+{
+    Release();
+}
+
 std::uint8_t* TDescChunks::Room(std::size_t size)
 {
+    Release();
     if (m_capacity - m_used < size) {
         m_capacity = std::max(ChunkSize, size);
         m_chunk = NewChunk(m_capacity);
+        ASAN_POISON_MEMORY_REGION(m_chunk.get(), m_capacity); // nothing handed out yet
         m_used = 0;
     }
-    return m_chunk.get() + m_used;
+    std::uint8_t* const at = m_chunk.get() + m_used;
+    ASAN_UNPOISON_MEMORY_REGION(at, size);
+    m_room = size;
+    return at;
 }
 
 TDescBlock TDescChunks::Take(std::size_t size)
 {
     TDescBlock block;
+    std::uint8_t* const at = m_chunk.get() + m_used;
+    // What the block leaves of the room is free again.
+    ASAN_POISON_MEMORY_REGION(at + size, m_room - size);
+    m_room = 0;
     if (size == 0)
         return block;
-    const std::uint8_t* const at = m_chunk.get() + m_used;
-#if defined(HOARDEX_ADDRESS_CHECKED)
-    // A block of its own, whose end the address checker knows.
-    block.assign(at, at + size);
-#else
-    m_used += size;
+    m_used = std::min(NextBlockStart(m_used + size), m_capacity);
     block.m_chunk = m_chunk;
     block.m_data = at;
     block.m_size = size;
-#endif
     return block;
+}
+
+void TDescChunks::Release()
+{
+    ASAN_POISON_MEMORY_REGION(m_chunk.get() + m_used, m_room);
+    m_room = 0;
 }

@@ -49,6 +49,11 @@ private:
 class TDescChunks
 {
 public:
+    TDescChunks() = default;
+    TDescChunks(const TDescChunks&) = delete;
+    TDescChunks& operator=(const TDescChunks&) = delete;
+    ~TDescChunks();
+
     TDescBlock Make(const std::uint8_t* bytes, std::size_t size);
     // Room for at least `size` bytes where the next block will begin, so
     // that a block can be built in place; good until the next call.
@@ -57,7 +62,11 @@ public:
     TDescBlock Take(std::size_t size);
 
 private:
+    // Gives back the room of the last Room that no Take used.
+    void Release();
+
     std::shared_ptr<std::uint8_t[]> m_chunk;
-    std::size_t m_used = 0;
+    std::size_t m_used = 0; // where the next block begins
     std::size_t m_capacity = 0;
+    std::size_t m_room = 0; // handed out by the last Room and not yet taken
 };

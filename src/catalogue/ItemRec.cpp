@@ -1,7 +1,8 @@
 #include "ItemRec.h"
 
-#include "AddressChecked.h"
+#include <sanitizer/asan_interface.h>
 
+#include <atomic>
 #include <new>
 
 const std::array<TKindInfo, KindCount> Kinds = {{
@@ -26,48 +27,67 @@ const std::array<TKindInfo, KindCount> Kinds = {{
 
 namespace {
 
-#if defined(HOARDEX_ADDRESS_CHECKED)
-constexpr bool PoolRecords = false; // the address checker sees every record on its own
-#else
-constexpr bool PoolRecords = true;
-#endif
-
 // A free slot holds the next one. Slabs are never handed back: a thread
 // reuses its slots, and a record freed on another thread joins that one's.
-union TSlot
+// The address checker is told which slots are in use: a free slot, and the
+// gap after every slot, are poisoned, so that using a freed record or writing
+// past a record's end is caught as it is with memory from the allocator.
+struct TSlot
 {
-    TSlot* Next;
-    alignas(TItemRec) unsigned char Bytes[sizeof(TItemRec)];
+    union {
+        TSlot* Next;
+        alignas(TItemRec) unsigned char Bytes[sizeof(TItemRec)];
+    };
+    unsigned char Gap[8];
 };
 thread_local TSlot* t_free = nullptr;
 constexpr std::size_t SlabRecords = 256;
+
+struct TSlab
+{
+    TSlot Slots[SlabRecords];
+    TSlab* Older;
+};
+// Every slab, newest first, for the leak checker: it does not follow the
+// links between free slots, which are poisoned.
+std::atomic<TSlab*> g_slabs = nullptr;
+
+TSlot* NewSlab()
+{
+    auto* const slab = static_cast<TSlab*>(::operator new(sizeof(TSlab)));
+    for (std::size_t i = 0; i < SlabRecords; ++i)
+        slab->Slots[i].Next = i + 1 < SlabRecords ? &slab->Slots[i + 1] : nullptr;
+    ASAN_POISON_MEMORY_REGION(slab->Slots, sizeof(slab->Slots));
+    slab->Older = g_slabs.load(std::memory_order_relaxed);
+    while (!g_slabs.compare_exchange_weak(slab->Older, slab, std::memory_order_relaxed))
+        ;
+    return slab->Slots;
+}
 
 } // namespace
 
 void* TItemRec::operator new(std::size_t size)
 {
-    if (!PoolRecords || size != sizeof(TItemRec))
+    if (size != sizeof(TItemRec))
         return ::operator new(size);
-    if (!t_free) {
-        auto* slab = static_cast<TSlot*>(::operator new(SlabRecords * sizeof(TSlot)));
-        for (std::size_t i = 0; i < SlabRecords; ++i)
-            slab[i].Next = i + 1 < SlabRecords ? &slab[i + 1] : nullptr;
-        t_free = slab;
-    }
+    if (!t_free)
+        t_free = NewSlab();
     TSlot* const slot = t_free;
+    ASAN_UNPOISON_MEMORY_REGION(slot->Bytes, sizeof(slot->Bytes));
     t_free = slot->Next;
-    return slot;
+    return slot->Bytes;
 }
 
 void TItemRec::operator delete(void* p, std::size_t size) noexcept
 {
     if (!p)
         return;
-    if (!PoolRecords || size != sizeof(TItemRec)) {
+    if (size != sizeof(TItemRec)) {
         ::operator delete(p);
         return;
     }
     auto* const slot = static_cast<TSlot*>(p);
     slot->Next = t_free;
+    ASAN_POISON_MEMORY_REGION(slot->Bytes, sizeof(slot->Bytes));
     t_free = slot;
 }
