@@ -1,6 +1,7 @@
 // Opening a full table into the main window (reading the data file plus the
-// first refill of the list) against filling a bare sorted QListWidget with the
-// same 2000 names, in the same run, on the offscreen platform.
+// first refill of the list), and sorting a full list by GP value, against
+// filling a bare sorted QListWidget with the same 2000 names, in the same
+// run, on the offscreen platform.
 #include "BenchItems.h"
 
 #include "app/Startup.h"
@@ -71,6 +72,23 @@ void BM_OpenFullTableIntoMainWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenFullTableIntoMainWindow)->Unit(benchmark::kMillisecond);
+
+void BM_SortFullListByGP(benchmark::State& state)
+{
+    TFixture& f = Fixture();
+    if (ItemCount() != MaxItems) {
+        FreeAllItems();
+        BuildBenchTable(Items);
+    }
+    for (auto _ : state) {
+        // "Sort by GP" from the list's menu: the refill in the new order.
+        f.window->SetSortKey(TSortKey::GP);
+        benchmark::DoNotOptimize(f.window->ItemList->count());
+    }
+    // The other benchmarks fill the list in name order.
+    f.window->SetSortKey(TSortKey::Name);
+}
+BENCHMARK(BM_SortFullListByGP)->Unit(benchmark::kMillisecond);
 
 void BM_FillBareSortedList(benchmark::State& state)
 {

@@ -70,6 +70,24 @@ sleep 0.3
 xdotool mousemove $((mx + 110)) $((my + 310))
 sleep 0.3
 
+# The roll dialog, from the list's context menu: a budget of 6000 GP, seed 4242.
+focus_window "$main"
+xdotool mousemove --window "$main" 60 75 click 3
+sleep 0.8
+xdotool key Down Return
+roll=$(wait_window "Roll a Hoard")
+focus_window "$roll"
+eval "$(xdotool getwindowgeometry --shell "$roll")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+xdotool type --delay 20 "6000"
+xdotool key Tab Tab
+xdotool type --delay 20 "4242"
+xdotool key Return
+sleep 0.8
+grab "$roll" "$out/roll-dialog.png"
+xdotool key Escape
+sleep 0.5
+
 # An item window, from a double-click on a list line.
 focus_window "$main"
 xdotool mousemove --window "$main" 60 145 click --repeat 2 --delay 80 1

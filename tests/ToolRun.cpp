@@ -11,15 +11,20 @@
 
 ToolRun RunTool(const QStringList& args)
 {
+    std::vector<std::string> argv;
+    for (const QString& arg : args)
+        argv.push_back(QFile::encodeName(arg).toStdString());
+    return RunToolBytes(argv);
+}
+
+ToolRun RunToolBytes(const std::vector<std::string>& argv)
+{
     char* outData = nullptr;
     char* errData = nullptr;
     std::size_t outSize = 0;
     std::size_t errSize = 0;
     std::FILE* out = ::open_memstream(&outData, &outSize);
     std::FILE* err = ::open_memstream(&errData, &errSize);
-    std::vector<std::string> argv;
-    for (const QString& arg : args)
-        argv.push_back(QFile::encodeName(arg).toStdString());
     ToolRun run;
     run.code = RunToolCommand(argv, out, err);
     std::fclose(out);

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 // One hoardex-tool command run in this process, with its standard output and
 // standard error caught in memory.
 struct ToolRun
@@ -13,3 +16,5 @@ struct ToolRun
 };
 
 ToolRun RunTool(const QStringList& args);
+// The arguments as the system hands them over, byte for byte.
+ToolRun RunToolBytes(const std::vector<std::string>& args);

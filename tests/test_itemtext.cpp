@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <string>
@@ -157,6 +159,8 @@ private slots:
     void outputFile();
     void openFailures_data();
     void openFailures();
+    void appendNeverWipesAFileItCannotOpen_data();
+    void appendNeverWipesAFileItCannotOpen();
     void fullDiskKeepsWhatWasWritten();
     void deviceFull();
     void streamBreaksLines_data();
@@ -170,6 +174,8 @@ private slots:
     void lineBelowPageStartsNewPage();
     void controlCharacters_data();
     void controlCharacters();
+    void wordAfterEarlierBlankMovesDown_data();
+    void wordAfterEarlierBlankMovesDown();
     void characterWiderThanPage();
     void printedItem();
     void printedItemBreaksLongName();
@@ -357,6 +363,46 @@ void TestItemText::openFailures()
     QCOMPARE(FileBytes(dir.filePath(QStringLiteral("plain"))), QByteArray("keep"));
 }
 
+void TestItemText::appendNeverWipesAFileItCannotOpen_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("othersFile"); // owned by someone other than the user who saves
+
+    QTest::newRow("write-only file of the user's own") << 0200 << false;
+    QTest::newRow("another user's read-only file") << 0444 << true;
+    QTest::newRow("another user's private file") << 0600 << true;
+}
+
+void TestItemText::appendNeverWipesAFileItCannotOpen()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, othersFile);
+
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    const QString path = dir.filePath(QStringLiteral("Notes.IND"));
+    const QByteArray old("Old notes the game master keeps\r\n");
+    QVERIFY(WriteBytes(path, old));
+    const QByteArray native = QFile::encodeName(path);
+    const uid_t owner = othersFile ? (UnprivilegedUid() == 0 ? 1 : 0) : UnprivilegedUid();
+    if (owner != ::geteuid() && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    QVERIFY(::chown(native.constData(), owner, static_cast<gid_t>(owner)) == 0);
+    QVERIFY(::chmod(native.constData(), static_cast<mode_t>(mode)) == 0);
+
+    const int code = AsUnprivilegedUser([&path] {
+        TTextOutFile out;
+        const TIoError error = OpenTextOutput(out, path, true);
+        if (!error)
+            WriteItemText(out, Item("Wipe", 0, 0, 0, "", {}), 1);
+        out.Close();
+        return error.Code;
+    });
+    QCOMPARE(code, 5); // "File access denied"
+    QVERIFY(::chmod(native.constData(), 0644) == 0);
+    QCOMPARE(FileBytes(path), old);
+}
+
 void TestItemText::fullDiskKeepsWhatWasWritten()
 {
     QTemporaryDir dir;
@@ -423,8 +469,19 @@ void TestItemText::streamBreaksLines_data()
     QTest::newRow("exact fit stays on one line") << 96 << 16 << QStringLiteral("ABCDEF") << Strs({"0:0,0:ABCDEF"});
     QTest::newRow("one more character breaks")
         << 95 << 16 << QStringLiteral("ABCDEF") << Strs({"0:0,0:ABCDE", "0:0,34:F"});
-    QTest::newRow("breaks inside a word, not between words")
-        << 100 << 10 << QStringLiteral("aaaa bbbbbbbb") << Strs({"0:0,0:aaaa bbbbb", "0:0,22:bbb"});
+    // 10 points: characters 10 wide, ten to a line of 100.
+    QTest::newRow("breaks after the last blank, not inside a word")
+        << 100 << 10 << QStringLiteral("aaaa bbbbbbbb") << Strs({"0:0,0:aaaa ", "0:0,22:bbbbbbbb"});
+    QTest::newRow("words line after line") << 100 << 10 << QStringLiteral("one two three four five")
+                                           << Strs({"0:0,0:one two ", "0:0,22:three four", "0:0,44:five"});
+    QTest::newRow("the blank right after what fits")
+        << 100 << 10 << QStringLiteral("aaaaaaaaaa bbb") << Strs({"0:0,0:aaaaaaaaaa", "0:0,22:bbb"});
+    QTest::newRow("blanks in a row") << 100 << 10 << QStringLiteral("aaaa   bbbbbbbb")
+                                     << Strs({"0:0,0:aaaa   ", "0:0,22:bbbbbbbb"});
+    QTest::newRow("a word wider than the line is still broken")
+        << 100 << 10 << QStringLiteral("aa bbbbbbbbbbbbbb") << Strs({"0:0,0:aa ", "0:0,22:bbbbbbbbbb", "0:0,44:bbbb"});
+    QTest::newRow("a blank only at the start")
+        << 100 << 10 << QStringLiteral(" bbbbbbbbbbbbbb") << Strs({"0:0,0: ", "0:0,22:bbbbbbbbbb", "0:0,44:bbbb"});
 }
 
 void TestItemText::streamBreaksLines()
@@ -573,6 +630,36 @@ void TestItemText::controlCharacters()
     TPrintStream stream(device);
     stream.SetFont(0, 10);
     stream.Write(text.toStdString());
+    QCOMPARE(Trace(device), trace);
+}
+
+void TestItemText::wordAfterEarlierBlankMovesDown_data()
+{
+    QTest::addColumn<QStringList>("pieces"); // written one after the other on one line
+    QTest::addColumn<QStringList>("trace");
+
+    // Page 100 wide, 10 points: ten characters a line.
+    QTest::newRow("caption and value") << Strs({"Source:  ", "Tomeofages"})
+                                       << Strs({"0:0,0:Source:  ", "0:0,22:Tomeofages"});
+    QTest::newRow("value with blanks") << Strs({"Source:  ", "Tome of ages"})
+                                       << Strs({"0:0,0:Source:  ", "0:0,22:Tome of ", "0:0,44:ages"});
+    QTest::newRow("no blank before: broken where it must be")
+        << Strs({"Source:", "Tomeofages"}) << Strs({"0:0,0:Source:", "0:70,0:Tom", "0:0,22:eofages"});
+    QTest::newRow("after a tab") << Strs({"ab\tcdefgh"}) << Strs({"0:0,0:ab", "0:0,22:cdefgh"});
+    QTest::newRow("a word wider than a line after a blank")
+        << Strs({"Source: ", "abcdefghijkl"}) << Strs({"0:0,0:Source: ", "0:0,22:abcdefghij", "0:0,44:kl"});
+}
+
+void TestItemText::wordAfterEarlierBlankMovesDown()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(QStringList, trace);
+
+    FixedDevice device(100, 10000, 10);
+    TPrintStream stream(device);
+    stream.SetFont(0, 10);
+    for (const QString& piece : pieces)
+        stream.Write(piece.toStdString());
     QCOMPARE(Trace(device), trace);
 }
 

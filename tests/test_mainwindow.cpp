@@ -11,6 +11,7 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/TChange.h"
+#include "catalogue/TItemShow.h"
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
 #include "files/FileNames.h"
@@ -42,6 +43,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -150,7 +152,14 @@ private slots:
     void addItem();
     void deleteItem_data();
     void deleteItem();
-    void deleteAfterEditNamesLineZero();
+    void deleteAfterEditNamesEditedItem_data();
+    void deleteAfterEditNamesEditedItem();
+    void leavingUnchangedKeepsList();
+    void leavingAfterEditKeepsItem_data();
+    void leavingAfterEditKeepsItem();
+    void clickAfterEditSelectsClickedItem_data();
+    void clickAfterEditSelectsClickedItem();
+    void longDescriptionShownWhole();
     void changeKind_data();
     void changeKind();
     void spinEdits_data();
@@ -177,6 +186,8 @@ private slots:
     void replaceWithMultUp_data();
     void replaceWithMultUp();
     void failedReplaceKeepsItems();
+    void openingWhatNeverEndsIsRefused_data();
+    void openingWhatNeverEndsIsRefused();
     void cancelledDialog_data();
     void cancelledDialog();
     void saveAndReload();
@@ -622,19 +633,214 @@ void TestMainWindow::deleteItem()
     }
 }
 
-void TestMainWindow::deleteAfterEditNamesLineZero()
+void TestMainWindow::deleteAfterEditNamesEditedItem_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("Cancel keeps it") << int(QMessageBox::Cancel)
+                                     << QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Zither")};
+    QTest::newRow("OK deletes the edited item")
+        << int(QMessageBox::Ok) << QStringList{QStringLiteral("Axe"), QStringLiteral("Boots")};
+}
+
+void TestMainWindow::deleteAfterEditNamesEditedItem()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, after);
+
     ShowTable({QStringLiteral("Boots"), QStringLiteral("Axe"), QStringLiteral("Cloak")});
     ClickLine(2); // Cloak
     IList->IName->setFocus();
     IList->IName->selectAll();
     QTest::keyClicks(IList->IName, QStringLiteral("Zither"));
-    MessageBox::setNextAnswer(QMessageBox::Cancel);
+    MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
-    // The commit ran first and selected line 0, so the question names Axe.
-    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Delet Item \"Axe\" ?")});
-    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Zither")}));
-    QCOMPARE(ItemCount(), 3);
+    // The commit ran first and kept the edited item selected, at its new line.
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Delet Item \"Zither\" ?")});
+    QCOMPARE(ListLines(), after);
+}
+
+namespace {
+
+QStringList Numbered(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("Item %1").arg(i, 3, 10, QLatin1Char('0'));
+    return names;
+}
+
+} // namespace
+
+// Into the editor and out again without typing: the list is not filled again
+// and does not move.
+void TestMainWindow::leavingUnchangedKeepsList()
+{
+    ShowTable(Numbered(300));
+    ClickLine(250);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Item 250"));
+    const int scroll = IList->ItemList->verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+    const QList<QListWidgetItem*> pointers = ListItemPointers();
+    QTest::mouseClick(IList->Desc->viewport(), Qt::LeftButton);
+    QVERIFY(IList->Desc->hasFocus());
+    QTest::mouseClick(IList->Quick, Qt::LeftButton);
+    QVERIFY(IList->Quick->hasFocus());
+    QCOMPARE(ListItemPointers(), pointers);
+    QCOMPARE(IList->ItemList->currentRow(), 250);
+    QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Item 250"));
+    QVERIFY(!TableChanged());
+}
+
+void TestMainWindow::leavingAfterEditKeepsItem_data()
+{
+    QTest::addColumn<QString>("name"); // typed over the name; empty: the description is edited instead
+    QTest::addColumn<int>("line");     // of the edited item afterwards
+    QTest::addColumn<bool>("sameScroll");
+
+    QTest::newRow("description edited: nothing moves") << QString() << 250 << true;
+    QTest::newRow("renamed to the top") << QStringLiteral("Aardvark Horn") << 0 << false;
+    QTest::newRow("renamed to the end") << QStringLiteral("Zzz Pillow") << 299 << false;
+    QTest::newRow("renamed, same place") << QStringLiteral("Item 249b") << 250 << true;
+    QTest::newRow("renamed one place up") << QStringLiteral("Item 248b") << 249 << true;
+}
+
+void TestMainWindow::leavingAfterEditKeepsItem()
+{
+    QFETCH(QString, name);
+    QFETCH(int, line);
+    QFETCH(bool, sameScroll);
+
+    ShowTable(Numbered(300));
+    ClickLine(250);
+    const int record = CurrentItem;
+    const int scroll = IList->ItemList->verticalScrollBar()->value();
+    if (name.isEmpty()) {
+        IList->Desc->setFocus();
+        QTest::keyClicks(IList->Desc, QStringLiteral("Hums."));
+    } else {
+        IList->IName->setFocus();
+        IList->IName->selectAll();
+        QTest::keyClicks(IList->IName, name);
+    }
+    QTest::mouseClick(IList->Quick, Qt::LeftButton);
+
+    // The edited item is still the selected one, at its new line, in view.
+    QCOMPARE(IList->ItemList->currentRow(), line);
+    QCOMPARE(CurrentItem, record);
+    QCOMPARE(IList->ItemList->currentItem()->text(), AnsiToUnicode(Items[record].Name));
+    QCOMPARE(IList->IName->text(), AnsiToUnicode(Items[record].Name));
+    const QRect shown = IList->ItemList->visualItemRect(IList->ItemList->currentItem());
+    QVERIFY(IList->ItemList->viewport()->rect().contains(shown));
+    if (sameScroll)
+        QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
+    if (name.isEmpty())
+        QCOMPARE(UnpackDescription(Items[record]), std::vector<AnsiString>{"Hums."});
+    QVERIFY(TableChanged());
+}
+
+void TestMainWindow::clickAfterEditSelectsClickedItem_data()
+{
+    QTest::addColumn<QString>("edit"); // "", "description" or a new name
+    QTest::addColumn<QString>("opens"); // "" or "window": a double-click opens the item window
+
+    QTest::newRow("nothing typed") << QString() << QString();
+    QTest::newRow("description typed") << QStringLiteral("description") << QString();
+    QTest::newRow("renamed to the top") << QStringLiteral("Aardvark Horn") << QString();
+    QTest::newRow("nothing typed, double-click") << QString() << QStringLiteral("window");
+    QTest::newRow("description typed, double-click") << QStringLiteral("description") << QStringLiteral("window");
+    QTest::newRow("renamed to the top, double-click") << QStringLiteral("Aardvark Horn") << QStringLiteral("window");
+    // The clicked line moves one down when the list is sorted again.
+    QTest::newRow("renamed above the clicked line") << QStringLiteral("Item 000a") << QString();
+    QTest::newRow("renamed above the clicked line, double-click") << QStringLiteral("Item 000a") << QStringLiteral("window");
+}
+
+// A click on a line while the editor has the focus selects the item the user
+// saw on that line, after the edit is stored.
+void TestMainWindow::clickAfterEditSelectsClickedItem()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, opens);
+
+    ShowTable(Numbered(300));
+    ClickLine(250);
+    const int edited = CurrentItem;
+    QListWidget* list = IList->ItemList;
+    QListWidgetItem* target = list->item(246);
+    QVERIFY(list->viewport()->rect().contains(list->visualItemRect(target)));
+    const QString targetName = target->text();
+    const QPoint at = list->visualItemRect(target).center();
+    if (edit == QLatin1String("description")) {
+        IList->Desc->setFocus();
+        QTest::keyClicks(IList->Desc, QStringLiteral("Hums."));
+    } else if (!edit.isEmpty()) {
+        IList->IName->setFocus();
+        IList->IName->selectAll();
+        QTest::keyClicks(IList->IName, edit);
+    } else {
+        QTest::mouseClick(IList->Desc->viewport(), Qt::LeftButton);
+    }
+    QVERIFY(IList->InfoPanel->isAncestorOf(QApplication::focusWidget()));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    // A double-click: the second press comes as a double-click of its own.
+    if (opens == QLatin1String("window"))
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+
+    QCOMPARE(list->currentItem()->text(), targetName);
+    QCOMPARE(IList->IName->text(), targetName);
+    QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), targetName);
+    // The edit was stored in the item that was edited.
+    if (edit == QLatin1String("description"))
+        QCOMPARE(UnpackDescription(Items[edited]), std::vector<AnsiString>{"Hums."});
+    else if (!edit.isEmpty())
+        QCOMPARE(AnsiToUnicode(Items[edited].Name), edit);
+    if (opens == QLatin1String("window")) {
+        QTRY_VERIFY(ItemShow);
+        QCOMPARE(ItemShow->Iname->text(), targetName);
+        ItemShow->close();
+    }
+}
+
+// A stored description longer than what the editor lets the user type (a data
+// file allows 65535 bytes) is shown whole, without a warning.
+void TestMainWindow::longDescriptionShownWhole()
+{
+    std::vector<AnsiString> lines(236, AnsiString(250, 'w'));
+    Items.Clear();
+    TItemRec item = MakeItem({QStringLiteral("Long Scroll"), 11, 0, 0, QString(), {}});
+    item.Desc = PackDescription(lines, 65535).Block;
+    QVERIFY(item.DescLen() > 59000);
+    Items.Append(item);
+    Items.Append(MakeItem({QStringLiteral("Short"), 1, 0, 0, QString(), {QStringLiteral("s")}}));
+    int warnings = 0;
+    static int* s_warnings = nullptr;
+    s_warnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+        if (type == QtWarningMsg && s_warnings)
+            ++*s_warnings;
+    });
+    OpenMainWindow();
+    ClickLine(1);
+    ClickLine(0);
+    qInstallMessageHandler(previous);
+    s_warnings = nullptr;
+    QCOMPARE(warnings, 0);
+    QCOMPARE(IList->Desc->toPlainText().size(), qsizetype(236 * 250 + 235));
+    QVERIFY(MessageBox::shown().empty());
+    QVERIFY(!TableChanged());
+    QCOMPARE(int(Items[0].DescLen()), int(236 * 251));
+
+    // Edited, it is cut as it is stored, with the message that says so.
+    IList->Desc->setFocus();
+    QTest::keyClick(IList->Desc, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(IList->Desc, QStringLiteral("!"));
+    QTest::mouseClick(IList->Quick, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("too long to store whole")));
+    QVERIFY(Items[0].DescLen() <= DescWorkArea);
+    QVERIFY(Items[0].DescLen() > DescWorkArea - 300);
 }
 
 void TestMainWindow::changeKind_data()
@@ -644,8 +850,12 @@ void TestMainWindow::changeKind_data()
     QTest::newRow("click the Potion line") << QStringLiteral("click") << 9;
     QTest::newRow("click the first line") << QStringLiteral("click") << 0;
     QTest::newRow("click the last line") << QStringLiteral("click") << 16;
-    QTest::newRow("Down key takes the first line") << QStringLiteral("down") << 0;
+    QTest::newRow("Down key takes the first line, Enter chooses it") << QStringLiteral("down") << 0;
     QTest::newRow("Down key after a click elsewhere") << QStringLiteral("focus-down") << 0;
+    // The arrow keys move without choosing, so a keyboard user reaches every kind.
+    QTest::newRow("ten Down keys and Enter choose Potion") << QStringLiteral("down10") << 9;
+    QTest::newRow("every line and back up, then Enter") << QStringLiteral("down17-up1") << 15;
+    QTest::newRow("Escape after moving keeps the kind") << QStringLiteral("down-escape") << 3;
 }
 
 void TestMainWindow::changeKind()
@@ -705,7 +915,15 @@ void TestMainWindow::changeKind()
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(kind)).center());
         } else {
             list->setFocus();
-            QTest::keyClick(list, Qt::Key_Down);
+            const int downs = how == QStringLiteral("down10") ? 10 : how == QStringLiteral("down17-up1") ? 17 : 1;
+            for (int i = 0; i < downs; ++i) {
+                QTest::keyClick(list, Qt::Key_Down);
+                // Moving chooses nothing: the dialog stays open, the kind as it was.
+                openBeforeChoice = openBeforeChoice && change->isVisible() && Items[0].Kind == 3;
+            }
+            if (how == QStringLiteral("down17-up1"))
+                QTest::keyClick(list, Qt::Key_Up);
+            QTest::keyClick(list, how == QStringLiteral("down-escape") ? Qt::Key_Escape : Qt::Key_Return);
         }
     });
     QTest::mouseClick(IList->ItemIcon, Qt::LeftButton);
@@ -950,6 +1168,8 @@ void TestMainWindow::statusBar()
 
     SetStatus(QStringLiteral("Searching..."));
     QCOMPARE(IList->Status->text(), QStringLiteral("Searching..."));
+    // A status may hold a text the user typed: never taken for markup.
+    QCOMPARE(IList->Status->textFormat(), Qt::PlainText);
     QVERIFY(!IList->Prog->isHidden());
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -1330,6 +1550,39 @@ void TestMainWindow::failedReplaceKeepsItems()
     IList->IName->setFocus();
     QTest::keyClicks(IList->IName, QStringLiteral("s"));
     QCOMPARE(QString::fromLatin1(Items[0].Name), QStringLiteral("Axes"));
+}
+
+void TestMainWindow::openingWhatNeverEndsIsRefused_data()
+{
+    QTest::addColumn<QString>("what"); // "fifo" or a device
+    QTest::addColumn<bool>("merge");
+    QTest::newRow("a FIFO nobody writes, replacing") << QStringLiteral("fifo") << false;
+    QTest::newRow("a FIFO nobody writes, adding") << QStringLiteral("fifo") << true;
+    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << true;
+}
+
+// Opening a FIFO or a device would wait or read forever: refused with a
+// message at once, the list as it was.
+void TestMainWindow::openingWhatNeverEndsIsRefused()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, merge);
+    QString path = what;
+    if (what == QLatin1String("fifo")) {
+        path = m_work->filePath(QStringLiteral("pipe.dat"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (!QFile::exists(path)) {
+        QSKIP("no such device here");
+    }
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    IList->Mult->setChecked(merge);
+    const QList<QListWidgetItem*> pointers = ListItemPointers();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Not a file of items (a device, a pipe or a socket).")});
+    QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
+    QCOMPARE(ListItemPointers(), pointers);
+    QCOMPARE(ItemCount(), 2);
 }
 
 void TestMainWindow::cancelledDialog_data()

@@ -164,6 +164,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void saveCurrentAfterEdit();
 
     void dialogControls_data();
     void dialogControls();
@@ -193,6 +194,8 @@ private slots:
     void cancelLeavesEverything();
     void printToPdf();
     void printBreaksLongName();
+    void printKeepsWordsWhole_data();
+    void printKeepsWordsWhole();
     void printFailureReported_data();
     void printFailureReported();
     void noPrinterOffersPdf_data();
@@ -279,6 +282,26 @@ void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>
     QVERIFY(driver.seen());
     QVERIFY(pressed);
     QTRY_VERIFY(!Form2->isVisible());
+}
+
+// Typed into the editor, then Save: the current item is the edited one, with
+// its new name, not the item the list shows first after sorting again.
+void TestPrintDialog::saveCurrentAfterEdit()
+{
+    ShowTable({{QStringLiteral("Bell")}, {QStringLiteral("Amulet")}, {QStringLiteral("Cloak")}});
+    QListWidget* list = IList->ItemList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
+    IList->IName->setFocus();
+    IList->IName->selectAll();
+    QTest::keyClicks(IList->IName, QStringLiteral("Zither"));
+    const QString path = WorkFile(QStringLiteral("Current.IND"));
+    RunDialog(
+        IList->SaveItems, [&] { Form2->ItemIndex->setText(path); }, [] { return Form2->BCurrent; });
+    const QByteArray saved = FileBytes(path);
+    QVERIFY2(saved.startsWith("Zither\r\n"), saved.constData());
+    QVERIFY(!saved.contains("Amulet"));
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Zither"));
 }
 
 void TestPrintDialog::dialogControls_data()
@@ -961,6 +984,49 @@ void TestPrintDialog::printBreaksLongName()
     QVERIFY(text.contains(QStringLiteral("Book")));
 }
 
+void TestPrintDialog::printKeepsWordsWhole_data()
+{
+    QTest::addColumn<int>("shift"); // moves the word lengths along, so the breaks fall elsewhere
+
+    QTest::newRow("words 1") << 1;
+    QTest::newRow("words 2") << 2;
+    QTest::newRow("words 3") << 3;
+    QTest::newRow("words 4") << 4;
+}
+
+void TestPrintDialog::printKeepsWordsWhole()
+{
+    QFETCH(int, shift);
+
+    // One description line (at most 255 characters) about twice as wide as
+    // the page, of words of many lengths.
+    QStringList words;
+    for (int i = 0; words.join(QLatin1Char(' ')).size() < 240; ++i)
+        words.push_back(QString(1 + (i * 7 + shift) % 11, QLatin1Char(static_cast<char>('a' + i % 26))));
+    const QString line = words.join(QLatin1Char(' '));
+    ShowTable({{QStringLiteral("Scroll of Many Words"), 12, {line}}});
+    const QString pdf = WorkFile(QStringLiteral("words.pdf"));
+    SetPrinterOutputForTest(pdf);
+    RunDialog(
+        IList->PrnButton, [] {}, [] { return Form2->BCurrent; });
+    const QString text = PdfText(pdf);
+    QStringList printed;
+    bool inDescription = false;
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        const QString t = l.simplified();
+        if (t.startsWith(QLatin1String("Page/Source:"))) {
+            inDescription = true;
+            continue;
+        }
+        if (inDescription && !t.isEmpty())
+            printed.push_back(t);
+    }
+    // On two lines or more, each broken between two words: put back together
+    // with one blank at each break, they give the line as stored.
+    QVERIFY2(printed.size() >= 2, qPrintable(text));
+    QCOMPARE(printed.join(QLatin1Char(' ')), line);
+}
+
 void TestPrintDialog::printFailureReported_data()
 {
     QTest::addColumn<QString>("pdf"); // in the work directory, which holds the regular file "plain"
@@ -1003,9 +1069,9 @@ void TestPrintDialog::noPrinterOffersPdf_data()
     QTest::addColumn<bool>("fileChosen");
     QTest::addColumn<bool>("printed");
 
-    QTest::newRow("save as PDF") << int(QMessageBox::Save) << true << true;
-    QTest::newRow("file dialog cancelled") << int(QMessageBox::Save) << false << false;
-    QTest::newRow("declined") << int(QMessageBox::Cancel) << true << false;
+    QTest::newRow("save as PDF") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("file dialog cancelled") << int(QMessageBox::Yes) << false << false;
+    QTest::newRow("declined") << int(QMessageBox::No) << true << false;
 }
 
 void TestPrintDialog::noPrinterOffersPdf()
@@ -1025,12 +1091,13 @@ void TestPrintDialog::noPrinterOffersPdf()
 
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
-    QCOMPARE(box.kind, MessageBox::ErrorKind);
-    QCOMPARE(box.title, QStringLiteral("Error"));
+    // An offer: a question box with Yes and No, not an error.
+    QCOMPARE(box.kind, MessageBox::QuestionKind);
+    QCOMPARE(box.title, QStringLiteral("No Printer"));
     QVERIFY(box.text.startsWith(QStringLiteral("No printer is installed.")));
-    QCOMPARE(box.buttons, QMessageBox::Save | QMessageBox::Cancel);
-    QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Save ? 1 : 0);
-    if (answer == QMessageBox::Save)
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Yes ? 1 : 0);
+    if (answer == QMessageBox::Yes)
         QCOMPARE(FileDialog::lastRequest().filters.constFirst(), QStringLiteral("PDF File (*.pdf)"));
     QCOMPARE(QFile::exists(pdf), printed);
     if (printed)

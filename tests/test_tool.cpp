@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +64,15 @@ private slots:
     void convertKeepsOldFileOnFailure();
     void realProcess_data();
     void realProcess();
+    void help_data();
+    void help();
+    void usageErrorNamesArgument_data();
+    void usageErrorNamesArgument();
+    void standardInput_data();
+    void standardInput();
+    void cutDescriptionReported();
+    void nonUtf8FileName();
+    void fifoByNameRefused();
 
 private:
     QString Expand(QString arg) const;
@@ -190,29 +201,29 @@ void TestTool::exitCodes_data()
                                     << QByteArray("usage") << 0;
 
     QTest::newRow("missing data file") << QStringList {dump, QStringLiteral("@TMP/none.dat")} << 1
-                                       << QByteArray("File not found.\n") << 0;
+                                       << QByteArray("@TMP/none.dat: File not found.\n") << 0;
     QTest::newRow("missing text file") << QStringList {dump, QStringLiteral("@TMP/none.TXT")} << 1
-                                       << QByteArray("File not found.\n") << 0;
+                                       << QByteArray("@TMP/none.TXT: File not found.\n") << 0;
     QTest::newRow("missing directory") << QStringList {dump, QStringLiteral("@TMP/gone/x.dat")} << 1
-                                       << QByteArray("Invalid filename.\n") << 0;
+                                       << QByteArray("@TMP/gone/x.dat: Invalid filename.\n") << 0;
     QTest::newRow("a directory") << QStringList {dump, QStringLiteral("@TMP")} << 1
-                                 << QByteArray("File access denied.\n") << 0;
+                                 << QByteArray("@TMP: File access denied.\n") << 0;
     QTest::newRow("convert from a missing file")
         << QStringList {convert, QStringLiteral("@TMP/none.dat"), QStringLiteral("@TMP/out.dat")} << 1
-        << QByteArray("File not found.\n") << 0;
+        << QByteArray("@TMP/none.dat: File not found.\n") << 0;
     QTest::newRow("convert into a missing directory")
-        << QStringList {convert, three, QStringLiteral("@TMP/gone/out.dat")} << 1 << QByteArray("Invalid filename.\n")
-        << 0;
+        << QStringList {convert, three, QStringLiteral("@TMP/gone/out.dat")} << 1
+        << QByteArray("@TMP/gone/out.dat: Invalid filename.\n") << 0;
 
     QTest::newRow("doubles are a warning")
-        << QStringList {dump, QStringLiteral("@DATA/doubles.dat")} << 0 << DoublesMessage << 3;
+        << QStringList {dump, QStringLiteral("@DATA/doubles.dat")} << 0 << "@DATA/doubles.dat: " + DoublesMessage << 3;
     QTest::newRow("a cut file is a warning") << QStringList {dump, QStringLiteral("@DATA/cut_header.dat")} << 0
                                              << QByteArray("~ends in the middle of an item") << 3;
     QTest::newRow("a number error is a warning")
         << QStringList {dump, QStringLiteral("@DATA/number_error.txt")} << 0 << QByteArray("~stopped at line 13,") << 2;
     QTest::newRow("convert with doubles")
         << QStringList {convert, QStringLiteral("@DATA/doubles.dat"), QStringLiteral("@TMP/out.dat")} << 0
-        << DoublesMessage << 0;
+        << "@DATA/doubles.dat: " + DoublesMessage << 0;
 }
 
 void TestTool::exitCodes()
@@ -232,7 +243,7 @@ void TestTool::exitCodes()
         QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(run.err.endsWith('\n'));
     } else {
-        QCOMPARE(run.err, err);
+        QCOMPARE(run.err, QFile::encodeName(Expand(QString::fromUtf8(err))));
     }
     QCOMPARE(run.out.count('\n'), lines);
     if (code != 0) // nothing written when the work was not done
@@ -334,7 +345,7 @@ void TestTool::convertKeepsOldFileOnFailure()
     const ToolRun run
         = RunTool({QStringLiteral("convert"), Fixture("three_items.dat"), blocker + QStringLiteral("/out.dat")});
     QCOMPARE(run.code, 1);
-    QCOMPARE(run.err, QByteArray("Invalid filename.\n"));
+    QCOMPARE(run.err, QFile::encodeName(blocker) + "/out.dat: Invalid filename.\n");
     QCOMPARE(FileBytes(blocker), QByteArray("keep me"));
     QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList {QStringLiteral("blocker")});
@@ -349,12 +360,12 @@ void TestTool::realProcess_data()
 
     QTest::newRow("usage") << QStringList {} << 2 << QByteArray("usage: hoardex-tool") << QByteArray();
     QTest::newRow("missing file") << QStringList {QStringLiteral("dump"), QStringLiteral("@TMP/none.dat")} << 1
-                                  << QByteArray("File not found.\n") << QByteArray();
+                                  << QByteArray("@TMP/none.dat: File not found.\n") << QByteArray();
     QTest::newRow("dump") << QStringList {QStringLiteral("dump"), QStringLiteral("@DATA/three_items.dat")} << 0
                           << QByteArray() << ThreeItemsDump;
     QTest::newRow("convert with doubles")
         << QStringList {QStringLiteral("convert"), QStringLiteral("@DATA/doubles.dat"), QStringLiteral("@TMP/o.dat")}
-        << 0 << DoublesMessage << QByteArray();
+        << 0 << "@DATA/doubles.dat: " + DoublesMessage << QByteArray();
 }
 
 void TestTool::realProcess()
@@ -371,10 +382,135 @@ void TestTool::realProcess()
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), code);
     const QByteArray err = tool.readAllStandardError();
-    QVERIFY2(err.startsWith(errStart), err.constData());
+    QVERIFY2(err.startsWith(QFile::encodeName(Expand(QString::fromUtf8(errStart)))), err.constData());
     if (errStart.isEmpty())
         QCOMPARE(err, QByteArray());
     QCOMPARE(tool.readAllStandardOutput(), out);
+}
+
+void TestTool::help_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--help") << QStringLiteral("--help");
+    QTest::newRow("-h") << QStringLiteral("-h");
+}
+
+void TestTool::help()
+{
+    QFETCH(QString, option);
+    const ToolRun run = RunTool({option});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.startsWith("usage: hoardex-tool dump [--format dat|txt] FILE\n"), run.out.constData());
+    QVERIFY(run.out.contains("3 search, range or kind found nothing"));
+    QCOMPARE(run.err, QByteArray());
+}
+
+void TestTool::usageErrorNamesArgument_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("problem"); // the last line of standard error
+
+    const QString three = QStringLiteral("@DATA/three_items.dat");
+    QTest::newRow("unknown command") << QStringList {QStringLiteral("frobnicate")}
+                                     << QByteArray("hoardex-tool: unknown command 'frobnicate'");
+    QTest::newRow("unknown option") << QStringList {QStringLiteral("dump"), QStringLiteral("--verbose"), three}
+                                    << QByteArray("hoardex-tool: unknown option '--verbose' for dump");
+    QTest::newRow("unknown format")
+        << QStringList {QStringLiteral("dump"), QStringLiteral("--format"), QStringLiteral("xml"), three}
+        << QByteArray("hoardex-tool: unknown format 'xml' (dat or txt)");
+    QTest::newRow("one file too many") << QStringList {QStringLiteral("dump"), three, QStringLiteral("extra.dat")}
+                                       << QByteArray("hoardex-tool: one argument too many for dump: 'extra.dat'");
+    QTest::newRow("a bound that is no number")
+        << QStringList {QStringLiteral("range"), QStringLiteral("--xp"), QStringLiteral("1"), QStringLiteral("5k"), three}
+        << QByteArray("hoardex-tool: not a whole signed 32-bit number: '5k'");
+    QTest::newRow("a kind out of range") << QStringList {QStringLiteral("kind"), QStringLiteral("18"), three}
+                                         << QByteArray("hoardex-tool: not a kind code (0..17): '18'");
+    QTest::newRow("blank lines out of range")
+        << QStringList {QStringLiteral("export"), QStringLiteral("--lines"), QStringLiteral("67"), three,
+                        QStringLiteral("@TMP/x.IND")}
+        << QByteArray("hoardex-tool: --lines takes 1..66, not '67'");
+}
+
+void TestTool::usageErrorNamesArgument()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, problem);
+    const ToolRun run = RunTool(Expand(args));
+    QCOMPARE(run.code, 2);
+    QVERIFY(run.err.startsWith("usage: hoardex-tool"));
+    QVERIFY2(run.err.endsWith(problem + '\n'), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+}
+
+void TestTool::standardInput_data()
+{
+    QTest::addColumn<QStringList>("args"); // "-" is the input
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("out");
+
+    QTest::newRow("a data file") << QStringList {QStringLiteral("dump"), QStringLiteral("-")}
+                                 << Fixture("three_items.dat") << ThreeItemsDump;
+    QTest::newRow("a text file") << QStringList {QStringLiteral("dump"), QStringLiteral("--format"),
+                                                 QStringLiteral("txt"), QStringLiteral("-")}
+                                 << Fixture("ring_of_warmth.txt") << WarmthDump;
+}
+
+// "-" reads standard input, here a pipe, as the file would be read.
+void TestTool::standardInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, input);
+    QFETCH(QByteArray, out);
+
+    QProcess tool;
+    tool.start(QStringLiteral(HOARDEX_TOOL), args);
+    QVERIFY(tool.waitForStarted());
+    tool.write(FileBytes(input));
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(tool.readAllStandardError(), QByteArray());
+    QCOMPARE(tool.readAllStandardOutput(), out);
+}
+
+void TestTool::cutDescriptionReported()
+{
+    // 200 lines of 200 characters: more than the 30000 bytes a description holds.
+    QByteArray text = "Scroll of Endless Notes\r\nL\r\n10\r\n20\r\nSelf-made\r\n";
+    for (int i = 0; i < 200; ++i)
+        text += QByteArray(200, char('a' + i % 26)) + "\r\n";
+    text += "\r\n\r\n";
+    const QString path = m_tmp->filePath(QStringLiteral("long.txt"));
+    QVERIFY(WriteBytes(path, text));
+    const ToolRun run = RunTool({QStringLiteral("dump"), path});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out.count('\n'), 1);
+    QCOMPARE(run.err, QFile::encodeName(path)
+                 + ": 1 description(s) were too long to store whole: each was cut after the last line that fits "
+                   "in 30000 bytes.\n");
+}
+
+void TestTool::nonUtf8FileName()
+{
+    const std::string raw = QFile::encodeName(m_tmp->path()).toStdString() + "/caf\xE9.dat";
+    QVERIFY(WriteBytes(QStringLiteral("%1/plain.dat").arg(m_tmp->path()), FileBytes(Fixture("three_items.dat"))));
+    const ToolRun converted = RunToolBytes({"convert", QFile::encodeName(m_tmp->path()).toStdString() + "/plain.dat", raw});
+    QCOMPARE(converted.code, 0);
+    QCOMPARE(converted.err, QByteArray());
+    const ToolRun dumped = RunToolBytes({"dump", raw});
+    QCOMPARE(dumped.code, 0);
+    QCOMPARE(dumped.out, ThreeItemsDump);
+    QCOMPARE(::unlink(raw.c_str()), 0);
+}
+
+// A FIFO named as the input is refused at once instead of waiting for a writer.
+void TestTool::fifoByNameRefused()
+{
+    const QString fifo = m_tmp->filePath(QStringLiteral("pipe.dat"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const ToolRun run = RunTool({QStringLiteral("dump"), fifo});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.err, QFile::encodeName(fifo) + ": Not a file of items (a device, a pipe or a socket).\n");
 }
 
 QTEST_GUILESS_MAIN(TestTool)

@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +63,7 @@ private slots:
     void usageErrors();
     void fileErrors_data();
     void fileErrors();
+    void appendToUnopenableFileKeepsIt();
 
 private:
     QTemporaryDir m_dir;
@@ -162,16 +165,16 @@ void TestToolExport::fileErrors_data()
     QTest::addColumn<QByteArray>("message");
 
     QTest::newRow("missing input") << "missing.dat"
-                                   << "x.IND" << QByteArray("File not found.\n");
+                                   << "x.IND" << QByteArray("@IN: File not found.\n");
     QTest::newRow("empty output name") << "@"
                                        << "" << QByteArray("ERROR: Could not Create File.\n");
     QTest::newRow("output under a regular file") << "@"
-                                                 << "items.dat/x.IND" << QByteArray("ERROR: Could not Create File.\n");
+                                                 << "items.dat/x.IND" << QByteArray("@OUT: ERROR: Could not Create File.\n");
     QTest::newRow("output a directory") << "@"
-                                        << "." << QByteArray("ERROR: Could not Create File.\n");
+                                        << "." << QByteArray("@OUT: ERROR: Could not Create File.\n");
     if (QFile::exists(QStringLiteral("/dev/full")))
         QTest::newRow("full disk") << "@"
-                                   << "/dev/full" << QByteArray("Disk full.\n");
+                                   << "/dev/full" << QByteArray("@OUT: Disk full.\n");
 }
 
 void TestToolExport::fileErrors()
@@ -181,14 +184,38 @@ void TestToolExport::fileErrors()
     QFETCH(QByteArray, message);
 
     const QByteArray fixture = FileBytes(m_in);
-    const ToolRun r = RunTool({QStringLiteral("export"), in == QLatin1String("@") ? m_in : m_dir.filePath(in),
-                           out.isEmpty()                          ? QString()
-                               : out.startsWith(QLatin1Char('/')) ? out
-                                                                  : m_dir.filePath(out)});
+    const QString inPath = in == QLatin1String("@") ? m_in : m_dir.filePath(in);
+    const QString outPath = out.isEmpty() ? QString() : out.startsWith(QLatin1Char('/')) ? out : m_dir.filePath(out);
+    const ToolRun r = RunTool({QStringLiteral("export"), inPath, outPath});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, message);
+    // Every message names the file it is about.
+    QCOMPARE(r.err, QByteArray(message).replace("@IN", QFile::encodeName(inPath)).replace("@OUT", QFile::encodeName(outPath)));
     QCOMPARE(r.out, QByteArray()); // an empty name never means standard output
     QCOMPARE(FileBytes(m_in), fixture);
+}
+
+// A file the user may write but not read cannot be opened for appending; it
+// must keep its contents rather than be made anew.
+void TestToolExport::appendToUnopenableFileKeepsIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+    const QString out = dir.filePath(QStringLiteral("notes.IND"));
+    const QByteArray old("Kept notes\r\n");
+    QVERIFY(WriteBytes(out, old));
+    QVERIFY(::chown(QFile::encodeName(out).constData(), UnprivilegedUid(), UnprivilegedUid()) == 0);
+    QVERIFY(::chmod(QFile::encodeName(out).constData(), 0200) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_in).constData(), 0644) == 0);
+    const QString in = m_in;
+    const int code = AsUnprivilegedUser([&] {
+        const ToolRun r = RunTool({QStringLiteral("export"), QStringLiteral("--append"), in, out});
+        std::fputs(r.err.constData(), stderr);
+        return r.code;
+    });
+    QCOMPARE(code, 1);
+    QVERIFY(::chmod(QFile::encodeName(out).constData(), 0644) == 0);
+    QCOMPARE(FileBytes(out), old);
 }
 
 QTEST_GUILESS_MAIN(TestToolExport)

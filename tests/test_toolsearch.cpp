@@ -128,8 +128,8 @@ void TestToolSearch::commands_data()
         << L({"search", "--both", "fire"}) << 0 << L({"Wand of Ice", "Ring of Fire", "Rod of Rulership"})
         << QByteArray();
     QTest::newRow("search descriptions &fire: restored")
-        << L({"search", "--descriptions", "&fire"}) << 0 << All << NoItems;
-    QTest::newRow("search: nothing found, restored") << L({"search", "--both", "basilisk"}) << 0 << All << NoItems;
+        << L({"search", "--descriptions", "&fire"}) << 3 << All << NoItems;
+    QTest::newRow("search: nothing found, restored") << L({"search", "--both", "basilisk"}) << 3 << All << NoItems;
     QTest::newRow("search: empty text runs no search") << L({"search", "--names", ""}) << 0 << All << QByteArray();
     QTest::newRow("search: the end of a 65535-byte block")
         << L({"search", "--descriptions", "dragon"}) << 0 << L({"Dragon Hoard"}) << QByteArray();
@@ -152,7 +152,7 @@ void TestToolSearch::commands_data()
         << L({"range", "--gp", "-2147483648", "-1"}) << 0 << L({"Rod of Rulership", "Cursed Coin"}) << QByteArray();
     QTest::newRow("range: the largest value")
         << L({"range", "--xp", "2147483647", "2147483647"}) << 0 << L({"Crown of Ages"}) << QByteArray();
-    QTest::newRow("range: min above max, restored") << L({"range", "--xp", "1000", "500"}) << 0 << All << NoItems;
+    QTest::newRow("range: min above max, restored") << L({"range", "--xp", "1000", "500"}) << 3 << All << NoItems;
     QTest::newRow("range: not a number") << L({"range", "--xp", "1", "x"}) << 2 << QStringList {}
                                          << QByteArray("usage:");
     QTest::newRow("range: a trailing letter")
@@ -168,7 +168,7 @@ void TestToolSearch::commands_data()
     QTest::newRow("kind 10: rings") << L({"kind", "10"}) << 0 << L({"Ring of Fire"}) << QByteArray();
     QTest::newRow("kind 0") << L({"kind", "0"}) << 0 << L({"Crown of Ages"}) << QByteArray();
     QTest::newRow("kind 16") << L({"kind", "16"}) << 0 << L({"Dragon Hoard"}) << QByteArray();
-    QTest::newRow("kind without items: restored") << L({"kind", "3"}) << 0 << All << NoItems;
+    QTest::newRow("kind without items: restored") << L({"kind", "3"}) << 3 << All << NoItems;
     QTest::newRow("kind 17: all items, quietly") << L({"kind", "17"}) << 0 << All << QByteArray();
     QTest::newRow("kind 18") << L({"kind", "18"}) << 2 << QStringList {} << QByteArray("usage:");
     QTest::newRow("kind -1") << L({"kind", "-1"}) << 2 << QStringList {} << QByteArray("usage:");

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -21,9 +22,11 @@
 
 void TIList::FillItemList()
 {
-    const std::vector<int> order = ListOrder(Items);
+    std::vector<int> order = ListOrder(Items);
+    SortByValue(order, Items, m_sortKey);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(order.size()));
+    m_lineItems = order;
     for (const int index : order)
         lines.push_back(AnsiToUnicode(Items[index].Name));
 
@@ -91,6 +94,7 @@ void TIList::ShowItem(int index)
         ItemIcon->setPixmap(KindIcons[r.Kind].pixmap(32, 32));
     else
         ItemIcon->clear(); // a kind the program does not know has no icon
+    m_edited = false;
     EditorReady = true;
 }
 
@@ -109,6 +113,32 @@ void TIList::RefreshItemList(int line)
         CurrentItem = 0;
         ClearEditor();
     }
+    QApplication::restoreOverrideCursor();
+    ResetStatus();
+}
+
+void TIList::RefreshKeepingItem(int item)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The view stays where it was: only the lines that moved change place.
+    const int scroll = ItemList->verticalScrollBar()->value();
+    FillItemList();
+    ItemList->doItemsLayout();
+    ItemList->verticalScrollBar()->setValue(scroll);
+    const auto at = std::find(m_lineItems.begin(), m_lineItems.end(), item);
+    if (at == m_lineItems.end()) {
+        QApplication::restoreOverrideCursor();
+        RefreshItemList(0);
+        return;
+    }
+    const int line = static_cast<int>(at - m_lineItems.begin());
+    m_filling = true;
+    ItemList->setCurrentRow(line);
+    m_filling = false;
+    ItemList->scrollToItem(ItemList->item(line));
+    SelectedLine = line;
+    CurrentItem = item;
+    ShowItem(item);
     QApplication::restoreOverrideCursor();
     ResetStatus();
 }
@@ -134,8 +164,10 @@ void TIList::CommitFields()
     r.GPValue = GP->value();
     r.XPValue = XP->value();
     if (r.Name != before.Name || r.Source != before.Source || r.GPValue != before.GPValue
-        || r.XPValue != before.XPValue)
+        || r.XPValue != before.XPValue) {
         SetTableChanged(true);
+        m_edited = true;
+    }
 }
 
 void TIList::INameChange()
@@ -185,8 +217,10 @@ void TIList::CommitDescription()
         lines.push_back(UnicodeToAnsi(line));
     TPackedDescription packed = PackDescription(lines);
     TItemRec& r = Items[CurrentItem];
-    if (packed.Block != r.Desc)
+    if (packed.Block != r.Desc) {
         SetTableChanged(true);
+        m_edited = true;
+    }
     r.Desc = std::move(packed.Block);
     Desc->document()->setModified(false);
     if (packed.Cut)
@@ -198,11 +232,33 @@ void TIList::CommitDescription()
 
 void TIList::INameExit()
 {
+    LeaveEditor(-1);
+}
+
+void TIList::LeaveEditor(int keep)
+{
     if (!EditorReady)
         return;
     CommitFields();
     CommitDescription();
-    RefreshItemList(0);
+    const int item = keep >= 0 ? keep : CurrentItem;
+    if (m_edited) {
+        // The record may have a new name, and so a new line: sort again.
+        RefreshKeepingItem(item);
+        return;
+    }
+    if (keep < 0)
+        return; // nothing changed: the list stays exactly as it is
+    const auto at = std::find(m_lineItems.begin(), m_lineItems.end(), item);
+    if (at == m_lineItems.end())
+        return;
+    const int line = static_cast<int>(at - m_lineItems.begin());
+    m_filling = true;
+    ItemList->setCurrentRow(line);
+    m_filling = false;
+    SelectedLine = line;
+    CurrentItem = item;
+    ShowItem(item);
 }
 
 void TIList::AddItemClick()

@@ -27,12 +27,17 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <utility>
 
 TIList* IList = nullptr;
 
@@ -221,6 +226,8 @@ void TIList::CreateControls()
     ItemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ItemList->setSelectionMode(QAbstractItemView::SingleSelection);
     ItemList->setItemDelegate(new TLineHeightDelegate(15, ItemList));
+    m_listViewport = ItemList->viewport();
+    m_listViewport->installEventFilter(this);
 
     InfoPanel = new QFrame(this);
     InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
@@ -296,6 +303,7 @@ void TIList::CreateControls()
     Mult->setFocusPolicy(Qt::NoFocus);
 
     Status = new QLabel(StatusPanel);
+    Status->setTextFormat(Qt::PlainText); // it may show a searched text or a file name
     Status->setObjectName(QStringLiteral("Status"));
     Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -344,12 +352,18 @@ void TIList::CreateControls()
     connect(XP, &TSpinEdit::textChanged, this, &TIList::INameChange);
     connect(GP, &TSpinEdit::textChanged, this, &TIList::INameChange);
     connect(Desc->document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
-        // The memo holds at most the work area's number of characters.
-        const int over = Desc->document()->characterCount() - 1 - DescWorkArea;
+        // What the user types stops at the work area's number of characters.
+        // A stored description may be longer (a data file allows 65535
+        // bytes): it is shown whole, and cut, with a message, only when the
+        // user edits it.
+        if (!EditorReady)
+            return;
+        const int end = Desc->document()->characterCount() - 1;
+        const int over = end - DescWorkArea;
         if (over > 0 && added >= over) {
             QTextCursor cursor(Desc->document());
-            cursor.setPosition(pos + added - over);
-            cursor.setPosition(pos + added, QTextCursor::KeepAnchor);
+            cursor.setPosition(std::clamp(pos + added - over, 0, end));
+            cursor.setPosition(std::clamp(pos + added, 0, end), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
     });
@@ -368,6 +382,8 @@ void TIList::CreateControls()
     connect(BAbout, &QPushButton::clicked, this, [this] { BHelpClick(BAbout); });
     // The item window.
     connect(ItemList, &QListWidget::itemDoubleClicked, this, [this] { ItemLDblClick(); });
+    // The list's context menu.
+    ConnectListMenu();
 }
 
 void TIList::FormResize()
@@ -543,14 +559,59 @@ void TIList::FocusChanged(QWidget* old, QWidget* now)
     // Leaving the editor panel for another control of this window commits the editor.
     if (!old || !now || now->window() != this)
         return;
-    if (InfoPanel->isAncestorOf(old) && !InfoPanel->isAncestorOf(now))
-        INameExit();
+    if (!InfoPanel->isAncestorOf(old) || InfoPanel->isAncestorOf(now))
+        return;
+    // A click on a list line: the press that follows says which line the
+    // user saw under the mouse; the editor is left then, before the list
+    // changes under it. Should no press reach the lines (the scroll bar), the
+    // editor is left all the same.
+    if ((now == ItemList || ItemList->isAncestorOf(now)) && QGuiApplication::mouseButtons() != Qt::NoButton) {
+        m_leaveOnPress = true;
+        QTimer::singleShot(0, this, [this] {
+            if (std::exchange(m_leaveOnPress, false))
+                LeaveEditor(-1);
+        });
+        return;
+    }
+    m_leaveOnPress = false;
+    INameExit();
 }
 
 bool TIList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ItemIcon && event->type() == QEvent::MouseButtonRelease) {
         ItemIconClick();
+        return true;
+    }
+    // The viewport is compared as it was kept: while the window is torn
+    // down, the list may already be half destroyed.
+    if (watched == m_listViewport && !m_filling && event->type() == QEvent::MouseButtonPress
+        && std::exchange(m_leaveOnPress, false)) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const int line = ItemList->row(ItemList->itemAt(press->position().toPoint()));
+        if (!EditorReady || line < 0 || line >= static_cast<int>(m_lineItems.size())) {
+            LeaveEditor(-1);
+            return false;
+        }
+        const int clicked = m_lineItems[static_cast<std::size_t>(line)];
+        LeaveEditor(clicked);
+        // When the list was sorted again and another line now lies under the
+        // mouse, the press has done its work here; otherwise the list takes it
+        // as usual (a double-click goes on to open the item window).
+        const int now = ItemList->row(ItemList->itemAt(press->position().toPoint()));
+        const bool taken = now < 0 || now >= static_cast<int>(m_lineItems.size())
+            || m_lineItems[static_cast<std::size_t>(now)] != clicked;
+        m_pressTaken = taken;
+        return taken;
+    }
+    if (watched == m_listViewport && !m_filling && event->type() == QEvent::MouseButtonPress)
+        m_pressTaken = false;
+    // The second press of a double-click whose first press was taken above:
+    // the list never saw that press, so the item window is opened here, for
+    // the item the first press selected.
+    if (watched == m_listViewport && !m_filling && event->type() == QEvent::MouseButtonDblClick
+        && std::exchange(m_pressTaken, false)) {
+        ItemLDblClick();
         return true;
     }
     return QWidget::eventFilter(watched, event);

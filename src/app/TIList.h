@@ -1,24 +1,30 @@
 #pragma once
 
 #include "catalogue/ItemRec.h"
+#include "catalogue/ValueOrder.h"
 #include "controls/Label3D.h" // the captions' class
 
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 #include <cstdint>
 
 class QComboBox;
 class QFrame;
 class QLabel;
+class QActionGroup;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
 class TFAbout;
 class TForm2;
+class THoardDialog;
 class TSearchWhat;
 class TSpinEdit;
 class TXGF;
@@ -95,6 +101,13 @@ public:
     int FindItemByListIndex(int line);
     void ShowItem(int index);
     void RefreshItemList(int line);
+    // Fills the list again keeping the view where it was, with the record at
+    // table index `item` selected at its new line and scrolled into view.
+    void RefreshKeepingItem(int item);
+    // Leaves the editor: stores what it holds, and when that changed the
+    // record, sorts the list again keeping `keep` (a table index, -1 for the
+    // record being edited) selected. Unchanged, the list stays as it is.
+    void LeaveEditor(int keep);
     // The lines of the description memo as it shows them, wrapped lines apart.
     QStringList MemoDisplayLines() const;
     // Commits name, values and source into the current record.
@@ -131,6 +144,23 @@ public:
     // BHelp (tag 0) shows the readme, BAbout (tag 1) the About box.
     void BHelpClick(QObject* sender);
 
+    // The item list's context menu (ListMenuCommands.cpp): roll a hoard, the
+    // three orders, the item window, output of the listed items, the full list.
+    QMenu* ListMenu();
+    // Shows the menu for a right click at pos (in the list's viewport), which
+    // makes the line there current first, or for the menu key, at the
+    // current line.
+    void ListMenuRequested(const QPoint& pos, bool byKeyboard);
+    // The roll dialog on the listed items; "Show only these" lists the picks.
+    void RollHoardClick();
+    THoardDialog* HoardDialog();
+    // The list's order, kept until another is chosen.
+    void SetSortKey(TSortKey key);
+    TSortKey SortKey() const { return m_sortKey; }
+    // The print/save dialog for the listed items alone.
+    void PrintListedClick();
+    void ConnectListMenu();
+
     // The item window (ItemWindowCommands.cpp).
     // A double-click on a list line opens its item in a window of its own.
     void ItemLDblClick();
@@ -166,8 +196,20 @@ private:
     QPointer<TXGF> m_xgf;
     QPointer<TForm2> m_form2;
     QPointer<TFAbout> m_about;
+    QPointer<THoardDialog> m_hoardDialog;
+    QMenu* m_listMenu = nullptr;
+    TSortKey m_sortKey = TSortKey::Name;
     QString m_readmeText;
 
+    // The record in the editor changed since the editor showed it.
+    bool m_edited = false;
+    // The focus went from the editor to the list with a mouse press on its
+    // way: the press says which item to keep, and the editor is left then.
+    bool m_leaveOnPress = false;
+    // The table index of the record on each list line.
+    std::vector<int> m_lineItems;
+    QWidget* m_listViewport = nullptr; // the list's viewport, whose presses are watched
+    bool m_pressTaken = false;         // the last press on it was taken by the window
     bool m_filling = false;
     bool m_busy = false;
     bool m_closing = false;

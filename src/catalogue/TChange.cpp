@@ -30,18 +30,16 @@ TChange::TChange(QWidget* parent)
     for (const TKindInfo& kind : Kinds)
         ItemKindList->addItem(QString::fromLatin1(kind.Caption));
     // No line is current at first. Set through the view, so that the focus
-    // entering the list does not make line 0 current by itself (which would
-    // choose "Armor or Shield" the moment the dialog opens); the first arrow
-    // key then takes line 0.
+    // entering the list does not make line 0 current by itself; the first
+    // arrow key then takes line 0.
     ItemKindList->setCurrentIndex(QModelIndex());
     ItemKindList->clearSelection();
 
-    // A click or a keyboard move selects a line, and that chooses it.
-    connect(ItemKindList, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!ItemKindList->selectedItems().isEmpty())
-            ItemKindListClick();
-    });
+    // A click chooses the line clicked; the arrow keys only move through the
+    // lines, and Enter (or a double-click) chooses the one reached. Escape
+    // closes the dialog with no change, as any dialog's Escape does.
     connect(ItemKindList, &QListWidget::itemClicked, this, &TChange::ItemKindListClick);
+    connect(ItemKindList, &QListWidget::itemActivated, this, &TChange::ItemKindListClick);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -5,8 +5,9 @@
 class QLabel;
 class QListWidget;
 
-// The change-kind dialog: a list of the seventeen kinds; choosing one closes
-// the dialog, and the caller gives the item the kind chosen.
+// The change-kind dialog: a list of the seventeen kinds; choosing one (a
+// click, or Enter on the line the arrow keys reached) closes the dialog, and
+// the caller gives the item the kind chosen.
 class TChange : public QDialog
 {
     Q_OBJECT

@@ -41,6 +41,9 @@ QMessageBox::StandardButton MessageBox::Run(QWidget* parent, Kind kind, QMessage
         return answer;
     }
     QMessageBox box(icon, title, text, buttons, parent);
+    // Texts hold item and file names as the user or a file gave them: never
+    // taken for markup (an item named "<h1>Injected</h1>" is shown as typed).
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     // A busy pointer must not hide the box's buttons.
     const bool busy = QApplication::overrideCursor() != nullptr;

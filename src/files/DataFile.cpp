@@ -156,10 +156,20 @@ TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& t
 
 TDataReadResult ReadDataFileInto(const QString& path, TItemTable& table)
 {
-    TDataReadResult result;
     TFileReader in;
-    if (TIoError error = in.Open(path)) {
+    if (TIoError error = in.Open(path, MaxDataFileSize)) {
+        TDataReadResult result;
         result.Error = error;
+        return result;
+    }
+    return ReadDataFileInto(in, table);
+}
+
+TDataReadResult ReadDataFileInto(TFileReader& in, TItemTable& table)
+{
+    TDataReadResult result;
+    if (in.Error()) {
+        result.Error = in.Error();
         return result;
     }
     // The file is read a piece at a time: a large one never lies in memory

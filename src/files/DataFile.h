@@ -10,6 +10,11 @@
 #include <vector>
 
 constexpr int ItemHeaderSize = 173;
+// No data file the program writes is larger: a full table of items with the
+// longest description a block can hold. A reader stops there.
+constexpr std::uint64_t MaxDataFileSize = std::uint64_t(MaxItems) * (ItemHeaderSize + 65535);
+
+class TFileReader;
 
 struct TDataReadResult
 {
@@ -24,6 +29,8 @@ struct TDataReadResult
 // exact byte match with any name already in the table: the first one stays).
 TDataReadResult ParseDataFile(std::span<const std::uint8_t> bytes, TItemTable& table);
 TDataReadResult ReadDataFileInto(const QString& path, TItemTable& table);
+// The same from a reader already opened (standard input, for the tool).
+TDataReadResult ReadDataFileInto(TFileReader& in, TItemTable& table);
 
 // The bytes of a data file holding the whole table, in table order.
 void AppendItemBlock(const TItemRec& item, std::vector<std::uint8_t>& out);

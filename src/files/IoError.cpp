@@ -20,6 +20,10 @@ QString TIoError::Message() const
         return QStringLiteral("Invalid drive");
     case 101:
         return QStringLiteral("Disk full");
+    case NotRegularFileCode:
+        return QStringLiteral("Not a file of items (a device, a pipe or a socket)");
+    case TooLargeCode:
+        return QStringLiteral("File too large to be a file of items");
     default:
         return QStringLiteral("I/O error %1").arg(Code);
     }

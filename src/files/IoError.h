@@ -16,4 +16,10 @@ struct TIoError
     // path is missing), 4 too many open files, 5 access denied, 101 disk full.
     static TIoError FromErrno(int err, const QString& path);
     static TIoError DiskFull() { return {101}; }
+
+    // The program's own codes, above every system error number.
+    static constexpr int NotRegularFileCode = 1001; // a device, a FIFO or a socket
+    static constexpr int TooLargeCode = 1002;       // more bytes than any such file holds
+    static TIoError NotRegularFile() { return {NotRegularFileCode}; }
+    static TIoError TooLarge() { return {TooLargeCode}; }
 };

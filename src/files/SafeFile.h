@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -41,12 +43,18 @@ using TFileBytes = std::vector<std::uint8_t, TUninitialisedAllocator<std::uint8_
 // the first error is returned (a write that takes nothing is a full disk).
 TIoError WriteAll(int fd, std::span<const std::uint8_t> bytes, const QString& path);
 
-// Reads a whole file into memory.
-TIoError ReadWholeFile(const QString& path, TFileBytes& bytes);
+// The most bytes a reader takes when told no other limit.
+constexpr std::uint64_t DefaultReadLimit = std::uint64_t(64) << 20;
+
+// Reads a whole regular file into memory; a larger file than `limit` bytes
+// is refused.
+TIoError ReadWholeFile(const QString& path, TFileBytes& bytes, std::uint64_t limit = DefaultReadLimit);
 
 // Reads a file front to back through a buffer of its own, so that a large
-// file never lies in memory whole. Open gives the same errors as
-// ReadWholeFile; a read error later stops the reading and stays in Error().
+// file never lies in memory whole. Only a regular file is opened by name (a
+// device or a FIFO could block or never end); the reading stops with an
+// error once more than the limit has come, so that no input reads forever.
+// A read error later stops the reading and stays in Error().
 class TFileReader
 {
 public:
@@ -58,7 +66,9 @@ public:
     TFileReader(const TFileReader&) = delete;
     TFileReader& operator=(const TFileReader&) = delete;
 
-    TIoError Open(const QString& path);
+    TIoError Open(const QString& path, std::uint64_t limit = DefaultReadLimit);
+    // Standard input, whatever it is (a pipe, a file, a terminal).
+    TIoError OpenStandardInput(std::uint64_t limit = DefaultReadLimit);
     // Makes at least n bytes (n <= Capacity) available at Data(). False at
     // the end of the file, with what is left still available, or on a read
     // error.
@@ -75,6 +85,8 @@ private:
     std::unique_ptr<std::uint8_t[]> m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
+    std::uint64_t m_total = 0;
+    std::uint64_t m_limit = DefaultReadLimit;
     bool m_atEnd = false;
     TIoError m_error;
 };
@@ -97,10 +109,20 @@ private:
     std::size_t m_pos = 0;
 };
 
-// Writes a file so that a failure never harms the file it replaces: the bytes
-// go to a new file in the same directory, which is flushed to disk and then
-// renamed over the target. Any error removes the new file and leaves the old
-// one whole.
+// Writes a file so that a failure never harms the file it replaces, and
+// writes where the user meant:
+// - a link is followed to its final target (a loop of links is an error);
+// - a device or a FIFO is written directly, never replaced;
+// - a regular file the user may not write is refused, as the system would;
+// - otherwise the bytes go to an unnamed new file in the target's folder,
+//   flushed to disk and only then given a name and renamed over the target,
+//   keeping its permission, owner and group, so that a save that is killed
+//   leaves nothing behind (where the file system has no unnamed files, a
+//   hidden named one is used and removed on any error);
+// - when no new file can be made in the folder but the target may be
+//   written, it is written in place, its old bytes kept in memory and put
+//   back when the write fails.
+// Any error leaves the old file whole.
 class SafeFileWriter
 {
 public:
@@ -113,14 +135,31 @@ public:
     // Buffered; the first error sticks and is returned by every later call.
     TIoError Write(std::span<const std::uint8_t> bytes);
     TIoError Commit();
+    // Gives up: a new file is removed, a file written in place gets its old
+    // bytes back.
     void Discard();
 
-private:
-    TIoError Flush();
+    // Test seam: off, the new file is made with a hidden name at once, as on
+    // a file system without unnamed files.
+    static void UseUnnamedFiles(bool on);
 
-    QString m_path;
-    QString m_tempPath;
+private:
+    enum class TMode { Replace, Direct, InPlace };
+
+    TIoError Flush();
+    TIoError OpenReplacement(const struct stat* old);
+    TIoError OpenInPlace();
+    TIoError LinkIn();
+    void RollBack();
+
+    QString m_path;       // as the user named it, for messages
+    QByteArray m_target;  // the file finally written, links followed
+    TMode m_mode = TMode::Replace;
     int m_fd = -1;
+    bool m_unnamed = false; // m_fd is a file without a name yet
+    QByteArray m_tempName;  // the hidden name of a named new file
+    TFileBytes m_oldBytes;  // in place: the bytes the file held
+    bool m_touched = false; // in place: something was written
     TIoError m_error;
     std::vector<std::uint8_t> m_buffer;
 };

@@ -436,11 +436,17 @@ TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& t
 
 TTextReadResult ReadTextFileInto(const QString& path, TItemTable& table)
 {
-    TTextReadResult result;
     TFileReader in;
-    if (TIoError error = in.Open(path)) {
+    in.Open(path, MaxTextFileSize);
+    return ReadTextFileInto(in, table);
+}
+
+TTextReadResult ReadTextFileInto(TFileReader& in, TItemTable& table)
+{
+    TTextReadResult result;
+    if (in.Error()) {
         table.Clear();
-        result.Error = error;
+        result.Error = in.Error();
         return result;
     }
     // The file is read a piece at a time, as the items are made from it.
@@ -465,6 +471,14 @@ QString NumberErrorMessage(int line, int itemsRead)
 QString TextTableFullMessage()
 {
     return QStringLiteral("The item list is full (%1 items). The rest of the file was not read.").arg(MaxItems);
+}
+
+QString CutDescriptionsMessage(int count)
+{
+    return QStringLiteral("%1 description(s) were too long to store whole: each was cut after the last line that "
+                          "fits in %2 bytes.")
+        .arg(count)
+        .arg(DescWorkArea);
 }
 
 TTextReadResult ReadTextFile()

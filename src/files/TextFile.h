@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <span>
 
+// No text list of a full table is larger: each item's five field lines of
+// at most 255 characters, its two closing empty lines, and a description as
+// long as a block can hold, written with the most line-end bytes (every line
+// empty). A reader stops there.
+constexpr std::uint64_t MaxTextFileSize = std::uint64_t(MaxItems) * (5 * 257 + 2 * 2 + 2 * 65535);
+
+class TFileReader;
+
 struct TTextReadResult
 {
     TIoError Error;            // the file could not be opened: the table stays empty
@@ -21,9 +29,14 @@ struct TTextReadResult
 // first). Never shows a message itself.
 TTextReadResult ParseTextFile(std::span<const std::uint8_t> bytes, TItemTable& table);
 TTextReadResult ReadTextFileInto(const QString& path, TItemTable& table);
+// The same from a reader already opened (standard input, for the tool).
+TTextReadResult ReadTextFileInto(TFileReader& in, TItemTable& table);
 
 QString NumberErrorMessage(int line, int itemsRead);
 QString TextTableFullMessage();
+// Descriptions the import kept only in part: the rest of their lines did not
+// fit in what the editor holds.
+QString CutDescriptionsMessage(int count);
 
 // On the program's table and CurrentFileName.
 TTextReadResult ReadTextFile();

@@ -154,11 +154,12 @@ std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent)
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
     // A default QPrinter would quietly become a PDF printer: say so and let
-    // the user choose the file.
-    const QMessageBox::StandardButton answer = MessageBox::ErrorAsk(
-        parent, QStringLiteral("No printer is installed. Save the printed pages as a PDF file instead?"),
-        QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer != QMessageBox::Save)
+    // the user choose the file. An offer, so a question, not an error.
+    const QMessageBox::StandardButton answer = MessageBox::Ask(
+        parent, QStringLiteral("No Printer"),
+        QStringLiteral("No printer is installed. Save the printed pages as a PDF file instead?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
         return nullptr;
     FileDialog::Request request;
     request.title = QStringLiteral("Save printed pages as...");

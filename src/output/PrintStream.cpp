@@ -46,10 +46,30 @@ void TPrintStream::WritePiece(std::string_view piece)
             --len;
             extent = m_device.Measure(piece.substr(0, len));
         }
+        std::size_t next = len; // where the rest goes on, on the next line
+        if (len < piece.size()) {
+            // Words are kept whole: the line breaks after the last blank of
+            // what fits (or at the blank right after it), and the word that
+            // did not fit starts the next line.
+            const std::size_t blank = piece.substr(0, len + 1).find_last_of(' ');
+            if (blank != std::string_view::npos) {
+                next = blank + 1;
+                if (next < len) {
+                    len = next;
+                    extent = m_device.Measure(piece.substr(0, len));
+                }
+            } else if (m_x > 0 && m_blankBefore) {
+                // The word began after a blank or a tab written before it.
+                len = 0;
+                next = 0;
+                extent = m_device.Measure({});
+            }
+        }
         if (len == 0 && m_x == 0) {
             // Not even one character fits on an empty line: shortening further
             // would only start line after line, so it is drawn anyway.
             len = 1;
+            next = 1;
             extent = m_device.Measure(piece.substr(0, 1));
         }
         if (len > 0 && m_x == 0 && m_y > 0 && m_y + extent.Height > m_device.PageHeight()) {
@@ -60,7 +80,9 @@ void TPrintStream::WritePiece(std::string_view piece)
             m_h = extent.Height + 2;
         if (len > 0)
             m_device.DrawText(m_x, m_y, piece.substr(0, len));
-        piece = piece.substr(len);
+        if (next > 0)
+            m_blankBefore = piece[next - 1] == ' ';
+        piece = piece.substr(next);
         if (!piece.empty())
             EndLine();
         else
@@ -71,6 +93,7 @@ void TPrintStream::WritePiece(std::string_view piece)
 void TPrintStream::EndLine()
 {
     m_x = 0;
+    m_blankBefore = false;
     m_y += m_h == 0 ? m_device.CharHeight() : m_h;
     if (m_y > m_device.PageHeight() - 2 * m_h)
         NewPage();
@@ -82,6 +105,7 @@ void TPrintStream::Tab()
     const int t = 8 * m_device.AverageCharWidth();
     if (t > 0)
         m_x = m_x + t + 1 - ((m_x + 1) % t);
+    m_blankBefore = true;
     if (m_x > m_device.PageWidth())
         EndLine();
 }
@@ -91,6 +115,7 @@ void TPrintStream::NewPage()
     m_device.NewPage();
     ++m_pages;
     m_x = 0;
+    m_blankBefore = false;
     m_y = 0;
     m_h = 0;
 }

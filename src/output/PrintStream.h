@@ -42,9 +42,13 @@ public:
 // the height H of the line being written.
 //
 // - A piece of text that does not fit in the width left is shortened from its
-//   end until it fits; the rest goes on at the start of the next line, so a
-//   line breaks at any character. A character wider than the page is drawn on
-//   a line of its own rather than never.
+//   end until it fits; the rest goes on at the start of the next line. When
+//   what fits holds a blank, the line breaks after its last blank instead, so
+//   that the word that did not fit starts the next line (a word that begins
+//   the piece after an earlier blank or tab of the line moves down whole).
+//   Only a word wider than the whole line is broken inside, at the last
+//   character that fits. A character wider than the page is drawn on a line
+//   of its own rather than never.
 // - Drawing a piece of height h > H makes H = h + 2.
 // - Ending a line moves Y down by H (or by the font's height on a line with
 //   nothing drawn) and starts a new page when Y > page height - 2H.
@@ -78,4 +82,5 @@ private:
     int m_y = 0;
     int m_h = 0;
     int m_pages = 1;
+    bool m_blankBefore = false; // the line so far ends in a blank or a tab
 };

@@ -183,6 +183,7 @@ void TForm2::SetSavingMode()
 void TForm2::OpenForPrinting()
 {
     SetPrintingMode();
+    SetWholeChoice(true);
     BFull->setFocus();
     exec();
 }
@@ -190,8 +191,24 @@ void TForm2::OpenForPrinting()
 void TForm2::OpenForSaving()
 {
     SetSavingMode();
+    SetWholeChoice(true);
     BFull->setFocus();
     exec();
+}
+
+void TForm2::OpenForListedItems()
+{
+    SetPrintingMode();
+    SetWholeChoice(false);
+    Minimized->setFocus();
+    exec();
+    SetWholeChoice(true);
+}
+
+void TForm2::SetWholeChoice(bool available)
+{
+    BFull->setEnabled(available);
+    BCurrent->setEnabled(available);
 }
 
 void TForm2::TogglePrintSave()

@@ -46,6 +46,9 @@ public:
     // Set the dialog up in one mode and run it modally.
     void OpenForPrinting();
     void OpenForSaving();
+    // Printing mode for the listed items alone: Minimized has the focus, Full
+    // and Current are unavailable for this opening.
+    void OpenForListedItems();
     // Set the dialog up in one mode without running it.
     void SetPrintingMode();
     void SetSavingMode();
@@ -65,6 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetWholeChoice(bool available);
     void PrintItems(const std::vector<int>& items, bool showProgress, QWidget* owner);
     void SaveItems(const std::vector<int>& items, bool showProgress, QWidget* owner);
 

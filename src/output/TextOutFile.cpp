@@ -1,5 +1,6 @@
 #include "TextOutFile.h"
 
+#include "files/NativePath.h"
 #include "files/SafeFile.h"
 
 #include <QFile>
@@ -19,9 +20,13 @@ constexpr char CtrlZ = 26;
 int OpenNative(const QString& path, int flags)
 {
     int fd;
+    // Without O_NONBLOCK, opening a FIFO that nobody reads would wait forever;
+    // this way it fails at once, and the file is written blocking as usual.
     do {
-        fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0666);
+        fd = ::open(NativePath(path).constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -62,8 +67,18 @@ TIoError TTextOutFile::Append(const QString& path)
         ::close(fd);
         return error;
     }
-    // Only a regular file has an end to look at; a device is simply written to.
-    if (S_ISREG(st.st_mode)) {
+    // Only a regular file has an end to look at; a device is simply written
+    // to. A FIFO opened for reading and writing would never fail to open, and
+    // then wait forever once full: it is opened again for writing only.
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        m_fd = OpenNative(path, O_WRONLY);
+        if (m_fd < 0)
+            return TIoError::FromErrno(errno, path);
+        m_path = path;
+        return {};
+    }
+    {
         off_t end = st.st_size;
         const off_t tail = std::min<off_t>(end, EofScan);
         TIoError error;
@@ -140,7 +155,15 @@ TIoError TTextOutFile::Close()
 
 TIoError OpenTextOutput(TTextOutFile& file, const QString& path, bool append)
 {
-    if (append && !file.Append(path))
-        return {};
-    return file.Create(path);
+    if (!append)
+        return file.Create(path);
+    const TIoError error = file.Append(path);
+    // Only a file that is not there is made; one that is there but cannot be
+    // opened (no permission, another user's) must keep its contents.
+    if (error.Code == 2 && !path.isEmpty()) {
+        struct stat st {};
+        if (::lstat(NativePath(path).constData(), &st) != 0 && errno == ENOENT)
+            return file.Create(path);
+    }
+    return error;
 }

@@ -44,7 +44,7 @@ private:
 };
 
 // Opens the output file as the print/save dialog does: with append, the file
-// is opened for appending and created when that fails for any reason (a
-// missing file above all); without, it is created. An empty name is a file
-// that cannot be created.
+// is opened for appending and created only when it does not exist (any other
+// failure is returned and the file stays as it was); without, it is created.
+// An empty name is a file that cannot be created.
 TIoError OpenTextOutput(TTextOutFile& file, const QString& path, bool append);

@@ -90,10 +90,34 @@ for _ in $(seq 50); do [ -s "$outdir/my-items.dat" ] && break; sleep 0.1; done
 cmp <("$prefix/bin/hoardex-tool" dump "$installed/Hoardex.dat") <("$prefix/bin/hoardex-tool" dump "$outdir/my-items.dat") \
     || fail "the saved list differs from the one opened"
 
+# The installed tool, as the same user. A file of theirs made read-only is
+# refused, whatever the folder allows, and stays as it was.
+small=$scratch/small.txt
+printf 'Ring of Tests\r\nR\r\n1\r\n2\r\nHere\r\nIt rings.\r\n\r\n\r\n' >"$small"
+chmod 644 "$small"
+printf 'old' >"$outdir/ro.dat"
+[ "$(id -u)" = 0 ] && chown 65534:65534 "$outdir/ro.dat"
+chmod 444 "$outdir/ro.dat"
+if "${as_user[@]}" "$prefix/bin/hoardex-tool" convert "$small" "$outdir/ro.dat" 2>"$scratch/err"; then
+    fail "the tool saved over a read-only file"
+fi
+grep -qF "$outdir/ro.dat: File access denied." "$scratch/err" || fail "no access message for a read-only file: $(cat "$scratch/err")"
+[ "$(cat "$outdir/ro.dat")" = old ] || fail "the read-only file changed"
+# A file of theirs in a folder they may not write in is saved in place.
+locked=$scratch/locked
+mkdir -p "$locked"
+printf 'old' >"$locked/mine.dat"
+if [ "$(id -u)" = 0 ]; then chown 65534:65534 "$locked/mine.dat"; else chmod 555 "$locked"; fi
+"${as_user[@]}" "$prefix/bin/hoardex-tool" convert "$small" "$locked/mine.dat" \
+    || fail "the tool could not save the user's file in a folder they may not write in"
+chmod 755 "$locked"
+[ "$(ls -A "$locked")" = mine.dat ] || fail "saving in place left other files: $(ls -A "$locked")"
+"$prefix/bin/hoardex-tool" dump "$locked/mine.dat" | grep -q '"name": "Ring of Tests"' || fail "the file saved in place does not hold the item"
+
 click_at "$main" 616 14   # Exit: nothing changed, so no question
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end"
 wait "$pid" && code=0 || code=$?
 pid=
 [ "$code" = 0 ] || fail "the program ended with exit code $code"
-echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere"
+echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere; the tool refused a read-only file and saved in place in a locked folder"

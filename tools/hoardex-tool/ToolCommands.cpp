@@ -4,10 +4,13 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
+#include "files/NativePath.h"
+#include "files/SafeFile.h"
 #include "files/TextFile.h"
 #include "output/ItemText.h"
 #include "output/TextOutFile.h"
 #include "search/Filters.h"
+#include "search/HoardRoll.h"
 #include "search/TextSearch.h"
 
 #include <QString>
@@ -16,6 +19,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -24,7 +29,39 @@ constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt] FILE\
                               "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt] FILE\n"
                               "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt] FILE\n"
                               "       hoardex-tool kind CODE [--format dat|txt] FILE\n"
-                              "       hoardex-tool export [--lines N] [--append] [--format dat|txt] IN OUT\n";
+                              "       hoardex-tool export [--lines N] [--append] [--format dat|txt] IN OUT\n"
+                              "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] "
+                              "[--format dat|txt] FILE\n"
+                              "       hoardex-tool --help\n"
+                              "A FILE or IN of - is read from standard input. Exit status: 0 done, 1 a file could not\n"
+                              "be read or written, 2 a usage error, 3 search, range or kind found nothing.\n";
+
+// The file the messages of the running step are about, as it was named.
+std::string g_messageFile;
+// What was wrong with the arguments, for the usage error.
+std::string g_usageProblem;
+
+int UsageError(std::string problem)
+{
+    g_usageProblem = std::move(problem);
+    return 2;
+}
+
+// Messages given while it lives name this file.
+class MessagesAbout
+{
+public:
+    explicit MessagesAbout(const std::string& file)
+        : m_previous(std::exchange(g_messageFile, file == "-" ? std::string("standard input") : file))
+    {
+    }
+    ~MessagesAbout() { g_messageFile = m_previous; }
+    MessagesAbout(const MessagesAbout&) = delete;
+    MessagesAbout& operator=(const MessagesAbout&) = delete;
+
+private:
+    std::string m_previous;
+};
 
 class StreamNotifier final : public Notifier
 {
@@ -33,10 +70,18 @@ public:
         : m_err(err)
     {
     }
-    void ErrorBox(const QString& text) override { std::fprintf(m_err, "%s\n", text.toUtf8().constData()); }
-    void IoErrorBox(const QString& message) override { std::fprintf(m_err, "%s.\n", message.toUtf8().constData()); }
+    void ErrorBox(const QString& text) override
+    {
+        std::fprintf(m_err, "%s%s\n", Prefix().c_str(), text.toUtf8().constData());
+    }
+    void IoErrorBox(const QString& message) override
+    {
+        std::fprintf(m_err, "%s%s.\n", Prefix().c_str(), message.toUtf8().constData());
+    }
 
 private:
+    static std::string Prefix() { return g_messageFile.empty() ? std::string() : g_messageFile + ": "; }
+
     std::FILE* m_err;
 };
 
@@ -79,57 +124,81 @@ bool Contains(const std::vector<std::string>& list, const std::string& s)
 std::optional<Options> Parse(const std::vector<std::string>& args, const CommandSpec& syntax)
 {
     Options o;
+    const auto wrong = [](std::string problem) {
+        UsageError(std::move(problem));
+        return std::nullopt;
+    };
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--format") {
             if (i + 1 >= args.size())
-                return std::nullopt;
+                return wrong("--format needs a value (dat or txt)");
             const std::string& f = args[++i];
             if (f == "dat")
                 o.format = Format::Dat;
             else if (f == "txt")
                 o.format = Format::Txt;
             else
-                return std::nullopt;
+                return wrong("unknown format '" + f + "' (dat or txt)");
         } else if (Contains(syntax.flags, a)) {
             o.flags[a] = true;
         } else if (Contains(syntax.withValue, a)) {
             if (i + 1 >= args.size())
-                return std::nullopt;
+                return wrong(a + " needs a value");
             o.values[a] = args[++i];
         } else if (a.size() > 2 && a.starts_with("--")) {
-            return std::nullopt;
+            return wrong("unknown option '" + a + "' for " + args[0]);
         } else {
             o.positional.push_back(a);
         }
     }
-    if (o.positional.size() != syntax.positionalCount)
-        return std::nullopt;
+    if (o.positional.size() > syntax.positionalCount)
+        return wrong("one argument too many for " + args[0] + ": '" + o.positional[syntax.positionalCount] + "'");
+    if (o.positional.size() < syntax.positionalCount)
+        return wrong(args[0] + " needs " + std::to_string(syntax.positionalCount) + " file or value argument(s), got "
+                     + std::to_string(o.positional.size()));
     return o;
 }
 
 bool IsTextName(const std::string& name)
 {
-    return QString::fromLocal8Bit(name).endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+    return PathFromNative(name).endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+}
+
+// A file name from the command line, byte for byte.
+QString PathArg(const std::string& arg)
+{
+    return PathFromNative(arg);
 }
 
 // Loads FILE into a fresh table exactly as the program would. False when the
 // file could not be read (the message has been given).
 bool LoadTable(const std::string& file, Format format, TItemTable& table)
 {
-    const QString path = QString::fromLocal8Bit(file);
+    const MessagesAbout about(file);
+    const QString path = PathArg(file);
     const bool text = format == Format::Txt || (format == Format::Auto && IsTextName(file));
+    // "-" is standard input, which may be a pipe; a named file must be a
+    // regular one. Either way the reading stops at the format's largest size.
+    TFileReader in;
+    if (file == "-")
+        in.OpenStandardInput(text ? MaxTextFileSize : MaxDataFileSize);
+    else
+        in.Open(path, text ? MaxTextFileSize : MaxDataFileSize);
     if (text) {
-        const TTextReadResult result = ReadTextFileInto(path, table);
+        const TTextReadResult result = ReadTextFileInto(in, table);
         if (result.Error) {
             Notify().IoErrorBox(result.Error.Message());
             return false;
         }
         ReportTextRead(result);
+        if (result.CutDescriptions > 0)
+            Notify().ErrorBox(CutDescriptionsMessage(result.CutDescriptions));
         return true;
     }
-    return ReportDataRead(ReadDataFileInto(path, table), path);
+    return ReportDataRead(ReadDataFileInto(in, table), path);
 }
+
 
 void PrintItems(const TItemTable& table, std::FILE* out, bool shownOnly)
 {
@@ -152,7 +221,8 @@ int Convert(const Options& o, std::FILE*)
     TItemTable table;
     if (!LoadTable(o.positional[0], o.format, table))
         return 1;
-    if (TIoError error = WriteDataFileFrom(table, QString::fromLocal8Bit(o.positional[1]))) {
+    const MessagesAbout about(o.positional[1]);
+    if (TIoError error = WriteDataFileFrom(table, PathArg(o.positional[1]))) {
         Notify().IoErrorBox(error.Message());
         return 1;
     }
@@ -184,16 +254,16 @@ int Search(const Options& o, std::FILE* out)
             ++chosen;
         }
     if (chosen != 1)
-        return 2;
+        return UsageError("search needs exactly one of --names, --descriptions and --both");
     TItemTable table;
     if (!LoadTable(o.positional[1], o.format, table))
         return 1;
     AcceptSearchText(UnicodeToAnsi(QString::fromLocal8Bit(o.positional[0])));
     if (SearchAccepted)
         RunTextSearch(table, *field, SearchText);
-    RestoreIfNoneShown(table);
+    const bool none = RestoreIfNoneShown(table);
     PrintItems(table, out, true);
-    return 0;
+    return none ? 3 : 0;
 }
 
 // range --xp|--gp MIN MAX FILE: the value range search, bounds included.
@@ -203,15 +273,17 @@ int Range(const Options& o, std::FILE* out)
     const bool gp = o.flags.contains("--gp");
     const std::optional<std::int32_t> min = ParseInt32(o.positional[0]);
     const std::optional<std::int32_t> max = ParseInt32(o.positional[1]);
-    if (xp == gp || !min || !max)
-        return 2;
+    if (xp == gp)
+        return UsageError("range needs exactly one of --xp and --gp");
+    if (!min || !max)
+        return UsageError("not a whole signed 32-bit number: '" + o.positional[min ? 1 : 0] + "'");
     TItemTable table;
     if (!LoadTable(o.positional[2], o.format, table))
         return 1;
     SearchValueRange(table, xp, *min, *max);
-    RestoreIfNoneShown(table);
+    const bool none = RestoreIfNoneShown(table);
     PrintItems(table, out, true);
-    return 0;
+    return none ? 3 : 0;
 }
 
 // kind CODE FILE: the Show Only filter; 17 is "All Items".
@@ -219,16 +291,21 @@ int Kind(const Options& o, std::FILE* out)
 {
     const std::optional<std::int32_t> code = ParseInt32(o.positional[0]);
     if (!code || *code < 0 || *code > KindCount)
-        return 2;
+        return UsageError("not a kind code (0.." + std::to_string(KindCount) + "): '" + o.positional[0] + "'");
     TItemTable table;
     if (!LoadTable(o.positional[1], o.format, table))
         return 1;
-    if (*code == KindCount)
+    bool none = false;
+    if (*code == KindCount) {
         ShowAllItems(table);
-    else
+    } else {
         ShowOnlyKind(table, *code);
+        none = true;
+        for (int i = 0; i < table.Count() && none; ++i)
+            none = table[i].Kind != *code;
+    }
     PrintItems(table, out, true);
-    return 0;
+    return none && table.Count() > 0 ? 3 : 0;
 }
 
 // export [--lines N] [--append] IN OUT: every item of IN saved as text to
@@ -240,14 +317,16 @@ int Export(const Options& o, std::FILE*)
     if (const auto it = o.values.find("--lines"); it != o.values.end()) {
         const std::optional<std::int32_t> n = ParseInt32(it->second);
         if (!n || *n < MinExtraLines || *n > MaxExtraLines)
-            return 2;
+            return UsageError("--lines takes " + std::to_string(MinExtraLines) + ".." + std::to_string(MaxExtraLines)
+                              + ", not '" + it->second + "'");
         lines = *n;
     }
     TItemTable table;
     if (!LoadTable(o.positional[0], o.format, table))
         return 1;
+    const MessagesAbout about(o.positional[1]);
     TTextOutFile file;
-    if (OpenTextOutput(file, QString::fromLocal8Bit(o.positional[1]), o.flags.contains("--append"))) {
+    if (OpenTextOutput(file, PathArg(o.positional[1]), o.flags.contains("--append"))) {
         Notify().ErrorBox(QStringLiteral("ERROR: Could not Create File."));
         return 1;
     }
@@ -261,6 +340,59 @@ int Export(const Options& o, std::FILE*)
         Notify().IoErrorBox(error.Message());
         return 1;
     }
+    return 0;
+}
+
+// Where a command's report goes (standard error), for the commands that
+// report more than errors.
+std::FILE* g_report = stderr;
+
+// roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] FILE: a hoard
+// rolled from the file's items (or those of kind CODE, 17 for all), printed
+// in the order drawn; the count, total and seed on standard error, so that
+// the same roll can be made again.
+int Roll(const Options& o, std::FILE* out)
+{
+    const bool xp = o.flags.contains("--xp");
+    const bool gp = o.flags.contains("--gp");
+    const std::optional<std::int32_t> budget = ParseInt32(o.positional[0]);
+    if (xp == gp || !budget)
+        return 2;
+    THoardRequest request;
+    request.Field = xp ? TValueField::XP : TValueField::GP;
+    request.Budget = *budget;
+    if (const auto it = o.values.find("--count"); it != o.values.end()) {
+        const std::optional<std::int32_t> count = ParseInt32(it->second);
+        if (!count || *count < 0)
+            return 2;
+        request.Count = *count;
+    }
+    if (const auto it = o.values.find("--seed"); it != o.values.end()) {
+        const std::string& text = it->second;
+        const char* end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, request.Seed);
+        if (text.empty() || ec != std::errc() || ptr != end)
+            return 2;
+    } else {
+        request.Seed = FreshHoardSeed();
+    }
+    std::optional<std::int32_t> kind;
+    if (const auto it = o.values.find("--kind"); it != o.values.end()) {
+        kind = ParseInt32(it->second);
+        if (!kind || *kind < 0 || *kind > KindCount)
+            return 2;
+    }
+    TItemTable table;
+    if (!LoadTable(o.positional[1], o.format, table))
+        return 1;
+    // Exactly the items of the kind: no restore when there are none.
+    if (kind && *kind < KindCount)
+        for (int i = 0; i < table.Count(); ++i)
+            table[i].Shown = table[i].Kind == *kind;
+    const THoard hoard = RollHoard(table, request);
+    for (const int i : hoard.Picks)
+        std::fprintf(out, "%s\n", ItemToJsonLine(table[i]).c_str());
+    std::fprintf(g_report, "%s\n", HoardSummary(hoard, request).c_str());
     return 0;
 }
 
@@ -279,6 +411,7 @@ const std::map<std::string, Command>& Commands()
         {"range", {{{"--xp", "--gp"}, {}, 3}, Range}},
         {"kind", {{{}, {}, 2}, Kind}},
         {"export", {{{"--append"}, {"--lines"}, 2}, Export}},
+        {"roll", {{{"--gp", "--xp"}, {"--count", "--seed", "--kind"}, 2}, Roll}},
     };
     return commands;
 }
@@ -289,22 +422,29 @@ int RunToolCommand(const std::vector<std::string>& args, std::FILE* out, std::FI
 {
     StreamNotifier notifier(err);
     ScopedNotifier scoped(&notifier);
-    if (args.empty()) {
+    g_report = err;
+    g_messageFile.clear();
+    g_usageProblem.clear();
+    const auto usage = [err] {
         std::fputs(Usage, err);
+        if (!g_usageProblem.empty())
+            std::fprintf(err, "hoardex-tool: %s\n", g_usageProblem.c_str());
         return 2;
+    };
+    if (args.empty())
+        return UsageError("no command given"), usage();
+    if (args[0] == "--help" || args[0] == "-h") {
+        std::fputs(Usage, out);
+        return 0;
     }
     const auto it = Commands().find(args[0]);
-    if (it == Commands().end()) {
-        std::fputs(Usage, err);
-        return 2;
-    }
+    if (it == Commands().end())
+        return UsageError("unknown command '" + args[0] + "'"), usage();
     const std::optional<Options> options = Parse(args, it->second.syntax);
-    if (!options) {
-        std::fputs(Usage, err);
-        return 2;
-    }
+    if (!options)
+        return usage();
     const int code = it->second.run(*options, out);
     if (code == 2)
-        std::fputs(Usage, err); // the command itself found its arguments wrong
+        usage(); // the command itself found its arguments wrong
     return code;
 }

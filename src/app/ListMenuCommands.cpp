@@ -1,0 +1,141 @@
+// The item list's context menu: roll a hoard from the listed items, the
+// list's three orders, the item window, output of the listed items and the
+// full list again.
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "output/OutputSelection.h"
+#include "output/TForm2.h"
+#include "search/HoardRoll.h"
+#include "search/THoardDialog.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
+
+namespace {
+
+// Takes the list's context menu events (a right click reaches the viewport,
+// the menu key the list itself) and hands them to the window with their
+// place in the viewport and how they came.
+class TListMenuFilter final : public QObject
+{
+public:
+    explicit TListMenuFilter(TIList* window)
+        : QObject(window)
+        , m_window(window)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu)
+            return false;
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        QWidget* viewport = m_window->ItemList->viewport();
+        const QPoint pos = watched == viewport ? menu->pos() : viewport->mapFrom(m_window->ItemList, menu->pos());
+        m_window->ListMenuRequested(pos, menu->reason() == QContextMenuEvent::Keyboard);
+        return true;
+    }
+
+private:
+    TIList* m_window;
+};
+
+} // namespace
+
+void TIList::ConnectListMenu()
+{
+    auto* filter = new TListMenuFilter(this);
+    ItemList->installEventFilter(filter);
+    ItemList->viewport()->installEventFilter(filter);
+}
+
+QMenu* TIList::ListMenu()
+{
+    if (m_listMenu)
+        return m_listMenu;
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("ListMenu"));
+    const auto add = [this](const char* name, const QString& text, auto handler) {
+        QAction* action = m_listMenu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add("RollHoardAction", QStringLiteral("Roll a hoard from the listed items…"), [this] { RollHoardClick(); });
+    m_listMenu->addSeparator();
+    auto* orders = new QActionGroup(m_listMenu);
+    for (const auto& [name, text, key] :
+         {std::tuple {"SortByName", "Sort by Name", TSortKey::Name},
+          std::tuple {"SortByXP", "Sort by XP", TSortKey::XP}, std::tuple {"SortByGP", "Sort by GP", TSortKey::GP}}) {
+        QAction* action = add(name, QString::fromLatin1(text), [this, key = key] { SetSortKey(key); });
+        action->setCheckable(true);
+        action->setChecked(key == m_sortKey);
+        action->setData(static_cast<int>(key));
+        orders->addAction(action);
+    }
+    m_listMenu->addSeparator();
+    add("OpenItemWindowAction", QStringLiteral("Open in its own window"), [this] { ItemLDblClick(); });
+    add("PrintListedAction", QStringLiteral("Print or save the listed items…"), [this] { PrintListedClick(); });
+    add("RestoreListAction", QStringLiteral("Restore the full list"), [this] { NumberPanelClick(); });
+    return m_listMenu;
+}
+
+void TIList::ListMenuRequested(const QPoint& pos, bool byKeyboard)
+{
+    QPoint at = pos;
+    QListWidgetItem* clicked = byKeyboard ? nullptr : ItemList->itemAt(pos);
+    if (clicked) {
+        if (ItemList->currentItem() != clicked)
+            ItemList->setCurrentItem(clicked); // shows its item, as a click does
+    } else if (QListWidgetItem* current = ItemList->currentItem(); current && byKeyboard) {
+        // The menu key: at the current line.
+        ItemList->scrollToItem(current);
+        at = ItemList->visualItemRect(current).center();
+    }
+    QMenu* menu = ListMenu();
+    const bool listed = ItemList->count() > 0;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("RollHoardAction")
+            || action->objectName() == QLatin1String("OpenItemWindowAction"))
+            action->setEnabled(listed);
+    menu->popup(ItemList->viewport()->mapToGlobal(at));
+}
+
+THoardDialog* TIList::HoardDialog()
+{
+    if (!m_hoardDialog)
+        m_hoardDialog = new THoardDialog(this);
+    return m_hoardDialog;
+}
+
+void TIList::RollHoardClick()
+{
+    // The records the list's lines stand for, as Minimized prints them: of
+    // several records with one name, the one its lines lead to.
+    THoardDialog* dialog = HoardDialog();
+    dialog->SetItems(&Items, ItemsToOutput(Items, osListed, CurrentItem, ListedLines()));
+    if (dialog->exec() != QDialog::Accepted || dialog->Picks().empty())
+        return;
+    ShowOnlyPicks(Items, dialog->Picks());
+    RefreshItemList(0);
+}
+
+void TIList::SetSortKey(TSortKey key)
+{
+    m_sortKey = key;
+    if (m_listMenu)
+        for (QAction* action : m_listMenu->actions())
+            if (action->isCheckable())
+                action->setChecked(action->data().toInt() == static_cast<int>(key));
+    RefreshItemList(0);
+}
+
+void TIList::PrintListedClick()
+{
+    OutputDialog()->OpenForListedItems();
+    ResetStatus();
+    repaint();
+}

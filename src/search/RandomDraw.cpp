@@ -1,0 +1,6 @@
+#include "RandomDraw.h"
+
+TRandomDraw::TRandomDraw(std::uint64_t seed)
+    : m_generator(seed)
+{
+}

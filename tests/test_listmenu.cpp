@@ -1,0 +1,582 @@
+// The item list's context menu in the main window: its entries, by right
+// click and by the menu key; the orders by XP and GP and how they last; the
+// line-to-item lookup in them; a roll shown as the list; the item window;
+// the print/save dialog for the listed items, in the list's order.
+#include "TestFiles.h"
+#include "app/Startup.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Cp1252.h"
+#include "catalogue/ProgramState.h"
+#include "catalogue/TItemShow.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
+#include "controls/SpinEdit.h"
+#include "files/DataFile.h"
+#include "output/TForm2.h"
+#include "search/HoardRoll.h"
+#include "search/THoardDialog.h"
+
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+struct Shape
+{
+    const char* name;
+    int kind;
+    int xp;
+    int gp;
+};
+
+void FillTable(std::initializer_list<Shape> shapes)
+{
+    Items.Clear();
+    for (const Shape& s : shapes) {
+        TItemRec r;
+        r.SetName(s.name);
+        r.Kind = static_cast<TItemKind>(s.kind);
+        r.XPValue = s.xp;
+        r.GPValue = s.gp;
+        Items.Append(r);
+    }
+}
+
+// Doubled names and equal values. Records: 0 Ring, 1 axe, 2 Cloak, 3 Ring, 4 Boots, 5 Wand.
+void FillDoubles()
+{
+    FillTable({{"Ring", 10, 500, 100},
+               {"axe", 15, 500, 300},
+               {"Cloak", 2, 900, 100},
+               {"Ring", 10, 200, 700},
+               {"Boots", 2, 500, 100},
+               {"Wand", 14, -50, -1}});
+}
+
+TItemTable Copy(const TItemTable& table)
+{
+    TItemTable copy;
+    for (int i = 0; i < table.Count(); ++i)
+        copy.Append(table[i]);
+    return copy;
+}
+
+QStringList ListLines()
+{
+    QStringList lines;
+    for (int i = 0; i < IList->ItemList->count(); ++i)
+        lines.push_back(IList->ItemList->item(i)->text());
+    return lines;
+}
+
+QStringList Names(const std::vector<int>& records)
+{
+    QStringList names;
+    for (const int i : records)
+        names.push_back(AnsiToUnicode(Items[i].Name));
+    return names;
+}
+
+QAction* Action(const char* name)
+{
+    QAction* action = IList->ListMenu()->findChild<QAction*>(QString::fromLatin1(name));
+    if (!action)
+        qWarning("no action %s", name);
+    return action;
+}
+
+QMenu* OpenMenu()
+{
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+// A right click on a list line, as the platform delivers it: the press,
+// then the context menu event at the same place.
+void RightClickLine(int line)
+{
+    QListWidget* list = IList->ItemList;
+    const QPoint at = list->visualItemRect(list->item(line)).center();
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+}
+
+// The menu key on the list: the event comes without a place of its own.
+void MenuKey()
+{
+    QListWidget* list = IList->ItemList;
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(list, &event);
+}
+
+// What a choice in the Show Only box gives: the entry, then the signal.
+void ChooseShowOnly(int entry)
+{
+    IList->ShowOnly->setCurrentIndex(entry);
+    emit IList->ShowOnly->activated(entry);
+}
+
+// Chooses an entry of the open menu with the keyboard, as a user would.
+void Choose(QMenu* menu, const char* name)
+{
+    QAction* action = menu->findChild<QAction*>(QString::fromLatin1(name));
+    QVERIFY(action);
+    menu->setActiveAction(action);
+    QTest::keyClick(menu, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestListMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void rightClickOpensMenu();
+    void menuKeyOpensMenuAtCurrentLine();
+    void emptyListDisablesItemEntries();
+    void sortOrders_data();
+    void sortOrders();
+    void orderLastsThroughEditsSearchesAndLoads();
+    void rollShowsOnlyThePicks();
+    void rollFromTheListedItemsOnly();
+    void closingTheRollChangesNothing();
+    void rollOverDoubledNames();
+    void openInItsOwnWindow();
+    void printListedOpensMinimized();
+    void savedListedItemsFollowTheOrder();
+
+private:
+    void ShowTable();
+    QString m_dataDir;
+    std::unique_ptr<QTemporaryDir> m_iconDir;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestListMenu::initTestCase()
+{
+    InstallProgramHooks();
+    QApplication::setApplicationName(QStringLiteral("Hoardex"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_iconDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_iconDir->isValid());
+    WriteKindIcons(m_iconDir->path());
+    SetProgramDir(m_iconDir->path());
+    QVERIFY(!LoadKindIcons().has_value());
+}
+
+void TestListMenu::init()
+{
+    ResetProgramState();
+    MessageBox::setTestMode(true);
+    FileDialog::setTestMode(true);
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_work->isValid());
+    CurrentFileName.clear();
+    Items.Clear();
+    CreateWindows();
+    IList->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+}
+
+void TestListMenu::cleanup()
+{
+    if (QMenu* menu = OpenMenu())
+        menu->close();
+    DestroyWindows();
+    ResetProgramState();
+    Items.Clear();
+    m_work.reset();
+}
+
+void TestListMenu::ShowTable()
+{
+    OpenMainWindow();
+    IList->ItemList->setFocus();
+}
+
+void TestListMenu::rightClickOpensMenu()
+{
+    FillDoubles();
+    ShowTable();
+    RightClickLine(2); // Cloak, in name order: axe, Boots, Cloak, Ring, Ring, Wand
+    QMenu* menu = OpenMenu();
+    QVERIFY(menu);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(
+        texts,
+        (QStringList {QStringLiteral("Roll a hoard from the listed items…"), QStringLiteral("-"),
+                      QStringLiteral("Sort by Name"), QStringLiteral("Sort by XP"), QStringLiteral("Sort by GP"),
+                      QStringLiteral("-"), QStringLiteral("Open in its own window"),
+                      QStringLiteral("Print or save the listed items…"), QStringLiteral("Restore the full list")}));
+    QVERIFY(Action("SortByName")->isChecked());
+    QVERIFY(!Action("SortByXP")->isChecked());
+    // The line clicked is the current one, its item in the editor.
+    QCOMPARE(IList->ItemList->currentRow(), 2);
+    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
+    // The menu stands where the click was.
+    const QRect line = IList->ItemList->visualItemRect(IList->ItemList->item(2));
+    QCOMPARE(menu->pos(), IList->ItemList->viewport()->mapToGlobal(line.center()));
+}
+
+void TestListMenu::menuKeyOpensMenuAtCurrentLine()
+{
+    FillDoubles();
+    ShowTable();
+    IList->ItemList->setCurrentRow(3);
+    MenuKey();
+    QMenu* menu = OpenMenu();
+    QVERIFY(menu);
+    QCOMPARE(IList->ItemList->currentRow(), 3); // the key chooses no other line
+    const QRect line = IList->ItemList->visualItemRect(IList->ItemList->item(3));
+    QCOMPARE(menu->pos(), IList->ItemList->viewport()->mapToGlobal(line.center()));
+    Choose(menu, "SortByGP");
+    QVERIFY(!OpenMenu());
+    QCOMPARE(IList->SortKey(), TSortKey::GP);
+    QCOMPARE(ListLines().constFirst(), QStringLiteral("Ring")); // GP 700
+}
+
+void TestListMenu::emptyListDisablesItemEntries()
+{
+    FillDoubles();
+    for (int i = 0; i < ItemCount(); ++i)
+        Items[i].Shown = false;
+    ShowTable();
+    QCOMPARE(IList->ItemList->count(), 0);
+    MenuKey();
+    QVERIFY(OpenMenu());
+    QVERIFY(!Action("RollHoardAction")->isEnabled());
+    QVERIFY(!Action("OpenItemWindowAction")->isEnabled());
+    QVERIFY(Action("RestoreListAction")->isEnabled());
+    Choose(OpenMenu(), "RestoreListAction");
+    QCOMPARE(IList->ItemList->count(), 6);
+}
+
+void TestListMenu::sortOrders_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<int>>("records"); // what each line leads to
+
+    // Equal values in name order; both Ring lines lead to the last Ring, as in the name order.
+    QTest::newRow("XP") << QStringLiteral("SortByXP")
+                        << QStringList {QStringLiteral("Cloak"), QStringLiteral("axe"),  QStringLiteral("Boots"),
+                                        QStringLiteral("Ring"),  QStringLiteral("Ring"), QStringLiteral("Wand")}
+                        << QList<int> {2, 1, 4, 3, 3, 5};
+    QTest::newRow("GP") << QStringLiteral("SortByGP")
+                        << QStringList {QStringLiteral("Ring"),  QStringLiteral("axe"),  QStringLiteral("Boots"),
+                                        QStringLiteral("Cloak"), QStringLiteral("Ring"), QStringLiteral("Wand")}
+                        << QList<int> {3, 1, 4, 2, 3, 5};
+    QTest::newRow("Name") << QStringLiteral("SortByName")
+                          << QStringList {QStringLiteral("axe"),  QStringLiteral("Boots"), QStringLiteral("Cloak"),
+                                          QStringLiteral("Ring"), QStringLiteral("Ring"),  QStringLiteral("Wand")}
+                          << QList<int> {1, 4, 2, 3, 3, 5};
+}
+
+void TestListMenu::sortOrders()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, lines);
+    QFETCH(QList<int>, records);
+
+    FillDoubles();
+    ShowTable();
+    if (action != QLatin1String("SortByName"))
+        Action("SortByXP")->trigger(); // from another order than the name order
+    RightClickLine(4);
+    QMenu* menu = OpenMenu();
+    QVERIFY(menu);
+    Choose(menu, qPrintable(action));
+    QCOMPARE(ListLines(), lines);
+    QVERIFY(Action(qPrintable(action))->isChecked());
+    // The first line is selected and shown, as after any refill.
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(CurrentItem, records.constFirst());
+    for (int line = 0; line < lines.size(); ++line) {
+        QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {},
+                          IList->ItemList->visualItemRect(IList->ItemList->item(line)).center());
+        QCOMPARE(CurrentItem, records.at(line));
+        QCOMPARE(SelectedLine, line);
+        QCOMPARE(IList->XP->value(), Items[records.at(line)].XPValue);
+    }
+}
+
+void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
+{
+    FillDoubles();
+    ShowTable();
+    Action("SortByGP")->trigger();
+    QCOMPARE(ListLines().constFirst(), QStringLiteral("Ring"));
+
+    // An edit: Wand's GP raised to the top, then the editor left.
+    QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {},
+                      IList->ItemList->visualItemRect(IList->ItemList->item(5)).center());
+    QCOMPARE(IList->IName->text(), QStringLiteral("Wand"));
+    IList->GP->setFocus();
+    IList->GP->setValue(5000);
+    IList->ItemList->setFocus();
+    QCOMPARE(ListLines().constFirst(), QStringLiteral("Wand"));
+    QCOMPARE(IList->SortKey(), TSortKey::GP);
+
+    // A filter: clothing alone (Cloak GP 100, Boots GP 100: name order between them).
+    ChooseShowOnly(2);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Boots"), QStringLiteral("Cloak")}));
+    IList->NumberPanelClick();
+
+    // A load that adds items: they take their places by GP.
+    TItemTable file;
+    TItemRec big;
+    big.Name = "Crown";
+    big.GPValue = 100000;
+    file.Append(big);
+    TItemRec small;
+    small.Name = "Acorn";
+    small.GPValue = -100;
+    file.Append(small);
+    const QString path = m_work->filePath(QStringLiteral("more.dat"));
+    QVERIFY(!WriteDataFileFrom(file, path));
+    FileDialog::setNextFileName(path);
+    QVERIFY(IList->Mult->isChecked()); // down: merge
+    IList->LoadDataIconClick();
+    QCOMPARE(ItemCount(), 8);
+    QCOMPARE(ListLines(),
+             (QStringList {QStringLiteral("Crown"), QStringLiteral("Wand"), QStringLiteral("Ring"),
+                           QStringLiteral("axe"), QStringLiteral("Boots"), QStringLiteral("Cloak"),
+                           QStringLiteral("Ring"), QStringLiteral("Acorn")}));
+    QVERIFY(Action("SortByGP")->isChecked());
+}
+
+void TestListMenu::rollShowsOnlyThePicks()
+{
+    Items.Clear();
+    for (int i = 0; i < 40; ++i) {
+        TItemRec r;
+        r.SetName("Gem " + std::to_string(i));
+        r.Kind = 5;
+        r.XPValue = i * 10;
+        r.GPValue = 50 + (i * 131) % 900;
+        Items.Append(r);
+    }
+    ShowTable();
+    Action("SortByGP")->trigger();
+    // What the core rolls from the seed over the whole list.
+    const std::vector<int> expected = RollHoard(Items, {TValueField::GP, 3000, 0, 2026}).Picks;
+
+    std::vector<int> picks;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<THoardDialog*>(modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Roll a Hoard"));
+        dialog->Budget->setText(QStringLiteral("3000"));
+        dialog->Seed->setText(QStringLiteral("2026"));
+        QTest::mouseClick(dialog->RollButton, Qt::LeftButton);
+        picks = dialog->Picks();
+        QTest::mouseClick(dialog->ShowOnly, Qt::LeftButton);
+    });
+    RightClickLine(0);
+    Choose(OpenMenu(), "RollHoardAction");
+    QVERIFY(driver.seen());
+
+    QCOMPARE(picks, expected);
+    QVERIFY(picks.size() >= 3);
+    // Listed: exactly the picks, by GP; the counter says so.
+    std::vector<int> byValue = picks;
+    std::stable_sort(byValue.begin(), byValue.end(), [](int a, int b) { return Items[a].GPValue > Items[b].GPValue; });
+    QCOMPARE(ListLines(), Names(byValue));
+    QCOMPARE(IList->Current->text(), QString::number(picks.size()));
+    QCOMPARE(IList->Total->text(), QStringLiteral("40"));
+    for (int i = 0; i < ItemCount(); ++i)
+        QCOMPARE(Items[i].Shown, std::find(picks.begin(), picks.end(), i) != picks.end());
+    // Minimized puts out the hoard, in the list's order.
+    QCOMPARE(IList->OutputDialog()->SelectedItems(2), byValue);
+
+    // The full list again, still by GP.
+    RightClickLine(0);
+    Choose(OpenMenu(), "RestoreListAction");
+    QCOMPARE(IList->ItemList->count(), 40);
+    QCOMPARE(IList->SortKey(), TSortKey::GP);
+}
+
+void TestListMenu::rollFromTheListedItemsOnly()
+{
+    FillDoubles();
+    ShowTable();
+    ChooseShowOnly(2); // clothing: Cloak and Boots
+    QCOMPARE(IList->ItemList->count(), 2);
+    QSet<int> picked;
+    for (int round = 0; round < 12; ++round) {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<THoardDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->Budget->setText(QStringLiteral("100000"));
+            QTest::mouseClick(dialog->RollAgain, Qt::LeftButton);
+            for (const int i : dialog->Picks())
+                picked.insert(i);
+            QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
+        });
+        IList->RollHoardClick();
+        QVERIFY(driver.seen());
+    }
+    QCOMPARE(picked, (QSet<int> {2, 4}));
+}
+
+void TestListMenu::closingTheRollChangesNothing()
+{
+    FillDoubles();
+    ShowTable();
+    Action("SortByXP")->trigger();
+    IList->ItemList->setCurrentRow(2);
+    const TItemTable before = Copy(Items);
+    const QStringList lines = ListLines();
+    const int current = CurrentItem;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<THoardDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->Budget->setText(QStringLiteral("2000"));
+        QTest::mouseClick(dialog->RollButton, Qt::LeftButton);
+        QVERIFY(!dialog->Picks().empty());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    IList->RollHoardClick();
+    QVERIFY(driver.seen());
+    QVERIFY(Items == before);
+    QCOMPARE(ListLines(), lines);
+    QCOMPARE(IList->ItemList->currentRow(), 2);
+    QCOMPARE(CurrentItem, current);
+    QVERIFY(!TableChanged());
+}
+
+void TestListMenu::rollOverDoubledNames()
+{
+    // Both Ring lines stand for the last Ring (record 3): the first Ring
+    // cannot be reached from the list, so it is never picked, and the hoard
+    // listed is the hoard rolled.
+    FillDoubles();
+    ShowTable();
+    Action("SortByGP")->trigger();
+    QSet<int> picked;
+    for (int round = 0; round < 8; ++round) {
+        std::vector<int> picks;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<THoardDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->Budget->setText(QStringLiteral("100000"));
+            dialog->Count->setValue(3);
+            QTest::mouseClick(dialog->RollAgain, Qt::LeftButton);
+            picks = dialog->Picks();
+            QTest::mouseClick(dialog->ShowOnly, Qt::LeftButton);
+        });
+        IList->RollHoardClick();
+        QVERIFY(driver.seen());
+        QCOMPARE(picks.size(), std::size_t {3});
+        std::vector<int> listed = IList->OutputDialog()->SelectedItems(2);
+        std::sort(listed.begin(), listed.end());
+        std::sort(picks.begin(), picks.end());
+        QCOMPARE(listed, picks);
+        for (const int i : picks)
+            picked.insert(i);
+        IList->NumberPanelClick();
+    }
+    QVERIFY(!picked.contains(0));
+    QVERIFY(!picked.contains(5)); // GP -1: never a candidate
+    QCOMPARE(picked, (QSet<int> {1, 2, 3, 4}));
+}
+
+void TestListMenu::openInItsOwnWindow()
+{
+    FillDoubles();
+    ShowTable();
+    RightClickLine(1); // Boots
+    Choose(OpenMenu(), "OpenItemWindowAction");
+    const QList<TItemShow*> windows = IList->findChildren<TItemShow*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.constFirst()->isVisible());
+    QCOMPARE(windows.constFirst()->windowTitle(), QStringLiteral("Boots"));
+}
+
+void TestListMenu::printListedOpensMinimized()
+{
+    FillDoubles();
+    ShowTable();
+    bool checked = false;
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            QCOMPARE(modal, static_cast<QWidget*>(IList->OutputDialog()));
+            QCOMPARE(modal->windowTitle(), QStringLiteral("Printing..."));
+            QVERIFY(!Form2->BFull->isEnabled());
+            QVERIFY(!Form2->BCurrent->isEnabled());
+            QVERIFY(Form2->Minimized->isEnabled());
+            QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->Minimized));
+            checked = true;
+            QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        });
+        RightClickLine(0);
+        Choose(OpenMenu(), "PrintListedAction");
+        QVERIFY(driver.seen());
+    }
+    QVERIFY(checked);
+    // The top-bar buttons open it with every choice, as before.
+    ModalDriver driver([&](QWidget*) {
+        QVERIFY(Form2->BFull->isEnabled());
+        QVERIFY(Form2->BCurrent->isEnabled());
+        QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->BFull));
+        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    });
+    QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
+    QVERIFY(driver.seen());
+}
+
+void TestListMenu::savedListedItemsFollowTheOrder()
+{
+    FillDoubles();
+    ShowTable();
+    Action("SortByXP")->trigger();
+    const QString path = m_work->filePath(QStringLiteral("listed.ind"));
+    ModalDriver driver([&](QWidget*) {
+        Form2->PannelClick(); // to saving
+        Form2->ItemIndex->setText(path);
+        QTest::keyClick(Form2->Minimized, Qt::Key_Space);
+    });
+    IList->PrintListedClick();
+    QVERIFY(driver.seen());
+    QStringList names;
+    const QList<QByteArray> lines = FileBytes(path).split('\n');
+    for (int i = 0; i + 2 < lines.size(); ++i)
+        if (lines.at(i + 2).startsWith("XP Value:"))
+            names.push_back(QString::fromLatin1(lines.at(i).trimmed()));
+    // The lines' items in the list's order; both Ring lines are the last Ring.
+    QCOMPARE(names,
+             (QStringList {QStringLiteral("Cloak"), QStringLiteral("axe"), QStringLiteral("Boots"),
+                           QStringLiteral("Ring"), QStringLiteral("Ring"), QStringLiteral("Wand")}));
+    QCOMPARE(FileBytes(path).count("XP Value:  200\r\nGP Value:  700\r\n"), 2);
+    QCOMPARE(FileBytes(path).count("XP Value:  500\r\n"), 2); // axe and Boots; the first Ring never
+}
+
+QTEST_MAIN(TestListMenu)
+#include "test_listmenu.moc"
