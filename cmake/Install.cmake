@@ -29,8 +29,33 @@ install(FILES ${HOARDEX_OUTPUT_DIR}/appicon/hoardex.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 install(FILES ${HOARDEX_OUTPUT_DIR}/appicon/hoardex.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/data/org.example.hoardex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/hoardex-tool
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/tools/icons/CREDITS.md
+    ${PROJECT_SOURCE_DIR}/data/debian/copyright
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/hoardex)
+
+# Manual pages and the changelog go in compressed, as Debian keeps them; -n
+# leaves the name and date out so that two builds give the same bytes.
+find_program(HOARDEX_GZIP gzip REQUIRED)
+set(HOARDEX_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
+set(HOARDEX_GZIPPED)
+foreach(source IN ITEMS data/man/hoardex.1 data/man/hoardex-tool.1 data/debian/changelog)
+    get_filename_component(name ${source} NAME)
+    set(out ${HOARDEX_PACKAGE_DIR}/${name}.gz)
+    add_custom_command(
+        OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${HOARDEX_PACKAGE_DIR}
+        COMMAND ${HOARDEX_GZIP} -9nc ${PROJECT_SOURCE_DIR}/${source} > ${out}
+        DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+        VERBATIM)
+    list(APPEND HOARDEX_GZIPPED ${out})
+endforeach()
+add_custom_target(hoardex_package_files ALL DEPENDS ${HOARDEX_GZIPPED})
+install(FILES ${HOARDEX_PACKAGE_DIR}/hoardex.1.gz ${HOARDEX_PACKAGE_DIR}/hoardex-tool.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${HOARDEX_PACKAGE_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/hoardex)
 
 # A Debian package with the libraries it links and the fonts it draws with.
 set(CPACK_GENERATOR DEB)
@@ -39,10 +64,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Hoardex")
 set(CPACK_PACKAGE_CONTACT "Hoardex developers <hoardex@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Catalogue of magic items for game masters")
-set(CPACK_PACKAGE_DESCRIPTION "Hoardex keeps a game master's list of magic items: names, kinds, XP and GP values,
-sources and descriptions. It opens and merges item files, searches and filters them, prints them or saves them
-as text.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Lines of at most 80 characters, as terminals show them.
+set(CPACK_PACKAGE_DESCRIPTION "Hoardex keeps a game master's list of magic items: names, kinds, XP and GP
+values, sources and descriptions. It opens and merges item files, searches and
+filters them, prints them or saves them as text.")
+# A tool for game masters, not a game to play: games would belong in /usr/games.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -8,11 +8,14 @@ out=${2:-$root/docs/screenshots}
 mkdir -p "$out"
 
 if [ -z "${DISPLAY:-}" ] || [ "${HOARDEX_IN_XVFB:-}" != 1 ]; then
-    exec env HOARDEX_IN_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$bin" "$out"
+    exec env HOARDEX_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$bin" "$out"
 fi
 
 source "$root/tests/e2e/x11lib.sh"
 export QT_QPA_PLATFORM=xcb
+# Settings of its own, so that the load dialog proposes the sample catalogue.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
 caption="Hoardex V 1.10 For Windows"
 
 # grab ID FILE: the window's pixels as a PNG.
@@ -63,7 +66,7 @@ read -r mx my < <(xdotool getwindowgeometry "$main" | sed -n 's/.*Position: \([0
 focus_window "$main"
 xdotool mousemove --window "$main" 568 14
 sleep 2
-import -window root -crop 420x130+$((mx + 300))+$((my - 60)) +repage "$out/balloon-hint.png"
+import -window root -crop 540x130+$((mx + 300))+$((my - 60)) +repage "$out/balloon-hint.png"
 echo "wrote $out/balloon-hint.png"
 xdotool mousemove $((mx + 100)) $((my + 300))
 sleep 0.3
@@ -96,3 +99,18 @@ item=$(xdotool search --onlyvisible --name '.' | while read -r id; do
     [ "$(xdotool getwindowname "$id")" != "$caption" ] && echo "$id"; done | tail -n 1)
 [ -n "$item" ] && grab "$item" "$out/item-window.png"
 
+
+# The main window on a screen of twice the density: the same program at scale 2.
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+QT_SCALE_FACTOR=2 "$bin/hoardex" &
+pid=$!
+load=$(wait_window_size "$caption" 828x280)
+focus_window "$load"
+xdotool key Return
+main=$(wait_window_size "$caption" 1262x878)
+sleep 0.5
+focus_window "$main"
+click_at "$main" 120 260
+sleep 0.3
+grab "$main" "$out/main-window-scale2.png"

@@ -14,6 +14,7 @@ hoardex_packages=(
     xvfb xauth x11-utils xdotool xclip imagemagick poppler-utils
     clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev
     dpkg-dev file
+    appstream lintian man-db bash-completion
 )
 
 as_root() {

@@ -190,7 +190,8 @@ void TestBalloonX11::flipsBelowAtTheTop()
 {
     IList->move(IList->x(), 0);
     QTRY_COMPARE(IList->frameGeometry().top(), 0);
-    QPushButton* target = Button(QStringLiteral("SaveDataIcon"));
+    // A button left of the middle: its balloon, key name included, has room to the right.
+    QPushButton* target = Button(QStringLiteral("NSearch"));
     const QPoint rest = target->rect().center();
     QTest::mouseMove(target, rest);
     QVERIFY2(WaitForBalloon(target->toolTip()), qPrintable(target->toolTip()));

@@ -783,6 +783,17 @@ void TestCatalogue::listOrder_data()
     QTest::newRow("accented letters fold too")
         << QStringList{QStringLiteral("\u00C9p\u00E9e"), QStringLiteral("\u00E9cu"), QStringLiteral("Dague")}
         << QList<int>{2, 1, 0};
+    QTest::newRow("accented letters among their plain letters")
+        << QStringList{QStringLiteral("Fan"), QStringLiteral("\u00C9clair"), QStringLiteral("Eel"), QStringLiteral("Dart")}
+        << QList<int>{3, 1, 2, 0};
+    QTest::newRow("sharp s as ss, case set aside")
+        << QStringList{QStringLiteral("Strasse b"), QStringLiteral("STRA\u00DFE a"), QStringLiteral("Strast")}
+        << QList<int>{1, 0, 2};
+    QTest::newRow("AE as two letters, within the first eight")
+        << QStringList{QStringLiteral("Afar"), QStringLiteral("\u00C6gis"), QStringLiteral("Adze")}
+        << QList<int>{2, 1, 0};
+    QTest::newRow("alike but for accents: the plain one first")
+        << QStringList{QStringLiteral("\u00C9tui"), QStringLiteral("Etui")} << QList<int>{1, 0};
     QTest::newRow("digits and punctuation before letters")
         << QStringList{QStringLiteral("Wand"), QStringLiteral("+1 Sword"), QStringLiteral("10 Arrows")}
         << QList<int>{1, 2, 0};

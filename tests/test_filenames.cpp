@@ -1,12 +1,14 @@
 #include "files/FileNames.h"
+#include "files/LastFile.h"
 #include "files/Readme.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <QTest>
 
 #include <initializer_list>
+#include <memory>
 
 namespace {
 QStringList Lines(std::initializer_list<const char*> lines)
@@ -21,7 +23,69 @@ QStringList Lines(std::initializer_list<const char*> lines)
 class TestFileNames : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<QTemporaryDir> m_files;
+
 private slots:
+    void initTestCase()
+    {
+        // The settings go to a scratch folder, never to the user's own.
+        m_config = std::make_unique<QTemporaryDir>();
+        m_files = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_config->isValid() && m_files->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    }
+
+    // The load dialog proposes the last file opened or saved while it exists,
+    // the sample catalogue otherwise.
+    void proposedFile_data()
+    {
+        QTest::addColumn<QString>("remembered"); // relative to the scratch folder; empty: nothing remembered
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("proposed"); // else the sample catalogue
+        QTest::newRow("nothing remembered") << QString() << false << false;
+        QTest::newRow("a file that exists") << QStringLiteral("mine.dat") << true << true;
+        QTest::newRow("a text import file") << QStringLiteral("list.txt") << true << true;
+        QTest::newRow("a file since removed") << QStringLiteral("gone.dat") << false << false;
+        QTest::newRow("a folder of that name") << QStringLiteral("folder.dat/") << true << false;
+    }
+    void proposedFile()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(bool, exists);
+        QFETCH(bool, proposed);
+        QFile::remove(m_config->filePath(QStringLiteral("Hoardex/Hoardex.conf")));
+        const QString path = m_files->filePath(remembered);
+        if (!remembered.isEmpty()) {
+            if (exists && remembered.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir().mkpath(path));
+            } else if (exists) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+            }
+            RememberLastFile(path);
+            // Kept in the scratch settings folder.
+            QVERIFY(QFile::exists(m_config->filePath(QStringLiteral("Hoardex/Hoardex.conf"))));
+        }
+        const QString programDir = QStringLiteral("/opt/hoardex/");
+        const QString expected = proposed ? QFileInfo(path).absoluteFilePath() : programDir + QStringLiteral("Hoardex.dat");
+        QCOMPARE(ProposedFile(programDir), expected);
+        QCOMPARE(LastFile(), proposed ? expected : QString());
+    }
+    void rememberedAsFullName()
+    {
+        QDir::setCurrent(m_files->path());
+        QFile f(m_files->filePath(QStringLiteral("here.dat")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        RememberLastFile(QStringLiteral("here.dat"));
+        QDir::setCurrent(QDir::rootPath());
+        QCOMPARE(LastFile(), m_files->filePath(QStringLiteral("here.dat")));
+        // An empty name leaves the last one as it was.
+        RememberLastFile(QString());
+        QCOMPARE(LastFile(), m_files->filePath(QStringLiteral("here.dat")));
+    }
+
     void saveErrorText_data()
     {
         QTest::addColumn<int>("code");
@@ -29,18 +93,45 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("denied in a read-only folder")
             << 5 << true
-            << QStringLiteral("File access denied.\n\nYou cannot save in the folder /usr/lib/hoardex. Save the list "
-                              "in a folder of your own, for instance your home folder.");
-        QTest::newRow("denied in a writable folder") << 5 << false << QStringLiteral("File access denied.");
-        QTest::newRow("disk full in a read-only folder") << 101 << true << QStringLiteral("Disk full.");
-        QTest::newRow("missing folder") << 3 << false << QStringLiteral("Invalid filename.");
+            << QStringLiteral(
+                   "File access denied.\n/usr/lib/hoardex/Hoardex.dat\n\nYou cannot save in the folder "
+                   "/usr/lib/hoardex. Save the list in a folder of your own, for instance your home folder.");
+        QTest::newRow("denied in a writable folder")
+            << 5 << false << QStringLiteral("File access denied.\n/usr/lib/hoardex/Hoardex.dat");
+        QTest::newRow("disk full in a read-only folder")
+            << 101 << true << QStringLiteral("Disk full.\n/usr/lib/hoardex/Hoardex.dat");
+        QTest::newRow("missing folder") << 3 << false
+                                        << QStringLiteral("Invalid filename.\n/usr/lib/hoardex/Hoardex.dat");
     }
     void saveErrorText()
     {
         QFETCH(int, code);
         QFETCH(bool, readOnly);
         QFETCH(QString, expected);
-        QCOMPARE(SaveErrorText(TIoError{code}, QStringLiteral("/usr/lib/hoardex"), readOnly), expected);
+        QCOMPARE(SaveErrorText(TIoError {code}, QStringLiteral("/usr/lib/hoardex/Hoardex.dat"),
+                               QStringLiteral("/usr/lib/hoardex"), readOnly),
+                 expected);
+    }
+
+    // The file is named in full on the line under the program's own message.
+    void fileErrorText_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full name") << QStringLiteral("/home/gm/items.dat")
+                                   << QStringLiteral("File not found.\n/home/gm/items.dat");
+        QTest::newRow("name in the working folder")
+            << QStringLiteral("items.dat")
+            << QStringLiteral("File not found.\n") + QDir::current().filePath(QStringLiteral("items.dat"));
+        QTest::newRow("dots in the name are resolved")
+            << QStringLiteral("/home/gm/../gm/./items.dat") << QStringLiteral("File not found.\n/home/gm/items.dat");
+        QTest::newRow("no file: the message alone") << QString() << QStringLiteral("File not found.");
+    }
+    void fileErrorText()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, expected);
+        QCOMPARE(FileErrorText(TIoError {2}.Message(), fileName), expected);
     }
 
     void readmeLines_data()

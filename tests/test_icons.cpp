@@ -120,9 +120,9 @@ void TestIcons::kindIcon()
     QFETCH(QString, file);
     const QString path = OutputDir() + file;
 
-    // The file holds three images, smallest first, as the ico reader sees them.
+    // The file holds four images, smallest first, as the ico reader sees them.
     QImageReader reader(path, "ico");
-    QCOMPARE(reader.imageCount(), 3);
+    QCOMPARE(reader.imageCount(), 4);
     QList<int> read;
     do {
         const QImage image = reader.read();
@@ -130,14 +130,14 @@ void TestIcons::kindIcon()
         VERIFY_PICTURE(image, image.width());
         read.append(image.width());
     } while (reader.jumpToNextImage());
-    QCOMPARE(read, QList<int>({16, 32, 48}));
+    QCOMPARE(read, QList<int>({16, 32, 48, 64}));
 
     // The program's own loader keeps every size.
     QIcon icon;
     const std::optional<QString> error = LoadIconFile(path, icon);
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
-    QCOMPARE(Widths(icon.availableSizes()), QList<int>({16, 32, 48}));
-    for (const int size : {16, 32, 48})
+    QCOMPARE(Widths(icon.availableSizes()), QList<int>({16, 32, 48, 64}));
+    for (const int size : {16, 32, 48, 64})
         VERIFY_PICTURE(icon.pixmap(size, size).toImage(), size);
 }
 
@@ -148,7 +148,7 @@ void TestIcons::loadKindIcons()
     const std::optional<QString> error = LoadKindIcons();
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     for (int k = 0; k < KindCount; ++k)
-        QCOMPARE(Widths(KindIcons[static_cast<std::size_t>(k)].availableSizes()), QList<int>({16, 32, 48}));
+        QCOMPARE(Widths(KindIcons[static_cast<std::size_t>(k)].availableSizes()), QList<int>({16, 32, 48, 64}));
 }
 
 void TestIcons::loadKindIconsFailure_data()
@@ -190,7 +190,7 @@ void TestIcons::loadKindIconsFailure()
         if (damage == QStringLiteral("junk"))
             replacement = QByteArray("This is not an icon at all, only some text.\n").repeated(40);
         else if (damage == QStringLiteral("truncate"))
-            replacement = whole.left(6 + 3 * 16); // ICONDIR and three entries, no images
+            replacement = whole.left(6 + 4 * 16); // ICONDIR and its four entries, no images
         QVERIFY(file.resize(0));
         QVERIFY(file.seek(0));
         QCOMPARE(file.write(replacement), replacement.size());
@@ -213,7 +213,7 @@ void TestIcons::loadKindIconsFailure()
     for (int k = 0; k < KindCount; ++k) {
         const QIcon& icon = KindIcons[static_cast<std::size_t>(k)];
         if (k < kind)
-            QCOMPARE(Widths(icon.availableSizes()), QList<int>({16, 32, 48}));
+            QCOMPARE(Widths(icon.availableSizes()), QList<int>({16, 32, 48, 64}));
         else if (k == kind)
             QVERIFY(icon.isNull());
         else
@@ -244,8 +244,8 @@ void TestIcons::buttonPicture()
     QCOMPARE(!icon.isNull(), exists);
     if (!exists)
         return;
-    QCOMPARE(Widths(icon.availableSizes()), QList<int>({20, 40}));
-    for (const int size : {20, 40})
+    QCOMPARE(Widths(icon.availableSizes()), QList<int>({20, 32, 40, 64}));
+    for (const int size : {20, 32, 40, 64})
         VERIFY_PICTURE(icon.pixmap(size, size).toImage(), size);
 }
 

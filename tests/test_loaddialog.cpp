@@ -9,6 +9,7 @@
 #include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "files/LastFile.h"
 #include "files/DataFile.h"
 #include "files/TLoad.h"
 #include "files/TextFile.h"
@@ -165,6 +166,7 @@ void TestLoadDialog::initTestCase()
 void TestLoadDialog::init()
 {
     ResetProgramState();
+    ForgetLastFile(); // each case starts as on a first start
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     m_work = std::make_unique<QTemporaryDir>();
@@ -434,8 +436,8 @@ void TestLoadDialog::refusedNameStays()
         QCOMPARE(shown.front().title, QStringLiteral("Hoardex"));
     else
         QCOMPARE(shown.front().title, QStringLiteral("Error"));
-    if (!message.isEmpty())
-        QCOMPARE(shown.front().text, message);
+    if (!message.isEmpty()) // the program's message, then the file on a line of its own
+        QCOMPARE(shown.front().text, message + QLatin1Char('\n') + QDir::toNativeSeparators(path));
     else
         QVERIFY2(shown.front().text.contains(QDir::toNativeSeparators(path)), qPrintable(shown.front().text));
 

@@ -13,6 +13,7 @@
 #include "catalogue/TChange.h"
 #include "catalogue/TItemShow.h"
 #include "controls/SpinEdit.h"
+#include "files/LastFile.h"
 #include "files/DataFile.h"
 #include "files/FileNames.h"
 
@@ -33,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
@@ -137,6 +139,12 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void captionNamesFileAndMarksChanges();
+    void standardKeys_data();
+    void standardKeys();
+    void deleteKeyInTextBoxesDeletesText_data();
+    void deleteKeyInTextBoxesDeletesText();
+    void keyboardReachesEveryMouseCommand();
 
     void listOrderAndMapping_data();
     void listOrderAndMapping();
@@ -216,6 +224,7 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     ResetProgramState();
+    ForgetLastFile(); // each case starts as on a first start
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     m_work = std::make_unique<QTemporaryDir>();
@@ -1379,6 +1388,184 @@ void TestMainWindow::windows1252DescriptionReload()
     QCOMPARE(Items[0].Desc[1], std::uint8_t(171));
 }
 
+void TestMainWindow::captionNamesFileAndMarksChanges()
+{
+    ShowTable({QStringLiteral("Scroll")});
+    IList->SetListFile(QString());
+    QCOMPARE(IList->windowTitle(), QStringLiteral("Untitled[*] - Hoardex V 1.10 For Windows"));
+    QVERIFY(!IList->isWindowModified());
+
+    // An edit marks the caption.
+    IList->Page->setFocus();
+    QTest::keyClicks(IList->Page, QStringLiteral("p. 9"));
+    IList->Quick->setFocus();
+    QVERIFY(TableChanged());
+    QVERIFY(IList->isWindowModified());
+
+    // A save names the file and takes the mark away; it is remembered for the next start.
+    const QString path = m_work->filePath(QStringLiteral("scrolls.dat"));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QVERIFY(MessageBox::shown().empty());
+    QCOMPARE(IList->windowTitle(), QStringLiteral("scrolls.dat[*] - Hoardex V 1.10 For Windows"));
+    QCOMPARE(IList->windowFilePath(), path);
+    QVERIFY(!IList->isWindowModified());
+    QCOMPARE(LastFile(), path);
+
+    // A failed load changes neither the caption nor the remembered file.
+    FileDialog::setNextFileName(m_work->filePath(QStringLiteral("none.dat")));
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    QCOMPARE(IList->windowFilePath(), path);
+    QCOMPARE(LastFile(), path);
+
+    // Adding a file's items to the list marks it changed, under the file's name.
+    const QString other = m_work->filePath(QStringLiteral("more.dat"));
+    TItemTable more;
+    TItemRec wand;
+    wand.Name = "Wand of Hush";
+    more.Append(wand);
+    QVERIFY(!WriteDataFileFrom(more, other));
+    IList->Mult->setChecked(true);
+    FileDialog::setNextFileName(other);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(IList->windowTitle(), QStringLiteral("more.dat[*] - Hoardex V 1.10 For Windows"));
+    QVERIFY(IList->isWindowModified());
+}
+
+void TestMainWindow::standardKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("standardKey");
+    QTest::newRow("open") << QStringLiteral("LoadDataIcon") << int(QKeySequence::Open);
+    QTest::newRow("save") << QStringLiteral("SaveDataIcon") << int(QKeySequence::Save);
+    QTest::newRow("find in names") << QStringLiteral("NSearch") << int(QKeySequence::Find);
+    QTest::newRow("find in descriptions") << QStringLiteral("DSearch") << int(QKeySequence::FindNext);
+    QTest::newRow("print") << QStringLiteral("PrnButton") << int(QKeySequence::Print);
+    QTest::newRow("new item") << QStringLiteral("AddItem") << int(QKeySequence::New);
+    QTest::newRow("delete item") << QStringLiteral("DeleteItem") << int(QKeySequence::Delete);
+    QTest::newRow("help") << QStringLiteral("BHelp") << int(QKeySequence::HelpContents);
+    QTest::newRow("quit") << QStringLiteral("Exit") << int(QKeySequence::Quit);
+}
+
+void TestMainWindow::standardKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(int, standardKey);
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    auto* b = IList->findChild<QPushButton*>(button);
+    QVERIFY(b);
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::StandardKey(standardKey));
+    if (keys.isEmpty() && standardKey == int(QKeySequence::Quit))
+        keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    QVERIFY(!keys.isEmpty());
+    // The hint names the key after its words.
+    QVERIFY2(b->toolTip().endsWith(QStringLiteral(" (%1)").arg(keys.constFirst().toString(QKeySequence::NativeText))),
+             qPrintable(b->toolTip()));
+    // The key presses the button, from the list. (Exit's own work would end the
+    // test program: for this button only the press is watched.)
+    if (b == IList->Exit)
+        QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+    QSignalSpy clicked(b, &QAbstractButton::clicked);
+    IList->ItemList->setFocus();
+    QTRY_VERIFY(IList->ItemList->hasFocus());
+    ModalDriver driver([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    MessageBox::setNextAnswer(QMessageBox::Cancel); // a question the command asks: no
+    FileDialog::setNextFileName(QString());         // a file dialog: cancelled
+    const QKeyCombination combination = keys.constFirst()[0];
+    QTest::keyClick(IList->ItemList, combination.key(), combination.keyboardModifiers());
+    QTRY_COMPARE(clicked.count(), 1);
+}
+
+void TestMainWindow::deleteKeyInTextBoxesDeletesText_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("name") << QStringLiteral("IName");
+    QTest::newRow("XP") << QStringLiteral("XP");
+    QTest::newRow("description") << QStringLiteral("Desc");
+    QTest::newRow("quick") << QStringLiteral("Quick");
+}
+
+void TestMainWindow::deleteKeyInTextBoxesDeletesText()
+{
+    QFETCH(QString, box);
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    auto* widget = IList->findChild<QWidget*>(box);
+    QVERIFY(widget);
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+    MessageBox::setNextAnswer(QMessageBox::Ok); // were the item's deletion asked, it would go on
+    QTest::keyClick(widget, Qt::Key_Home);
+    QTest::keyClick(widget, Qt::Key_Delete);
+    QCOMPARE(ItemCount(), 2);
+    QVERIFY(MessageBox::shown().empty());
+}
+
+void TestMainWindow::keyboardReachesEveryMouseCommand()
+{
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cup")});
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+
+    // The kind icon: reached with Tab from the XP box, Space opens the change-kind dialog.
+    IList->XP->setFocus();
+    QTRY_VERIFY(IList->XP->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->ItemIcon));
+    const int before = Items[CurrentItem].Kind;
+    bool changeSeen = false;
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* change = qobject_cast<TChange*>(modal);
+            if (!change)
+                return;
+            changeSeen = true;
+            change->ItemKindList->setFocus();
+            QTest::keyClick(change->ItemKindList, Qt::Key_Down); // to the first kind
+            QTest::keyClick(change->ItemKindList, Qt::Key_Return); // and choose it
+        });
+        QTest::keyClick(IList->ItemIcon, Qt::Key_Space);
+        QTRY_VERIFY(driver.seen());
+    }
+    QVERIFY(changeSeen);
+    QCOMPARE(int(Items[CurrentItem].Kind), 0);
+    QVERIFY(before != 0);
+
+    // The + button: reached with Tab after the list, Space switches it.
+    IList->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    IList->ItemList->setFocus();
+    QTRY_VERIFY(IList->ItemList->hasFocus());
+    QTest::keyClick(IList->ItemList, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->Mult));
+    const bool merging = IList->Mult->isChecked();
+    QTest::keyClick(IList->Mult, Qt::Key_Space);
+    QCOMPARE(IList->Mult->isChecked(), !merging);
+
+    // The status bar's restore: after it with Tab, Enter shows every item again.
+    for (int i = 1; i < ItemCount(); ++i)
+        Items[i].Shown = false;
+    IList->RefreshItemList(0);
+    QCOMPARE(IList->ItemList->count(), 1);
+    QTest::keyClick(IList->Mult, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->NumberPanel));
+    QTest::keyClick(IList->NumberPanel, Qt::Key_Return);
+    QCOMPARE(IList->ItemList->count(), 3);
+
+    // Enter on a list line opens its item in a window of its own, as a double-click does.
+    IList->ItemList->setFocus();
+    IList->ItemList->setCurrentRow(1);
+    const int windows = static_cast<int>(IList->findChildren<TItemShow*>().size());
+    QTest::keyClick(IList->ItemList, Qt::Key_Return);
+    const QList<TItemShow*> shown = IList->findChildren<TItemShow*>();
+    QCOMPARE(int(shown.size()), windows + 1);
+    qDeleteAll(shown);
+}
+
 void TestMainWindow::proposeDataFileName_data()
 {
     QTest::addColumn<QString>("current");
@@ -1541,7 +1728,9 @@ void TestMainWindow::failedReplaceKeepsItems()
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Hoardex"));
-    QCOMPARE(MessageBox::shown().front().text, QStringLiteral("File not found."));
+    // The program's message, then the file on a line of its own.
+    QCOMPARE(MessageBox::shown().front().text,
+             QStringLiteral("File not found.\n") + QDir::toNativeSeparators(m_work->filePath(QStringLiteral("missing.dat"))));
     QVERIFY(Items == before);
     QCOMPARE(ListItemPointers(), pointers);
     QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots")}));
@@ -1579,7 +1768,9 @@ void TestMainWindow::openingWhatNeverEndsIsRefused()
     const QList<QListWidgetItem*> pointers = ListItemPointers();
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Not a file of items (a device, a pipe or a socket).")});
+    // The program's message, then the file on a line of its own.
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Not a file of items (a device, a pipe or a socket).\n")
+                                       + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
     QCOMPARE(ListItemPointers(), pointers);
     QCOMPARE(ItemCount(), 2);

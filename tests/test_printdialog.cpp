@@ -780,7 +780,7 @@ void TestPrintDialog::fullDiskInDialog()
     const MessageBox::Shown& box = MessageBox::shown().front();
     QCOMPARE(box.kind, MessageBox::IoErrorKind);
     QCOMPARE(box.title, QStringLiteral("Hoardex"));
-    QCOMPARE(box.text, QStringLiteral("Disk full."));
+    QCOMPARE(box.text, QStringLiteral("Disk full.\n") + QDir::toNativeSeparators(path));
     // What was written stays, and it is the start of the full output.
     const QByteArray kept = FileBytes(path);
     QCOMPARE(kept.size(), static_cast<qsizetype>(limit));

@@ -274,6 +274,9 @@ private slots:
     void rangeSpinSteps();
     void rangeInvariant_data();
     void rangeInvariant();
+    void rangeInvariantTyped_data();
+    void rangeInvariantTyped();
+    void rangeTypedThenEnter();
     void rangeButtons_data();
     void rangeButtons();
     void rangeSharedBounds();
@@ -529,7 +532,8 @@ void TestSearchGui::rangeDialogLayout()
 void TestSearchGui::rangeSpinSteps_data()
 {
     QTest::addColumn<int>("start");
-    QTest::addColumn<QString>("input"); // u/d: Up/Down key, U/D: arrow click, P/N: Page Up/Down, w: wheel, else typed
+    // u/d: Up/Down key, U/D: arrow click, P/N: Page Up/Down, w: wheel, #: select all, e: Enter, else typed
+    QTest::addColumn<QString>("input");
     QTest::addColumn<int>("value");
 
     QTest::newRow("Up key") << 0 << QStringLiteral("uu") << 1000;
@@ -537,9 +541,16 @@ void TestSearchGui::rangeSpinSteps_data()
     QTest::newRow("arrow clicks") << 0 << QStringLiteral("UUUD") << 1000;
     QTest::newRow("stops at the top") << 99999800 << QStringLiteral("uu") << 100000000;
     QTest::newRow("stops at 0") << 200 << QStringLiteral("dd") << 0;
-    QTest::newRow("typing changes nothing") << 500 << QStringLiteral("7") << 500;
-    QTest::newRow("typing over a selection changes nothing") << 500 << QStringLiteral("#12") << 500;
-    QTest::newRow("page keys change nothing") << 500 << QStringLiteral("PN") << 500;
+    QTest::newRow("a typed number, not a step of 500") << 500 << QStringLiteral("#1234e") << 1234;
+    QTest::newRow("a typed number at the top") << 0 << QStringLiteral("#100000000e") << 100000000;
+    QTest::newRow("a digit past the top is refused") << 0 << QStringLiteral("#999999999e") << 99999999;
+    QTest::newRow("a typed 0") << 1500 << QStringLiteral("#0e") << 0;
+    QTest::newRow("letters are refused") << 500 << QStringLiteral("#x-e") << 500;
+    QTest::newRow("arrows step from a typed number") << 0 << QStringLiteral("#1234eu") << 1734;
+    QTest::newRow("Page Up steps ten times") << 500 << QStringLiteral("P") << 5500;
+    QTest::newRow("Page Down steps ten times") << 10000 << QStringLiteral("NN") << 0;
+    QTest::newRow("Page Up stops at the top") << 99998000 << QStringLiteral("P") << 100000000;
+    QTest::newRow("Page Down stops at 0") << 4000 << QStringLiteral("N") << 0;
     QTest::newRow("the wheel changes nothing") << 500 << QStringLiteral("w") << 500;
 }
 
@@ -577,6 +588,9 @@ void TestSearchGui::rangeSpinSteps()
             break;
         case '#':
             QTest::keyClick(&spin, Qt::Key_A, Qt::ControlModifier);
+            break;
+        case 'e':
+            QTest::keyClick(&spin, Qt::Key_Return);
             break;
         case 'w': {
             QWheelEvent wheel(QPointF(10, 10), spin.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
@@ -630,6 +644,91 @@ void TestSearchGui::rangeInvariant()
     QCOMPARE(XGF->MINVAL->value(), newMin);
     QCOMPARE(XGF->MaxVal->value(), newMax);
     XGF->hide();
+}
+
+void TestSearchGui::rangeInvariantTyped_data()
+{
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<bool>("intoMin"); // else into the maximum
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byTab"); // else Enter
+    QTest::addColumn<int>("newMin");
+    QTest::addColumn<int>("newMax");
+
+    QTest::newRow("a minimum above the maximum pulls it, on Tab")
+        << 0 << 1000 << true << QStringLiteral("1234") << true << 1234 << 1234;
+    QTest::newRow("a minimum above the maximum pulls it, on Enter")
+        << 0 << 1000 << true << QStringLiteral("777777") << false << 777777 << 777777;
+    QTest::newRow("a maximum below the minimum pulls it, on Tab")
+        << 5000 << 9000 << false << QStringLiteral("1501") << true << 1501 << 1501;
+    // Each digit on the way ("1", "15") is below the minimum; only the whole number counts.
+    QTest::newRow("a maximum typed digit by digit above the minimum")
+        << 1000 << 1000 << false << QStringLiteral("1500") << true << 1000 << 1500;
+    QTest::newRow("a minimum between the bounds") << 0 << 9000 << true << QStringLiteral("42") << true << 42 << 9000;
+}
+
+void TestSearchGui::rangeInvariantTyped()
+{
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(bool, intoMin);
+    QFETCH(QString, typed);
+    QFETCH(bool, byTab);
+    QFETCH(int, newMin);
+    QFETCH(int, newMax);
+
+    XGF->MaxVal->setValue(max);
+    XGF->MINVAL->setValue(min);
+    XGF->show();
+    QVERIFY(QTest::qWaitForWindowActive(XGF));
+    TRangeSpin* box = intoMin ? XGF->MINVAL : XGF->MaxVal;
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, typed);
+    if (byTab) {
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(!box->hasFocus());
+    } else {
+        // Enter takes the number before the default button would see the key.
+        XGF->OK->setDefault(false);
+        QTest::keyClick(box, Qt::Key_Return);
+        XGF->OK->setDefault(true);
+    }
+    QCOMPARE(XGF->MINVAL->value(), newMin);
+    QCOMPARE(XGF->MaxVal->value(), newMax);
+    XGF->hide();
+}
+
+void TestSearchGui::rangeTypedThenEnter()
+{
+    // XP: Fire 1000, Ice 500, Life 0, Rod 1500, ring of ice 499. Typed 499..1000, then Enter in the
+    // maximum's box: the typed bounds count and Enter presses OK.
+    XGF->MINVAL->setValue(0);
+    XGF->MaxVal->setValue(0);
+    bool seen = false;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TXGF*>(modal);
+        QVERIFY(dialog);
+        seen = true;
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        dialog->MaxVal->setFocus();
+        QTRY_VERIFY(dialog->MaxVal->hasFocus());
+        QTest::keyClick(dialog->MaxVal, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->MaxVal, QStringLiteral("1000"));
+        QTest::keyClick(dialog->MaxVal, Qt::Key_Tab); // on to the minimum
+        QTest::keyClick(dialog->MINVAL, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialog->MINVAL, QStringLiteral("499"));
+        QTest::keyClick(dialog->MINVAL, Qt::Key_Return);
+    });
+    QTest::mouseClick(IList->XPS, Qt::LeftButton);
+    QVERIFY(seen);
+    QVERIFY(!XGF->isVisible());
+    QCOMPARE(XGF->MINVAL->value(), 499);
+    QCOMPARE(XGF->MaxVal->value(), 1000);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"),
+                                        QStringLiteral("Wand of Ice")}));
 }
 
 void TestSearchGui::rangeButtons_data()

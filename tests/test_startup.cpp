@@ -8,6 +8,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
+#include "files/LastFile.h"
 #include "files/DataFile.h"
 #include "files/TLoad.h"
 #include "output/TFAbout.h"
@@ -87,6 +88,8 @@ private slots:
     void missingReadmeText();
     void startupChain_data();
     void startupChain();
+    void startWithFile_data();
+    void startWithFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -102,6 +105,7 @@ void TestStartup::initTestCase()
 void TestStartup::init()
 {
     ResetProgramState();
+    ForgetLastFile(); // each case starts as on a first start
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
     m_dir = std::make_unique<QTemporaryDir>();
@@ -307,6 +311,135 @@ void TestStartup::startupChain()
     }
     if (opens)
         QCOMPARE(ItemCount(), 0); // released at the end
+}
+
+// What a start-up run saw: the load dialog (and the file it proposed), the
+// main window's lines and caption.
+struct StartRun
+{
+    int code = -1;
+    bool dialogSeen = false;
+    QString proposed;
+    int proposedType = -1;
+    bool mainSeen = false;
+    QStringList mainLines;
+    QString caption;
+    QString filePath;
+    bool modified = true;
+};
+
+// Runs the start-up with `startFile`; the load dialog, if it comes, is left
+// with Exit; the main window, if it comes, with its Exit button.
+StartRun RunStart(const QString& startFile)
+{
+    StartRun run;
+    Driver load(ModalLoadDialog, [&] {
+        TLoad* dialog = ModalLoadDialog();
+        run.dialogSeen = true;
+        run.proposed = dialog->FileName->text();
+        run.proposedType = dialog->FileTypeIndex();
+        QTest::mouseClick(dialog->BitBtn3, Qt::LeftButton);
+    });
+    Driver main(MainWindowRunning, [&] {
+        run.mainSeen = true;
+        for (int i = 0; i < IList->ItemList->count(); ++i)
+            run.mainLines.push_back(IList->ItemList->item(i)->text());
+        run.caption = IList->windowTitle();
+        run.filePath = IList->windowFilePath();
+        run.modified = IList->isWindowModified();
+        QTest::mouseClick(IList->Exit, Qt::LeftButton);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->done(-1);
+        QApplication::exit(99);
+    });
+    guard.start(60000);
+    run.code = RunStartup(startFile);
+    return run;
+}
+
+void TestStartup::startWithFile_data()
+{
+    QTest::addColumn<QString>("file");       // in the program's directory; empty: none given
+    QTest::addColumn<QString>("remembered"); // the file last opened or saved, empty: none
+    QTest::addColumn<bool>("opened");        // else the load dialog comes
+    QTest::addColumn<QString>("proposed");   // what the dialog proposes
+    QTest::addColumn<int>("proposedType");
+    QTest::addColumn<int>("messageKind");    // -1: no message
+
+    QTest::newRow("a data file opens straight into the main window")
+        << QStringLiteral("mine.dat") << QString() << true << QString() << -1 << -1;
+    QTest::newRow("a text import file, by its extension")
+        << QStringLiteral("list.TXT") << QString() << true << QString() << -1 << -1;
+    QTest::newRow("a missing file: the error, then the dialog proposing it")
+        << QStringLiteral("missing.dat") << QString() << false << QStringLiteral("missing.dat") << 0
+        << int(MessageBox::IoErrorKind);
+    QTest::newRow("a missing text file: proposed as a text file")
+        << QStringLiteral("missing.txt") << QString() << false << QStringLiteral("missing.txt") << 1
+        << int(MessageBox::IoErrorKind);
+    QTest::newRow("no file: the sample catalogue") << QString() << QString() << false << QStringLiteral("Hoardex.dat")
+                                                   << 0 << -1;
+    QTest::newRow("no file: the one last opened or saved")
+        << QString() << QStringLiteral("mine.dat") << false << QStringLiteral("mine.dat") << 0 << -1;
+    QTest::newRow("no file: a text file last opened")
+        << QString() << QStringLiteral("list.TXT") << false << QStringLiteral("list.TXT") << 1 << -1;
+    QTest::newRow("no file: the last one is gone, the sample catalogue")
+        << QString() << QStringLiteral("gone.dat") << false << QStringLiteral("Hoardex.dat") << 0 << -1;
+}
+
+void TestStartup::startWithFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, remembered);
+    QFETCH(bool, opened);
+    QFETCH(QString, proposed);
+    QFETCH(int, proposedType);
+    QFETCH(int, messageKind);
+
+    QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("Hoardex.doc")), QByteArray("Help\r\n")));
+    WriteKindIcons(m_dir->path());
+    TItemTable data;
+    TItemRec cloak;
+    cloak.Name = "Cloak of Echoes";
+    data.Append(cloak);
+    QVERIFY(!WriteDataFileFrom(data, m_dir->filePath(QStringLiteral("Hoardex.dat"))));
+    QVERIFY(!WriteDataFileFrom(data, m_dir->filePath(QStringLiteral("mine.dat"))));
+    QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("list.TXT")),
+                       QByteArray("Lantern of Doubt\r\nH\r\n10\r\n20\r\nNotes\r\nIt flickers.\r\n\r\n\r\n")));
+    if (!remembered.isEmpty())
+        RememberLastFile(m_dir->filePath(remembered));
+
+    const QString path = file.isEmpty() ? QString() : m_dir->filePath(file);
+    const StartRun run = RunStart(path);
+
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.mainSeen, opened);
+    QCOMPARE(run.dialogSeen, !opened);
+    if (opened) {
+        const QString name = file == QStringLiteral("mine.dat") ? QStringLiteral("Cloak of Echoes")
+                                                               : QStringLiteral("Lantern of Doubt");
+        QCOMPARE(run.mainLines, QStringList{name});
+        // The caption names the file, holds the program's caption, and no change is marked.
+        QCOMPARE(run.caption, file + QStringLiteral("[*] - Hoardex V 1.10 For Windows"));
+        QCOMPARE(run.filePath, path);
+        QVERIFY(!run.modified);
+        // Remembered for the next start.
+        QCOMPARE(LastFile(), path);
+    } else {
+        QCOMPARE(run.proposed, m_dir->filePath(proposed));
+        QCOMPARE(run.proposedType, proposedType);
+    }
+    if (messageKind < 0) {
+        QVERIFY(MessageBox::shown().empty());
+    } else {
+        QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+        QCOMPARE(int(MessageBox::shown().front().kind), messageKind);
+        QVERIFY2(MessageBox::shown().front().text.contains(QDir::toNativeSeparators(path)),
+                 qPrintable(MessageBox::shown().front().text));
+    }
 }
 
 QTEST_MAIN(TestStartup)

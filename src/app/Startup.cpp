@@ -1,11 +1,13 @@
 #include "Startup.h"
 
+#include "CommandLine.h"
 #include "MainWindowProgress.h"
 #include "TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgramTitle.h"
 #include "controls/Balloon.h"
 #include "controls/MessageBox.h"
+#include "files/LastFile.h"
 #include "files/Readme.h"
 #include "files/TLoad.h"
 #include "output/TFAbout.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -110,7 +113,7 @@ private:
 };
 } // namespace
 
-TLoadOutcome ShowLoadDialog()
+TLoadOutcome ShowLoadDialog(const QString& startFile)
 {
     TLoadOutcome result;
     if (auto error = LoadKindIcons()) {
@@ -119,33 +122,56 @@ TLoadOutcome ShowLoadDialog()
     }
     auto* load = new TLoad;
     load->setWindowTitle(ProgramCaption());
-    QString dir = ProgramDir();
     load->InitialDir = ProgramFolder();
-    load->FileName->setText(dir + QStringLiteral("Hoardex.dat"));
-    // The main window is made while the dialog waits for the user.
-    new TAfterFirstPaint(load, [] { CreateMainWindow(); });
-    result.outcome = load->exec();
+    // The file named on the command line, else the last one opened or saved,
+    // else the sample catalogue.
+    const QString proposed = startFile.isEmpty() ? ProposedFile(ProgramDir()) : startFile;
+    load->FileName->setText(proposed);
+    load->SetFileTypeIndex(TLoad::FileTypeFor(proposed));
+    if (!startFile.isEmpty()) {
+        // Opened straight away; when it cannot be read, the message has been
+        // shown and the dialog comes up with the file proposed.
+        load->OpenChosenFile();
+        if (load->result() == TLoad::Opened)
+            result.outcome = TLoad::Opened;
+    }
+    if (result.outcome != TLoad::Opened) {
+        // The main window is made while the dialog waits for the user.
+        new TAfterFirstPaint(load, [] { CreateMainWindow(); });
+        result.outcome = load->exec();
+    }
+    const bool fromFile = load->OpenedFile();
     // The dialog is gone before the main window opens.
     delete load;
-    if (result.outcome == TLoad::Opened)
+    if (result.outcome == TLoad::Opened) {
         OpenMainWindow();
+        IList->SetListFile(fromFile ? CurrentFileName : QString());
+    }
     return result;
 }
 
 int RunHoardex(int argc, char** argv)
 {
+    // Read before the application object, which needs a display: --help and
+    // --version need none.
+    const TCommandLine line = ParseCommandLine(ArgumentList(argc, argv));
+    if (line.ExitCode) {
+        std::fputs(line.Output.toLocal8Bit().constData(), stdout);
+        std::fputs(line.Error.toLocal8Bit().constData(), stderr);
+        return *line.ExitCode;
+    }
     QApplication app(argc, argv);
     // Balloons are the program's hint windows before any window exists.
     InstallBalloonHints();
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallProgramHooks();
-    const int code = RunStartup();
+    const int code = RunStartup(line.FileName);
     RemoveProgramHooks();
     return code;
 }
 
-int RunStartup()
+int RunStartup(const QString& startFile)
 {
     // Only what the load dialog needs comes before it: the readme is read
     // (a missing one ends the program before any window), the main window is
@@ -158,7 +184,7 @@ int RunStartup()
     }
     SetFirstShow(true);
 
-    const TLoadOutcome load = ShowLoadDialog();
+    const TLoadOutcome load = ShowLoadDialog(startFile);
     if (!load.error.isEmpty()) {
         MessageBox::ApplicationError(load.error);
         DestroyWindows();

@@ -10,9 +10,10 @@
 // readme, runs the load dialog and then the main window. Returns the process
 // exit code.
 int RunHoardex(int argc, char** argv);
-// The main routine once the application object exists: readme, load dialog,
-// main window. Returns the exit code.
-int RunStartup();
+// The main routine once the application object exists: readme, load dialog
+// (or `startFile`, opened without it when it can be read), main window.
+// Returns the exit code.
+int RunStartup(const QString& startFile = QString());
 
 // The core's messages appear as message boxes and its progress in the main
 // window's status bar; installed once where the program starts, removed where
@@ -43,5 +44,7 @@ struct TLoadOutcome
 };
 // Loads the kind icons, empties the table and runs the load dialog, making
 // the main window while it waits. On Opened the table is filled and the main
-// window opened.
-TLoadOutcome ShowLoadDialog();
+// window opened. With a `startFile`, that file is opened without the dialog;
+// when it cannot be read the dialog follows, proposing it. Without one, the
+// dialog proposes the file last opened or saved, or the sample catalogue.
+TLoadOutcome ShowLoadDialog(const QString& startFile = QString());

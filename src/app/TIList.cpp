@@ -14,6 +14,7 @@
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
 #include "files/FileNames.h"
+#include "files/LastFile.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
 #include "search/TSearchWhat.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -33,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
@@ -56,6 +59,8 @@ QPushButton* TopButton(QWidget* parent, const QString& name, int left, const QSt
     b->setObjectName(name);
     b->setGeometry(left, 2, 25, 25);
     b->setToolTip(hint);
+    // The button shows only a picture: a screen reader says its hint.
+    b->setAccessibleName(hint);
     b->setProperty("tag", tag);
     b->setFocusPolicy(Qt::StrongFocus);
     b->setIconSize(QSize(20, 20));
@@ -77,7 +82,11 @@ TIList::TIList(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("IList"));
-    setWindowTitle(ProgramCaption());
+    SetListFile(QString());
+    SetTableChangedObserver([](bool changed) {
+        if (IList)
+            IList->setWindowModified(changed);
+    });
     setFont(TimesFont(13));
     resize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
     setMinimumSize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
@@ -88,8 +97,10 @@ TIList::TIList(QWidget* parent)
 
 TIList::~TIList()
 {
-    if (IList == this)
+    if (IList == this) {
         IList = nullptr;
+        SetTableChangedObserver(nullptr);
+    }
     // The dialogs go with the window; their aliases must not outlive them.
     if (SearchWhat == m_searchWhat)
         SearchWhat = nullptr;
@@ -171,6 +182,9 @@ void TIList::CreateControls()
     Label3D1 = NewCaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4, QColor(0, 0, 0), 15);
     ShowOnly = new QComboBox(IconPanel);
     ShowOnly->setObjectName(QStringLiteral("ShowOnly"));
+    ShowOnly->setAccessibleName(QStringLiteral("Show Only"));
+    // A screen reader on Linux reads a drop-down list by its value and its label.
+    Label3D1->setBuddy(ShowOnly);
     ShowOnly->setGeometry(82, 3, 165, 22);
     for (const TKindInfo& kind : Kinds)
         ShowOnly->addItem(QString::fromLatin1(kind.Caption));
@@ -210,6 +224,16 @@ void TIList::CreateControls()
     LoadDataIcon->setIcon(ButtonPicture("load-data"));
     SaveDataIcon->setIcon(ButtonPicture("save-data"));
     Exit->setIcon(ButtonPicture("exit"));
+    // The desktop's standard keys, each named in its button's hint.
+    AddStandardKey(LoadDataIcon, QKeySequence::Open);
+    AddStandardKey(SaveDataIcon, QKeySequence::Save);
+    AddStandardKey(NSearch, QKeySequence::Find);
+    AddStandardKey(DSearch, QKeySequence::FindNext);
+    AddStandardKey(PrnButton, QKeySequence::Print);
+    AddStandardKey(AddItem, QKeySequence::New);
+    AddStandardKey(DeleteItem, QKeySequence::Delete);
+    AddStandardKey(BHelp, QKeySequence::HelpContents);
+    AddStandardKey(Exit, QKeySequence::Quit);
 
     LQuick = NewCaptionLabel(this, QStringLiteral("LQuick"), QStringLiteral("Quick:"), 4, 42);
     Quick = new QLineEdit(this);
@@ -217,9 +241,11 @@ void TIList::CreateControls()
     Quick->setGeometry(58, 38, 203, 25);
     Quick->setMaxLength(MaxTextLen);
     Quick->setToolTip(QStringLiteral("Type here for quicksearch of an item, by name."));
+    Quick->setAccessibleName(QStringLiteral("Quick"));
 
     ItemList = new QListWidget(this);
     ItemList->setObjectName(QStringLiteral("ItemList"));
+    ItemList->setAccessibleName(QStringLiteral("Items"));
     ItemList->setGeometry(4, 68, 257, 345);
     ItemList->setSortingEnabled(false); // the list keeps an order of its own
     ItemList->setUniformItemSizes(true);
@@ -237,6 +263,7 @@ void TIList::CreateControls()
 
     IName = new QLineEdit(InfoPanel);
     IName->setObjectName(QStringLiteral("IName"));
+    IName->setAccessibleName(QStringLiteral("Item Name"));
     IName->setGeometry(8, 8, 347, 30);
     IName->setMaxLength(MaxTextLen);
     IName->setFont(TimesFont(19, true, true));
@@ -248,6 +275,7 @@ void TIList::CreateControls()
     LXP = NewCaptionLabel(InfoPanel, QStringLiteral("LXP"), QStringLiteral("XP Value:"), 52, 48);
     XP = new TSpinEdit(InfoPanel);
     XP->setObjectName(QStringLiteral("XP"));
+    XP->setAccessibleName(QStringLiteral("XP Value"));
     XP->setGeometry(130, 46, 89, 24);
     XP->setIncrement(500);
 
@@ -258,6 +286,7 @@ void TIList::CreateControls()
     LGP = NewCaptionLabel(InfoPanel, QStringLiteral("LGP"), QStringLiteral("GP Value:"), 54, 84);
     GP = new TSpinEdit(InfoPanel);
     GP->setObjectName(QStringLiteral("GP"));
+    GP->setAccessibleName(QStringLiteral("GP Value"));
     GP->setGeometry(130, 82, 89, 24);
     GP->setIncrement(500);
 
@@ -271,10 +300,13 @@ void TIList::CreateControls()
     ItemIcon->setAlignment(Qt::AlignCenter);
     ItemIcon->setToolTip(QStringLiteral("Item Type Icon. Click here to change the type of the item."));
     ItemIcon->setCursor(Qt::PointingHandCursor);
-    ItemIcon->installEventFilter(this);
+    ItemIcon->setAccessibleName(ItemIcon->toolTip());
+    // Reached with Tab, not taken by a click, which leaves the focus where it is.
+    ItemIcon->setFocusPolicy(Qt::TabFocus);
 
     Desc = new QPlainTextEdit(InfoPanel);
     Desc->setObjectName(QStringLiteral("Desc"));
+    Desc->setAccessibleName(QStringLiteral("Description"));
     Desc->setGeometry(8, 112, 347, 231);
     Desc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Desc->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -284,6 +316,7 @@ void TIList::CreateControls()
     LPage = NewCaptionLabel(InfoPanel, QStringLiteral("LPage"), QStringLiteral("Source:"), 8, 350);
     Page = new QLineEdit(InfoPanel);
     Page->setObjectName(QStringLiteral("Page"));
+    Page->setAccessibleName(QStringLiteral("Source"));
     Page->setGeometry(64, 348, 291, 22);
     Page->setMaxLength(MaxTextLen);
 
@@ -300,7 +333,11 @@ void TIList::CreateControls()
     QFont plus = TimesFont(20, true);
     Mult->setFont(plus);
     Mult->setStyleSheet(QStringLiteral("QToolButton { color: red; }"));
-    Mult->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab and switched with Space; a click leaves the focus where it is.
+    Mult->setFocusPolicy(Qt::TabFocus);
+    Mult->setAccessibleName(QStringLiteral("Add opened files to the list"));
+    Mult->setAccessibleDescription(
+        QStringLiteral("Down: an opened data file is added to the list. Up: it replaces the list."));
 
     Status = new QLabel(StatusPanel);
     Status->setTextFormat(Qt::PlainText); // it may show a searched text or a file name
@@ -322,6 +359,12 @@ void TIList::CreateControls()
     NumberPanel = new QFrame(StatusPanel);
     NumberPanel->setObjectName(QStringLiteral("NumberPanel"));
     NumberPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    // The click that brings the full list back, from the keyboard too.
+    NumberPanel->setFocusPolicy(Qt::TabFocus);
+    NumberPanel->setAccessibleName(QStringLiteral("Show all items"));
+    NumberPanel->installEventFilter(this);
+    ItemList->installEventFilter(this); // Enter opens the item's window
+    ItemIcon->installEventFilter(this); // once every control the filter looks at exists
     NumberOf = new QLabel(QStringLiteral("of"), NumberPanel);
     NumberOf->setAlignment(Qt::AlignCenter);
     Current = new QLabel(QStringLiteral("0"), NumberPanel);
@@ -339,6 +382,10 @@ void TIList::CreateControls()
     setTabOrder(IName, ShowOnly);
     setTabOrder(ShowOnly, Quick);
     setTabOrder(Quick, ItemList);
+    setTabOrder(ItemList, Mult);
+    setTabOrder(Mult, NumberPanel);
+    setTabOrder(XP, ItemIcon);
+    setTabOrder(ItemIcon, IName);
 
     connect(ItemList, &QListWidget::currentRowChanged, this, [this] {
         if (!m_filling)
@@ -455,6 +502,15 @@ void TIList::RestorePointer()
     }
 }
 
+void TIList::SetListFile(const QString& fileName)
+{
+    // Qt puts the mark of unsaved changes where the title holds "[*]".
+    setWindowFilePath(fileName);
+    const QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
+    setWindowTitle(name + QStringLiteral("[*] - ") + ProgramCaption());
+    setWindowModified(TableChanged());
+}
+
 void TIList::ResetStatus()
 {
     Prog->setValue(0);
@@ -509,6 +565,8 @@ void TIList::LoadDataIconClick()
         Items.Swap(fresh);
         SetTableChanged(false);
     }
+    RememberLastFile(CurrentFileName);
+    SetListFile(CurrentFileName);
     RefreshItemList(0);
 }
 
@@ -520,11 +578,14 @@ void TIList::SaveDataIconClick()
     CurrentFileName = chosen;
     if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
         const QFileInfo folder(QFileInfo(CurrentFileName).absolutePath());
-        const QString text = SaveErrorText(error, folder.absoluteFilePath(), folder.isDir() && !folder.isWritable());
+        const QString text = SaveErrorText(error, CurrentFileName, folder.absoluteFilePath(),
+                                           folder.isDir() && !folder.isWritable());
         MessageBox::IoErrorText(this, text);
         return;
     }
     SetTableChanged(false);
+    RememberLastFile(CurrentFileName);
+    SetListFile(CurrentFileName);
     RefreshItemList(0);
 }
 
@@ -577,11 +638,52 @@ void TIList::FocusChanged(QWidget* old, QWidget* now)
     INameExit();
 }
 
+void TIList::AddStandardKey(QPushButton* button, QKeySequence::StandardKey key)
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    // Some platforms bind no key to quitting; the usual one then.
+    if (keys.isEmpty() && key == QKeySequence::Quit)
+        keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    if (keys.isEmpty())
+        return;
+    auto* shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->toolTip(),
+                                                    keys.constFirst().toString(QKeySequence::NativeText)));
+}
+
 bool TIList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ItemIcon && event->type() == QEvent::MouseButtonRelease) {
         ItemIconClick();
         return true;
+    }
+    const bool pressKey = event->type() == QEvent::KeyPress
+        && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space
+            || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+            || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    if (pressKey && watched == ItemIcon) {
+        ItemIconClick();
+        return true;
+    }
+    if (pressKey && watched == NumberPanel) {
+        NumberPanelClick();
+        return true;
+    }
+    if (watched == ItemList && event->type() == QEvent::KeyPress
+        && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+            || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+        if (ItemList->currentItem())
+            ItemLDblClick();
+        return true;
+    }
+    // The focus shows as a pressed-in frame around the kind icon and the counter.
+    if ((watched == ItemIcon || watched == NumberPanel)
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        QFrame* frame = watched == ItemIcon ? ImagePannel : NumberPanel;
+        frame->setFrameShadow(event->type() == QEvent::FocusIn ? QFrame::Sunken : QFrame::Raised);
     }
     // The viewport is compared as it was kept: while the window is torn
     // down, the list may already be half destroyed.
@@ -660,7 +762,7 @@ void CreateMainWindow()
 void OpenMainWindow()
 {
     CreateMainWindow();
-    IList->setWindowTitle(ProgramCaption());
+    IList->setWindowModified(TableChanged());
     IList->ShowOnly->blockSignals(true);
     IList->ShowOnly->setCurrentIndex(KindCount);
     IList->ShowOnly->blockSignals(false);

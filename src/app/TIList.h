@@ -4,6 +4,7 @@
 #include "catalogue/ValueOrder.h"
 #include "controls/Label3D.h" // the captions' class
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -115,6 +116,11 @@ public:
     // Commits the description memo, when the user changed it.
     void CommitDescription();
 
+    // The caption: the list's file (empty for a new list), marked while the
+    // table has unsaved changes, then the program's caption.
+    void SetListFile(const QString& fileName);
+    QString ListFile() const { return windowFilePath(); }
+
     // The status bar.
     void SetStatus(const QString& text);
     void StepProgress(int pos, int total);
@@ -183,6 +189,8 @@ protected:
 
 private:
     void CreateControls();
+    // Runs the button on the desktop's standard key for `key` and names the key in its hint.
+    void AddStandardKey(QPushButton* button, QKeySequence::StandardKey key);
     void FormResize();
     void FocusChanged(QWidget* old, QWidget* now);
     void ClearEditor();

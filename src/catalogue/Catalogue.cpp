@@ -16,6 +16,7 @@ QString CurrentFileName;
 namespace {
 QString g_programDir;
 bool g_tableChanged = false;
+void (*g_tableChangedObserver)(bool) = nullptr;
 } // namespace
 
 bool TableChanged()
@@ -26,6 +27,13 @@ bool TableChanged()
 void SetTableChanged(bool changed)
 {
     g_tableChanged = changed;
+    if (g_tableChangedObserver)
+        g_tableChangedObserver(changed);
+}
+
+void SetTableChangedObserver(void (*observer)(bool changed))
+{
+    g_tableChangedObserver = observer;
 }
 
 QString ProgramDir()

@@ -23,6 +23,9 @@ extern QString CurrentFileName;
 // every window and command that loads, saves or edits the table.
 bool TableChanged();
 void SetTableChanged(bool changed);
+// Called after every SetTableChanged with the flag, so that a window can show
+// it; nullptr for none.
+void SetTableChangedObserver(void (*observer)(bool changed));
 
 inline int ItemCount()
 {

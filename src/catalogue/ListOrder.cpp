@@ -1,39 +1,41 @@
 #include "ListOrder.h"
 
-#include "Cp1252.h"
+#include "NameFold.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
-// The folded character of each byte, so that no key is built per name.
-const std::array<char16_t, 256>& FoldedCharacters()
+// Each byte's folded letters as ranks among all folded letters, 1..255: eight
+// ranks fill a 64-bit key that orders as the first eight folded letters do.
+struct TByteRanks
 {
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            const char byte = static_cast<char>(b);
-            t[static_cast<std::size_t>(b)] = AnsiToUnicode(std::string_view(&byte, 1)).at(0).toCaseFolded().unicode();
-        }
-        return t;
-    }();
-    return table;
-}
+    std::array<std::uint8_t, 2> Ranks{};
+    std::uint8_t Count = 1;
+};
 
-// The rank of each byte's folded character among all of them, 1..255: eight
-// ranks fill a 64-bit key that orders as the first eight characters do.
-const std::array<std::uint8_t, 256>& FoldedRanks()
+const std::array<TByteRanks, 256>& FoldedRanks()
 {
-    static const std::array<std::uint8_t, 256> ranks = [] {
-        const auto& fold = FoldedCharacters();
-        std::array<char16_t, 256> sorted = fold;
-        std::sort(sorted.begin(), sorted.end());
-        const auto end = std::unique(sorted.begin(), sorted.end());
-        std::array<std::uint8_t, 256> r{};
-        for (std::size_t b = 0; b < 256; ++b)
-            r[b] = static_cast<std::uint8_t>(1 + (std::lower_bound(sorted.begin(), end, fold[b]) - sorted.begin()));
+    static const std::array<TByteRanks, 256> ranks = [] {
+        std::vector<char16_t> letters;
+        for (int b = 0; b < 256; ++b) {
+            const TFoldedByte& f = FoldByte(static_cast<unsigned char>(b));
+            letters.insert(letters.end(), f.Letters.begin(), f.Letters.begin() + f.Count);
+        }
+        std::sort(letters.begin(), letters.end());
+        letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+        std::array<TByteRanks, 256> r{};
+        for (int b = 0; b < 256; ++b) {
+            const TFoldedByte& f = FoldByte(static_cast<unsigned char>(b));
+            TByteRanks& out = r[static_cast<std::size_t>(b)];
+            out.Count = f.Count;
+            for (std::size_t k = 0; k < f.Count; ++k)
+                out.Ranks[k] = static_cast<std::uint8_t>(
+                    1 + (std::lower_bound(letters.begin(), letters.end(), f.Letters[k]) - letters.begin()));
+        }
         return r;
     }();
     return ranks;
@@ -43,20 +45,12 @@ const std::array<std::uint8_t, 256>& FoldedRanks()
 
 bool ListNameLess(const AnsiString& a, const AnsiString& b)
 {
-    const auto& fold = FoldedCharacters();
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t x = fold[static_cast<unsigned char>(a[i])];
-        const char16_t y = fold[static_cast<unsigned char>(b[i])];
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
+    return FoldedNameLess(a, b);
 }
 
 std::vector<int> ListOrder(const TItemTable& table)
 {
-    // Each entry carries the ranks of its first eight folded characters, which
+    // Each entry carries the ranks of its first eight folded letters, which
     // settle most comparisons without walking the names.
     struct Entry
     {
@@ -71,8 +65,14 @@ std::vector<int> ListOrder(const TItemTable& table)
             continue;
         const AnsiString& name = table[i].Name;
         std::uint64_t prefix = 0;
-        for (std::size_t k = 0; k < 8; ++k)
-            prefix = (prefix << 8) | (k < name.size() ? rank[static_cast<unsigned char>(name[k])] : 0u);
+        int filled = 0;
+        for (std::size_t k = 0; k < name.size() && filled < 8; ++k) {
+            const TByteRanks& r = rank[static_cast<unsigned char>(name[k])];
+            for (std::size_t h = 0; h < r.Count && filled < 8; ++h, ++filled)
+                prefix = (prefix << 8) | r.Ranks[h];
+        }
+        for (; filled < 8; ++filled)
+            prefix <<= 8; // a shorter name sorts first
         shown.push_back({prefix, i});
     }
     std::stable_sort(shown.begin(), shown.end(), [&table](const Entry& a, const Entry& b) {

@@ -5,8 +5,9 @@
 #include <vector>
 
 // The item list's order: the shown records by name, without regard to case
-// (each Windows-1252 byte stands for its character folded to one case);
-// names equal but for case keep their table order.
+// or accents (the fold table of NameFold.h: É with E, ß as ss); names alike
+// but for accents put the plain one first, and names equal but for case keep
+// their table order.
 std::vector<int> ListOrder(const TItemTable& table);
 // Whether name a sorts before name b in that order.
 bool ListNameLess(const AnsiString& a, const AnsiString& b);

@@ -13,6 +13,13 @@ public:
     // A file input/output error: titled with the application's title, the
     // message followed by a period.
     virtual void IoErrorBox(const QString& message) = 0;
+    // The same error about one file: the box names the file on a second line,
+    // under the message; elsewhere the message alone is enough.
+    virtual void FileErrorBox(const QString& message, const QString& fileName)
+    {
+        Q_UNUSED(fileName);
+        IoErrorBox(message);
+    }
     // A notice in a confirmation box: question icon, title "Confirm", one OK button.
     virtual void ConfirmNotice(const QString& text) { ErrorBox(text); }
 };

@@ -26,6 +26,7 @@ TChange::TChange(QWidget* parent)
     ItemKindList = new QListWidget(this);
     ItemKindList->setObjectName(QStringLiteral("ItemKindList"));
     ItemKindList->setGeometry(0, 279 - 244, 429, 244);
+    ItemKindList->setAccessibleName(QStringLiteral("Item kind"));
     ItemKindList->setItemDelegate(new TLineHeightDelegate(15, ItemKindList));
     for (const TKindInfo& kind : Kinds)
         ItemKindList->addItem(QString::fromLatin1(kind.Caption));

@@ -98,6 +98,7 @@ void TItemShow::CreateControls()
     Desc->setObjectName(QStringLiteral("Desc"));
     Desc->setGeometry(5, 112, 315, 231);
     Desc->setReadOnly(true);
+    Desc->setAccessibleName(QStringLiteral("Description"));
     Desc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Desc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Desc->setLineWrapMode(QPlainTextEdit::WidgetWidth);

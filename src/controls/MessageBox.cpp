@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "catalogue/Notify.h"
+#include "files/IoError.h"
 
 #include <QApplication>
 
@@ -13,6 +14,10 @@ class MessageBoxNotifier final : public Notifier
 public:
     void ErrorBox(const QString& text) override { MessageBox::Error(QApplication::activeWindow(), text); }
     void IoErrorBox(const QString& message) override { MessageBox::IoError(QApplication::activeWindow(), message); }
+    void FileErrorBox(const QString& message, const QString& fileName) override
+    {
+        MessageBox::FileError(QApplication::activeWindow(), message, fileName);
+    }
     void ConfirmNotice(const QString& text) override
     {
         MessageBox::Ask(QApplication::activeWindow(), QStringLiteral("Confirm"), text, QMessageBox::Ok,
@@ -70,6 +75,11 @@ bool MessageBox::Confirm(QWidget* parent, const QString& text)
 void MessageBox::IoError(QWidget* parent, const QString& message)
 {
     IoErrorText(parent, message + QLatin1Char('.'));
+}
+
+void MessageBox::FileError(QWidget* parent, const QString& message, const QString& fileName)
+{
+    IoErrorText(parent, FileErrorText(message, fileName));
 }
 
 void MessageBox::IoErrorText(QWidget* parent, const QString& text)

@@ -29,6 +29,8 @@ public:
     static bool Confirm(QWidget* parent, const QString& text);
     // An input/output error: titled with the application's title, the message followed by a period.
     static void IoError(QWidget* parent, const QString& message);
+    // The same about one file: the file's name on a second line, under the message.
+    static void FileError(QWidget* parent, const QString& message, const QString& fileName);
     // The same box with a text of its own (the message, its period and more).
     static void IoErrorText(QWidget* parent, const QString& text);
     // An unhandled error during start-up.

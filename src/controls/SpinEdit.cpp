@@ -1,6 +1,7 @@
 #include "SpinEdit.h"
 
 #include <QLineEdit>
+#include <QPalette>
 
 #include <limits>
 
@@ -10,16 +11,49 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
     lineEdit()->setText(QStringLiteral("0"));
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::ShowNumberState);
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::textChanged);
+}
+
+bool TSpinEdit::IsNumber(const QString& text)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
+    return ok && v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
 std::int32_t TSpinEdit::ParseValue(const QString& text)
 {
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
-    if (!ok || v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        return 0;
-    return static_cast<std::int32_t>(v);
+    return IsNumber(text) ? static_cast<std::int32_t>(text.trimmed().toLongLong(nullptr, 10)) : 0;
+}
+
+QString TSpinEdit::NotANumberHint()
+{
+    return QStringLiteral("This is not a whole number, so the item keeps 0 here. Type a whole number, such as 1500.");
+}
+
+QColor TSpinEdit::ErrorColour()
+{
+    return QColor(0xff, 0xd0, 0xd0);
+}
+
+void TSpinEdit::ShowNumberState()
+{
+    const bool number = IsNumber(lineEdit()->text());
+    if (number == m_holdsNumber)
+        return;
+    m_holdsNumber = number;
+    if (!number)
+        m_ownHint = toolTip();
+    QPalette p = lineEdit()->palette();
+    if (number)
+        p.setBrush(QPalette::Base, palette().brush(QPalette::Base));
+    else
+        p.setColor(QPalette::Base, ErrorColour());
+    lineEdit()->setPalette(p);
+    setToolTip(number ? m_ownHint : NotANumberHint());
+    // A screen reader hears the same as the balloon shows.
+    setAccessibleDescription(number ? QString() : NotANumberHint());
 }
 
 std::int32_t TSpinEdit::value() const

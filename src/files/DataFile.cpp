@@ -251,7 +251,7 @@ QString TableFullMessage(int leftOut)
 bool ReportDataRead(const TDataReadResult& result, const QString& path)
 {
     if (result.Error) {
-        Notify().IoErrorBox(result.Error.Message());
+        Notify().FileErrorBox(result.Error.Message(), path);
         return false;
     }
     if (result.Doubles)
@@ -271,7 +271,7 @@ bool ReadDataFile()
 bool WriteDataFile()
 {
     if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
-        Notify().IoErrorBox(error.Message());
+        Notify().FileErrorBox(error.Message(), CurrentFileName);
         return false;
     }
     return true;

@@ -12,9 +12,9 @@ QString ProposeDataFileName(const QString& currentFileName)
     return result.left(255);
 }
 
-QString SaveErrorText(const TIoError& error, const QString& folder, bool folderReadOnly)
+QString SaveErrorText(const TIoError& error, const QString& fileName, const QString& folder, bool folderReadOnly)
 {
-    QString text = error.Message() + QLatin1Char('.');
+    QString text = FileErrorText(error.Message(), fileName);
     // An installed program lives in a folder its users cannot write to: say
     // so, and where to go instead, rather than only "access denied".
     if (error.Code == 5 && folderReadOnly)

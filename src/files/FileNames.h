@@ -9,6 +9,7 @@
 // Only the file name counts: a dot in a directory name is not an extension.
 QString ProposeDataFileName(const QString& currentFileName);
 
-// The text of the box that reports a failed save: the error's message and its
-// period, and for a folder the user may not write in, where to save instead.
-QString SaveErrorText(const TIoError& error, const QString& folder, bool folderReadOnly);
+// The text of the box that reports a failed save of `fileName`: the error's
+// message and its period, the file on the next line, and for a folder the user
+// may not write in, where to save instead.
+QString SaveErrorText(const TIoError& error, const QString& fileName, const QString& folder, bool folderReadOnly);

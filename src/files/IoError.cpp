@@ -29,6 +29,14 @@ QString TIoError::Message() const
     }
 }
 
+QString FileErrorText(const QString& message, const QString& fileName)
+{
+    QString text = message + QLatin1Char('.');
+    if (!fileName.isEmpty())
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath());
+    return text;
+}
+
 TIoError TIoError::FromErrno(int err, const QString& path)
 {
     switch (err) {

@@ -23,3 +23,7 @@ struct TIoError
     static TIoError NotRegularFile() { return {NotRegularFileCode}; }
     static TIoError TooLarge() { return {TooLargeCode}; }
 };
+
+// The text of the box that reports an input/output error about a file: the
+// message and its period, then the file's full name on a line of its own.
+QString FileErrorText(const QString& message, const QString& fileName);

@@ -5,6 +5,7 @@
 #include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "files/DataFile.h"
+#include "files/LastFile.h"
 #include "files/TextFile.h"
 #include "controls/Balloon.h"
 #include "Pictures.h"
@@ -47,6 +48,7 @@ TLoad::TLoad(QWidget* parent)
     FileName->setObjectName(QStringLiteral("FileName"));
     FileName->setGeometry(4, 24, 309, 27);
     FileName->setFont(TimesFont(16, false));
+    FileName->setAccessibleName(QStringLiteral("File Name"));
     FileName->installEventFilter(this);
 
     BitBtn1 = Button(this, QStringLiteral("BitBtn1"), QStringLiteral("Browse"), QRect(316, 22, 95, 33));
@@ -154,7 +156,7 @@ void TLoad::OpenChosenFile()
         TItemTable fresh;
         const TTextReadResult result = ReadTextFileInto(CurrentFileName, fresh);
         if (result.Error) {
-            MessageBox::IoError(this, result.Error.Message());
+            MessageBox::FileError(this, result.Error.Message(), CurrentFileName);
             return;
         }
         if (fresh.IsEmpty()) {
@@ -166,7 +168,14 @@ void TLoad::OpenChosenFile()
         Items.Swap(fresh);
     }
     SetTableChanged(false);
+    RememberLastFile(CurrentFileName);
+    m_openedFile = true;
     accept();
+}
+
+int TLoad::FileTypeFor(const QString& fileName)
+{
+    return fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? 1 : 0;
 }
 
 void TLoad::OKEnter()

@@ -31,6 +31,11 @@ public:
 
     int FileTypeIndex() const;
     void SetFileTypeIndex(int index);
+    // The file type a name is read as: 1 (text import) for a name ending in
+    // .txt, whatever its case, else 0 (data file).
+    static int FileTypeFor(const QString& fileName);
+    // Whether the dialog closed on a file it opened (not on New).
+    bool OpenedFile() const { return m_openedFile; }
     // The directory the Browse dialog opens in.
     QString InitialDir;
 
@@ -47,4 +52,5 @@ protected:
 
 private:
     QButtonGroup* m_types;
+    bool m_openedFile = false;
 };

@@ -71,6 +71,7 @@ TFAbout::TFAbout(QWidget* parent)
     ReadmeText->setObjectName(QStringLiteral("ReadmeText"));
     ReadmeText->setGeometry(4, 8, 623, 261);
     ReadmeText->setReadOnly(true);
+    ReadmeText->setAccessibleName(QStringLiteral("Readme"));
     // Read-only, but still scrolled and selected from the keyboard.
     ReadmeText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     ReadmeText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -88,6 +89,7 @@ TFAbout::TFAbout(QWidget* parent)
     Group1->setGeometry(2, 4, 627, 301);
     Group1->setAutoFillBackground(true); // covers the memo while shown
     Group1->setFocusPolicy(Qt::TabFocus);
+    Group1->setAccessibleName(QStringLiteral("About Hoardex"));
 
     Label1 = AboutLabel(Group1, QStringLiteral("Thank you for using ") + ProgramCaption() + QLatin1Char('!'), 8, 18,
                         TimesFont(19, true, true), Red);

@@ -115,6 +115,7 @@ TForm2::TForm2(QWidget* parent, ListedLines listedLines)
     ExtraLines = new TLinesSpinEdit(this);
     ExtraLines->setObjectName(QStringLiteral("ExtraLines"));
     ExtraLines->setGeometry(336, 63, 55, 26);
+    ExtraLines->setAccessibleName(QStringLiteral("Lines Between Items"));
     ExtraLines->setRange(MinExtraLines, MaxExtraLines);
     ExtraLines->setValue(DefaultExtraLines);
 
@@ -122,6 +123,7 @@ TForm2::TForm2(QWidget* parent, ListedLines listedLines)
     ItemIndex = new QLineEdit(this);
     ItemIndex->setObjectName(QStringLiteral("ItemIndex"));
     ItemIndex->setGeometry(78, 98, 227, 22);
+    ItemIndex->setAccessibleName(QStringLiteral("File Name"));
     ItemIndex->setFont(TimesFont(13, true));
     SetTextColour(ItemIndex, Qt::black);
     // File names keep the case they are typed in: the file system tells
@@ -308,7 +310,7 @@ void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget
     if (!error)
         error = closed;
     if (error)
-        MessageBox::IoError(owner, error.Message());
+        MessageBox::FileError(owner, error.Message(), ItemIndex->text());
 }
 
 void TForm2::BitBtn1Click()

@@ -78,6 +78,7 @@ THoardDialog::THoardDialog(QWidget* parent)
 
     PickList = new QTreeWidget(this);
     PickList->setObjectName(QStringLiteral("PickList"));
+    PickList->setAccessibleName(QStringLiteral("Picked items"));
     PickList->setColumnCount(2);
     PickList->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("GP")});
     PickList->setRootIsDecorated(false);

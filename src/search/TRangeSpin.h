@@ -2,9 +2,11 @@
 
 #include <QSpinBox>
 
-// A bound of the range dialog: whole numbers from 0 to 100000000, changed
-// only in steps of 500, by its arrows or the Up and Down keys. Nothing can be
-// typed into it; a step past either end stops at that end.
+// A bound of the range dialog: whole numbers from 0 to 100000000. Its arrows
+// and the Up and Down keys step by 500, Page Up and Page Down by ten steps; a
+// step past either end stops at that end. A number typed into it, any value
+// in the range, counts when Enter is pressed or the box is left, so that the
+// other bound is not pulled along by each digit on the way.
 class TRangeSpin : public QSpinBox
 {
     Q_OBJECT
@@ -16,6 +18,5 @@ public:
     explicit TRangeSpin(QWidget* parent = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 };

@@ -77,6 +77,9 @@ TSearchWhat::TSearchWhat(QWidget* parent)
     SearchString->setCompleter(nullptr);
     SearchString->lineEdit()->setMaxLength(static_cast<int>(MaxSearchTextLen));
     SearchString->setToolTip(Hint);
+    // A screen reader names the box, and the text field inside it, by the label above.
+    SearchString->setAccessibleName(QStringLiteral("String to Search for"));
+    SearchString->lineEdit()->setAccessibleName(QStringLiteral("String to Search for"));
 
     setTabOrder(Cancel, OK);
     setTabOrder(OK, SearchString);

@@ -26,6 +26,7 @@ TXGF::TXGF(QWidget* parent)
     MINVAL = new TRangeSpin(this);
     MINVAL->setObjectName(QStringLiteral("MINVAL"));
     MINVAL->setGeometry(74, 8, 121, 24);
+    MINVAL->setAccessibleName(QStringLiteral("Minimum"));
 
     LMax = new QLabel(QStringLiteral("Maximum:"), this);
     LMax->setObjectName(QStringLiteral("LMax"));
@@ -33,6 +34,7 @@ TXGF::TXGF(QWidget* parent)
     MaxVal = new TRangeSpin(this);
     MaxVal->setObjectName(QStringLiteral("MaxVal"));
     MaxVal->setGeometry(296, 8, 121, 24);
+    MaxVal->setAccessibleName(QStringLiteral("Maximum"));
 
     BitBtn1 = new QPushButton(StandardPicture(style(), QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

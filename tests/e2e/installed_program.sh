@@ -29,6 +29,56 @@ prefix=$scratch/root/usr
 [ -f "$prefix/share/icons/hicolor/256x256/apps/hoardex.png" ] || fail "the package has no application icon"
 installed=$prefix/lib/hoardex
 
+# The package's desktop metadata, manual pages, completion and lintian's verdict.
+metainfo=$prefix/share/metainfo/org.example.hoardex.metainfo.xml
+[ -f "$metainfo" ] || fail "the package has no AppStream metainfo file"
+appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/appstream.log" 2>&1 \
+    || { cat "$scratch/appstream.log" >&2; fail "appstreamcli does not accept the metainfo file"; }
+grep -q '^Exec=hoardex %f$' "$prefix/share/applications/hoardex.desktop" \
+    || fail "the desktop entry does not pass the file to the program"
+for page in hoardex hoardex-tool; do
+    man_file=$prefix/share/man/man1/$page.1.gz
+    [ -f "$man_file" ] || fail "the package has no manual page $page(1)"
+    LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$man_file" >"$scratch/man.txt" 2>"$scratch/man.err" \
+        || fail "man cannot show $page(1)"
+    [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err" >&2; fail "man warns about $page(1)"; }
+    grep -q "^NAME" "$scratch/man.txt" || fail "$page(1) has no NAME section"
+done
+completion=$prefix/share/bash-completion/completions/hoardex-tool
+[ -f "$completion" ] || fail "the package has no bash completion for hoardex-tool"
+# Every command of the tool's usage text is offered, and each command's options.
+tool_usage=$("$prefix/bin/hoardex-tool" 2>&1 || true)  # no command: the usage, exit status 2
+usage_commands=$(echo "$tool_usage" | awk '{ for (i = 1; i < NF; i++) if ($i == "hoardex-tool") print $(i + 1) }' | sort -u)
+complete_words() {
+    bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"; shift
+        COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+        _hoardex_tool; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@" | sort -u
+}
+[ -n "$usage_commands" ] || fail "hoardex-tool printed no usage"
+[ "$(complete_words hoardex-tool "")" = "$usage_commands" ] \
+    || fail "the completion offers '$(complete_words hoardex-tool "" | tr '\n' ' ')', the tool has '$(echo $usage_commands)'"
+for command in $usage_commands; do
+    [[ $command == -* ]] && continue # an option of the tool itself (--help), not a command
+    usage_options=$(echo "$tool_usage" | grep -E "hoardex-tool $command( |\$)" | grep -oE -- '--[a-z]+' | sort -u)
+    [ "$(complete_words hoardex-tool "$command" --)" = "$usage_options" ] \
+        || fail "the completion offers '$(complete_words hoardex-tool "$command" -- | tr '\n' ' ')' after $command, the tool has '$(echo $usage_options)'"
+done
+lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1 \
+    || { cat "$scratch/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
+
+# The command line needs no display for --help and --version; an unknown option is named.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/hoardex" --version) \
+    || fail "hoardex --version failed"
+[ "$version" = "Hoardex 1.10" ] || fail "hoardex --version printed '$version'"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/hoardex" --help >"$scratch/help.txt" \
+    || fail "hoardex --help failed"
+grep -q -- '--version' "$scratch/help.txt" && grep -q '^Usage: hoardex' "$scratch/help.txt" \
+    || fail "hoardex --help does not show the options"
+code=0
+env -u DISPLAY "$prefix/bin/hoardex" --no-such-option >/dev/null 2>"$scratch/option.err" || code=$?
+[ "$code" = 2 ] || fail "an unknown option ended with exit code $code, not 2"
+grep -q "no-such-option" "$scratch/option.err" || fail "the message does not name the unknown option"
+
 # Run as a user who may not write in the install folder: "nobody" when we are
 # root, else ourselves with the folder made read-only.
 outdir=$scratch/home
@@ -36,10 +86,10 @@ mkdir -p "$outdir"
 if [ "$(id -u)" = 0 ]; then
     chown 65534:65534 "$outdir"
     chmod 700 "$outdir"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$outdir")
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$outdir" XDG_CONFIG_HOME="$outdir/.config")
 else
     chmod a-w "$installed"
-    as_user=(env HOME="$outdir")
+    as_user=(env HOME="$outdir" XDG_CONFIG_HOME="$outdir/.config")
 fi
 
 # An X server of our own that any local user may use.
@@ -120,4 +170,21 @@ kill -0 "$pid" 2>/dev/null && fail "the program did not end"
 wait "$pid" && code=0 || code=$?
 pid=
 [ "$code" = 0 ] || fail "the program ended with exit code $code"
-echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere; the tool refused a read-only file and saved in place in a locked folder"
+
+# A file given on the command line opens straight into the main window, named in its caption.
+"${as_user[@]}" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$outdir" "$prefix/bin/hoardex" "$outdir/my-items.dat" &
+pid=$!
+main=$(wait_window_size "$caption" 631x439) || fail "the file given on the command line did not open in the main window"
+[ "$(xdotool getwindowname "$main")" = "my-items.dat - $caption" ] \
+    || fail "the main window's caption is '$(xdotool getwindowname "$main")'"
+{ xdotool search --onlyvisible --name "^${caption}\$" || true; } | while read -r id; do
+    [ "$(window_size "$id")" != 414x140 ] || fail "the load dialog came although the file could be read"
+done
+focus_window "$main"
+click_at "$main" 616 14
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program opened with a file did not end"
+wait "$pid" && code=0 || code=$?
+pid=
+[ "$code" = 0 ] || fail "the program opened with a file ended with exit code $code"
+echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere, opened a file from its command line; the tool refused a read-only file and saved in place in a locked folder"

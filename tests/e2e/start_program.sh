@@ -37,7 +37,8 @@ proposed=$(copy_focused_text)
 xdotool key Return
 
 main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-xdotool search --onlyvisible --name "^${caption}\$" | while read -r id; do
+# The load dialog is the one window named exactly so (the main window puts its file first).
+{ xdotool search --onlyvisible --name "^${caption}\$" || true; } | while read -r id; do
     [ "$(window_size "$id")" != 414x140 ] || fail "the load dialog is still open"
 done
 focus_window "$main"

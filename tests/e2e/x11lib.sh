@@ -21,11 +21,12 @@ window_size() {
     xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'
 }
 
-# wait_window_size NAME SIZE [SECONDS]: the id of a visible window named NAME of that size.
+# wait_window_size NAME SIZE [SECONDS]: the id of a visible window of that size named
+# NAME, or whose name ends in " - NAME" (the main window puts its file first).
 wait_window_size() {
     local name=$1 size=$2 secs=${3:-30} id
     for _ in $(seq $((secs * 10))); do
-        for id in $(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null); do
+        for id in $(xdotool search --onlyvisible --name "(^| - )${name}\$" 2>/dev/null); do
             if [ "$(window_size "$id")" = "$size" ]; then
                 echo "$id"
                 return 0

@@ -24,9 +24,11 @@ public:
     {
         return Icon().pixmap(size, mode, state);
     }
+    // QIcon hands over the size in device pixels; the inner icon wants it in the
+    // window's units, or it would scale twice and pick a picture too large.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        return Icon().pixmap(size, scale, mode, state);
+        return Icon().pixmap(size / scale, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {

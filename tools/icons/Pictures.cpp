@@ -20,7 +20,8 @@ QIcon ButtonPicture(const char* name)
     // The pictures are decoded when the icon is first drawn.
     return LazyIcon([stem] {
         QIcon icon;
-        for (const QString& size : {QStringLiteral("-20.png"), QStringLiteral("-40.png")}) {
+        for (const QString& size : {QStringLiteral("-20.png"), QStringLiteral("-32.png"), QStringLiteral("-40.png"),
+                                    QStringLiteral("-64.png")}) {
             if (QFile::exists(stem + size))
                 icon.addFile(stem + size);
         }

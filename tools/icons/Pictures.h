@@ -8,6 +8,6 @@
 void InitButtonPictures();
 
 // The picture of a button or decoration by name ("search-name", "exit", "xp"...),
-// at 20 and 40 pixels for normal and high-density screens. Unknown names give a
-// null icon.
+// drawn at 20 and 32 pixels for normal screens and at 40 and 64 for screens of
+// twice the density. Unknown names give a null icon.
 QIcon ButtonPicture(const char* name);

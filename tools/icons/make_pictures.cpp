@@ -4,8 +4,13 @@
 //   hoardex_make_pictures ICONS_JSON [--colour C] [--ico FILE ICON] [--png STEM ICON] [--app STEM ICON]...
 //
 // --colour  colour of the pictures that follow (any name QColor knows; "#4a2a12" at first)
-// --ico     FILE: a .ico with 16, 32 and 48 px images
-// --png     STEM-20.png and STEM-40.png
+// --ico     FILE: a .ico with 16, 32, 48 and 64 px images
+// --png     STEM-20.png, STEM-32.png, STEM-40.png and STEM-64.png
+//
+// Every picture is drawn at each size it is shown at, once for normal screens
+// and once at twice the pixels for high-density ones (32 and 64 px for the kind
+// icons; 20 and 40 px for the buttons, 32 and 64 px for the XP and GP pictures),
+// so that no screen shows a small picture scaled up.
 // --app     STEM.png at 256 px and STEM.svg, the picture as a whole SVG document
 //
 // The set's pictures are SVG bodies in one JSON file, drawn in "currentColor"
@@ -195,15 +200,18 @@ bool WritePng(const QString& path, const QImage& image)
 bool MakeIco(const QByteArray& svg, const QString& path)
 {
     QList<QImage> images;
-    for (const int size : {16, 32, 48})
+    for (const int size : {16, 32, 48, 64})
         images.append(Render(svg, size));
     return WriteFile(path, IcoFile(images));
 }
 
 bool MakePngs(const QByteArray& svg, const QString& stem)
 {
-    return WritePng(stem + QStringLiteral("-20.png"), Render(svg, 20))
-        && WritePng(stem + QStringLiteral("-40.png"), Render(svg, 40));
+    for (const int size : {20, 32, 40, 64}) {
+        if (!WritePng(stem + QStringLiteral("-%1.png").arg(size), Render(svg, size)))
+            return false;
+    }
+    return true;
 }
 
 bool MakeAppIcon(const QByteArray& svg, const QString& stem)
