@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -180,6 +181,8 @@ private slots:
     void stepProgress();
     void statusBar();
     void shortWorkDrawsNothingMeanwhile();
+    void refillDrawsOnlyWhatChanged();
+    void textSetLetterByLetter();
     void longWorkShowsGaugeAndStatus();
     void memoDisplayLines_data();
     void memoDisplayLines();
@@ -1228,6 +1231,24 @@ public:
     }
     int count = 0;
 };
+
+// Collects the parts of a widget that its paint events draw.
+class TPaintRegion final : public QObject
+{
+public:
+    explicit TPaintRegion(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            drawn += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion drawn;
+};
 } // namespace
 
 void TestMainWindow::shortWorkDrawsNothingMeanwhile()
@@ -1252,6 +1273,35 @@ void TestMainWindow::shortWorkDrawsNothingMeanwhile()
     QCOMPARE(gauge.count, 0);
     IList->ResetStatus();
     QVERIFY(IList->Prog->isHidden());
+}
+
+void TestMainWindow::refillDrawsOnlyWhatChanged()
+{
+    // A refill draws the list's lines and the memo's text anew; the frames
+    // around them, which did not change, are left as they were.
+    ShowTable(Numbered(300));
+    QTest::qWait(50); // the first show drawn and settled
+    const TPaintRegion list(IList->ItemList);
+    const TPaintRegion memo(IList->Desc);
+    const TPaintCount lines(IList->ItemList->viewport());
+    IList->RefreshItemList(0);
+    QTRY_VERIFY(lines.count > 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!list.drawn.contains(QPoint(0, 0)));
+    QVERIFY(!memo.drawn.contains(QPoint(0, 0)));
+    QCOMPARE(IList->ItemList->count(), 300);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Item 000"));
+}
+
+void TestMainWindow::textSetLetterByLetter()
+{
+    // Every text of the window is laid out without kerning or a font's
+    // shaping rules, as the classic window drew it.
+    for (QWidget* w : std::initializer_list<QWidget*>{IList->ItemList, IList->Desc, IList->IName, IList->Page,
+                                                       IList->Quick, IList->Status}) {
+        QVERIFY2(!w->font().kerning(), qPrintable(w->objectName()));
+        QVERIFY2(w->font().styleStrategy() & QFont::PreferNoShaping, qPrintable(w->objectName()));
+    }
 }
 
 void TestMainWindow::longWorkShowsGaugeAndStatus()

@@ -35,11 +35,12 @@ void TIList::FillItemList()
         lines.push_back(AnsiToUnicode(Items[index].Name));
 
     m_quickKeys.clear();
+    // Nothing is drawn before the event loop runs again, so the list is
+    // filled as it is: switching its updates off and on would make it draw
+    // its frame and scroll bar anew as well.
     m_filling = true;
-    ItemList->setUpdatesEnabled(false);
     ItemList->clear();
     ItemList->addItems(lines);
-    ItemList->setUpdatesEnabled(true);
     m_filling = false;
     Current->setText(QString::number(ItemList->count()));
     Total->setText(QString::number(ItemCount()));
@@ -90,15 +91,12 @@ void TIList::ShowItem(int index)
     QStringList lines;
     for (const AnsiString& line : UnpackDescription(r))
         lines.push_back(AnsiToUnicode(line));
-    // The memo is not repainted while it is filled. (Hiding it would move the
-    // keyboard focus away from it.)
     // The document takes the text itself, which costs half of what the
     // memo's own setPlainText does; the caret then goes back to the start.
-    Desc->setUpdatesEnabled(false);
+    // (The memo is drawn with the next paint, once, as the rest is.)
     Desc->document()->setPlainText(lines.join(QLatin1Char('\n')));
     Desc->moveCursor(QTextCursor::Start);
     Desc->document()->setModified(false);
-    Desc->setUpdatesEnabled(true);
 
     if (IsValidKind(r.Kind))
         ItemIcon->setPixmap(KindIcons[r.Kind].pixmap(32, 32));
