@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QString>
 
@@ -74,8 +75,13 @@ private:
         if (!m_decoded[pick]) {
             m_decoded[pick] = true;
             // A size without a file of its own is drawn from the smallest.
+            // Read as the PNG it is, so that no image format plugin is looked
+            // for, loaded and asked about the file.
             const QString file = File(PictureSides[pick]);
-            m_icon.addFile(QFile::exists(file) ? file : File(PictureSides[0]));
+            QImageReader reader(QFile::exists(file) ? file : File(PictureSides[0]), "png");
+            reader.setAutoDetectImageFormat(false);
+            if (const QImage image = reader.read(); !image.isNull())
+                m_icon.addPixmap(QPixmap::fromImage(image));
         }
         return m_icon;
     }
