@@ -344,7 +344,11 @@ void TIList::CreateControls()
     Mult->setText(QStringLiteral("+"));
     QFont plus = TimesFont(20, true);
     Mult->setFont(plus);
-    Mult->setStyleSheet(QStringLiteral("QToolButton { color: red; }"));
+    // Coloured through the palette: a style sheet would put the window's
+    // drawing through the style sheet machinery, which costs the start-up.
+    QPalette red = Mult->palette();
+    red.setColor(QPalette::ButtonText, Qt::red);
+    Mult->setPalette(red);
     // Reached with Tab and switched with Space; a click leaves the focus where it is.
     Mult->setFocusPolicy(Qt::TabFocus);
     Mult->setAccessibleName(QStringLiteral("Add opened files to the list"));
@@ -357,7 +361,9 @@ void TIList::CreateControls()
     Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Status->setFont(TimesFont(13, true));
-    Status->setStyleSheet(QStringLiteral("QLabel { color: blue; }"));
+    QPalette blue = Status->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Status->setPalette(blue);
 
     ProgPanel = LoweredPanel(StatusPanel, QStringLiteral("ProgPanel"));
     Prog = new QProgressBar(ProgPanel);

@@ -210,12 +210,13 @@ TRecoveryCopy::TRecoveryCopy(QString folder)
                  .arg(::getpid())
                  .arg(QDateTime::currentMSecsSinceEpoch())
                  .arg(CopySuffix))
-    , m_thread([this] { Run(); })
 {
 }
 
 TRecoveryCopy::~TRecoveryCopy()
 {
+    if (!m_thread.joinable())
+        return; // nothing was ever written
     {
         std::lock_guard guard(m_mutex);
         m_stop = true;
@@ -261,6 +262,10 @@ void TRecoveryCopy::Write(TItemTable snapshot, TRecoveryInfo info)
         replaced = std::exchange(m_pending, TPending {std::move(snapshot), std::move(info)});
         written = std::exchange(m_written, std::nullopt);
     }
+    // The writing thread starts with the first copy: a list that never holds
+    // unsaved changes never needs it.
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Run(); });
     m_changed.notify_all();
 }
 

@@ -97,7 +97,8 @@ std::vector<TOrphanCopy> ClaimOrphanCopies(const QString& folder = RecoveryFolde
 TItemTable SnapshotOf(const TItemTable& table);
 
 // This program's own recovery copy. Its bytes are made and written on a
-// thread of their own, so that a full list's write never holds up the window:
+// thread of their own, started with the first write, so that a full list's
+// write never holds up the window:
 // a write asked for while one is running replaces any waiting one, and only
 // the newest is written.
 class TRecoveryCopy
@@ -111,7 +112,8 @@ public:
     QString Path() const { return m_path; }
     // Carries on with a copy restored at start-up: it is this program's now.
     void Adopt(TOrphanCopy& orphan);
-    // Queues a snapshot of the list for writing.
+    // Queues a snapshot of the list for writing. Called from one thread only
+    // (the window's), which also starts the writing thread.
     void Write(TItemTable snapshot, TRecoveryInfo info);
     // Waits until every queued write has happened; the last one's error.
     TIoError Wait();
