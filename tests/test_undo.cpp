@@ -12,6 +12,7 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/ListHistory.h"
+#include "catalogue/ListOrder.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/TChange.h"
 #include "catalogue/ValueOrder.h"
@@ -25,6 +26,7 @@
 #include "files/TLoad.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -136,6 +138,8 @@ private slots:
     void undoRedo_data();
     void undoRedo();
     void undoInAValueOrder();
+    void undoUnderAFilter_data();
+    void undoUnderAFilter();
     void typingUndoneInItsBoxFirst();
     void manySteps();
     void undoToTheSavedList();
@@ -331,6 +335,80 @@ void TestUndo::undoInAValueOrder()
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Basalt"));
     QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
+}
+
+// Show Only one kind, as a user chooses it.
+void ShowOnlyKind(int kind)
+{
+    IList->ShowOnly->setCurrentIndex(kind);
+    emit IList->ShowOnly->activated(kind);
+}
+
+void TestUndo::undoUnderAFilter_data()
+{
+    QTest::addColumn<TUiChange>("change"); // ends with the list filtered
+    QTest::addColumn<bool>("redo"); // undo, then redo
+    QTest::addColumn<QString>("selected"); // the line selected and shown; empty for none
+    QTest::addColumn<QStringList>("lines");
+
+    // Kinds: Coral 15, Amber 13, Basalt 11 (see MakeItem).
+    QTest::newRow("an edit, hidden since") << TUiChange([](const QString&) {
+        ClickLine(0);
+        Rename(QStringLiteral("Agate"));
+        ShowOnlyKind(15);
+        QCOMPARE(ListLines(), QStringList {QStringLiteral("Coral")});
+    }) << false << QStringLiteral("Amber") << QStringList {QStringLiteral("Amber"), QStringLiteral("Coral")};
+    QTest::newRow("an add, its neighbour hidden") << TUiChange([](const QString&) {
+        ShowOnlyKind(15);
+        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+        QCOMPARE(ItemCount(), 4);
+    }) << false << QStringLiteral("Coral") << QStringList {QStringLiteral("Coral")};
+    QTest::newRow("a delete redone, its neighbour hidden") << TUiChange([](const QString&) {
+        ShowOnlyKind(15);
+        ClickLine(0);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+        QCOMPARE(ItemCount(), 2);
+    }) << true << QString() << QStringList {};
+}
+
+// Undo and redo while a filter hides some records: the record concerned is
+// listed and selected, or else the first listed line; the editor never
+// shows a record that no line stands for.
+void TestUndo::undoUnderAFilter()
+{
+    QFETCH(TUiChange, change);
+    QFETCH(bool, redo);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, lines);
+
+    ShowTable({QStringLiteral("Coral"), QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    change(m_work->path());
+    IList->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    Undo();
+    if (redo)
+        PressInList(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(ListLines(), lines);
+    QCOMPARE(IList->Current->text(), QString::number(lines.size()));
+    QCOMPARE(IList->Total->text(), QString::number(ItemCount()));
+    if (selected.isEmpty()) {
+        QCOMPARE(IList->ItemList->currentItem(), nullptr);
+        QVERIFY(!IList->InfoPanel->isEnabled());
+        return;
+    }
+    QVERIFY(IList->ItemList->currentItem());
+    QCOMPARE(IList->ItemList->currentItem()->text(), selected);
+    QCOMPARE(IList->IName->text(), selected);
+    // What is typed now goes to that line's record, and no other line changes.
+    IList->IName->setFocus();
+    IList->IName->end(false);
+    QTest::keyClicks(IList->IName, QStringLiteral("!"));
+    QStringList typed = lines;
+    typed[typed.indexOf(selected)] += u'!';
+    QCOMPARE(ListLines(), typed);
+    QVERIFY(FindItemByName(Items, UnicodeToAnsi(selected + u'!')) >= 0);
+    QCOMPARE(FindItemByName(Items, UnicodeToAnsi(selected)), -1);
 }
 
 void TestUndo::typingUndoneInItsBoxFirst()

@@ -5,8 +5,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/ListHistory.h"
-#include "catalogue/ListOrder.h"
-#include "catalogue/ValueOrder.h"
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
@@ -19,7 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -110,29 +108,18 @@ void TIList::ShowChange(const TListChange& change)
         CurrentFileName = ProgramHistory().File().Name;
         SetListFile(CurrentFileName);
     }
-    FillItemList();
     const int index = change.Index;
     if (index < 0 || index >= ItemCount()) {
         RefreshItemList(0);
         return;
     }
-    // The record's line, when it is listed; a record a filter hides is
-    // still shown in the editor.
-    std::vector<int> order = ListOrder(Items);
-    SortByValue(order, Items, m_sortKey); // the lines' order, as FillItemList makes it
-    const auto at = std::find(order.begin(), order.end(), index);
-    m_filling = true;
-    if (at != order.end()) {
-        SelectedLine = static_cast<int>(at - order.begin());
-        ItemList->setCurrentRow(SelectedLine);
-        ItemList->scrollToItem(ItemList->item(SelectedLine));
-    } else {
-        ItemList->setCurrentRow(-1);
-    }
-    m_filling = false;
-    CurrentItem = index;
-    ShowItem(index);
-    ResetStatus();
+    // An edit undone or redone is seen: its record is listed again should a
+    // search or filter have hidden it since. A record chosen only as the
+    // neighbour of one taken away stays hidden, and the first listed line is
+    // shown instead: the editor never shows a record that no line stands for.
+    if (!change.WholeList)
+        Items[index].Shown = true;
+    RefreshKeepingItem(index);
 }
 
 void TIList::ListChanged()
