@@ -155,6 +155,8 @@ private slots:
     void fileHeldElsewhere();
 
     void recoveryCopyFollowsChanges();
+    void recoveryCopyHoldsWhatIsBeingTyped_data();
+    void recoveryCopyHoldsWhatIsBeingTyped();
     void restoreAtStart_data();
     void restoreAtStart();
     void twoCopiesOneAfterTheOther();
@@ -724,6 +726,70 @@ void TestUndo::recoveryCopyFollowsChanges()
     });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!QFile::exists(copy));
+}
+
+void TestUndo::recoveryCopyHoldsWhatIsBeingTyped_data()
+{
+    QTest::addColumn<QString>("box"); // the editor box typed into
+    QTest::addColumn<QString>("name"); // the record in the copy
+    QTest::addColumn<int>("xp");
+    QTest::addColumn<int>("gp");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("desc");
+
+    // Amber as ShowTable makes it: XP 100, GP 300, "p. 100", "About Amber.".
+    QTest::newRow("name") << QStringLiteral("IName") << QStringLiteral("Amber typed") << 100 << 300
+                          << QStringLiteral("p. 100") << QStringLiteral("About Amber.");
+    QTest::newRow("XP") << QStringLiteral("XP") << QStringLiteral("Amber") << 100123 << 300 << QStringLiteral("p. 100")
+                        << QStringLiteral("About Amber.");
+    QTest::newRow("GP") << QStringLiteral("GP") << QStringLiteral("Amber") << 100 << 300123 << QStringLiteral("p. 100")
+                        << QStringLiteral("About Amber.");
+    QTest::newRow("source") << QStringLiteral("Page") << QStringLiteral("Amber") << 100 << 300
+                            << QStringLiteral("p. 100 typed") << QStringLiteral("About Amber.");
+    QTest::newRow("description") << QStringLiteral("Desc") << QStringLiteral("Amber") << 100 << 300
+                                 << QStringLiteral("p. 100") << QStringLiteral("About Amber. typed");
+}
+
+// Whatever box of the editor is being typed into, the recovery copy follows
+// without the editor being left: the program may die before it is.
+void TestUndo::recoveryCopyHoldsWhatIsBeingTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    QFETCH(int, xp);
+    QFETCH(int, gp);
+    QFETCH(QString, source);
+    QFETCH(QString, desc);
+
+    IList->Recovery().SetDelay(30);
+    ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    CurrentFileName = Work("typed.dat");
+    QCOMPARE(IList->IName->text(), QStringLiteral("Amber"));
+    const QString copy = IList->Recovery().Copy().Path();
+    QWidget* typed = IList->findChild<QWidget*>(box);
+    QVERIFY(typed);
+    typed->setFocus();
+    QVERIFY(typed->hasFocus());
+    if (box == QStringLiteral("Desc"))
+        IList->Desc->moveCursor(QTextCursor::End);
+    else if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        line->end(false);
+    QTest::keyClicks(QApplication::focusWidget(),
+                     box == QStringLiteral("XP") || box == QStringLiteral("GP") ? QStringLiteral("123")
+                                                                                : QStringLiteral(" typed"));
+    QVERIFY(typed->hasFocus()); // the editor was never left
+
+    QTRY_VERIFY(QFile::exists(copy));
+    QVERIFY(!IList->Recovery().Flush());
+    TItemTable read;
+    QVERIFY(ReadRecoveryCopy(copy, read).Ok());
+    QCOMPARE(read.Count(), 2);
+    const TItemRec& r = read[0];
+    QCOMPARE(AnsiToUnicode(r.Name), name);
+    QCOMPARE(r.XPValue, xp);
+    QCOMPARE(r.GPValue, gp);
+    QCOMPARE(AnsiToUnicode(r.Source), source);
+    QCOMPARE(UnpackDescription(r), (std::vector<AnsiString> {UnicodeToAnsi(desc)}));
 }
 
 void TestUndo::restoreAtStart_data()

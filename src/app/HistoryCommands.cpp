@@ -140,9 +140,12 @@ void TIList::ListChanged()
 TItemTable TIList::RecoverySnapshot() const
 {
     TItemTable copy = SnapshotOf(Items);
-    // The description being typed joins its record only when the editor is
-    // left; the copy takes it as it stands.
-    if (EditorReady && CurrentItem >= 0 && CurrentItem < copy.Count() && Desc->document()->isModified()) {
+    if (!EditorReady || CurrentItem < 0 || CurrentItem >= copy.Count())
+        return copy;
+    // The source and the description being typed join their record only
+    // when the editor is left; the copy takes them as they stand.
+    copy[CurrentItem].SetSource(UnicodeToAnsi(Page->text()));
+    if (Desc->document()->isModified()) {
         std::vector<AnsiString> lines;
         for (const QString& line : MemoDisplayLines())
             lines.push_back(UnicodeToAnsi(line));

@@ -429,6 +429,12 @@ void TIList::CreateControls()
         if (EditorReady && m_recovery)
             m_recovery->Touch();
     });
+    // The source is taken into its record only when the editor is left; the
+    // recovery copy takes it as it is typed.
+    connect(Page, &QLineEdit::textChanged, this, [this] {
+        if (EditorReady && m_recovery)
+            m_recovery->Touch();
+    });
     connect(AddItem, &QPushButton::clicked, this, &TIList::AddItemClick);
     connect(DeleteItem, &QPushButton::clicked, this, &TIList::DeleteItemClick);
     connect(LoadDataIcon, &QPushButton::clicked, this, &TIList::LoadDataIconClick);
