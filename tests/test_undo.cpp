@@ -264,6 +264,25 @@ void TestUndo::undoRedo_data()
         QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     }) << QStringLiteral("Coral") << QStringLiteral("Ring of Warmth")
                                   << true;
+    // Spreadsheet and script files open through the same steps.
+    QTest::newRow("merging CSV load") << TUiChange([](const QString& dir) {
+        const QString path = dir + QStringLiteral("/more.csv");
+        QVERIFY(WriteBytes(path, "name,kind,xp,gp\r\nDiamond,Rings,5,6\r\nEmerald,wand,7,8\r\n"));
+        IList->Mult->setChecked(true);
+        FileDialog::setNextFileName(path);
+        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+        QCOMPARE(ItemCount(), 5);
+    }) << QStringLiteral("Coral") << QStringLiteral("Diamond")
+                                      << true;
+    QTest::newRow("replacing JSON load") << TUiChange([](const QString& dir) {
+        const QString path = dir + QStringLiteral("/other.json");
+        QVERIFY(WriteBytes(path, "[{\"name\": \"Opal\", \"kind\": 3, \"xp\": 1, \"gp\": 2}]"));
+        IList->Mult->setChecked(false);
+        FileDialog::setNextFileName(path);
+        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+        QCOMPARE(ItemCount(), 1);
+    }) << QStringLiteral("Coral") << QStringLiteral("Opal")
+                                         << false;
     QTest::newRow("replacing load") << TUiChange([](const QString&) {
         IList->Mult->setChecked(false);
         FileDialog::setNextFileName(Fixture("doubles.dat"));
