@@ -529,6 +529,7 @@ void TestUndo::notACatalogue()
     QFETCH(bool, added);
 
     ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    CurrentFileName = Work("start.dat");
     ClickLine(1);
     const TItemTable before = Copy(Items);
     const QStringList lines = ListLines();
@@ -552,8 +553,14 @@ void TestUndo::notACatalogue()
         QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
         QVERIFY(!TableChanged());
         QCOMPARE(ProgramHistory().Stack().count(), 0);
+        // The list's file too: a save proposes it, not the declined file.
+        QCOMPARE(CurrentFileName, Work("start.dat"));
+        FileDialog::setNextFileName(QString()); // cancelled
+        QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+        QCOMPARE(FileDialog::lastRequest().fileName, Work("start.dat"));
         return;
     }
+    QCOMPARE(CurrentFileName, path);
     QCOMPARE(ItemCount(), merge ? 7 : 5);
     QCOMPARE(int(Items[ItemCount() - 4].Kind), 99); // read as it stands
     Undo();

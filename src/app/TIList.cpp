@@ -583,14 +583,16 @@ QString TIList::RunDataFileDialog(const QString& title, bool loading)
     return FileDialog::Run(this, request);
 }
 
-bool TIList::ReadChosenFile(const QString& path, TItemTable& table)
+TIList::ChosenRead TIList::ReadChosenFile(const QString& path, TItemTable& table)
 {
     if (IsExchangeFileName(path)) {
         int added = 0;
-        return ReadItemFileInto(path, table, added);
+        return ReadItemFileInto(path, table, added) ? ChosenRead::Taken : ChosenRead::Failed;
     }
     const TDataReadResult result = ReadDataFileInto(path, table);
-    return AcceptDataRead(result, path) && ReportDataRead(result, path);
+    if (!AcceptDataRead(result, path))
+        return ChosenRead::Declined;
+    return ReportDataRead(result, path) ? ChosenRead::Taken : ChosenRead::Failed;
 }
 
 void TIList::LoadDataIconClick()
@@ -599,14 +601,23 @@ void TIList::LoadDataIconClick()
     const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."), true);
     if (chosen.isEmpty())
         return; // cancelled: nothing is read, the table stays as it was
+    const QString listFile = CurrentFileName;
     CurrentFileName = chosen;
     NoticeFileInUse(chosen);
+    const auto read = [this, &listFile](TItemTable& table) {
+        const ChosenRead outcome = ReadChosenFile(CurrentFileName, table);
+        // Declined, the list stays as it was, with its own file: a save then
+        // proposes that, not the file that was no catalogue.
+        if (outcome == ChosenRead::Declined)
+            CurrentFileName = listFile;
+        return outcome == ChosenRead::Taken;
+    };
     if (Mult->isChecked()) {
         // Read beside the list, so that the doubles test sees its names and
         // nothing joins it before the user has seen what the file holds.
         TItemTable merged = SnapshotOf(Items);
         const int before = merged.Count();
-        if (!ReadChosenFile(CurrentFileName, merged))
+        if (!read(merged))
             return;
         if (merged.Count() > before) {
             TItemTable added;
@@ -619,7 +630,7 @@ void TIList::LoadDataIconClick()
             return;
         // Read into a table of its own first: a failed load leaves the old items in place.
         TItemTable fresh;
-        if (!ReadChosenFile(CurrentFileName, fresh))
+        if (!read(fresh))
             return;
         ProgramHistory().ReplaceList(std::move(fresh), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
         SetTableChanged(false);
