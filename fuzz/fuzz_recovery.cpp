@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(second.Ok());
     FUZZ_CHECK(reread == items);
     FUZZ_CHECK(second.Info.Origin == read.Info.Origin);
+    FUZZ_CHECK(second.Info.OriginPrint == read.Info.OriginPrint);
     FUZZ_CHECK(RecoveryBytes(reread, second.Info) == again);
     return 0;
 }

@@ -159,6 +159,8 @@ private slots:
     void recoveryCopyHoldsWhatIsBeingTyped();
     void restoreAtStart_data();
     void restoreAtStart();
+    void restoredListGuardsItsFile_data();
+    void restoredListGuardsItsFile();
     void twoCopiesOneAfterTheOther();
     void damagedCopyKept();
 
@@ -876,6 +878,69 @@ void TestUndo::restoreAtStart()
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(FileDialog::lastRequest().fileName, Work("lost.dat"));
     QVERIFY(!QFile::exists(copy));
+}
+
+void TestUndo::restoredListGuardsItsFile_data()
+{
+    QTest::addColumn<bool>("changedMeanwhile"); // another program changes the file before the restart
+    QTest::newRow("file untouched") << false;
+    QTest::newRow("file changed meanwhile") << true;
+}
+
+// The program that died had read a file; a list restored from its copy is
+// saved over that file only after asking, should another program have
+// changed the file in between, before the crash or after it.
+void TestUndo::restoredListGuardsItsFile()
+{
+    QFETCH(bool, changedMeanwhile);
+
+    // The first program: opens the file, changes the list, its copy is written.
+    const QString path = Work("list.dat");
+    QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
+    IList->Recovery().SetDelay(10);
+    ShowTable({QStringLiteral("Amber")});
+    IList->Mult->setChecked(false);
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    Rename(QStringLiteral("Added"));
+    const QString copy = IList->Recovery().Copy().Path();
+    QTRY_VERIFY(QFile::exists(copy));
+    QVERIFY(!IList->Recovery().Flush());
+    const QByteArray copyBytes = FileBytes(copy);
+    DestroyWindows(); // the copy stays, as after a crash
+    ResetProgramState();
+    QVERIFY(WriteBytes(copy, copyBytes));
+
+    QByteArray onDisk = FileBytes(path);
+    if (changedMeanwhile) {
+        onDisk = FileBytes(Fixture("doubles.dat"));
+        QVERIFY(WriteBytes(path, onDisk));
+    }
+    // The next start restores the list and saves it over its file.
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::Yes); // restore
+    MessageBox::setNextAnswer(QMessageBox::No); // and, if asked, do not overwrite
+    QString error;
+    QVERIFY(RestoreAfterCrash(&error));
+    OpenMainWindow();
+    QCOMPARE(ItemCount(), 4);
+    MessageBox::clearShown();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    if (changedMeanwhile) {
+        QCOMPARE(ShownTexts(),
+                 QStringList {path
+                              + QStringLiteral(" was changed by another program since Hoardex opened it. "
+                                               "Overwrite it with this list?")});
+        QCOMPARE(FileBytes(path), onDisk);
+        QVERIFY(TableChanged());
+    } else {
+        QCOMPARE(ShownTexts(), QStringList {});
+        QCOMPARE(FileBytes(path), QByteArray(reinterpret_cast<const char*>(SerializeDataFile(Items).data()),
+                                             qsizetype(SerializeDataFile(Items).size())));
+        QVERIFY(!TableChanged());
+    }
 }
 
 void TestUndo::twoCopiesOneAfterTheOther()

@@ -100,7 +100,11 @@ TIList::TIList(QWidget* parent)
     FormResize();
 
     m_recovery = std::make_unique<TRecoveryKeeper>();
-    m_recovery->SetSource({[this] { return RecoverySnapshot(); }, [] { return CurrentFileName; }});
+    const auto originPrint = [] {
+        const TListFile& file = ProgramHistory().File();
+        return file.Name == CurrentFileName ? file.Print : TFileFingerprint {};
+    };
+    m_recovery->SetSource({[this] { return RecoverySnapshot(); }, [] { return CurrentFileName; }, originPrint});
     m_lock = std::make_unique<TFileLock>(RecoveryFolder());
     CreateHistoryActions();
 }

@@ -46,5 +46,6 @@ void TRecoveryKeeper::WriteNow()
     if (!m_enabled || !m_source.Snapshot)
         return;
     m_copy.Write(m_source.Snapshot(),
-                 {m_source.Origin ? m_source.Origin() : QString(), QDateTime::currentDateTimeUtc()});
+                 {m_source.Origin ? m_source.Origin() : QString(), QDateTime::currentDateTimeUtc(),
+                  m_source.OriginPrint ? m_source.OriginPrint() : TFileFingerprint {}});
 }

@@ -23,6 +23,8 @@ public:
     {
         std::function<TItemTable()> Snapshot; // the list as the user sees it now
         std::function<QString()> Origin; // the file it came from
+        // That file as last read or written; none when not known.
+        std::function<TFileFingerprint()> OriginPrint = {};
     };
 
     explicit TRecoveryKeeper(QString folder = RecoveryFolder());
