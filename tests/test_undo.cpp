@@ -153,6 +153,7 @@ private slots:
     void saveOverAChangedFile_data();
     void saveOverAChangedFile();
     void fileHeldElsewhere();
+    void loadDialogTellsOfAHeldFile();
 
     void recoveryCopyFollowsChanges();
     void recoveryCopyHoldsWhatIsBeingTyped_data();
@@ -711,6 +712,35 @@ void TestUndo::fileHeldElsewhere()
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList {});
     QCOMPARE(observer.HolderOf(path), 0);
+}
+
+// The load dialog at start-up tells of a file another program holds, and
+// opens it all the same.
+void TestUndo::loadDialogTellsOfAHeldFile()
+{
+    DestroyWindows();
+    const QString path = Work("held.dat");
+    QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
+    TFileLock other(RecoveryFolder());
+    QVERIFY(other.Hold(path));
+    TLoad load;
+    load.FileName->setText(path);
+    load.SetFileTypeIndex(0);
+    load.OpenChosenFile();
+    QCOMPARE(ShownTexts(), QStringList {FileInUseMessage(path, QCoreApplication::applicationPid())});
+    QCOMPARE(load.result(), int(QDialog::Accepted));
+    QCOMPARE(ItemCount(), 3);
+
+    // Once the other lets it go, nothing is said.
+    other.Release();
+    MessageBox::clearShown();
+    FreeAllItems();
+    TLoad again;
+    again.FileName->setText(path);
+    again.SetFileTypeIndex(0);
+    again.OpenChosenFile();
+    QCOMPARE(ShownTexts(), QStringList {});
+    QCOMPARE(ItemCount(), 3);
 }
 
 void TestUndo::recoveryCopyFollowsChanges()
