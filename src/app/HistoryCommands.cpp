@@ -144,7 +144,8 @@ TItemTable TIList::RecoverySnapshot() const
         return copy;
     // The source and the description being typed join their record only
     // when the editor is left; the copy takes them as they stand.
-    copy[CurrentItem].SetSource(UnicodeToAnsi(Page->text()));
+    if (Page->isModified())
+        copy[CurrentItem].SetSource(UnicodeToAnsi(Page->text()));
     if (Desc->document()->isModified()) {
         std::vector<AnsiString> lines;
         for (const QString& line : MemoDisplayLines())
