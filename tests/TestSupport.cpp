@@ -1,3 +1,4 @@
+// Writing the seventeen test kind icons, and driving the next modal window once it shows.
 #include "TestSupport.h"
 
 #include "catalogue/ItemRec.h"

@@ -1,5 +1,4 @@
-// The item store: description blocks, the shared text routines, Windows-1252
-// at the program's edge and the item table.
+// Tests of the item store: description blocks, the shared text routines, Windows-1252 at the edge, the item table.
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"

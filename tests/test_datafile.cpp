@@ -1,6 +1,5 @@
-// The data file: the byte layout of an item block, reading back what was
-// written, doubles, damaged files, the table's limit, and the open and write
-// errors with their messages. Write failures are real ones.
+// Tests of the data file: the block layout, reading back what was written, doubles, damage, limits, errors.
+// The errors are the open and write errors with their messages; write failures are real ones.
 #include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"

@@ -1,7 +1,6 @@
-// Items in and out of spreadsheets, scripts and notes: the CSV and JSON
-// readers' rules, the writers' exact bytes, the text import format written
-// back, and round trips through every format on the sample and on lists
-// with every byte value in names and descriptions.
+// Tests of the exchange formats: CSV and JSON readers' rules, writers' exact bytes, round trips through each format.
+// The text import format is written back too, and the round trips run on the sample and on lists with every byte
+// value in names and descriptions.
 #include "TestFiles.h"
 #include "ToolRun.h"
 

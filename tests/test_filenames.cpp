@@ -1,3 +1,4 @@
+// Tests of the file commands' names and messages: the proposed and remembered file, error texts, the readme's lines.
 #include "files/FileNames.h"
 #include "files/LastFile.h"
 #include "files/Readme.h"

@@ -1,6 +1,6 @@
-// One item as text: the printed kind names, the saved text layout byte for
-// byte, the text output file (create, append after a Ctrl-Z, failures), and
-// the print stream's line, tab and page rules on fixed metrics.
+// Tests of one item as text: kind names, the saved layout byte for byte, the text output file, the print stream.
+// The text output file is created, appended to after a Ctrl-Z, and made to fail; the print stream's line, tab and
+// page rules run on fixed metrics.
 #include "TestFiles.h"
 #include "catalogue/Description.h"
 #include "catalogue/ItemRec.h"

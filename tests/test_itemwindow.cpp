@@ -1,6 +1,5 @@
-// The item window: what it shows of an item, opening it by a double-click in
-// the main window (any number at once, each centred and in front, modeless),
-// the resize rule, closing one window alone, and staying a copy of the item
+// Tests of the item window: what it shows, opening by double-click, the resize rule, closing, staying a copy.
+// Any number open at once, each centred and in front, modeless; one closes alone; each stays a copy of the item
 // as it was when it opened.
 #include "controls/MessageBox.h"
 #include "app/Startup.h"

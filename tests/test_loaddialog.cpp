@@ -1,5 +1,4 @@
-// The load dialog shown at start-up: its first state, every way out of it,
-// the names it refuses and stays open for, and its Browse button.
+// Tests of the load dialog shown at start-up: its first state, every way out, the names it refuses, Browse.
 #include "TestFiles.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"

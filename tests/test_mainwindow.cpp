@@ -1,6 +1,5 @@
-// The main window: the item list and its order, the editor and its commits,
-// add, delete and change of kind, the spin edits, the resize rule, the status
-// bar, and the main window's load and save commands.
+// Tests of the main window: the item list and its order, the editor's commits, add, delete, kinds, load and save.
+// Also the spin edits, the resize rule and the status bar.
 #include "TestFiles.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"

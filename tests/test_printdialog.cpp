@@ -1,7 +1,6 @@
-// The print/save dialog and the About box on the real widgets: the dialog's
-// controls and modes, what each button outputs under a kind filter, saving
-// (replace, append, failures, a full disk), printing into a PDF read back with
-// pdftotext, the no-printer path, and the About and readme forms.
+// Tests of the print/save dialog and the About box: modes, outputs under a kind filter, saving, printing, no printer.
+// Saving covers replace, append, failures and a full disk; printing goes into a PDF read back with pdftotext.
+// The About box is checked in its About and readme forms.
 #include "TestFiles.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"

@@ -1,6 +1,6 @@
-// The searches and filters on a table of their own: terms, the three text
-// searches, the no-result restore, the value range, the kind filter and the
-// full-list restore, with the status texts and gauge steps they report.
+// Tests of the searches and filters on a table of their own, with the status texts and gauge steps they report.
+// Terms, the three text searches, the no-result restore, the value range, the kind filter and the full-list
+// restore.
 #include "catalogue/Description.h"
 #include "catalogue/ItemTable.h"
 #include "catalogue/Notify.h"

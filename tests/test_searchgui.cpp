@@ -1,6 +1,5 @@
-// The search dialog, the range dialog and the main window's search and filter
-// commands, with their real widgets: the three search buttons, the two range
-// buttons, the Show Only box, the restore on the status bar and the quick box.
+// Tests of the search and range dialogs and the main window's search and filter commands, on the real widgets.
+// The three search buttons, the two range buttons, the Show Only box, the restore on the status bar, the quick box.
 #include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"

@@ -1,5 +1,4 @@
-// Start-up: the windows created at start, the readme copied into the About
-// box, and the whole chain from the load dialog to the end of the main window.
+// Tests of start-up: the windows made at start, the readme in the About box, from the load dialog to the end.
 #include "TestFiles.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"

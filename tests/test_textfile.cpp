@@ -1,6 +1,5 @@
-// The text import: line ends, the four reading steps, kinds, numbers, the
-// description rule, incomplete items, number errors, the description work
-// area and the table's limit.
+// Tests of the text import: line ends, the four reading steps, kinds, numbers, descriptions, incomplete items.
+// Also number errors, the description work area and the table's limit.
 #include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"

@@ -1,5 +1,5 @@
-// hoardex-tool: dump and convert end to end, their JSON, messages and exit
-// codes; and the built program itself, run as a process.
+// Tests of hoardex-tool dump and convert end to end: their JSON, messages and exit codes.
+// Also the built program itself, run as a process.
 #include "TestFiles.h"
 #include "ToolCommands.h"
 #include "catalogue/Cp1252.h"

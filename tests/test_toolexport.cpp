@@ -1,5 +1,4 @@
-// hoardex-tool export: every item of a file saved in the text layout, with
-// its blank lines, replacing or appending, and its exit statuses.
+// Tests of hoardex-tool export: every item of a file saved, with its blank lines, replacing or appending, exit codes.
 #include "TestFiles.h"
 #include "ToolCommands.h"
 #include "catalogue/Description.h"

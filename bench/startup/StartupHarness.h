@@ -1,6 +1,7 @@
+// The start-up benchmarks' harness: the real program and bare Qt windows run as whole processes on an X server.
+// It waits for their windows and clicks the load dialog's buttons.
 #pragma once
-// Starting the real program and a bare Qt window as whole processes on an X
-// server, waiting for their windows and clicking the load dialog's buttons.
+
 #include "BenchItems.h"
 #include "files/DataFile.h"
 

@@ -1,4 +1,4 @@
-// The item list and the item editor of the main window.
+// The main window's item list and item editor: filling the list, showing, storing, adding and deleting items.
 #include "controls/MessageBox.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"

@@ -1,3 +1,4 @@
+// Start-up and shut-down: command line, hooks, readme, recovery offer, load dialog, the main window's run.
 #include "Startup.h"
 
 #include "CrashRecovery.h"

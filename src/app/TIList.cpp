@@ -1,3 +1,4 @@
+// The main window's frame: its controls and layout, its dialogs, the status bar, and loading and saving data files.
 #include "TIList.h"
 
 #include "Startup.h"

@@ -1,3 +1,4 @@
+// TIList, the main window: its controls, its four dialogs, and the command handlers written in the files beside it.
 #pragma once
 
 #include "catalogue/ItemRec.h"

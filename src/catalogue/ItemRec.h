@@ -1,3 +1,4 @@
+// The item record, the seventeen kinds and the store's limits.
 #pragma once
 
 #include "DescBlock.h"

@@ -1,3 +1,4 @@
+// Appending, inserting, deleting and comparing the item table's records.
 #include "ItemTable.h"
 
 

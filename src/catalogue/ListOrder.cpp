@@ -1,3 +1,4 @@
+// Sorting the shown records by folded name, with keys of eight folded letters, and finding a record by name.
 #include "ListOrder.h"
 
 #include "NameFold.h"

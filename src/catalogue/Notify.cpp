@@ -1,3 +1,4 @@
+// The notifier and progress sink in force, and the defaults: messages to standard error, progress to nowhere.
 #include "Notify.h"
 
 #include <cstdio>

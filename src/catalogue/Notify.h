@@ -1,3 +1,4 @@
+// The core's two seams: the notifier that tells the user something and the sink for a long command's progress.
 #pragma once
 
 #include <QString>

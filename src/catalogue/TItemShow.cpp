@@ -1,3 +1,4 @@
+// The item window's controls, its filling from an item, its resize rule and its closing.
 #include "TItemShow.h"
 
 #include "controls/Fonts.h"

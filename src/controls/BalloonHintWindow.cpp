@@ -1,3 +1,4 @@
+// The balloon window: the screen grabbed behind it, sizing and placing at the cursor, painting, hiding.
 #include "BalloonHintWindow.h"
 
 #include "BalloonMouseFilter.h"

@@ -1,3 +1,4 @@
+// MessageBox, the seam every message box of the program goes through, with its test mode.
 #pragma once
 
 #include <QMessageBox>

@@ -1,3 +1,4 @@
+// The number box's parsing, its steps and the error colour and hint while it holds no number.
 #include "SpinEdit.h"
 
 #include <QLineEdit>

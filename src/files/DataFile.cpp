@@ -1,3 +1,4 @@
+// Reading a data file's item blocks into the table, damaged ones counted, and writing the table as one.
 #include "DataFile.h"
 
 #include "ItemMerge.h"

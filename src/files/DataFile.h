@@ -1,3 +1,4 @@
+// The data file: the fixed item blocks the program reads and writes, and what a read found.
 #pragma once
 
 #include "IoError.h"

@@ -1,3 +1,4 @@
+// The proposed data file name and the failed save's text, with where to save instead.
 #include "FileNames.h"
 
 #include "IoError.h"

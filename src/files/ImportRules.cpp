@@ -1,3 +1,4 @@
+// Matching column names and kind texts, reading values with separators and units, splitting description lines.
 #include "ImportRules.h"
 
 #include "output/ItemText.h"

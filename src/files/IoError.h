@@ -1,3 +1,4 @@
+// A file input/output error with the program's code and message, and the text of its box.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The JSON reader into the table, and the fast JSON writer of items that the dump and the export share.
 #include "JsonFile.h"
 
 #include "SafeFile.h"

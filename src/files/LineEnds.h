@@ -1,3 +1,4 @@
+// Finding the line ends of a text import many bytes at a time.
 #pragma once
 
 #include <cstddef>

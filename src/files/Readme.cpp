@@ -1,3 +1,4 @@
+// Splitting the readme into lines of at most 255 characters, in the Windows character set, and reading it.
 #include "Readme.h"
 
 #include "SafeFile.h"

@@ -1,3 +1,4 @@
+// Opening, following links, reading with limits, and writing a new file beside the target or in place.
 #include "SafeFile.h"
 
 #include "NativePath.h"

@@ -1,3 +1,4 @@
+// Safe reading and writing: the bounded reader of whole files and streams, and the writer that never harms a file.
 #pragma once
 
 #include "IoError.h"

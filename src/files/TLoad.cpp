@@ -1,3 +1,4 @@
+// The load dialog's controls, its Browse, New and Exit buttons, and opening the chosen file.
 #include "TLoad.h"
 
 #include "controls/Fonts.h"

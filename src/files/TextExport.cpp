@@ -1,3 +1,4 @@
+// Writing items in the text import format, and the message for those it cannot carry exactly.
 #include "TextExport.h"
 
 #include "catalogue/Cp1252.h"

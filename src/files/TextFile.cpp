@@ -1,3 +1,4 @@
+// The text import's four reading steps over a file or bytes, its kinds and numbers, and its messages.
 #include "TextFile.h"
 
 #include "LineEnds.h"

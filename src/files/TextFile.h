@@ -1,3 +1,4 @@
+// The text import: an item list in the line-oriented text format read into the table.
 #pragma once
 
 #include "IoError.h"

@@ -1,3 +1,4 @@
+// The print stream's printer device, the print job, the printer choice and PDF output, and its check for failure.
 #include "PrintJob.h"
 
 #include "controls/FileDialog.h"

@@ -1,3 +1,4 @@
+// The About box's labels and memo, and switching it between the About and readme forms.
 #include "TFAbout.h"
 
 #include "controls/Fonts.h"

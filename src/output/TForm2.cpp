@@ -1,3 +1,4 @@
+// The print/save dialog's controls and modes, and the printing and saving its buttons run.
 #include "TForm2.h"
 
 #include "controls/Fonts.h"

@@ -1,3 +1,4 @@
+// Creating, appending to (cut at a Ctrl-Z mark), writing and closing the text output file.
 #include "TextOutFile.h"
 
 #include "files/NativePath.h"

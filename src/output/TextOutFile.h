@@ -1,3 +1,4 @@
+// The text file that saved items go to, written in place, created or appended to.
 #pragma once
 
 #include "files/IoError.h"

@@ -1,3 +1,4 @@
+// hoardex-tool's commands (dump, convert, search, range, kind, export, roll), their options and messages.
 #include "ToolCommands.h"
 
 #include "JsonLines.h"

@@ -1,3 +1,4 @@
+// Icons whose pictures are made the first time they are drawn or measured.
 #pragma once
 
 #include <QIcon>
