@@ -10,6 +10,7 @@
 #include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "files/IoError.h"
 #include "files/ItemExport.h"
 #include "output/AuthorInfo.h"
 #include "output/LinesSpinEdit.h"
@@ -787,19 +788,24 @@ void TestPrintDialog::createFailures_data()
 {
     QTest::addColumn<QString>("name"); // %1: the work directory, which holds the regular file "plain"
     QTest::addColumn<bool>("append");
+    // Empty: the file could not be made. Otherwise the I/O error of a name
+    // that is there but cannot be added to, shown with the name.
+    QTest::addColumn<QString>("ioError");
 
-    QTest::newRow("empty name") << QString() << false;
-    QTest::newRow("empty name, append") << QString() << true;
-    QTest::newRow("under a regular file") << QStringLiteral("%1/plain/out.IND") << false;
-    QTest::newRow("under a regular file, append") << QStringLiteral("%1/plain/out.IND") << true;
-    QTest::newRow("missing directory") << QStringLiteral("%1/nowhere/out.IND") << false;
-    QTest::newRow("a directory") << QStringLiteral("%1") << true;
+    QTest::newRow("empty name") << QString() << false << QString();
+    QTest::newRow("empty name, append") << QString() << true << QString();
+    QTest::newRow("under a regular file") << QStringLiteral("%1/plain/out.IND") << false << QString();
+    QTest::newRow("under a regular file, append")
+        << QStringLiteral("%1/plain/out.IND") << true << TIoError::FromErrno(ENOTDIR, {}).Message();
+    QTest::newRow("missing directory") << QStringLiteral("%1/nowhere/out.IND") << false << QString();
+    QTest::newRow("a directory, append") << QStringLiteral("%1") << true << TIoError::FromErrno(EISDIR, {}).Message();
 }
 
 void TestPrintDialog::createFailures()
 {
     QFETCH(QString, name);
     QFETCH(bool, append);
+    QFETCH(QString, ioError);
 
     ShowTable({{QStringLiteral("Amulet"), 5}, {QStringLiteral("Bell")}});
     QVERIFY(WriteBytes(WorkFile(QStringLiteral("plain")), "keep"));
@@ -813,10 +819,16 @@ void TestPrintDialog::createFailures()
         [] { return Form2->BFull; });
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
-    QCOMPARE(box.kind, MessageBox::ErrorKind);
-    QCOMPARE(box.title, QStringLiteral("Error"));
-    QCOMPARE(box.text, QStringLiteral("ERROR: Could not Create File."));
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
+    if (ioError.isEmpty()) {
+        QCOMPARE(box.kind, MessageBox::ErrorKind);
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, QStringLiteral("ERROR: Could not Create File."));
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
+    } else {
+        QCOMPARE(box.kind, MessageBox::IoErrorKind);
+        QCOMPARE(box.text, FileErrorText(ioError, name.arg(m_work->path())));
+        QVERIFY2(box.text.contains(QDir::toNativeSeparators(name.arg(m_work->path()))), qPrintable(box.text));
+    }
     // Nothing written anywhere; the dialog closed; no status left behind.
     QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(FileBytes(WorkFile(QStringLiteral("plain"))), QByteArray("keep"));

@@ -324,12 +324,14 @@ void TestToolExport::appendToUnopenableFileKeepsIt()
     QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(m_in).constData(), 0644) == 0);
     const QString in = m_in;
+    // The tool names the file with its I/O error, not as a file it could not make.
+    const QByteArray expected = QFile::encodeName(out) + ": File access denied.\n";
     const int code = AsUnprivilegedUser([&] {
         const ToolRun r = RunTool({QStringLiteral("export"), QStringLiteral("--append"), in, out});
         std::fputs(r.err.constData(), stderr);
-        return r.code;
+        return r.code == 1 && r.err == expected ? 0 : 1;
     });
-    QCOMPARE(code, 1);
+    QCOMPARE(code, 0);
     QVERIFY(::chmod(QFile::encodeName(out).constData(), 0644) == 0);
     QCOMPARE(FileBytes(out), old);
 }

@@ -305,9 +305,15 @@ void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget
         return;
     }
     TTextOutFile out;
-    if (OpenTextOutput(out, ItemIndex->text(), ToAppend->isChecked())) {
-        MessageBox::ErrorAsk(owner, QStringLiteral("ERROR: Could not Create File."), QMessageBox::Cancel,
-                             QMessageBox::Cancel);
+    bool creating = false;
+    if (const TIoError error = OpenTextOutput(out, ItemIndex->text(), ToAppend->isChecked(), &creating)) {
+        // A file that is there but cannot be added to is named with its error;
+        // it keeps what it holds.
+        if (creating)
+            MessageBox::ErrorAsk(owner, QStringLiteral("ERROR: Could not Create File."), QMessageBox::Cancel,
+                                 QMessageBox::Cancel);
+        else
+            MessageBox::FileError(owner, error.Message(), ItemIndex->text());
         return;
     }
     if (showProgress)

@@ -388,8 +388,12 @@ int Export(const Options& o, std::FILE* out)
     }
     const MessagesAbout about(target);
     TTextOutFile file;
-    if (OpenTextOutput(file, path, append)) {
-        Notify().ErrorBox(QStringLiteral("ERROR: Could not Create File."));
+    bool creating = false;
+    if (const TIoError error = OpenTextOutput(file, path, append, &creating)) {
+        if (creating)
+            Notify().ErrorBox(QStringLiteral("ERROR: Could not Create File."));
+        else
+            Notify().IoErrorBox(error.Message());
         return 1;
     }
     TIoError error;
