@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
-#include <QPointer>
 #include <QImageWriter>
+#include <QPointer>
 #include <QTest>
 
 QColor TestKindColour(int kind)

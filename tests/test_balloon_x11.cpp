@@ -4,12 +4,12 @@
 // stays away while the mouse rests on that button; the balloon flips below the
 // cursor at the top of the screen; with the balloons off the toolkit's plain
 // tooltip shows the hint.
-#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ProgramState.h"
 #include "controls/Balloon.h"
+#include "controls/MessageBox.h"
 
 #include <QApplication>
 #include <QListWidget>

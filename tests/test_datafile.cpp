@@ -497,10 +497,11 @@ void TestDataFile::judgement()
     QVERIFY(parsed == read);
 
     const QString warning = NotDataFileWarning(fixture, result);
-    QCOMPARE(warning, QStringLiteral("%1 does not look like a Hoardex data file (%2 of %3 items are damaged).")
-                          .arg(fixture)
-                          .arg(damaged)
-                          .arg(blocks));
+    QCOMPARE(warning,
+             QStringLiteral("%1 does not look like a Hoardex data file (%2 of %3 items are damaged).")
+                 .arg(fixture)
+                 .arg(damaged)
+                 .arg(blocks));
     QCOMPARE(NotDataFileQuestion(fixture, result), warning + QStringLiteral(" Add its items anyway?"));
 }
 
@@ -555,7 +556,8 @@ TItemTable LargeTable()
     static constexpr std::size_t DescSizes[] = {0, 1, 65535, 999, 30000, 173, 65000, 4096, 12, 65535, 40000, 2};
     TItemTable table;
     for (int i = 0; i < 36; ++i) {
-        TItemRec item = Item("Large item " + std::to_string(i), i % KindCount, i * 100, -i, "Vault " + std::to_string(i));
+        TItemRec item
+            = Item("Large item " + std::to_string(i), i % KindCount, i * 100, -i, "Vault " + std::to_string(i));
         const std::size_t size = DescSizes[std::size_t(i) % std::size(DescSizes)];
         std::vector<std::uint8_t> block(size);
         for (std::size_t b = 0; b < size; ++b)

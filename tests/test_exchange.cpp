@@ -215,9 +215,10 @@ void TestExchange::readFields_data()
     QTest::newRow("csv: quoted fields with quotes, commas and line breaks; empty lines skipped")
         << false << QByteArray("name,source,description\r\n\r\n\"Say \"\"hi\"\", ok\",\"a,b\",\"x\r\n\r\ny\"\r\n")
         << QByteArray("Say \"hi\", ok|6|0|0|a,b|[x][][y]");
-    QTest::newRow("csv: a field with doubled quotes, then many more fields")
-        << false << "name,source" + QByteArray(",x").repeated(40) + "\n\"A \"\"q\"\"\",\"s \"\"t\"\"\"" + QByteArray(",1").repeated(40) + "\n"
-        << QByteArray("A \"q\"|6|0|0|s \"t\"|");
+    QTest::newRow("csv: a field with doubled quotes, then many more fields") << false
+                                                                             << "name,source"
+            + QByteArray(",x").repeated(40) + "\n\"A \"\"q\"\"\",\"s \"\"t\"\"\"" + QByteArray(",1").repeated(40) + "\n"
+                                                                             << QByteArray("A \"q\"|6|0|0|s \"t\"|");
     QTest::newRow("csv: not UTF-8: read as Windows-1252")
         << false << QByteArray("name,source\nCaf\xe9 \x80,\xff\n") << QByteArray("Caf\xe9 \x80|6|0|0|\xff|");
     QTest::newRow("csv: UTF-8 turned into Windows-1252")

@@ -2,14 +2,14 @@
 // Saving covers replace, append, failures and a full disk; printing goes into a PDF read back with pdftotext.
 // The About box is checked in its About and readme forms.
 #include "TestFiles.h"
-#include "controls/FileDialog.h"
-#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/ProgramState.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "files/IoError.h"
 #include "files/ItemExport.h"
 #include "output/AuthorInfo.h"
@@ -695,11 +695,10 @@ void TestPrintDialog::saveFormats_data()
     QTest::addColumn<int>("tag");
     QTest::addColumn<QList<int>>("records");
 
-    for (const auto& [file, format] : {std::pair {"items.csv", TExportFormat::Csv},
-                                       std::pair {"items.JSON", TExportFormat::Json},
-                                       std::pair {"items.jsonl", TExportFormat::JsonLines},
-                                       std::pair {"notes.md", TExportFormat::Markdown},
-                                       std::pair {"list.Txt", TExportFormat::TextImport}}) {
+    for (const auto& [file, format] :
+         {std::pair {"items.csv", TExportFormat::Csv}, std::pair {"items.JSON", TExportFormat::Json},
+          std::pair {"items.jsonl", TExportFormat::JsonLines}, std::pair {"notes.md", TExportFormat::Markdown},
+          std::pair {"list.Txt", TExportFormat::TextImport}}) {
         QTest::addRow("%s, Full", file) << QString::fromLatin1(file) << int(format) << 0 << QList<int> {0, 1, 2};
         QTest::addRow("%s, Current", file) << QString::fromLatin1(file) << int(format) << 1 << QList<int> {1};
         QTest::addRow("%s, Minimized", file) << QString::fromLatin1(file) << int(format) << 2 << QList<int> {2, 1, 0};
@@ -716,7 +715,9 @@ void TestPrintDialog::saveFormats()
     QFETCH(int, tag);
     QFETCH(QList<int>, records);
 
-    ShowTable({{QStringLiteral("Dagger"), 15, {QStringLiteral("sharp, \"very\""), QString(), QStringLiteral("# not a heading")}},
+    ShowTable({{QStringLiteral("Dagger"),
+                15,
+                {QStringLiteral("sharp, \"very\""), QString(), QStringLiteral("# not a heading")}},
                {QStringLiteral("Cloak"), 2},
                {QStringLiteral("Bell"), 4, {QStringLiteral("rings")}}});
     IList->ItemList->setCurrentRow(1); // Cloak, record 1
@@ -879,10 +880,11 @@ void TestPrintDialog::browse()
     QCOMPARE(request.title, QStringLiteral("Saving to file..."));
     QCOMPARE(request.directory, m_iconDir->path());
     QCOMPARE(request.fileName, QStringLiteral("Spell.IND"));
-    QCOMPARE(request.filters, (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("CSV (*.csv)"),
-                                            QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
-                                            QStringLiteral("Markdown (*.md)"), QStringLiteral("Text import file (*.txt)"),
-                                            QStringLiteral("All Files (*.*)")}));
+    QCOMPARE(request.filters,
+             (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("CSV (*.csv)"),
+                           QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
+                           QStringLiteral("Markdown (*.md)"), QStringLiteral("Text import file (*.txt)"),
+                           QStringLiteral("All Files (*.*)")}));
     QCOMPARE(request.selectedFilter, QStringLiteral("Index File (*.IND)"));
     QCOMPARE(Form2->ItemIndex->text(), before);
 

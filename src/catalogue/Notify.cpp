@@ -15,8 +15,8 @@ public:
 class SilentProgress final : public ProgressSink
 {
 public:
-    void SetStatus(const QString&) override {}
-    void StepProgress(int, int) override {}
+    void SetStatus(const QString&) override { }
+    void StepProgress(int, int) override { }
 };
 
 StderrNotifier g_default;

@@ -36,7 +36,7 @@ public:
     // Step pos of total is done.
     virtual void StepProgress(int pos, int total) = 0;
     // The hourglass ends (the status text stays).
-    virtual void RestorePointer() {}
+    virtual void RestorePointer() { }
 };
 
 ProgressSink& Progress();

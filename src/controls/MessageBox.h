@@ -21,7 +21,7 @@ public:
         Kind kind;
         QString title;
         QString text;
-        QMessageBox::StandardButtons buttons{};
+        QMessageBox::StandardButtons buttons {};
     };
 
     // An error box: error icon, title "Error", one OK button.

@@ -82,6 +82,4 @@ QValidator::State TSpinEdit::validate(QString&, int&) const
     return QValidator::Acceptable;
 }
 
-void TSpinEdit::fixup(QString&) const
-{
-}
+void TSpinEdit::fixup(QString&) const { }

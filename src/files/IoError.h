@@ -20,7 +20,7 @@ struct TIoError
 
     // The program's own codes, above every system error number.
     static constexpr int NotRegularFileCode = 1001; // a device, a FIFO or a socket
-    static constexpr int TooLargeCode = 1002;       // more bytes than any such file holds
+    static constexpr int TooLargeCode = 1002; // more bytes than any such file holds
     static TIoError NotRegularFile() { return {NotRegularFileCode}; }
     static TIoError TooLarge() { return {TooLargeCode}; }
 };

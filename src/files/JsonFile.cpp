@@ -417,7 +417,6 @@ private:
     AnsiString m_scratch;
 };
 
-
 // What one Windows-1252 byte becomes inside a JSON string.
 struct TJsonByte
 {

@@ -1,18 +1,18 @@
 // The print/save dialog's controls and modes, and the printing and saving its buttons run.
 #include "TForm2.h"
 
-#include "controls/Fonts.h"
 #include "LazyIcon.h"
 #include "LinesSpinEdit.h"
 #include "PrintJob.h"
-#include "controls/FileDialog.h"
-#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Notify.h"
-#include "output/OutputSelection.h"
-#include "output/ItemText.h"
-#include "output/TextOutFile.h"
+#include "controls/FileDialog.h"
+#include "controls/Fonts.h"
+#include "controls/MessageBox.h"
 #include "files/TextExport.h"
+#include "output/ItemText.h"
+#include "output/OutputSelection.h"
+#include "output/TextOutFile.h"
 
 #include "Pictures.h"
 

@@ -163,7 +163,9 @@ TIoError OpenTextOutput(TTextOutFile& file, const QString& path, bool append, bo
         // Only a file that is not there is made; one that is there but cannot be
         // opened (no permission, another user's) must keep its contents.
         if (error.Code == 2 && !path.isEmpty()) {
-            struct stat st {};
+            struct stat st
+            {
+            };
             create = ::lstat(NativePath(path).constData(), &st) != 0 && errno == ENOENT;
         }
         // An empty name is never there to append to: it is a file that cannot be made.

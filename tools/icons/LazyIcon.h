@@ -62,8 +62,7 @@ inline QIcon LazyIcon(std::function<QIcon()> make)
 }
 
 // One of the style's standard pictures, made when first drawn.
-template<class Style, class Which>
-QIcon StandardPicture(Style* style, Which which)
+template<class Style, class Which> QIcon StandardPicture(Style* style, Which which)
 {
     return LazyIcon([style, which] { return style->standardIcon(which); });
 }
