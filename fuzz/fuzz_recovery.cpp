@@ -1,5 +1,5 @@
-// The recovery copy reader: any bytes are either a sound copy, read whole, or
-// refused with nothing taken; a sound copy written again gives its own bytes.
+// Fuzzer of the recovery copy reader: any bytes are a sound copy read whole, or refused with nothing taken.
+// A sound copy written again gives its own bytes.
 #include "FuzzCheck.h"
 
 #include "files/DataFile.h"

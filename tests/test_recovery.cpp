@@ -1,7 +1,6 @@
-// What keeps a game master's work: the recovery copy (its bytes, its refusal
-// of damaged copies, the copies of programs that are gone), the fingerprint
-// that tells a file changed elsewhere, and the lock of a file with unsaved
-// changes.
+// Tests of what keeps a game master's work: the recovery copy, the fingerprint of a file, the lock of a file.
+// The copy's bytes, its refusal of damaged copies and the copies of programs that are gone; the fingerprint tells a
+// file changed elsewhere; the lock marks a file with unsaved changes.
 #include "TestFiles.h"
 #include "catalogue/Description.h"
 #include "files/DataFile.h"

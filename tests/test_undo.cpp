@@ -1,5 +1,5 @@
-// The main window's safety nets, through the message box and file dialog
-// seams: undo and redo of every change to the list, the recovery copy and its
+// Tests of the main window's safety nets, through the message box and file dialog seams.
+// Undo and redo of every change to the list, the recovery copy and its
 // offer at start-up, the check before a save over a file changed elsewhere,
 // the notice of a file another program holds, and the question before adding
 // a file that is not a catalogue.

@@ -1,3 +1,4 @@
+// Start-up's offer of recovery copies: restore one into the table, delete or keep the others, report damaged ones.
 #include "CrashRecovery.h"
 
 #include "TIList.h"

@@ -1,5 +1,4 @@
-// Undo and redo of the list's changes, and what keeps the recovery copy and
-// the file's lock in step with them.
+// The main window's undo and redo, and what keeps the recovery copy and the file's lock in step with the list.
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"

@@ -1,24 +1,25 @@
+// The main window's frame: its controls and layout, its dialogs, the status bar, and loading and saving data files.
 #include "TIList.h"
 
 #include "Startup.h"
 
-#include "controls/Fonts.h"
-#include "controls/FileDialog.h"
-#include "files/ItemExport.h"
 #include "Pictures.h"
-#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramTitle.h"
-#include "controls/WindowFrame.h"
-#include "controls/LineHeightDelegate.h"
-#include "controls/Label3D.h"
-#include "controls/SpinEdit.h"
 #include "catalogue/ListHistory.h"
+#include "catalogue/ProgramTitle.h"
+#include "controls/FileDialog.h"
+#include "controls/Fonts.h"
+#include "controls/Label3D.h"
+#include "controls/LineHeightDelegate.h"
+#include "controls/MessageBox.h"
+#include "controls/SpinEdit.h"
+#include "controls/WindowFrame.h"
 #include "files/DataFile.h"
 #include "files/FileLock.h"
 #include "files/FileNames.h"
-#include "files/RecoveryKeeper.h"
+#include "files/ItemExport.h"
 #include "files/LastFile.h"
+#include "files/RecoveryKeeper.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
 #include "search/TSearchWhat.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -34,8 +34,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -195,7 +195,8 @@ void TIList::CreateControls()
     IconPanel->setObjectName(QStringLiteral("IconPanel"));
     IconPanel->setFrameStyle(QFrame::NoFrame);
 
-    Label3D1 = NewCaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4, QColor(0, 0, 0), 15);
+    Label3D1 = NewCaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4,
+                               QColor(0, 0, 0), 15);
     ShowOnly = new QComboBox(IconPanel);
     ShowOnly->setObjectName(QStringLiteral("ShowOnly"));
     ShowOnly->setAccessibleName(QStringLiteral("Show Only"));
@@ -211,7 +212,8 @@ void TIList::CreateControls()
 
     NSearch = TopButton(IconPanel, QStringLiteral("NSearch"), 250, QStringLiteral("Search Item Name"), 0);
     DSearch = TopButton(IconPanel, QStringLiteral("DSearch"), 274, QStringLiteral("Search Item Description"), 1);
-    NDSearch = TopButton(IconPanel, QStringLiteral("NDSearch"), 298, QStringLiteral("Search Item Name and Description"), 2);
+    NDSearch
+        = TopButton(IconPanel, QStringLiteral("NDSearch"), 298, QStringLiteral("Search Item Name and Description"), 2);
     XPS = TopButton(IconPanel, QStringLiteral("XPS"), 326, QStringLiteral("Search Item's XP Value"), 0);
     GPS = TopButton(IconPanel, QStringLiteral("GPS"), 350, QStringLiteral("Search Item's GP Value"), 1);
     AddItem = TopButton(IconPanel, QStringLiteral("AddItem"), 378, QStringLiteral("Add a New Item"));
@@ -221,10 +223,12 @@ void TIList::CreateControls()
     BAbout = TopButton(this, QStringLiteral("BAbout"), 468, QStringLiteral("See the About on this program"), 1);
     BAbout->resize(33, 25);
     BAbout->setText(QStringLiteral("About"));
-    SaveItems = TopButton(this, QStringLiteral("SaveItems"), 504, QStringLiteral("Save an Item to File in Text Format"), 0);
+    SaveItems
+        = TopButton(this, QStringLiteral("SaveItems"), 504, QStringLiteral("Save an Item to File in Text Format"), 0);
     PrnButton = TopButton(this, QStringLiteral("PrnButton"), 528, QStringLiteral("Print Item Menu"), 1);
     LoadDataIcon = TopButton(IconPanel, QStringLiteral("LoadDataIcon"), 556, QStringLiteral("Open an Item File"));
-    SaveDataIcon = TopButton(IconPanel, QStringLiteral("SaveDataIcon"), 580, QStringLiteral("Save an Item File as a Datafile"));
+    SaveDataIcon
+        = TopButton(IconPanel, QStringLiteral("SaveDataIcon"), 580, QStringLiteral("Save an Item File as a Datafile"));
     Exit = TopButton(IconPanel, QStringLiteral("Exit"), 604, QStringLiteral("Exit Hoardex"));
     // Every button of the top bar carries a small picture of what it does.
     NSearch->setIcon(ButtonPicture("search-name"));
@@ -565,8 +569,8 @@ bool TIList::ConfirmDiscard(const QString& question)
 {
     if (!TableChanged())
         return true;
-    return MessageBox::Confirm(this, QStringLiteral("The item list has changed since it was loaded or saved. ")
-                                         + question);
+    return MessageBox::Confirm(this,
+                               QStringLiteral("The item list has changed since it was loaded or saved. ") + question);
 }
 
 QString TIList::RunDataFileDialog(const QString& title, bool loading)
@@ -664,8 +668,8 @@ void TIList::SaveDataIconClick()
     }
     if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
         const QFileInfo folder(QFileInfo(CurrentFileName).absolutePath());
-        const QString text = SaveErrorText(error, CurrentFileName, folder.absoluteFilePath(),
-                                           folder.isDir() && !folder.isWritable());
+        const QString text
+            = SaveErrorText(error, CurrentFileName, folder.absoluteFilePath(), folder.isDir() && !folder.isWritable());
         MessageBox::IoErrorText(this, text);
         return;
     }
@@ -739,8 +743,8 @@ void TIList::AddStandardKey(QPushButton* button, QKeySequence::StandardKey key)
     shortcut->setKeys(keys);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
-    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->toolTip(),
-                                                    keys.constFirst().toString(QKeySequence::NativeText)));
+    button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(button->toolTip(), keys.constFirst().toString(QKeySequence::NativeText)));
 }
 
 bool TIList::eventFilter(QObject* watched, QEvent* event)

@@ -1,3 +1,4 @@
+// TIList, the main window: its controls, its four dialogs, and the command handlers written in the files beside it.
 #pragma once
 
 #include "catalogue/ItemRec.h"
@@ -281,7 +282,7 @@ private:
     // The table index of the record on each list line.
     std::vector<int> m_lineItems;
     QWidget* m_listViewport = nullptr; // the list's viewport, whose presses are watched
-    bool m_pressTaken = false;         // the last press on it was taken by the window
+    bool m_pressTaken = false; // the last press on it was taken by the window
     bool m_filling = false;
     bool m_busy = false;
     bool m_closing = false;

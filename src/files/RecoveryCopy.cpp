@@ -1,3 +1,4 @@
+// The recovery copy's bytes and check, reading a copy whole or refusing it, the start-up questions, orphan copies.
 #include "RecoveryCopy.h"
 
 #include "DataFile.h"

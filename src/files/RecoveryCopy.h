@@ -1,3 +1,4 @@
+// The recovery copy of a list with unsaved changes: its format, reading and writing it, the copies left behind.
 #pragma once
 
 #include "FileFingerprint.h"

@@ -1,3 +1,4 @@
+// When the recovery copy is written and removed: the delay after a change, the longest wait, the copy's flush.
 #include "RecoveryKeeper.h"
 
 TRecoveryKeeper::TRecoveryKeeper(QString folder)

@@ -1,3 +1,4 @@
+// Keeping the recovery copy in step with a list that holds unsaved changes.
 #pragma once
 
 #include "RecoveryCopy.h"
