@@ -243,9 +243,8 @@ void TestRecovery::damagedCopies_data()
     QTest::newRow("time missing") << QByteArray(sound).replace("\ntime ", "\nwhen ");
     QTest::newRow("header line without value") << QByteArray(sound).replace("\norigin a.dat\n", "\norigin\n");
     const QByteArray print = "origin-file 12 34 " + QByteArray(64, 'a') + '\n';
-    const auto withPrint = [&sound](const QByteArray& line) {
-        return QByteArray(sound).replace("\ntime ", "\n" + line + "time ");
-    };
+    const auto withPrint
+        = [&sound](const QByteArray& line) { return QByteArray(sound).replace("\ntime ", "\n" + line + "time "); };
     QVERIFY(withPrint(print) != sound);
     QTest::newRow("origin file: a part missing") << withPrint("origin-file 12 " + QByteArray(64, 'a') + '\n');
     QTest::newRow("origin file: size not a number") << withPrint("origin-file x 34 " + QByteArray(64, 'a') + '\n');

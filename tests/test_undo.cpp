@@ -967,8 +967,9 @@ void TestUndo::restoredListGuardsItsFile()
         QVERIFY(TableChanged());
     } else {
         QCOMPARE(ShownTexts(), QStringList {});
-        QCOMPARE(FileBytes(path), QByteArray(reinterpret_cast<const char*>(SerializeDataFile(Items).data()),
-                                             qsizetype(SerializeDataFile(Items).size())));
+        QCOMPARE(FileBytes(path),
+                 QByteArray(reinterpret_cast<const char*>(SerializeDataFile(Items).data()),
+                            qsizetype(SerializeDataFile(Items).size())));
         QVERIFY(!TableChanged());
     }
 }
