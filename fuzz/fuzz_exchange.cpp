@@ -1,7 +1,9 @@
-// Fuzzes the spreadsheet (CSV) and script (JSON) readers: whatever the bytes,
-// a read either adds whole, well-formed items within the table's limits or,
-// refused, adds nothing; and what the CSV and JSON writers make of the items
-// reads back as the same items. The first byte picks the reader.
+// Fuzzer of the CSV and JSON readers and of the round trip through their writers.
+//
+// Whatever the bytes, a read either adds whole, well-formed items within the
+// table's limits or, refused, adds nothing; and what the CSV and JSON writers
+// make of the items reads back as the same items. The first byte picks the
+// reader.
 #include "FuzzCheck.h"
 
 #include "catalogue/ItemTable.h"

@@ -1,7 +1,6 @@
-// Items in and out of spreadsheets, scripts and notes: the CSV and JSON
-// readers' rules, the writers' exact bytes, the text import format written
-// back, and round trips through every format on the sample and on lists
-// with every byte value in names and descriptions.
+// Tests of the exchange formats: CSV and JSON readers' rules, writers' exact bytes, round trips through each format.
+// The text import format is written back too, and the round trips run on the sample and on lists with every byte
+// value in names and descriptions.
 #include "TestFiles.h"
 #include "ToolRun.h"
 
@@ -216,9 +215,10 @@ void TestExchange::readFields_data()
     QTest::newRow("csv: quoted fields with quotes, commas and line breaks; empty lines skipped")
         << false << QByteArray("name,source,description\r\n\r\n\"Say \"\"hi\"\", ok\",\"a,b\",\"x\r\n\r\ny\"\r\n")
         << QByteArray("Say \"hi\", ok|6|0|0|a,b|[x][][y]");
-    QTest::newRow("csv: a field with doubled quotes, then many more fields")
-        << false << "name,source" + QByteArray(",x").repeated(40) + "\n\"A \"\"q\"\"\",\"s \"\"t\"\"\"" + QByteArray(",1").repeated(40) + "\n"
-        << QByteArray("A \"q\"|6|0|0|s \"t\"|");
+    QTest::newRow("csv: a field with doubled quotes, then many more fields") << false
+                                                                             << "name,source"
+            + QByteArray(",x").repeated(40) + "\n\"A \"\"q\"\"\",\"s \"\"t\"\"\"" + QByteArray(",1").repeated(40) + "\n"
+                                                                             << QByteArray("A \"q\"|6|0|0|s \"t\"|");
     QTest::newRow("csv: not UTF-8: read as Windows-1252")
         << false << QByteArray("name,source\nCaf\xe9 \x80,\xff\n") << QByteArray("Caf\xe9 \x80|6|0|0|\xff|");
     QTest::newRow("csv: UTF-8 turned into Windows-1252")

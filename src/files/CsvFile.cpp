@@ -1,3 +1,4 @@
+// Writing items as CSV rows and reading CSV files into the table, through the import builder.
 #include "CsvFile.h"
 
 #include "SafeFile.h"

@@ -1,3 +1,4 @@
+// Matching column names and kind texts, reading values with separators and units, splitting description lines.
 #include "ImportRules.h"
 
 #include "output/ItemText.h"
@@ -225,8 +226,8 @@ void AppendLine(std::string_view line, std::vector<std::uint8_t>& work, std::siz
 
 } // namespace
 
-void AppendDescriptionLines(std::string_view text, bool emptyIsLine, std::vector<std::uint8_t>& work,
-                            std::size_t& used, bool& cut)
+void AppendDescriptionLines(std::string_view text, bool emptyIsLine, std::vector<std::uint8_t>& work, std::size_t& used,
+                            bool& cut)
 {
     if (text.empty() && !emptyIsLine)
         return;

@@ -1,3 +1,4 @@
+// The JSON reader into the table, and the fast JSON writer of items that the dump and the export share.
 #include "JsonFile.h"
 
 #include "SafeFile.h"
@@ -415,7 +416,6 @@ private:
     AnsiString m_value;
     AnsiString m_scratch;
 };
-
 
 // What one Windows-1252 byte becomes inside a JSON string.
 struct TJsonByte
