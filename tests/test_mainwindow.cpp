@@ -1298,7 +1298,7 @@ void TestMainWindow::textSetLetterByLetter()
 {
     // Every text of the window is laid out without kerning or a font's
     // shaping rules, as the classic window drew it.
-    for (QWidget* w : std::initializer_list<QWidget*>{IList->ItemList, IList->Desc, IList->IName, IList->Page,
+    for (QWidget* w : std::initializer_list<QWidget*> {IList->ItemList, IList->Desc, IList->IName, IList->Page,
                                                        IList->Quick, IList->Status}) {
         QVERIFY2(!w->font().kerning(), qPrintable(w->objectName()));
         QVERIFY2(w->font().styleStrategy() & QFont::PreferNoShaping, qPrintable(w->objectName()));
