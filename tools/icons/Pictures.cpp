@@ -1,4 +1,4 @@
-// The compiled-in button pictures, registered once and loaded by name at every size.
+// The compiled-in button pictures, registered once and loaded by name, each size decoded when first drawn.
 #include "Pictures.h"
 
 #include <QFile>
