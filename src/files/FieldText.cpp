@@ -1,0 +1,152 @@
+#include "FieldText.h"
+
+#include "catalogue/Cp1252.h"
+
+#include <cstring>
+#include <string.h> // memrchr
+
+namespace {
+
+constexpr std::size_t FirstCapacity = 256;
+
+} // namespace
+
+TFieldText::TFieldText(int& replaced)
+    : m_buffer(std::make_unique_for_overwrite<char[]>(FirstCapacity + FieldSlack))
+    , m_capacity(FirstCapacity)
+    , m_replaced(replaced)
+{
+    Begin();
+    Limit = m_buffer.get() + m_capacity;
+}
+
+void TFieldText::CodePoint(char32_t cp)
+{
+    char c;
+    if (!UnicodeToAnsiChar(cp, c))
+        ++m_replaced;
+    Put(c);
+}
+
+void TFieldText::Overflow()
+{
+    const auto used = static_cast<std::size_t>(At - m_buffer.get());
+    m_capacity = 2 * used + FirstCapacity;
+    auto bigger = std::make_unique_for_overwrite<char[]>(m_capacity + FieldSlack);
+    std::memcpy(bigger.get(), m_buffer.get(), used);
+    m_buffer = std::move(bigger);
+    At = m_buffer.get() + used;
+    Limit = m_buffer.get() + m_capacity;
+}
+
+void TSkippedText::CodePoint(char32_t cp)
+{
+    char c;
+    if (m_replaced && !UnicodeToAnsiChar(cp, c))
+        ++*m_replaced;
+}
+
+// The work area holds the largest block, the line being decoded past it
+// (its 255 bytes and what a reader stores beyond them) and the byte a split
+// at 255 moves the rest of the line by.
+TDescLines::TDescLines(int& replaced)
+    : m_work(std::make_unique_for_overwrite<std::uint8_t[]>(DescWorkArea + 1 + MaxLineLen + 2 * FieldSlack + 1))
+    , m_replaced(replaced)
+{
+    Clear();
+}
+
+void TDescLines::Clear()
+{
+    m_used = 0;
+    m_cut = false;
+    StartLine();
+}
+
+void TDescLines::StartLine()
+{
+    At = LineStart();
+    Limit = At + MaxLineLen;
+}
+
+void TDescLines::BeginText(bool emptyIsLine)
+{
+    m_emptyIsLine = emptyIsLine;
+    m_broken = false;
+    m_afterCR = false;
+}
+
+void TDescLines::EndText()
+{
+    if (At == LineStart() && !m_broken && !m_emptyIsLine)
+        return; // an empty text, which is no line
+    EndLine();
+}
+
+void TDescLines::AddText(std::string_view text, bool emptyIsLine)
+{
+    BeginText(emptyIsLine);
+    for (const char c : text) {
+        if (c == '\r' || c == '\n')
+            Break(c);
+        else
+            Put(c);
+    }
+    EndText();
+}
+
+void TDescLines::Break(char c)
+{
+    m_broken = true;
+    if (c == '\n' && m_afterCR && At == LineStart()) {
+        m_afterCR = false; // the LF of a CR LF
+        return;
+    }
+    EndLine();
+    m_afterCR = c == '\r';
+}
+
+void TDescLines::CodePoint(char32_t cp)
+{
+    char c;
+    if (!UnicodeToAnsiChar(cp, c))
+        ++m_replaced;
+    Put(c);
+}
+
+bool TDescLines::StorePart(std::size_t size)
+{
+    if (m_cut || m_used + 1 + size > std::size_t(DescWorkArea)) {
+        m_cut = true;
+        return false;
+    }
+    m_work[m_used] = static_cast<std::uint8_t>(size);
+    m_used += 1 + size;
+    return true;
+}
+
+void TDescLines::EndLine()
+{
+    StorePart(static_cast<std::size_t>(At - LineStart()));
+    StartLine();
+}
+
+void TDescLines::Overflow()
+{
+    while (!m_cut && At - LineStart() > MaxLineLen) {
+        char* const line = LineStart();
+        const auto* blank = static_cast<const char*>(::memrchr(line, ' ', MaxLineLen));
+        if (blank && blank > line) {
+            // The blank goes: where it was, the next line's length byte will be.
+            StorePart(static_cast<std::size_t>(blank - line));
+        } else {
+            // No blank to split at: the rest moves on by one, for its length byte.
+            std::memmove(line + MaxLineLen + 1, line + MaxLineLen, static_cast<std::size_t>(At - line) - MaxLineLen);
+            ++At;
+            StorePart(MaxLineLen);
+        }
+    }
+    if (m_cut)
+        At = LineStart(); // nothing more is kept
+    Limit = LineStart() + MaxLineLen;
+}
