@@ -20,7 +20,7 @@ TFieldText::TFieldText(int& replaced)
     Limit = m_buffer.get() + m_capacity;
 }
 
-void TFieldText::CodePoint(char32_t cp)
+void TFieldText::OtherCodePoint(char32_t cp)
 {
     char c;
     if (!UnicodeToAnsiChar(cp, c))
@@ -63,26 +63,6 @@ void TDescLines::Clear()
     StartLine();
 }
 
-void TDescLines::StartLine()
-{
-    At = LineStart();
-    Limit = At + MaxLineLen;
-}
-
-void TDescLines::BeginText(bool emptyIsLine)
-{
-    m_emptyIsLine = emptyIsLine;
-    m_broken = false;
-    m_afterCR = false;
-}
-
-void TDescLines::EndText()
-{
-    if (At == LineStart() && !m_broken && !m_emptyIsLine)
-        return; // an empty text, which is no line
-    EndLine();
-}
-
 void TDescLines::AddText(std::string_view text, bool emptyIsLine)
 {
     BeginText(emptyIsLine);
@@ -95,40 +75,12 @@ void TDescLines::AddText(std::string_view text, bool emptyIsLine)
     EndText();
 }
 
-void TDescLines::Break(char c)
-{
-    m_broken = true;
-    if (c == '\n' && m_afterCR && At == LineStart()) {
-        m_afterCR = false; // the LF of a CR LF
-        return;
-    }
-    EndLine();
-    m_afterCR = c == '\r';
-}
-
-void TDescLines::CodePoint(char32_t cp)
+void TDescLines::OtherCodePoint(char32_t cp)
 {
     char c;
     if (!UnicodeToAnsiChar(cp, c))
         ++m_replaced;
     Put(c);
-}
-
-bool TDescLines::StorePart(std::size_t size)
-{
-    if (m_cut || m_used + 1 + size > std::size_t(DescWorkArea)) {
-        m_cut = true;
-        return false;
-    }
-    m_work[m_used] = static_cast<std::uint8_t>(size);
-    m_used += 1 + size;
-    return true;
-}
-
-void TDescLines::EndLine()
-{
-    StorePart(static_cast<std::size_t>(At - LineStart()));
-    StartLine();
 }
 
 void TDescLines::Overflow()

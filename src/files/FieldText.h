@@ -43,11 +43,19 @@ public:
             Overflow();
     }
     void Break(char c) { Put(c); } // a line end is a byte of the text like any other
-    void CodePoint(char32_t cp);
+    void CodePoint(char32_t cp)
+    {
+        if (cp >= 0xA0 && cp <= 0xFF)
+            Put(static_cast<char>(cp)); // most often: a character Windows-1252 holds at its own code
+        else
+            OtherCodePoint(cp);
+    }
     // Grows the buffer.
     void Overflow();
 
 private:
+    void OtherCodePoint(char32_t cp);
+
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_capacity = 0;
     int& m_replaced;
@@ -99,8 +107,17 @@ public:
     void Clear();
     // A text of the description: its lines come after those already there.
     // With `emptyIsLine`, an empty text is one empty line; otherwise no line.
-    void BeginText(bool emptyIsLine);
-    void EndText();
+    void BeginText(bool emptyIsLine)
+    {
+        m_emptyIsLine = emptyIsLine;
+        m_broken = false;
+        m_afterCR = false;
+    }
+    void EndText()
+    {
+        if (At != LineStart() || m_broken || m_emptyIsLine)
+            EndLine(); // else an empty text, which is no line
+    }
     // The whole text at once, for the few texts that are not decoded in place.
     void AddText(std::string_view text, bool emptyIsLine);
 
@@ -110,8 +127,23 @@ public:
         if (At > Limit)
             Overflow();
     }
-    void Break(char c);
-    void CodePoint(char32_t cp);
+    void Break(char c)
+    {
+        m_broken = true;
+        if (c == '\n' && m_afterCR && At == LineStart()) {
+            m_afterCR = false; // the LF of a CR LF
+            return;
+        }
+        EndLine();
+        m_afterCR = c == '\r';
+    }
+    void CodePoint(char32_t cp)
+    {
+        if (cp >= 0xA0 && cp <= 0xFF)
+            Put(static_cast<char>(cp));
+        else
+            OtherCodePoint(cp);
+    }
     // The line is over 255 bytes: its first stored line is split off.
     void Overflow();
 
@@ -119,15 +151,33 @@ public:
     bool Cut() const { return m_cut; }
 
 private:
+    void OtherCodePoint(char32_t cp);
     char* LineStart() const { return reinterpret_cast<char*>(m_work.get()) + m_used + 1; }
     // Ends the current line, which holds at most 255 bytes.
-    void EndLine();
+    void EndLine()
+    {
+        StorePart(static_cast<std::size_t>(At - LineStart()));
+        StartLine();
+    }
     // Stores the first `size` bytes of the current line as a line of their
     // own, if it fits; else the description is cut. The current line then
     // starts one byte after them.
-    bool StorePart(std::size_t size);
+    bool StorePart(std::size_t size)
+    {
+        if (m_cut || m_used + 1 + size > std::size_t(DescWorkArea)) {
+            m_cut = true;
+            return false;
+        }
+        m_work[m_used] = static_cast<std::uint8_t>(size);
+        m_used += 1 + size;
+        return true;
+    }
     // The next line starts empty.
-    void StartLine();
+    void StartLine()
+    {
+        At = LineStart();
+        Limit = At + MaxLineLen;
+    }
 
     std::unique_ptr<std::uint8_t[]> m_work;
     std::size_t m_used = 0;

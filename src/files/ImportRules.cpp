@@ -64,45 +64,42 @@ constexpr char KindLetters[] = "ABCTHJMUOPRDLVWNI";
 TImportField ImportFieldFor(std::string_view columnName)
 {
     // Read once per column, and once per key of every JSON object: the name
-    // lower-cased into 16 bytes padded with zeros, compared whole with each
-    // alias padded alike, without a call or an allocation.
+    // lower-cased into 16 bytes padded with zeros, and compared whole with
+    // each alias of its length, padded alike, without a call or an allocation.
     struct TAlias
     {
         char Name[16];
+        std::size_t Size;
         TImportField Field;
     };
     static constexpr TAlias Aliases[] = {
-        {"name", TImportField::Name},
-        {"item", TImportField::Name},
-        {"kind", TImportField::Kind},
-        {"type", TImportField::Kind},
-        {"category", TImportField::Kind},
-        {"kind_name", TImportField::KindName},
-        {"xp", TImportField::XP},
-        {"experience", TImportField::XP},
-        {"gp", TImportField::GP},
-        {"price", TImportField::GP},
-        {"value", TImportField::GP},
-        {"cost", TImportField::GP},
-        {"source", TImportField::Source},
-        {"page", TImportField::Source},
-        {"book", TImportField::Source},
-        {"description", TImportField::Description},
-        {"desc", TImportField::Description},
-        {"text", TImportField::Description},
+        {"name", 4, TImportField::Name},
+        {"item", 4, TImportField::Name},
+        {"kind", 4, TImportField::Kind},
+        {"type", 4, TImportField::Kind},
+        {"category", 8, TImportField::Kind},
+        {"kind_name", 9, TImportField::KindName},
+        {"xp", 2, TImportField::XP},
+        {"experience", 10, TImportField::XP},
+        {"gp", 2, TImportField::GP},
+        {"price", 5, TImportField::GP},
+        {"value", 5, TImportField::GP},
+        {"cost", 4, TImportField::GP},
+        {"source", 6, TImportField::Source},
+        {"page", 4, TImportField::Source},
+        {"book", 4, TImportField::Source},
+        {"description", 11, TImportField::Description},
+        {"desc", 4, TImportField::Description},
+        {"text", 4, TImportField::Description},
     };
     const std::string_view trimmed = Trimmed(columnName);
     char name[16] = {};
-    // No alias fills all 16 bytes or holds a NUL, so a name that does matches none.
-    if (trimmed.size() >= sizeof name)
-        return TImportField::Unknown;
-    for (std::size_t i = 0; i < trimmed.size(); ++i) {
-        if (trimmed[i] == '\0')
-            return TImportField::Unknown;
+    if (trimmed.size() > sizeof name)
+        return TImportField::Unknown; // longer than any alias
+    for (std::size_t i = 0; i < trimmed.size(); ++i)
         name[i] = Lower(trimmed[i]);
-    }
     for (const TAlias& alias : Aliases)
-        if (std::memcmp(name, alias.Name, sizeof name) == 0)
+        if (alias.Size == trimmed.size() && std::memcmp(name, alias.Name, sizeof name) == 0)
             return alias.Field;
     return TImportField::Unknown;
 }
