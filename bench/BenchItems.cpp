@@ -1,3 +1,4 @@
+// Building the benchmarks' 2000 items from a fixed generator, and writing them as a text import file.
 #include "BenchItems.h"
 
 #include "catalogue/Description.h"

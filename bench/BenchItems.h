@@ -1,3 +1,4 @@
+// The benchmarks' full table of items, the same on every run, and its text import bytes.
 #pragma once
 
 #include "catalogue/ItemTable.h"

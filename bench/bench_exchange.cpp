@@ -1,5 +1,6 @@
-// The exchange formats against plain file input/output of the same bytes, for
-// a full table of 2000 items with descriptions of about 1 KB: reading CSV and
+// Benchmarks of the exchange formats, read and written, each against plain file input/output of the same bytes.
+//
+// A full table of 2000 items with descriptions of about 1 KB: reading CSV and
 // JSON against reading the file's bytes, and writing each format against
 // writing as many bytes to the same folder with the same durability. Each
 // benchmark has a baseline in the same run; scripts/bench.sh sets the ratio

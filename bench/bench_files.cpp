@@ -1,7 +1,8 @@
-// The data file and the text import against plain file input/output of the
-// same bytes, for a full table of 2000 items with descriptions of about 1 KB.
-// Each benchmark has a baseline in the same run; scripts/bench.sh sets the
-// ratio of the two against its target.
+// Benchmarks of the data file and the text import, each against plain file input/output of the same bytes.
+//
+// A full table of 2000 items with descriptions of about 1 KB. Each benchmark
+// has a baseline in the same run; scripts/bench.sh sets the ratio of the two
+// against its target.
 //
 // The files live in $HOARDEX_BENCH_DIR when it is set, else in a new folder
 // under the system's temporary directory, and are removed at the end.

@@ -1,5 +1,5 @@
-// Rolling a hoard from a full table (2000 items, every one a candidate)
-// against shuffling 2000 indices with the same generator, in the same run.
+// Benchmark of rolling a hoard from a full table, against shuffling as many indices with the same generator.
+// The table holds 2000 items, every one a candidate; both are timed in the same run.
 // scripts/bench.sh sets the ratio of the two against its target.
 #include "BenchItems.h"
 

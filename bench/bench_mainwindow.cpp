@@ -1,5 +1,5 @@
-// The main window on a full table of 2000 items, each case against a bare
-// QListWidget doing the same visible work, in the same run, on the offscreen
+// Benchmarks of the main window on a full table of 2000 items, each against a bare QListWidget doing the same work.
+// Each case runs against its baseline in the same run, on the offscreen
 // platform:
 // - opening the table (reading the data file plus the first refill of the
 //   list), and sorting a full list by GP value, against filling a bare sorted

@@ -1,9 +1,11 @@
-// The description search over a full table (2000 items, 30000-byte
-// description blocks: 60 MB), for terms of 1, 4 and 15 bytes that occur
-// nowhere, so that every block is scanned whole, and for a term found early in
-// every block. Each against a baseline in the same run: glibc's memmem over an
-// upper-cased copy of the same blocks, made before the timing starts.
-// scripts/bench.sh sets the ratio of each pair against its target.
+// Benchmarks of the description search over a full table, against glibc's memmem over the same blocks.
+//
+// The table holds 2000 items with 30000-byte description blocks (60 MB). The
+// terms are of 1, 4 and 15 bytes that occur nowhere, so that every block is
+// scanned whole, and a term found early in every block. Each runs against a
+// baseline in the same run: memmem over an upper-cased copy of the same
+// blocks, made before the timing starts. scripts/bench.sh sets the ratio of
+// each pair against its target.
 #include "BenchItems.h"
 
 #include "catalogue/Description.h"

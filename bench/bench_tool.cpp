@@ -1,6 +1,7 @@
-// hoardex-tool dump of a full data file (2000 items with descriptions of
-// about 1 KB) into a file, against a baseline in the same run that writes the
-// same number of bytes, already laid out, into a file in the same folder. Each
+// Benchmark of hoardex-tool dump of a full data file, against writing as many bytes, already laid out, to a file.
+//
+// The data file holds 2000 items with descriptions of about 1 KB; the
+// baseline in the same run writes its bytes into a file in the same folder. Each
 // round replaces the file of the last, as a shell's `>` does, and so pays for
 // the system writing out the file it replaces, on both sides.
 // scripts/bench.sh sets the ratio of the two against its target.

@@ -1,3 +1,4 @@
+// The fuzzers' shared checks: a broken invariant stops the fuzzer, and description blocks are walked and unpacked.
 #pragma once
 
 #include "catalogue/Description.h"

@@ -1,5 +1,4 @@
-// Fuzzes the data file reader: the bytes are read into a table that already
-// holds items, as when the user merges a file into the list.
+// Fuzzer of the data file reader, reading into a table that already holds items, as a merge does.
 #include "FuzzCheck.h"
 
 #include "catalogue/ItemTable.h"

@@ -1,9 +1,10 @@
-// Fuzzes the spreadsheet (CSV) and script (JSON) readers: whatever the bytes,
-// a read either adds whole, well-formed items within the table's limits or,
-// refused, adds nothing; a text that is not UTF-8 reads as the same text
-// made UTF-8 does (every byte as Windows-1252); and what the CSV and JSON
-// writers make of the items reads back as the same items. The first byte
-// picks the reader.
+// Fuzzer of the CSV and JSON readers and of the round trip through their writers.
+//
+// Whatever the bytes, a read either adds whole, well-formed items within the
+// table's limits or, refused, adds nothing; a text that is not UTF-8 reads as
+// the same text made UTF-8 does (every byte as Windows-1252); and what the
+// CSV and JSON writers make of the items reads back as the same items. The
+// first byte picks the reader.
 #include "FuzzCheck.h"
 
 #include "catalogue/ItemTable.h"

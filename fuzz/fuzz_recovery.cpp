@@ -1,5 +1,5 @@
-// The recovery copy reader: any bytes are either a sound copy, read whole, or
-// refused with nothing taken; a sound copy written again gives its own bytes.
+// Fuzzer of the recovery copy reader: any bytes are a sound copy read whole, or refused with nothing taken.
+// A sound copy written again gives its own bytes.
 #include "FuzzCheck.h"
 
 #include "files/DataFile.h"
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(second.Ok());
     FUZZ_CHECK(reread == items);
     FUZZ_CHECK(second.Info.Origin == read.Info.Origin);
+    FUZZ_CHECK(second.Info.OriginPrint == read.Info.OriginPrint);
     FUZZ_CHECK(RecoveryBytes(reread, second.Info) == again);
     return 0;
 }

@@ -1,7 +1,8 @@
-// Fuzzes the description scanner: the first byte is the term's length, then
-// the term, then the block. Both ways of scanning must agree with a plain scan
-// of the upper-cased block, and never read past it (the address sanitizer
-// sees that: the block ends where the fuzzer's buffer ends).
+// Fuzzer of the description scanner: both ways of scanning agree with a plain scan and never read past the block.
+//
+// The first byte is the term's length, then the term, then the block. The
+// plain scan runs over the upper-cased block; the address sanitizer sees a
+// read past it, since the block ends where the fuzzer's buffer ends.
 #include "FuzzCheck.h"
 
 #include "search/BlockScanner.h"

@@ -1,5 +1,4 @@
-// Fuzzes the text import: whatever the bytes, the import must leave a table
-// the rest of the program can rely on.
+// Fuzzer of the text import: whatever the bytes, the import leaves a table the rest of the program can rely on.
 #include "FuzzCheck.h"
 
 #include "catalogue/ItemTable.h"

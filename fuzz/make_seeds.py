@@ -191,8 +191,9 @@ def recovery_check(items):
     return (((h ^ len(items)) * prime) & mask)
 
 
-def recovery_copy(items, count, origin=b"/home/gm/hoard.dat"):
-    header = (b"Hoardex recovery copy 1\norigin " + origin + b"\ntime 2026-12-23T17:00:00.000Z\nitems %d\nbytes %d\n"
+def recovery_copy(items, count, origin=b"/home/gm/hoard.dat", origin_file=b""):
+    header = (b"Hoardex recovery copy 1\norigin " + origin + b"\n" + origin_file
+              + b"time 2026-12-23T17:00:00.000Z\nitems %d\nbytes %d\n"
               b"check %016x\n\n" % (count, len(items), recovery_check(items)))
     return header + items
 
@@ -205,6 +206,7 @@ def recovery_seeds():
         "two_items.rec": sound,
         "empty_list.rec": recovery_copy(b"", 0, b""),
         "origin_escaped.rec": recovery_copy(two, 2, b"/a%20b%0A%25.dat"),
+        "origin_file.rec": recovery_copy(two, 2, origin_file=b"origin-file 346 1798051010325000000 " + b"0a" * 32 + b"\n"),
         "cut.rec": sound[:-7],
         "wrong_count.rec": recovery_copy(two, 3),
         "altered.rec": sound[:-3] + b"X" + sound[-2:],

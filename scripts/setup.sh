@@ -12,7 +12,7 @@ hoardex_packages=(
     qt6-base-dev qt6-svg-dev libgl-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils xdotool xclip imagemagick poppler-utils
-    clang libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev
+    clang clang-format libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev
     dpkg-dev file cmark python3
     appstream lintian man-db bash-completion
 )

@@ -1,3 +1,4 @@
+// The fixtures' folder, reading and writing whole files, and a child process run as an unprivileged user.
 #include "TestFiles.h"
 
 #include <QFile>

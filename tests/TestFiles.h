@@ -1,3 +1,4 @@
+// File helpers shared by every test program: fixtures, whole files, running as a user without special rights.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// Writing the seventeen test kind icons, and driving the next modal window once it shows.
 #include "TestSupport.h"
 
 #include "catalogue/ItemRec.h"
@@ -5,8 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
-#include <QPointer>
 #include <QImageWriter>
+#include <QPointer>
 #include <QTest>
 
 QColor TestKindColour(int kind)

@@ -1,3 +1,4 @@
+// Helpers shared by the window tests: the test kind icons and ModalDriver for dialogs run with exec().
 #pragma once
 
 #include <QColor>

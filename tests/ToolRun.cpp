@@ -1,3 +1,4 @@
+// Running hoardex-tool's commands in the test process, standard output and error caught in memory.
 #include "ToolRun.h"
 
 #include "ToolCommands.h"

@@ -1,3 +1,4 @@
+// One hoardex-tool command run in the test process, with its output and errors caught.
 #pragma once
 
 #include <QByteArray>

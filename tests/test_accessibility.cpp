@@ -1,5 +1,4 @@
-// What a screen reader sees: every window's accessibility tree is walked, and
-// each control a person can focus or press must have a name.
+// Tests of what a screen reader sees: in every window's tree, each control one can focus or press has a name.
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"

@@ -1,7 +1,6 @@
-// Balloon hints: the geometry (sizes, placements, flips, shapes, the MaxWidth
-// rule), the dithered shadow composed by raster operations, the settings
-// component, the switch between balloons and plain tooltips, and the mouse
-// rules that hide a balloon.
+// Tests of the balloon hints: geometry, the dithered shadow, the settings, the switch to tooltips, the mouse rules.
+// The geometry covers sizes, placements, flips, shapes and the MaxWidth rule; the shadow is composed by raster
+// operations; the mouse rules are those that hide a balloon.
 #include "catalogue/ProgramState.h"
 #include "controls/Balloon.h"
 #include "controls/BalloonGeometry.h"

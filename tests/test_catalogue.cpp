@@ -1,5 +1,4 @@
-// The item store: description blocks, the shared text routines, Windows-1252
-// at the program's edge and the item table.
+// Tests of the item store: description blocks, the shared text routines, Windows-1252 at the edge, the item table.
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
@@ -765,38 +764,40 @@ void TestCatalogue::listOrder_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<int>>("order");
 
-    QTest::newRow("empty table") << QStringList{} << QList<int>{};
+    QTest::newRow("empty table") << QStringList {} << QList<int> {};
     QTest::newRow("case twins keep their table order")
-        << QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B")}
-        << QList<int>{0, 2, 1, 3};
+        << QStringList {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B")}
+        << QList<int> {0, 2, 1, 3};
     QTest::newRow("lower case first in the table stays first")
-        << QStringList{QStringLiteral("ring"), QStringLiteral("Ring"), QStringLiteral("RING")} << QList<int>{0, 1, 2};
+        << QStringList {QStringLiteral("ring"), QStringLiteral("Ring"), QStringLiteral("RING")} << QList<int> {0, 1, 2};
     QTest::newRow("an empty name sorts first")
-        << QStringList{QStringLiteral("zed"), QString(), QStringLiteral("Alpha")} << QList<int>{1, 2, 0};
+        << QStringList {QStringLiteral("zed"), QString(), QStringLiteral("Alpha")} << QList<int> {1, 2, 0};
     QTest::newRow("a name sorts after its own beginning")
-        << QStringList{QStringLiteral("Ring of Fire"), QStringLiteral("Ring"), QStringLiteral("Ring of")}
-        << QList<int>{1, 2, 0};
+        << QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("Ring"), QStringLiteral("Ring of")}
+        << QList<int> {1, 2, 0};
     // The first eight characters agree: the rest of the names decide.
     QTest::newRow("names alike in their first eight characters")
-        << QStringList{QStringLiteral("Scroll of Zeal"), QStringLiteral("SCROLL OF ash"), QStringLiteral("scroll of Mist")}
-        << QList<int>{1, 2, 0};
+        << QStringList {QStringLiteral("Scroll of Zeal"), QStringLiteral("SCROLL OF ash"),
+                        QStringLiteral("scroll of Mist")}
+        << QList<int> {1, 2, 0};
     QTest::newRow("accented letters fold too")
-        << QStringList{QStringLiteral("\u00C9p\u00E9e"), QStringLiteral("\u00E9cu"), QStringLiteral("Dague")}
-        << QList<int>{2, 1, 0};
+        << QStringList {QStringLiteral("\u00C9p\u00E9e"), QStringLiteral("\u00E9cu"), QStringLiteral("Dague")}
+        << QList<int> {2, 1, 0};
     QTest::newRow("accented letters among their plain letters")
-        << QStringList{QStringLiteral("Fan"), QStringLiteral("\u00C9clair"), QStringLiteral("Eel"), QStringLiteral("Dart")}
-        << QList<int>{3, 1, 2, 0};
+        << QStringList {QStringLiteral("Fan"), QStringLiteral("\u00C9clair"), QStringLiteral("Eel"),
+                        QStringLiteral("Dart")}
+        << QList<int> {3, 1, 2, 0};
     QTest::newRow("sharp s as ss, case set aside")
-        << QStringList{QStringLiteral("Strasse b"), QStringLiteral("STRA\u00DFE a"), QStringLiteral("Strast")}
-        << QList<int>{1, 0, 2};
+        << QStringList {QStringLiteral("Strasse b"), QStringLiteral("STRA\u00DFE a"), QStringLiteral("Strast")}
+        << QList<int> {1, 0, 2};
     QTest::newRow("AE as two letters, within the first eight")
-        << QStringList{QStringLiteral("Afar"), QStringLiteral("\u00C6gis"), QStringLiteral("Adze")}
-        << QList<int>{2, 1, 0};
+        << QStringList {QStringLiteral("Afar"), QStringLiteral("\u00C6gis"), QStringLiteral("Adze")}
+        << QList<int> {2, 1, 0};
     QTest::newRow("alike but for accents: the plain one first")
-        << QStringList{QStringLiteral("\u00C9tui"), QStringLiteral("Etui")} << QList<int>{1, 0};
+        << QStringList {QStringLiteral("\u00C9tui"), QStringLiteral("Etui")} << QList<int> {1, 0};
     QTest::newRow("digits and punctuation before letters")
-        << QStringList{QStringLiteral("Wand"), QStringLiteral("+1 Sword"), QStringLiteral("10 Arrows")}
-        << QList<int>{1, 2, 0};
+        << QStringList {QStringLiteral("Wand"), QStringLiteral("+1 Sword"), QStringLiteral("10 Arrows")}
+        << QList<int> {1, 2, 0};
 }
 
 void TestCatalogue::listOrder()
@@ -817,7 +818,7 @@ void TestCatalogue::listOrderLeavesHiddenOut()
     TItemTable table = NamedTable({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("A")});
     table[1].Shown = false;
     const std::vector<int> got = ListOrder(table);
-    QCOMPARE(QList<int>(got.begin(), got.end()), (QList<int>{3, 2, 0}));
+    QCOMPARE(QList<int>(got.begin(), got.end()), (QList<int> {3, 2, 0}));
     for (int i = 0; i < table.Count(); ++i)
         table[i].Shown = false;
     QVERIFY(ListOrder(table).empty());
@@ -829,13 +830,13 @@ void TestCatalogue::findItemByName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("index");
 
-    const QStringList rings{QStringLiteral("Ring"), QStringLiteral("Axe"), QStringLiteral("Ring"),
-                            QStringLiteral("ring")};
+    const QStringList rings {QStringLiteral("Ring"), QStringLiteral("Axe"), QStringLiteral("Ring"),
+                             QStringLiteral("ring")};
     QTest::newRow("of twins the last one") << rings << QStringLiteral("Ring") << 2;
     QTest::newRow("the case counts") << rings << QStringLiteral("ring") << 3;
     QTest::newRow("a single record") << rings << QStringLiteral("Axe") << 1;
     QTest::newRow("no record has the name") << rings << QStringLiteral("RING") << -1;
-    QTest::newRow("empty table") << QStringList{} << QStringLiteral("Ring") << -1;
+    QTest::newRow("empty table") << QStringList {} << QStringLiteral("Ring") << -1;
 }
 
 void TestCatalogue::findItemByName()

@@ -1,4 +1,4 @@
-// The program's command line, read before any window system is reached.
+// Tests of the program's command line, read before any window system is reached.
 #include "app/CommandLine.h"
 
 #include <QTest>

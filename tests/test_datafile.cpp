@@ -1,6 +1,5 @@
-// The data file: the byte layout of an item block, reading back what was
-// written, doubles, damaged files, the table's limit, and the open and write
-// errors with their messages. Write failures are real ones.
+// Tests of the data file: the block layout, reading back what was written, doubles, damage, limits, errors.
+// The errors are the open and write errors with their messages; write failures are real ones.
 #include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
@@ -498,10 +497,11 @@ void TestDataFile::judgement()
     QVERIFY(parsed == read);
 
     const QString warning = NotDataFileWarning(fixture, result);
-    QCOMPARE(warning, QStringLiteral("%1 does not look like a Hoardex data file (%2 of %3 items are damaged).")
-                          .arg(fixture)
-                          .arg(damaged)
-                          .arg(blocks));
+    QCOMPARE(warning,
+             QStringLiteral("%1 does not look like a Hoardex data file (%2 of %3 items are damaged).")
+                 .arg(fixture)
+                 .arg(damaged)
+                 .arg(blocks));
     QCOMPARE(NotDataFileQuestion(fixture, result), warning + QStringLiteral(" Add its items anyway?"));
 }
 
@@ -556,7 +556,8 @@ TItemTable LargeTable()
     static constexpr std::size_t DescSizes[] = {0, 1, 65535, 999, 30000, 173, 65000, 4096, 12, 65535, 40000, 2};
     TItemTable table;
     for (int i = 0; i < 36; ++i) {
-        TItemRec item = Item("Large item " + std::to_string(i), i % KindCount, i * 100, -i, "Vault " + std::to_string(i));
+        TItemRec item
+            = Item("Large item " + std::to_string(i), i % KindCount, i * 100, -i, "Vault " + std::to_string(i));
         const std::size_t size = DescSizes[std::size_t(i) % std::size(DescSizes)];
         std::vector<std::uint8_t> block(size);
         for (std::size_t b = 0; b < size; ++b)

@@ -1,7 +1,6 @@
-// Items in and out of spreadsheets, scripts and notes: the CSV and JSON
-// readers' rules, the writers' exact bytes, the text import format written
-// back, and round trips through every format on the sample and on lists
-// with every byte value in names and descriptions.
+// Tests of the exchange formats: CSV and JSON readers' rules, writers' exact bytes, round trips through each format.
+// The text import format is written back too, and the round trips run on the sample and on lists with every byte
+// value in names and descriptions.
 #include "TestFiles.h"
 #include "ToolRun.h"
 
@@ -267,9 +266,10 @@ void TestExchange::readFields_data()
     QTest::newRow("csv: quoted fields with quotes, commas and line breaks; empty lines skipped")
         << false << QByteArray("name,source,description\r\n\r\n\"Say \"\"hi\"\", ok\",\"a,b\",\"x\r\n\r\ny\"\r\n")
         << QByteArray("Say \"hi\", ok|6|0|0|a,b|[x][][y]");
-    QTest::newRow("csv: a field with doubled quotes, then many more fields")
-        << false << "name,source" + QByteArray(",x").repeated(40) + "\n\"A \"\"q\"\"\",\"s \"\"t\"\"\"" + QByteArray(",1").repeated(40) + "\n"
-        << QByteArray("A \"q\"|6|0|0|s \"t\"|");
+    QTest::newRow("csv: a field with doubled quotes, then many more fields") << false
+                                                                             << "name,source"
+            + QByteArray(",x").repeated(40) + "\n\"A \"\"q\"\"\",\"s \"\"t\"\"\"" + QByteArray(",1").repeated(40) + "\n"
+                                                                             << QByteArray("A \"q\"|6|0|0|s \"t\"|");
     QTest::newRow("csv: not UTF-8: read as Windows-1252")
         << false << QByteArray("name,source\nCaf\xe9 \x80,\xff\n") << QByteArray("Caf\xe9 \x80|6|0|0|\xff|");
     QTest::newRow("csv: UTF-8 turned into Windows-1252")
@@ -585,12 +585,12 @@ void TestExchange::specialBytesAtEveryPlace_data()
 
         row("json: an escaped quote") << true << jsonLine('"' + p + "\\\"" + s + '"') << item + Lines({p + '"' + s})
                                       << 0;
-        row("json: an escaped backslash") << true << jsonLine('"' + p + "\\\\" + s + '"')
-                                          << item + Lines({p + '\\' + s}) << 0;
+        row("json: an escaped backslash")
+            << true << jsonLine('"' + p + "\\\\" + s + '"') << item + Lines({p + '\\' + s}) << 0;
         row("json: an escaped LF") << true << jsonLine('"' + p + "\\n" + s + '"') << item + Lines({p, s}) << 0;
         row("json: escaped CR LF") << true << jsonLine('"' + p + "\\r\\n" + s + '"') << item + Lines({p, s}) << 0;
-        row("json: an escaped character") << true << jsonLine('"' + p + "\\u00e9" + s + '"')
-                                          << item + Lines({p + "\xE9" + s}) << 0;
+        row("json: an escaped character")
+            << true << jsonLine('"' + p + "\\u00e9" + s + '"') << item + Lines({p + "\xE9" + s}) << 0;
         row("json: an escaped pair, not in Windows-1252")
             << true << jsonLine('"' + p + "\\ud83d\\ude00" + s + '"') << item + Lines({p + '?' + s}) << 1;
         row("json: two-byte UTF-8") << true << jsonLine('"' + p + "\xC3\xA9" + s + '"')
@@ -632,8 +632,9 @@ void TestExchange::notUtf8ReadAsWindows1252_data()
         return header + "\r\nCaf\xC3\xA9," + extra + ',' + desc + "\r\n";
     };
     const QByteArray header = "name,extra,description";
-    QTest::newRow("csv: UTF-8 throughout") << false << csv(header, "x", CsvQuoted(longLines + "d"))
-                                           << "Caf\xE9|6|0|0||" + QByteArray("[" + Letters(60) + "]").repeated(20) + "[d]";
+    QTest::newRow("csv: UTF-8 throughout")
+        << false << csv(header, "x", CsvQuoted(longLines + "d"))
+        << "Caf\xE9|6|0|0||" + QByteArray("[" + Letters(60) + "]").repeated(20) + "[d]";
     QTest::newRow("csv: at the end of a long description")
         << false << csv(header, "x", CsvQuoted(longLines + "d\xFF"))
         << "Caf\xC3\xA9|6|0|0||" + QByteArray("[" + Letters(60) + "]").repeated(20) + "[d\xFF]";
@@ -641,11 +642,10 @@ void TestExchange::notUtf8ReadAsWindows1252_data()
         << false << csv(header, Letters(100) + "\xC3(", "d") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
     QTest::newRow("csv: in the header") << false << csv("name,ex\xFFtra,description", "x", "d")
                                         << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
-    QTest::newRow("csv: in a later row")
-        << false << csv(header, "x", "d") + "B" + Letters(200) + "\x80,,\r\n"
-        << "Caf\xC3\xA9|6|0|0||[d]\nB" + Letters(200).left(79) + "|6|0|0||";
-    QTest::newRow("csv: an overlong form") << false << csv(header, "\xC0\x80", "d")
-                                           << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
+    QTest::newRow("csv: in a later row") << false << csv(header, "x", "d") + "B" + Letters(200) + "\x80,,\r\n"
+                                         << "Caf\xC3\xA9|6|0|0||[d]\nB" + Letters(200).left(79) + "|6|0|0||";
+    QTest::newRow("csv: an overlong form")
+        << false << csv(header, "\xC0\x80", "d") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
     QTest::newRow("csv: a surrogate") << false << csv(header, "\xED\xA0\x80", "d")
                                       << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
     QTest::newRow("csv: above U+10FFFF") << false << csv(header, "\xF4\x90\x80\x80", "d")
@@ -653,7 +653,8 @@ void TestExchange::notUtf8ReadAsWindows1252_data()
     QTest::newRow("csv: a character cut short by the file's end")
         << false << csv(header, "x", "d").chopped(2) + "\xE2\x82" << QByteArray("Caf\xC3\xA9|6|0|0||[d\xE2\x82]");
 
-    const auto json = [](const QByteArray& pair) { return "[{\"name\": \"Caf\xC3\xA9\", " + pair + ", \"desc\": [\"d\"]}]"; };
+    const auto json
+        = [](const QByteArray& pair) { return "[{\"name\": \"Caf\xC3\xA9\", " + pair + ", \"desc\": [\"d\"]}]"; };
     QTest::newRow("json: UTF-8 throughout") << true << json("\"extra\": \"x\"") << QByteArray("Caf\xE9|6|0|0||[d]");
     QTest::newRow("json: in a value that is not read")
         << true << json("\"extra\": {\"a\": [\"" + Letters(100) + "\xFF\"]}") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
@@ -682,8 +683,8 @@ void TestExchange::refusedTextAsTheFileIsRead()
     for (const auto& [later, text] : {std::pair {QByteArray("1"), QStringLiteral("5 \u00e9")},
                                       std::pair {QByteArray("\xFF"), QStringLiteral("5 \u00c3\u00a9")}}) {
         TItemTable table;
-        const TImportResult result = ParseCsvFile(View("name,gp\r\nA,5 \xC3\xA9\r\nB," + later + "\r\n"), table,
-                                                  QStringLiteral("in.csv"));
+        const TImportResult result
+            = ParseCsvFile(View("name,gp\r\nA,5 \xC3\xA9\r\nB," + later + "\r\n"), table, QStringLiteral("in.csv"));
         QCOMPARE(result.Refused, ImportNumberMessage(QStringLiteral("row 2"), QStringLiteral("gp"), text));
         QCOMPARE(table.Count(), 0);
     }
@@ -764,12 +765,11 @@ void TestExchange::longFields()
     const QByteArray name = QByteArray(79, 'n') + "\xC3\xA9" + QByteArray(300, 'm');
     for (const bool json : {false, true}) {
         TItemTable table;
-        TImportResult result = ReadAs(json,
-                                      json ? "{\"name\": \"A\", \"gp\": \"" + value + "\"}"
-                                           : "name,gp\r\nA," + value + "\r\n",
-                                      table);
-        QCOMPARE(result.Refused, ImportNumberMessage(QLatin1String(json ? "object 1" : "row 2"),
-                                                     QStringLiteral("gp"), QString::fromLatin1(value)));
+        TImportResult result = ReadAs(
+            json, json ? "{\"name\": \"A\", \"gp\": \"" + value + "\"}" : "name,gp\r\nA," + value + "\r\n", table);
+        QCOMPARE(result.Refused,
+                 ImportNumberMessage(QLatin1String(json ? "object 1" : "row 2"), QStringLiteral("gp"),
+                                     QString::fromLatin1(value)));
         result = ReadAs(json,
                         json ? "{\"name\": \"" + name + "\", \"kind\": \"" + Letters(600) + "\"}"
                              : "name,kind\r\n" + name + ',' + Letters(600) + "\r\n",

@@ -1,3 +1,4 @@
+// Tests of the file commands' names and messages: the proposed and remembered file, error texts, the readme's lines.
 #include "files/FileNames.h"
 #include "files/LastFile.h"
 #include "files/Readme.h"
@@ -68,7 +69,8 @@ private slots:
             QVERIFY(QFile::exists(m_config->filePath(QStringLiteral("Hoardex/Hoardex.conf"))));
         }
         const QString programDir = QStringLiteral("/opt/hoardex/");
-        const QString expected = proposed ? QFileInfo(path).absoluteFilePath() : programDir + QStringLiteral("Hoardex.dat");
+        const QString expected
+            = proposed ? QFileInfo(path).absoluteFilePath() : programDir + QStringLiteral("Hoardex.dat");
         QCOMPARE(ProposedFile(programDir), expected);
         QCOMPARE(LastFile(), proposed ? expected : QString());
     }
@@ -138,16 +140,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("empty file") << QByteArray() << QStringList {};
         QTest::newRow("CR LF, CR and LF each end a line")
             << QByteArray("one\r\ntwo\rthree\nfour") << Lines({"one", "two", "three", "four"});
         QTest::newRow("a last line end adds no line") << QByteArray("one\r\n") << Lines({"one"});
         QTest::newRow("empty lines stay") << QByteArray("a\n\n\r\n\rb") << Lines({"a", "", "", "", "b"});
         QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << Lines({"a", "", "b"});
-        QTest::newRow("the Windows character set")
-            << QByteArray("\xC9p\xE9" "e \x80") << QStringList{QStringLiteral("\u00C9p\u00E9e \u20AC")};
+        QTest::newRow("the Windows character set") << QByteArray("\xC9p\xE9"
+                                                                 "e \x80")
+                                                   << QStringList {QStringLiteral("\u00C9p\u00E9e \u20AC")};
         QTest::newRow("a long line is cut to 255 characters")
-            << QByteArray(300, 'x') + "\nend" << QStringList{QString(255, QLatin1Char('x')), QStringLiteral("end")};
+            << QByteArray(300, 'x') + "\nend" << QStringList {QString(255, QLatin1Char('x')), QStringLiteral("end")};
     }
     void readmeLines()
     {

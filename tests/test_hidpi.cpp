@@ -1,6 +1,5 @@
-// The windows on a screen of twice the density (run with QT_SCALE_FACTOR=2):
-// every picture a window shows is drawn at twice its pixels from a picture
-// made at that size, never a smaller one scaled up.
+// Tests of the windows at twice the density (QT_SCALE_FACTOR=2): every picture drawn from one made at that size.
+// None is a smaller picture scaled up.
 #include "Pictures.h"
 #include "app/Startup.h"
 #include "app/TIList.h"

@@ -1,6 +1,4 @@
-// The list's history: every change undone and redone exactly, the record to
-// show after each, the file that follows loads, and "changed since loaded or
-// saved" following the steps.
+// Tests of the list's history: every change undone and redone exactly, the record shown, the file, the changed flag.
 #include "catalogue/Description.h"
 #include "catalogue/ListHistory.h"
 

@@ -1,5 +1,4 @@
-// Rolling a hoard from the listed items within a budget, the generator and
-// draw behind it, and the item list's orders by value.
+// Tests of rolling a hoard within a budget, the generator and draws behind it, and the list's orders by value.
 #include "catalogue/ItemTable.h"
 #include "catalogue/ValueOrder.h"
 #include "search/HoardRoll.h"

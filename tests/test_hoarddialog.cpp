@@ -1,6 +1,5 @@
-// The roll dialog on a table of its own: the picks and their values as the
-// core rolls them, the total against the budget, the seed that makes a roll
-// again, bad input, and the ways out.
+// Tests of the roll dialog on a table of its own: picks, total against budget, seeds, bad input, the ways out.
+// The picks and their values are those the core rolls; a seed makes a roll again.
 #include "catalogue/Cp1252.h"
 #include "catalogue/ItemTable.h"
 #include "search/HoardRoll.h"

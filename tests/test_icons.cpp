@@ -1,6 +1,5 @@
-// The pictures made at build time: the kind icons beside the program, read the
-// way the program reads them, the button pictures compiled into it and the
-// application icon.
+// Tests of the pictures made at build time: the kind icons beside the program, the button pictures, the app icon.
+// The kind icons are read the way the program reads them; the button pictures are those compiled into it.
 
 #include "LazyIcon.h"
 #include "Pictures.h"

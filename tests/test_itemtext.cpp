@@ -1,6 +1,6 @@
-// One item as text: the printed kind names, the saved text layout byte for
-// byte, the text output file (create, append after a Ctrl-Z, failures), and
-// the print stream's line, tab and page rules on fixed metrics.
+// Tests of one item as text: kind names, the saved layout byte for byte, the text output file, the print stream.
+// The text output file is created, appended to after a Ctrl-Z, and made to fail; the print stream's line, tab and
+// page rules run on fixed metrics.
 #include "TestFiles.h"
 #include "catalogue/Description.h"
 #include "catalogue/ItemRec.h"
@@ -16,9 +16,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -743,17 +743,18 @@ void TestItemText::itemsToOutput_data()
     QTest::addColumn<QList<int>>("items");
 
     // The table: Orb, Rod, Orb, Cup, Wand (index 0..4).
-    const QStringList listed{QStringLiteral("Cup"), QStringLiteral("Orb"), QStringLiteral("Orb"), QStringLiteral("Rod")};
-    QTest::newRow("Full: the whole table, listed or not") << int(osFull) << 1 << listed << QList<int>{0, 1, 2, 3, 4};
-    QTest::newRow("Current") << int(osCurrent) << 3 << listed << QList<int>{3};
-    QTest::newRow("Current outside the table") << int(osCurrent) << 5 << listed << QList<int>{};
-    QTest::newRow("Current below the table") << int(osCurrent) << -1 << listed << QList<int>{};
+    const QStringList listed {QStringLiteral("Cup"), QStringLiteral("Orb"), QStringLiteral("Orb"),
+                              QStringLiteral("Rod")};
+    QTest::newRow("Full: the whole table, listed or not") << int(osFull) << 1 << listed << QList<int> {0, 1, 2, 3, 4};
+    QTest::newRow("Current") << int(osCurrent) << 3 << listed << QList<int> {3};
+    QTest::newRow("Current outside the table") << int(osCurrent) << 5 << listed << QList<int> {};
+    QTest::newRow("Current below the table") << int(osCurrent) << -1 << listed << QList<int> {};
     QTest::newRow("Minimized: the lines, twins both to the last record")
-        << int(osListed) << 0 << listed << QList<int>{3, 2, 2, 1};
+        << int(osListed) << 0 << listed << QList<int> {3, 2, 2, 1};
     QTest::newRow("Minimized: a line no record has is left out")
-        << int(osListed) << 0 << QStringList{QStringLiteral("Wand"), QStringLiteral("Staff")} << QList<int>{4};
-    QTest::newRow("Minimized: an empty list") << int(osListed) << 0 << QStringList{} << QList<int>{};
-    QTest::newRow("another tag counts as Minimized") << 7 << 0 << QStringList{QStringLiteral("Rod")} << QList<int>{1};
+        << int(osListed) << 0 << QStringList {QStringLiteral("Wand"), QStringLiteral("Staff")} << QList<int> {4};
+    QTest::newRow("Minimized: an empty list") << int(osListed) << 0 << QStringList {} << QList<int> {};
+    QTest::newRow("another tag counts as Minimized") << 7 << 0 << QStringList {QStringLiteral("Rod")} << QList<int> {1};
 }
 
 void TestItemText::itemsToOutput()

@@ -1,16 +1,15 @@
-// The item window: what it shows of an item, opening it by a double-click in
-// the main window (any number at once, each centred and in front, modeless),
-// the resize rule, closing one window alone, and staying a copy of the item
+// Tests of the item window: what it shows, opening by double-click, the resize rule, closing, staying a copy.
+// Any number open at once, each centred and in front, modeless; one closes alone; each stays a copy of the item
 // as it was when it opened.
-#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"
 #include "controls/Label3D.h"
+#include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 
 #include "TestSupport.h"

@@ -1,6 +1,5 @@
-// The 3-D label: the light and dark copies at their offsets under the face,
-// the disabled face, alignment, tabs and accelerators, the setters' rules,
-// repainting only on a change, and the captions of the program's windows.
+// Tests of the 3-D label: its copies under the face, the disabled face, alignment, tabs and accelerators, setters.
+// Also repainting only on a change, and the captions of the program's windows.
 #include "app/TIList.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"

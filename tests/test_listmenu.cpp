@@ -1,7 +1,6 @@
-// The item list's context menu in the main window: its entries, by right
-// click and by the menu key; the orders by XP and GP and how they last; the
-// line-to-item lookup in them; a roll shown as the list; the item window;
-// the print/save dialog for the listed items, in the list's order.
+// Tests of the item list's context menu: its entries, the orders by XP and GP, a roll shown, the item window, output.
+// The menu opens by right click and by the menu key; the orders last, and lines map to items in them; the
+// print/save dialog puts out the listed items in the list's order.
 #include "TestFiles.h"
 #include "app/Startup.h"
 #include "app/TIList.h"

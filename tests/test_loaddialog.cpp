@@ -1,17 +1,16 @@
-// The load dialog shown at start-up: its first state, every way out of it,
-// the names it refuses and stays open for, and its Browse button.
+// Tests of the load dialog shown at start-up: its first state, every way out, the names it refuses, Browse.
 #include "TestFiles.h"
-#include "controls/FileDialog.h"
-#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
-#include "files/LastFile.h"
+#include "catalogue/ProgramState.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "files/DataFile.h"
 #include "files/ImportBuilder.h"
+#include "files/LastFile.h"
 #include "files/TLoad.h"
 #include "files/TextFile.h"
 
@@ -194,8 +193,9 @@ void TestLoadDialog::init()
     QVERIFY(!WriteDataFileFrom(doubles, m_work->filePath(QStringLiteral("doubles.dat"))));
     QVERIFY(!WriteDataFileFrom(TItemTable(), m_work->filePath(QStringLiteral("empty.dat"))));
     // Spreadsheet and script files, read by their names whatever the File Type says.
-    QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("items.Csv")),
-                       "\xEF\xBB\xBFname,kind,xp,gp\r\nLute,Musical Instruments,5,6\r\nOrb,jewels,1,2\r\nLute,3,0,0\r\n"));
+    QVERIFY(
+        WriteBytes(m_work->filePath(QStringLiteral("items.Csv")),
+                   "\xEF\xBB\xBFname,kind,xp,gp\r\nLute,Musical Instruments,5,6\r\nOrb,jewels,1,2\r\nLute,3,0,0\r\n"));
     QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("items.json")),
                        "[{\"name\": \"Lute\", \"kind\": 7}, {\"name\": \"Orb\", \"type\": \"J\"}]"));
     QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("bad.jsonl")), "{\"name\": \"Orb\", \"gp\": true}\n"));
@@ -276,37 +276,37 @@ void TestLoadDialog::waysOut_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("messages");
 
-    const QStringList dataNames{QStringLiteral("Wand of Frost"), QStringLiteral("Cup")};
-    const QStringList textNames{QStringLiteral("Ring of Warmth"), QStringLiteral("Wand of Frost")};
+    const QStringList dataNames {QStringLiteral("Wand of Frost"), QStringLiteral("Cup")};
+    const QStringList textNames {QStringLiteral("Ring of Warmth"), QStringLiteral("Wand of Frost")};
     const int opened = TLoad::Opened;
     QTest::newRow("OK with a data file") << 0 << QStringLiteral("items.dat") << QStringLiteral("ok") << opened
-                                         << dataNames << QStringList{};
+                                         << dataNames << QStringList {};
     QTest::newRow("OK with a text file") << 1 << QStringLiteral("items.TXT") << QStringLiteral("ok") << opened
-                                         << textNames << QStringList{};
-    QTest::newRow("Enter in the file name") << 0 << QStringLiteral("items.dat") << QStringLiteral("enter") << opened
-                                            << dataNames << QStringList{};
-    QTest::newRow("Space reaching the dialog") << 1 << QStringLiteral("items.TXT") << QStringLiteral("space")
-                                               << opened << textNames << QStringList{};
-    QTest::newRow("double-click in the file name") << 0 << QStringLiteral("items.dat") << QStringLiteral("dblclick")
-                                                   << opened << dataNames << QStringList{};
-    QTest::newRow("data file holding a double") << 0 << QStringLiteral("doubles.dat") << QStringLiteral("ok")
-                                                << opened << QStringList{QStringLiteral("Orb"), QStringLiteral("Lute")}
-                                                << QStringList{DoublesMessage()};
-    const QStringList exchangeNames{QStringLiteral("Lute"), QStringLiteral("Orb")};
+                                         << textNames << QStringList {};
+    QTest::newRow("Enter in the file name")
+        << 0 << QStringLiteral("items.dat") << QStringLiteral("enter") << opened << dataNames << QStringList {};
+    QTest::newRow("Space reaching the dialog")
+        << 1 << QStringLiteral("items.TXT") << QStringLiteral("space") << opened << textNames << QStringList {};
+    QTest::newRow("double-click in the file name")
+        << 0 << QStringLiteral("items.dat") << QStringLiteral("dblclick") << opened << dataNames << QStringList {};
+    QTest::newRow("data file holding a double")
+        << 0 << QStringLiteral("doubles.dat") << QStringLiteral("ok") << opened
+        << QStringList {QStringLiteral("Orb"), QStringLiteral("Lute")} << QStringList {DoublesMessage()};
+    const QStringList exchangeNames {QStringLiteral("Lute"), QStringLiteral("Orb")};
     QTest::newRow("CSV file, Text File chosen") << 1 << QStringLiteral("items.Csv") << QStringLiteral("ok") << opened
-                                                << exchangeNames << QStringList{DoublesMessage()};
-    QTest::newRow("JSON file, Data File chosen") << 0 << QStringLiteral("items.json") << QStringLiteral("ok")
-                                                 << opened << exchangeNames << QStringList{};
+                                                << exchangeNames << QStringList {DoublesMessage()};
+    QTest::newRow("JSON file, Data File chosen")
+        << 0 << QStringLiteral("items.json") << QStringLiteral("ok") << opened << exchangeNames << QStringList {};
     QTest::newRow("empty data file") << 0 << QStringLiteral("empty.dat") << QStringLiteral("ok") << opened
-                                     << QStringList{} << QStringList{};
+                                     << QStringList {} << QStringList {};
     QTest::newRow("New") << 0 << QStringLiteral("MAGIC.TXT") << QStringLiteral("new") << opened
-                         << QStringList{QStringLiteral("New")} << QStringList{};
+                         << QStringList {QStringLiteral("New")} << QStringList {};
     QTest::newRow("New ignores the file") << 0 << QStringLiteral("items.dat") << QStringLiteral("new") << opened
-                                          << QStringList{QStringLiteral("New")} << QStringList{};
+                                          << QStringList {QStringLiteral("New")} << QStringList {};
     QTest::newRow("Exit") << 0 << QStringLiteral("items.dat") << QStringLiteral("exit") << int(TLoad::ExitPressed)
-                          << QStringList{} << QStringList{};
-    QTest::newRow("window closed") << 0 << QStringLiteral("items.dat") << QStringLiteral("close")
-                                   << int(TLoad::Closed) << QStringList{} << QStringList{};
+                          << QStringList {} << QStringList {};
+    QTest::newRow("window closed") << 0 << QStringLiteral("items.dat") << QStringLiteral("close") << int(TLoad::Closed)
+                                   << QStringList {} << QStringList {};
 }
 
 void TestLoadDialog::newKeepsIconsLoadedBeforeTheDialog()
@@ -408,13 +408,14 @@ void TestLoadDialog::waysOut()
         QCOMPARE(Items[0].GPValue, 5000);
         QCOMPARE(Items[0].XPValue, 1000);
         QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("DMG 155"));
-        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString>{"Keeps you warm.", "", "Even in snow."}));
+        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString> {"Keeps you warm.", "", "Even in snow."}));
         QCOMPARE(int(Items[1].Kind), 14);
         QCOMPARE(Items[1].GPValue, 500);
         QCOMPARE(Items[1].XPValue, -50);
         QCOMPARE(Items[1].DescLen(), 0);
     }
-    if (fixture.startsWith(QStringLiteral("items.")) && names == QStringList{QStringLiteral("Lute"), QStringLiteral("Orb")}) {
+    if (fixture.startsWith(QStringLiteral("items."))
+        && names == QStringList {QStringLiteral("Lute"), QStringLiteral("Orb")}) {
         QCOMPARE(int(Items[0].Kind), 7);
         QCOMPARE(int(Items[1].Kind), 5);
     }
@@ -429,19 +430,19 @@ void TestLoadDialog::refusedNameStays_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("wrong data file name") << 0 << QStringLiteral("nowhere.dat") << int(MessageBox::IoErrorKind)
-                                          << QStringLiteral("File not found.");
+    QTest::newRow("wrong data file name")
+        << 0 << QStringLiteral("nowhere.dat") << int(MessageBox::IoErrorKind) << QStringLiteral("File not found.");
     QTest::newRow("wrong directory") << 0 << QStringLiteral("no/such/dir/items.dat") << int(MessageBox::IoErrorKind)
                                      << QStringLiteral("Invalid filename.");
-    QTest::newRow("wrong text file name") << 1 << QStringLiteral("nowhere.TXT") << int(MessageBox::IoErrorKind)
-                                          << QStringLiteral("File not found.");
-    QTest::newRow("text file without items") << 1 << QStringLiteral("blank.TXT") << int(MessageBox::ErrorKind)
-                                             << QString();
-    QTest::newRow("data file read as text") << 1 << QStringLiteral("empty.dat") << int(MessageBox::ErrorKind)
-                                            << QString();
-    QTest::newRow("JSON Lines file refused") << 1 << QStringLiteral("bad.jsonl") << int(MessageBox::ErrorKind)
-                                             << ImportNumberMessage(QStringLiteral("object 1"), QStringLiteral("gp"),
-                                                                    QStringLiteral("true"));
+    QTest::newRow("wrong text file name")
+        << 1 << QStringLiteral("nowhere.TXT") << int(MessageBox::IoErrorKind) << QStringLiteral("File not found.");
+    QTest::newRow("text file without items")
+        << 1 << QStringLiteral("blank.TXT") << int(MessageBox::ErrorKind) << QString();
+    QTest::newRow("data file read as text")
+        << 1 << QStringLiteral("empty.dat") << int(MessageBox::ErrorKind) << QString();
+    QTest::newRow("JSON Lines file refused")
+        << 1 << QStringLiteral("bad.jsonl") << int(MessageBox::ErrorKind)
+        << ImportNumberMessage(QStringLiteral("object 1"), QStringLiteral("gp"), QStringLiteral("true"));
 }
 
 void TestLoadDialog::refusedNameStays()
@@ -488,7 +489,7 @@ void TestLoadDialog::refusedNameStays()
 
     // Then opened on the good file alone.
     QCOMPARE(result.outcome, int(TLoad::Opened));
-    QCOMPARE(TableNames(), (QStringList{QStringLiteral("Wand of Frost"), QStringLiteral("Cup")}));
+    QCOMPARE(TableNames(), (QStringList {QStringLiteral("Wand of Frost"), QStringLiteral("Cup")}));
     QCOMPARE(CurrentFileName, m_work->filePath(QStringLiteral("items.dat")));
     QVERIFY(IList->isVisible());
 }
@@ -512,7 +513,7 @@ void TestLoadDialog::textNumberError()
     QCOMPARE(shown.front().text, NumberErrorMessage(11, 2));
     QVERIFY(shown.front().text.contains(QStringLiteral("line 11")));
     QCOMPARE(result.outcome, int(TLoad::Opened));
-    QCOMPARE(TableNames(), (QStringList{QStringLiteral("Orb"), QStringLiteral("Rod")}));
+    QCOMPARE(TableNames(), (QStringList {QStringLiteral("Orb"), QStringLiteral("Rod")}));
     // The item with the bad number is kept: both values 0, no source, no description.
     QCOMPARE(Items[1].GPValue, 0);
     QCOMPARE(Items[1].XPValue, 0);
@@ -564,12 +565,13 @@ void TestLoadDialog::browse()
 
     QCOMPARE(FileDialog::requestCount(), 1);
     QCOMPARE(request.selectedFilter, filter);
-    QCOMPARE(request.filters, (QStringList{QStringLiteral("Text File (*.TXT)"), QStringLiteral("Data File (*.DAT)"),
-                                           QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON (*.json)"),
-                                           QStringLiteral("JSON Lines (*.jsonl)"), QStringLiteral("All Files \u00FD(*.*)")}));
+    QCOMPARE(request.filters,
+             (QStringList {QStringLiteral("Text File (*.TXT)"), QStringLiteral("Data File (*.DAT)"),
+                           QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON (*.json)"),
+                           QStringLiteral("JSON Lines (*.jsonl)"), QStringLiteral("All Files \u00FD(*.*)")}));
     QCOMPARE(after, chosen.isEmpty() ? typed : chosen);
     QCOMPARE(typeAfter, fileType); // the choice of file does not change the type
-    QCOMPARE(ItemCount(), 0);      // nothing was read
+    QCOMPARE(ItemCount(), 0); // nothing was read
 }
 
 QTEST_MAIN(TestLoadDialog)

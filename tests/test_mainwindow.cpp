@@ -1,21 +1,20 @@
-// The main window: the item list and its order, the editor and its commits,
-// add, delete and change of kind, the spin edits, the resize rule, the status
-// bar, and the main window's load and save commands.
+// Tests of the main window: the item list and its order, the editor's commits, add, delete, kinds, load and save.
+// Also the spin edits, the resize rule and the status bar.
 #include "TestFiles.h"
-#include "controls/FileDialog.h"
-#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/ProgramState.h"
 #include "catalogue/TChange.h"
 #include "catalogue/TItemShow.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
-#include "files/LastFile.h"
 #include "files/DataFile.h"
 #include "files/FileNames.h"
+#include "files/LastFile.h"
 
 #include "TestSupport.h"
 
@@ -46,8 +45,8 @@
 
 #include <chrono>
 #include <functional>
-#include <sys/stat.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -263,27 +262,27 @@ void TestMainWindow::listOrderAndMapping_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("record");
 
-    const QStringList abab{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B")};
-    const QStringList abLines{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("B")};
+    const QStringList abab {QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("B")};
+    const QStringList abLines {QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("B")};
     QTest::newRow("lower-case a leads to the third record") << abab << abLines << 1 << 2;
     QTest::newRow("upper-case A leads to the first record") << abab << abLines << 0 << 0;
     QTest::newRow("upper-case B leads to the fourth record") << abab << abLines << 3 << 3;
 
-    const QStringList rings{QStringLiteral("Sword"), QStringLiteral("Axe"),   QStringLiteral("Cloak"),
-                            QStringLiteral("Ring"),  QStringLiteral("Boots"), QStringLiteral("Helm"),
-                            QStringLiteral("Dagger"), QStringLiteral("Ring")};
-    const QStringList ringLines{QStringLiteral("Axe"),  QStringLiteral("Boots"), QStringLiteral("Cloak"),
-                                QStringLiteral("Dagger"), QStringLiteral("Helm"), QStringLiteral("Ring"),
-                                QStringLiteral("Ring"), QStringLiteral("Sword")};
+    const QStringList rings {QStringLiteral("Sword"),  QStringLiteral("Axe"),   QStringLiteral("Cloak"),
+                             QStringLiteral("Ring"),   QStringLiteral("Boots"), QStringLiteral("Helm"),
+                             QStringLiteral("Dagger"), QStringLiteral("Ring")};
+    const QStringList ringLines {QStringLiteral("Axe"),    QStringLiteral("Boots"), QStringLiteral("Cloak"),
+                                 QStringLiteral("Dagger"), QStringLiteral("Helm"),  QStringLiteral("Ring"),
+                                 QStringLiteral("Ring"),   QStringLiteral("Sword")};
     QTest::newRow("first Ring line leads to record 7") << rings << ringLines << 5 << 7;
     QTest::newRow("second Ring line leads to record 7") << rings << ringLines << 6 << 7;
 
     QTest::newRow("an empty name sorts first")
-        << QStringList{QStringLiteral("zed"), QString(), QStringLiteral("Alpha")}
-        << QStringList{QString(), QStringLiteral("Alpha"), QStringLiteral("zed")} << 0 << 1;
+        << QStringList {QStringLiteral("zed"), QString(), QStringLiteral("Alpha")}
+        << QStringList {QString(), QStringLiteral("Alpha"), QStringLiteral("zed")} << 0 << 1;
     QTest::newRow("accented names are ordered without case")
-        << QStringList{QStringLiteral("\u00C9p\u00E9e"), QStringLiteral("\u00E9cu"), QStringLiteral("Dague")}
-        << QStringList{QStringLiteral("Dague"), QStringLiteral("\u00E9cu"), QStringLiteral("\u00C9p\u00E9e")} << 2
+        << QStringList {QStringLiteral("\u00C9p\u00E9e"), QStringLiteral("\u00E9cu"), QStringLiteral("Dague")}
+        << QStringList {QStringLiteral("Dague"), QStringLiteral("\u00E9cu"), QStringLiteral("\u00C9p\u00E9e")} << 2
         << 0;
 }
 
@@ -330,7 +329,7 @@ void TestMainWindow::hiddenItemsAndCounters()
     FillTable({QStringLiteral("Wand"), QStringLiteral("Orb"), QStringLiteral("Cup")});
     Items[1].Shown = false;
     OpenMainWindow();
-    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Cup"), QStringLiteral("Wand")}));
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Cup"), QStringLiteral("Wand")}));
     QCOMPARE(IList->Current->text(), QStringLiteral("2"));
     QCOMPARE(IList->Total->text(), QStringLiteral("3"));
     QCOMPARE(IList->IName->text(), QStringLiteral("Cup"));
@@ -354,12 +353,12 @@ void TestMainWindow::emptyTable()
     QCOMPARE(ItemCount(), 0);
 
     QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
-    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Cannot delete last item")});
+    QCOMPARE(ShownTexts(), QStringList {QStringLiteral("Cannot delete last item")});
     QCOMPARE(ItemCount(), 0);
 
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
     QCOMPARE(ItemCount(), 1);
-    QCOMPARE(ListLines(), QStringList{QString()});
+    QCOMPARE(ListLines(), QStringList {QString()});
     QVERIFY(IList->InfoPanel->isEnabled());
     QVERIFY(EditorReady);
     QCOMPARE(Items[0].Kind, NewItemKind);
@@ -385,7 +384,7 @@ void TestMainWindow::everythingHidden()
     // Add makes a listed item even so.
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
     QCOMPARE(ItemCount(), 3);
-    QCOMPARE(ListLines(), QStringList{QString()});
+    QCOMPARE(ListLines(), QStringList {QString()});
     QCOMPARE(CurrentItem, 2);
     QVERIFY(IList->InfoPanel->isEnabled());
 }
@@ -398,8 +397,8 @@ void TestMainWindow::typingCommitsInPlace_data()
 
     // Axe, Boots, Cloak, Dagger: type into the name of one of them.
     QTest::newRow("append one character") << 2 << QStringLiteral("s") << QStringLiteral("Cloaks");
-    QTest::newRow("name that would sort first") << 3 << QStringLiteral(" of Aardvarks")
-                                                << QStringLiteral("Dagger of Aardvarks");
+    QTest::newRow("name that would sort first")
+        << 3 << QStringLiteral(" of Aardvarks") << QStringLiteral("Dagger of Aardvarks");
     QTest::newRow("backspace to empty") << 0 << QStringLiteral("\b\b\b") << QString();
 }
 
@@ -447,7 +446,7 @@ void TestMainWindow::typingCommitsInPlace()
 void TestMainWindow::leavingEditorResorts_data()
 {
     QTest::addColumn<QString>("target");
-    QTest::addColumn<int>("line");     // selected afterwards
+    QTest::addColumn<int>("line"); // selected afterwards
     QTest::addColumn<QString>("shown"); // in the editor afterwards
     const QString amulet = QStringLiteral("Amulet");
     QTest::newRow("focus to the list") << QStringLiteral("ItemList") << 0 << amulet;
@@ -492,9 +491,10 @@ void TestMainWindow::leavingEditorResorts()
     // The commit took name, source and description, then the list was refilled and sorted.
     QCOMPARE(QString::fromLatin1(Items[2].Name), QStringLiteral("Amulet"));
     QCOMPARE(QString::fromLatin1(Items[2].Source), QStringLiteral("Tome 3"));
-    QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString>{"Glows."});
-    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Amulet"), QStringLiteral("Axe"), QStringLiteral("Boots"),
-                                       QStringLiteral("Dagger")}));
+    QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString> {"Glows."});
+    QCOMPARE(ListLines(),
+             (QStringList {QStringLiteral("Amulet"), QStringLiteral("Axe"), QStringLiteral("Boots"),
+                           QStringLiteral("Dagger")}));
     QCOMPARE(IList->ItemList->currentRow(), line);
     QCOMPARE(IList->IName->text(), shown);
     QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), shown);
@@ -512,16 +512,16 @@ void TestMainWindow::addItem_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("messages");
 
-    const QStringList five{QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"),
-                           QStringLiteral("A")};
+    const QStringList five {QStringLiteral("E"), QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"),
+                            QStringLiteral("A")};
     const QString refused = QStringLiteral("An empty item alread exists, use it first before creating a new one.");
-    QTest::newRow("add to five items") << five << -1 << 1 << 6 << QStringList{};
-    QTest::newRow("second add refused") << five << -1 << 2 << 6 << QStringList{refused};
-    QTest::newRow("an existing empty item refuses") << QStringList{QStringLiteral("A"), QString()} << -1 << 1 << 2
-                                                    << QStringList{refused};
+    QTest::newRow("add to five items") << five << -1 << 1 << 6 << QStringList {};
+    QTest::newRow("second add refused") << five << -1 << 2 << 6 << QStringList {refused};
+    QTest::newRow("an existing empty item refuses")
+        << QStringList {QStringLiteral("A"), QString()} << -1 << 1 << 2 << QStringList {refused};
     QTest::newRow("a hidden empty item does not refuse")
-        << QStringList{QStringLiteral("A"), QString()} << 1 << 1 << 3 << QStringList{};
-    QTest::newRow("empty table: the first item") << QStringList{} << -1 << 1 << 1 << QStringList{};
+        << QStringList {QStringLiteral("A"), QString()} << 1 << 1 << 3 << QStringList {};
+    QTest::newRow("empty table: the first item") << QStringList {} << -1 << 1 << 1 << QStringList {};
 }
 
 void TestMainWindow::addItem()
@@ -573,24 +573,24 @@ void TestMainWindow::deleteItem_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("after"); // the table's names afterwards
 
-    const QStringList five{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                           QStringLiteral("E")};
+    const QStringList five {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                            QStringLiteral("E")};
     QTest::newRow("OK deletes index 2 of 5")
-        << five << false << 2 << int(QMessageBox::Ok) << QStringList{QStringLiteral("Delet Item \"C\" ?")}
-        << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("E")};
-    QTest::newRow("Cancel keeps everything") << five << false << 2 << int(QMessageBox::Cancel)
-                                             << QStringList{QStringLiteral("Delet Item \"C\" ?")} << five;
-    QTest::newRow("last item") << QStringList{QStringLiteral("Solo")} << false << 0 << int(QMessageBox::Ok)
-                               << QStringList{QStringLiteral("Cannot delete last item")}
-                               << QStringList{QStringLiteral("Solo")};
-    QTest::newRow("empty table") << QStringList{} << false << -1 << int(QMessageBox::Ok)
-                                 << QStringList{QStringLiteral("Cannot delete last item")} << QStringList{};
+        << five << false << 2 << int(QMessageBox::Ok) << QStringList {QStringLiteral("Delet Item \"C\" ?")}
+        << QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("E")};
+    QTest::newRow("Cancel keeps everything")
+        << five << false << 2 << int(QMessageBox::Cancel) << QStringList {QStringLiteral("Delet Item \"C\" ?")} << five;
+    QTest::newRow("last item") << QStringList {QStringLiteral("Solo")} << false << 0 << int(QMessageBox::Ok)
+                               << QStringList {QStringLiteral("Cannot delete last item")}
+                               << QStringList {QStringLiteral("Solo")};
+    QTest::newRow("empty table") << QStringList {} << false << -1 << int(QMessageBox::Ok)
+                                 << QStringList {QStringLiteral("Cannot delete last item")} << QStringList {};
     QTest::newRow("no line selected") << five << true << -1 << int(QMessageBox::Ok)
-                                      << QStringList{QStringLiteral("No Item Selected")} << five;
-    const QStringList rings{QStringLiteral("Ring"), QStringLiteral("Cup"), QStringLiteral("Ring")};
+                                      << QStringList {QStringLiteral("No Item Selected")} << five;
+    const QStringList rings {QStringLiteral("Ring"), QStringLiteral("Cup"), QStringLiteral("Ring")};
     QTest::newRow("of two Rings the later one goes")
-        << rings << false << 2 << int(QMessageBox::Ok) << QStringList{QStringLiteral("Delet Item \"Ring\" ?")}
-        << QStringList{QStringLiteral("Ring"), QStringLiteral("Cup")};
+        << rings << false << 2 << int(QMessageBox::Ok) << QStringList {QStringLiteral("Delet Item \"Ring\" ?")}
+        << QStringList {QStringLiteral("Ring"), QStringLiteral("Cup")};
 }
 
 void TestMainWindow::deleteItem()
@@ -651,10 +651,10 @@ void TestMainWindow::deleteAfterEditNamesEditedItem_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("after");
-    QTest::newRow("Cancel keeps it") << int(QMessageBox::Cancel)
-                                     << QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Zither")};
+    QTest::newRow("Cancel keeps it") << int(
+        QMessageBox::Cancel) << QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Zither")};
     QTest::newRow("OK deletes the edited item")
-        << int(QMessageBox::Ok) << QStringList{QStringLiteral("Axe"), QStringLiteral("Boots")};
+        << int(QMessageBox::Ok) << QStringList {QStringLiteral("Axe"), QStringLiteral("Boots")};
 }
 
 void TestMainWindow::deleteAfterEditNamesEditedItem()
@@ -670,7 +670,7 @@ void TestMainWindow::deleteAfterEditNamesEditedItem()
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
     // The commit ran first and kept the edited item selected, at its new line.
-    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Delet Item \"Zither\" ?")});
+    QCOMPARE(ShownTexts(), QStringList {QStringLiteral("Delet Item \"Zither\" ?")});
     QCOMPARE(ListLines(), after);
 }
 
@@ -710,7 +710,7 @@ void TestMainWindow::leavingUnchangedKeepsList()
 void TestMainWindow::leavingAfterEditKeepsItem_data()
 {
     QTest::addColumn<QString>("name"); // typed over the name; empty: the description is edited instead
-    QTest::addColumn<int>("line");     // of the edited item afterwards
+    QTest::addColumn<int>("line"); // of the edited item afterwards
     QTest::addColumn<bool>("sameScroll");
 
     QTest::newRow("description edited: nothing moves") << QString() << 250 << true;
@@ -750,7 +750,7 @@ void TestMainWindow::leavingAfterEditKeepsItem()
     if (sameScroll)
         QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
     if (name.isEmpty())
-        QCOMPARE(UnpackDescription(Items[record]), std::vector<AnsiString>{"Hums."});
+        QCOMPARE(UnpackDescription(Items[record]), std::vector<AnsiString> {"Hums."});
     QVERIFY(TableChanged());
 }
 
@@ -767,7 +767,8 @@ void TestMainWindow::clickAfterEditSelectsClickedItem_data()
     QTest::newRow("renamed to the top, double-click") << QStringLiteral("Aardvark Horn") << QStringLiteral("window");
     // The clicked line moves one down when the list is sorted again.
     QTest::newRow("renamed above the clicked line") << QStringLiteral("Item 000a") << QString();
-    QTest::newRow("renamed above the clicked line, double-click") << QStringLiteral("Item 000a") << QStringLiteral("window");
+    QTest::newRow("renamed above the clicked line, double-click")
+        << QStringLiteral("Item 000a") << QStringLiteral("window");
 }
 
 // A click on a line while the editor has the focus selects the item the user
@@ -807,7 +808,7 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
     QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), targetName);
     // The edit was stored in the item that was edited.
     if (edit == QLatin1String("description"))
-        QCOMPARE(UnpackDescription(Items[edited]), std::vector<AnsiString>{"Hums."});
+        QCOMPARE(UnpackDescription(Items[edited]), std::vector<AnsiString> {"Hums."});
     else if (!edit.isEmpty())
         QCOMPARE(AnsiToUnicode(Items[edited].Name), edit);
     if (opens == QLatin1String("window")) {
@@ -831,10 +832,11 @@ void TestMainWindow::longDescriptionShownWhole()
     int warnings = 0;
     static int* s_warnings = nullptr;
     s_warnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
-        if (type == QtWarningMsg && s_warnings)
-            ++*s_warnings;
-    });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+              if (type == QtWarningMsg && s_warnings)
+                  ++*s_warnings;
+          });
     OpenMainWindow();
     ClickLine(1);
     ClickLine(0);
@@ -960,7 +962,7 @@ void TestMainWindow::changeKind()
     QCOMPARE(IList->Page->text(), QStringLiteral("Tome 7"));
     QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("Tome 7"));
     QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("New text."));
-    QCOMPARE(UnpackDescription(Items[0]), std::vector<AnsiString>{"New text."});
+    QCOMPARE(UnpackDescription(Items[0]), std::vector<AnsiString> {"New text."});
     QCOMPARE(Items[0].XPValue, 10);
     QCOMPARE(Items[1].Kind, NewItemKind);
     QVERIFY(TableChanged());
@@ -977,20 +979,19 @@ void TestMainWindow::spinEdits_data()
     QTest::newRow("XP up") << QStringLiteral("XP") << 0 << QStringLiteral("u") << QStringLiteral("500") << 500;
     QTest::newRow("XP down below zero") << QStringLiteral("XP") << 0 << QStringLiteral("dd") << QStringLiteral("-1000")
                                         << -1000;
-    QTest::newRow("GP up from an odd value") << QStringLiteral("GP") << 1234 << QStringLiteral("uuu")
-                                             << QStringLiteral("2734") << 2734;
-    QTest::newRow("GP far past any bound") << QStringLiteral("GP") << 2000000 << QStringLiteral("u")
-                                           << QStringLiteral("2000500") << 2000500;
+    QTest::newRow("GP up from an odd value")
+        << QStringLiteral("GP") << 1234 << QStringLiteral("uuu") << QStringLiteral("2734") << 2734;
+    QTest::newRow("GP far past any bound")
+        << QStringLiteral("GP") << 2000000 << QStringLiteral("u") << QStringLiteral("2000500") << 2000500;
     QTest::newRow("XP typed number") << QStringLiteral("XP") << 7 << QStringLiteral("t-1500") << QStringLiteral("-1500")
                                      << -1500;
-    QTest::newRow("XP typed text") << QStringLiteral("XP") << 7 << QStringLiteral("t12x") << QStringLiteral("12x")
-                                   << 0;
-    QTest::newRow("GP typed past 32 bits") << QStringLiteral("GP") << 7 << QStringLiteral("t2147483648")
-                                           << QStringLiteral("2147483648") << 0;
-    QTest::newRow("GP typed 32-bit maximum") << QStringLiteral("GP") << 7 << QStringLiteral("t2147483647")
-                                             << QStringLiteral("2147483647") << 2147483647;
-    QTest::newRow("XP arrow on text counts from 0") << QStringLiteral("XP") << 7 << QStringLiteral("tabcu")
-                                                    << QStringLiteral("500") << 500;
+    QTest::newRow("XP typed text") << QStringLiteral("XP") << 7 << QStringLiteral("t12x") << QStringLiteral("12x") << 0;
+    QTest::newRow("GP typed past 32 bits")
+        << QStringLiteral("GP") << 7 << QStringLiteral("t2147483648") << QStringLiteral("2147483648") << 0;
+    QTest::newRow("GP typed 32-bit maximum")
+        << QStringLiteral("GP") << 7 << QStringLiteral("t2147483647") << QStringLiteral("2147483647") << 2147483647;
+    QTest::newRow("XP arrow on text counts from 0")
+        << QStringLiteral("XP") << 7 << QStringLiteral("tabcu") << QStringLiteral("500") << 500;
 }
 
 void TestMainWindow::spinEdits()
@@ -1050,8 +1051,8 @@ void TestMainWindow::spinArrowButtons()
         QStyleOptionSpinBox option;
         option.initFrom(spin);
         option.rect = spin->rect();
-        option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame
-            | QStyle::SC_SpinBoxEditField;
+        option.subControls
+            = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
         option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
         option.frame = true;
         return spin->style()->subControlRect(QStyle::CC_SpinBox, &option, control, spin).center();
@@ -1080,8 +1081,8 @@ void TestMainWindow::resizeRule_data()
 
     QTest::newRow("smaller than the minimum snaps back")
         << QSize(400, 300) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379 << 231 << 348 << 272;
-    QTest::newRow("exactly the minimum")
-        << QSize(631, 439) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379 << 231 << 348 << 272;
+    QTest::newRow("exactly the minimum") << QSize(631, 439) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379
+                                         << 231 << 348 << 272;
     QTest::newRow("100 wider") << QSize(731, 439) << QSize(737, 464) << QSize(357, 345) << 303 << 365 << 379 << 231
                                << 348 << 372;
     QTest::newRow("50 higher") << QSize(631, 489) << QSize(637, 514) << QSize(257, 395) << 203 << 265 << 429 << 281
@@ -1135,10 +1136,10 @@ void TestMainWindow::stepProgress_data()
     QTest::addColumn<QList<QPoint>>("calls");
     QTest::addColumn<QList<QPoint>>("gauge");
 
-    QTest::newRow("400: 39, 40, 399")
-        << QList<QPoint>{{39, 400}, {40, 400}, {399, 400}} << QList<QPoint>{{40, 400}, {40, 400}, {400, 400}};
+    QTest::newRow("400: 39, 40, 399") << QList<QPoint> {{39, 400}, {40, 400}, {399, 400}}
+                                      << QList<QPoint> {{40, 400}, {40, 400}, {400, 400}};
     QTest::newRow("400: no move before the first twentieth")
-        << QList<QPoint>{{0, 400}, {18, 400}, {19, 400}} << QList<QPoint>{{0, 100}, {0, 100}, {20, 400}};
+        << QList<QPoint> {{0, 400}, {18, 400}, {19, 400}} << QList<QPoint> {{0, 100}, {0, 100}, {20, 400}};
     QList<QPoint> calls7;
     QList<QPoint> gauge7;
     for (int pos = 0; pos < 7; ++pos) {
@@ -1146,9 +1147,9 @@ void TestMainWindow::stepProgress_data()
         gauge7.push_back({pos + 1, 7});
     }
     QTest::newRow("total 7 moves at every step") << calls7 << gauge7;
-    QTest::newRow("total 1") << QList<QPoint>{{0, 1}} << QList<QPoint>{{1, 1}};
-    QList<QPoint> calls19{{2, 3}};
-    QList<QPoint> gauge19{{3, 3}};
+    QTest::newRow("total 1") << QList<QPoint> {{0, 1}} << QList<QPoint> {{1, 1}};
+    QList<QPoint> calls19 {{2, 3}};
+    QList<QPoint> gauge19 {{3, 3}};
     for (int pos = 0; pos < 19; ++pos) {
         calls19.push_back({pos, 19});
         gauge19.push_back({pos + 1, 19});
@@ -1289,22 +1290,22 @@ void TestMainWindow::longWorkShowsGaugeAndStatus()
 void TestMainWindow::memoDisplayLines_data()
 {
     QTest::addColumn<QString>("typed"); // \n: Return
-    QTest::addColumn<bool>("wrapped");  // the text wraps in the memo
+    QTest::addColumn<bool>("wrapped"); // the text wraps in the memo
     QTest::addColumn<QStringList>("lines");
 
     QString paragraph;
     while (paragraph.size() < 200)
         paragraph += QStringLiteral("glimmering ");
     paragraph = paragraph.left(200);
-    QTest::newRow("200-character paragraph") << paragraph << true << QStringList{};
-    QTest::newRow("empty memo") << QString() << false << QStringList{};
-    QTest::newRow("final empty line not taken") << QStringLiteral("Cold.\n") << false
-                                                << QStringList{QStringLiteral("Cold.")};
+    QTest::newRow("200-character paragraph") << paragraph << true << QStringList {};
+    QTest::newRow("empty memo") << QString() << false << QStringList {};
+    QTest::newRow("final empty line not taken")
+        << QStringLiteral("Cold.\n") << false << QStringList {QStringLiteral("Cold.")};
     QTest::newRow("empty line between paragraphs is kept")
         << QStringLiteral("One.\n\nTwo.") << false
-        << QStringList{QStringLiteral("One."), QString(), QStringLiteral("Two.")};
+        << QStringList {QStringLiteral("One."), QString(), QStringLiteral("Two.")};
     QTest::newRow("two trailing line breaks keep one empty line")
-        << QStringLiteral("One.\n\n") << false << QStringList{QStringLiteral("One."), QString()};
+        << QStringLiteral("One.\n\n") << false << QStringList {QStringLiteral("One."), QString()};
 }
 
 void TestMainWindow::memoDisplayLines()
@@ -1556,7 +1557,7 @@ void TestMainWindow::standardKeys()
             dialog->reject();
     });
     MessageBox::setNextAnswer(QMessageBox::Cancel); // a question the command asks: no
-    FileDialog::setNextFileName(QString());         // a file dialog: cancelled
+    FileDialog::setNextFileName(QString()); // a file dialog: cancelled
     const QKeyCombination combination = keys.constFirst()[0];
     QTest::keyClick(IList->ItemList, combination.key(), combination.keyboardModifiers());
     QTRY_COMPARE(clicked.count(), 1);
@@ -1716,17 +1717,17 @@ void TestMainWindow::mergeWithMultDown()
     QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Load Data File Format as..."));
     QCOMPARE(FileDialog::lastRequest().fileName, m_work->filePath(QStringLiteral("start.dat")));
     QCOMPARE(FileDialog::lastRequest().filters,
-             (QStringList{QStringLiteral("Data File (*.DAT)"), QStringLiteral("CSV (*.csv)"),
-                          QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
-                          QStringLiteral("All Files (*.*)")}));
+             (QStringList {QStringLiteral("Data File (*.DAT)"), QStringLiteral("CSV (*.csv)"),
+                           QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
+                           QStringLiteral("All Files (*.*)")}));
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
     QCOMPARE(CurrentFileName, path);
-    QCOMPARE(ShownTexts(), QStringList{DoublesMessage()});
+    QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
     QCOMPARE(ItemCount(), 3);
     QCOMPARE(QString::fromLatin1(Items[1].Name), QStringLiteral("Boots"));
     QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
     QCOMPARE(QString::fromLatin1(Items[2].Name), QStringLiteral("Cloak"));
-    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
     QCOMPARE(IList->Total->text(), QStringLiteral("3"));
     QVERIFY(TableChanged());
 
@@ -1734,7 +1735,7 @@ void TestMainWindow::mergeWithMultDown()
     MessageBox::clearShown();
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(ShownTexts(), QStringList{DoublesMessage()});
+    QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
     QCOMPARE(ItemCount(), 3);
 }
 
@@ -1775,15 +1776,15 @@ void TestMainWindow::openExchangeFiles()
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(CurrentFileName, path);
     if (merge) {
-        QCOMPARE(ShownTexts(), QStringList{DoublesMessage()});
-        QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
+        QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
+        QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
         QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
         QVERIFY(TableChanged());
     } else {
         QCOMPARE(ShownTexts(), QStringList());
-        QCOMPARE(ListLines(), (QStringList{QStringLiteral("Boots"), QStringLiteral("Cloak")}));
+        QCOMPARE(ListLines(), (QStringList {QStringLiteral("Boots"), QStringLiteral("Cloak")}));
         QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("file"));
-        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString>{"x", "y"}));
+        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString> {"x", "y"}));
         QVERIFY(!TableChanged());
     }
     const TItemRec& cloak = Items[ItemCount() - 1];
@@ -1794,8 +1795,9 @@ void TestMainWindow::openExchangeFiles()
     // A refused file changes nothing and says why.
     MessageBox::clearShown();
     const QStringList linesBefore = ListLines();
-    QVERIFY(WriteBytes(path, file.endsWith(QStringLiteral(".CSV")) ? QByteArray("name,xp\nOrb,lots\n")
-                                                                     : QByteArray("{\"name\": \"Orb\", \"xp\": \"lots\"}")));
+    QVERIFY(WriteBytes(path,
+                       file.endsWith(QStringLiteral(".CSV")) ? QByteArray("name,xp\nOrb,lots\n")
+                                                             : QByteArray("{\"name\": \"Orb\", \"xp\": \"lots\"}")));
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
@@ -1850,7 +1852,7 @@ void TestMainWindow::replaceWithMultUp()
     if (replaced) {
         // The file's items only, both read although Axe was in the old table.
         QVERIFY(Items == file);
-        QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Wand")}));
+        QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Wand")}));
         QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
         QCOMPARE(IList->XP->value(), 7);
         QVERIFY(!TableChanged());
@@ -1878,10 +1880,11 @@ void TestMainWindow::failedReplaceKeepsItems()
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Hoardex"));
     // The program's message, then the file on a line of its own.
     QCOMPARE(MessageBox::shown().front().text,
-             QStringLiteral("File not found.\n") + QDir::toNativeSeparators(m_work->filePath(QStringLiteral("missing.dat"))));
+             QStringLiteral("File not found.\n")
+                 + QDir::toNativeSeparators(m_work->filePath(QStringLiteral("missing.dat"))));
     QVERIFY(Items == before);
     QCOMPARE(ListItemPointers(), pointers);
-    QCOMPARE(ListLines(), (QStringList{QStringLiteral("Axe"), QStringLiteral("Boots")}));
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots")}));
     QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
     // The editor still commits into the kept records.
     IList->IName->setFocus();
@@ -1917,8 +1920,9 @@ void TestMainWindow::openingWhatNeverEndsIsRefused()
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     // The program's message, then the file on a line of its own.
-    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Not a file of items (a device, a pipe or a socket).\n")
-                                       + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())});
+    QCOMPARE(ShownTexts(),
+             QStringList {QStringLiteral("Not a file of items (a device, a pipe or a socket).\n")
+                          + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
     QCOMPARE(ListItemPointers(), pointers);
     QCOMPARE(ItemCount(), 2);
@@ -1974,7 +1978,11 @@ void TestMainWindow::cancelledDialog()
 void TestMainWindow::saveAndReload()
 {
     Items.Clear();
-    Items.Append(MakeItem({QStringLiteral("Zweihander"), 15, 500, 1500, QStringLiteral("PHB 12"),
+    Items.Append(MakeItem({QStringLiteral("Zweihander"),
+                           15,
+                           500,
+                           1500,
+                           QStringLiteral("PHB 12"),
                            {QStringLiteral("Heavy."), QString(), QStringLiteral("Very heavy.")}}));
     Items.Append(MakeItem({QStringLiteral("amulet"), 2, -5, 0, QString(), {}}));
     Items.Append(MakeItem({QStringLiteral("Bag"), 3, 0, 2147483647, QStringLiteral("DMG"), {QString()}}));
@@ -1997,7 +2005,7 @@ void TestMainWindow::saveAndReload()
     QCOMPARE(CurrentFileName, proposed);
     QVERIFY(!TableChanged());
     // The save took the pending description edit first (the click left the editor).
-    QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString>{"x"});
+    QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString> {"x"});
     for (int i = 0; i < ItemCount(); ++i)
         saved[i].Desc = Items[i].Desc;
     QCOMPARE(FileBytes(proposed).size(), qsizetype(SerializeDataFile(saved).size()));
@@ -2012,7 +2020,8 @@ void TestMainWindow::saveAndReload()
     QVERIFY(MessageBox::shown().empty());
     saved[1].Shown = true;
     QVERIFY(Items == saved);
-    QCOMPARE(ListLines(), (QStringList{QStringLiteral("amulet"), QStringLiteral("Bag"), QStringLiteral("Zweihander")}));
+    QCOMPARE(ListLines(),
+             (QStringList {QStringLiteral("amulet"), QStringLiteral("Bag"), QStringLiteral("Zweihander")}));
 }
 
 void TestMainWindow::closeAsksAboutChanges_data()
@@ -2022,13 +2031,13 @@ void TestMainWindow::closeAsksAboutChanges_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("closes");
 
-    QTest::newRow("nothing changed closes at once") << QStringLiteral("none") << int(QMessageBox::Cancel) << false
-                                                    << true;
-    QTest::newRow("renamed, Cancel keeps the window") << QStringLiteral("name") << int(QMessageBox::Cancel) << true
-                                                      << false;
+    QTest::newRow("nothing changed closes at once")
+        << QStringLiteral("none") << int(QMessageBox::Cancel) << false << true;
+    QTest::newRow("renamed, Cancel keeps the window")
+        << QStringLiteral("name") << int(QMessageBox::Cancel) << true << false;
     QTest::newRow("renamed, OK closes") << QStringLiteral("name") << int(QMessageBox::Ok) << true << true;
-    QTest::newRow("description typed, not yet committed") << QStringLiteral("desc") << int(QMessageBox::Cancel)
-                                                          << true << false;
+    QTest::newRow("description typed, not yet committed")
+        << QStringLiteral("desc") << int(QMessageBox::Cancel) << true << false;
     QTest::newRow("item added") << QStringLiteral("add") << int(QMessageBox::Cancel) << true << false;
     QTest::newRow("changed, then saved") << QStringLiteral("saved") << int(QMessageBox::Cancel) << false << true;
 }

@@ -1,5 +1,4 @@
-// The program's message boxes, shown for real: a text that comes from a file
-// or from the user is shown exactly as it stands, never taken for markup.
+// Tests of the message boxes, shown for real: a text from a file or from the user stands as it is, never as markup.
 #include "catalogue/Notify.h"
 #include "controls/MessageBox.h"
 #include "files/DataFile.h"

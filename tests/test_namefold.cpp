@@ -1,5 +1,4 @@
-// The list's name order over Windows-1252 names: accents and case set aside,
-// letters written as two compared as those two.
+// Tests of the list's name order over Windows-1252 names: accents and case set aside, letters written as two.
 #include "catalogue/Cp1252.h"
 #include "catalogue/NameFold.h"
 

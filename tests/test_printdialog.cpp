@@ -1,16 +1,16 @@
-// The print/save dialog and the About box on the real widgets: the dialog's
-// controls and modes, what each button outputs under a kind filter, saving
-// (replace, append, failures, a full disk), printing into a PDF read back with
-// pdftotext, the no-printer path, and the About and readme forms.
+// Tests of the print/save dialog and the About box: modes, outputs under a kind filter, saving, printing, no printer.
+// Saving covers replace, append, failures and a full disk; printing goes into a PDF read back with pdftotext.
+// The About box is checked in its About and readme forms.
 #include "TestFiles.h"
-#include "controls/FileDialog.h"
-#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/ProgramState.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
+#include "files/IoError.h"
 #include "files/ItemExport.h"
 #include "output/AuthorInfo.h"
 #include "output/LinesSpinEdit.h"
@@ -695,11 +695,10 @@ void TestPrintDialog::saveFormats_data()
     QTest::addColumn<int>("tag");
     QTest::addColumn<QList<int>>("records");
 
-    for (const auto& [file, format] : {std::pair {"items.csv", TExportFormat::Csv},
-                                       std::pair {"items.JSON", TExportFormat::Json},
-                                       std::pair {"items.jsonl", TExportFormat::JsonLines},
-                                       std::pair {"notes.md", TExportFormat::Markdown},
-                                       std::pair {"list.Txt", TExportFormat::TextImport}}) {
+    for (const auto& [file, format] :
+         {std::pair {"items.csv", TExportFormat::Csv}, std::pair {"items.JSON", TExportFormat::Json},
+          std::pair {"items.jsonl", TExportFormat::JsonLines}, std::pair {"notes.md", TExportFormat::Markdown},
+          std::pair {"list.Txt", TExportFormat::TextImport}}) {
         QTest::addRow("%s, Full", file) << QString::fromLatin1(file) << int(format) << 0 << QList<int> {0, 1, 2};
         QTest::addRow("%s, Current", file) << QString::fromLatin1(file) << int(format) << 1 << QList<int> {1};
         QTest::addRow("%s, Minimized", file) << QString::fromLatin1(file) << int(format) << 2 << QList<int> {2, 1, 0};
@@ -716,7 +715,9 @@ void TestPrintDialog::saveFormats()
     QFETCH(int, tag);
     QFETCH(QList<int>, records);
 
-    ShowTable({{QStringLiteral("Dagger"), 15, {QStringLiteral("sharp, \"very\""), QString(), QStringLiteral("# not a heading")}},
+    ShowTable({{QStringLiteral("Dagger"),
+                15,
+                {QStringLiteral("sharp, \"very\""), QString(), QStringLiteral("# not a heading")}},
                {QStringLiteral("Cloak"), 2},
                {QStringLiteral("Bell"), 4, {QStringLiteral("rings")}}});
     IList->ItemList->setCurrentRow(1); // Cloak, record 1
@@ -788,19 +789,24 @@ void TestPrintDialog::createFailures_data()
 {
     QTest::addColumn<QString>("name"); // %1: the work directory, which holds the regular file "plain"
     QTest::addColumn<bool>("append");
+    // Empty: the file could not be made. Otherwise the I/O error of a name
+    // that is there but cannot be added to, shown with the name.
+    QTest::addColumn<QString>("ioError");
 
-    QTest::newRow("empty name") << QString() << false;
-    QTest::newRow("empty name, append") << QString() << true;
-    QTest::newRow("under a regular file") << QStringLiteral("%1/plain/out.IND") << false;
-    QTest::newRow("under a regular file, append") << QStringLiteral("%1/plain/out.IND") << true;
-    QTest::newRow("missing directory") << QStringLiteral("%1/nowhere/out.IND") << false;
-    QTest::newRow("a directory") << QStringLiteral("%1") << true;
+    QTest::newRow("empty name") << QString() << false << QString();
+    QTest::newRow("empty name, append") << QString() << true << QString();
+    QTest::newRow("under a regular file") << QStringLiteral("%1/plain/out.IND") << false << QString();
+    QTest::newRow("under a regular file, append")
+        << QStringLiteral("%1/plain/out.IND") << true << TIoError::FromErrno(ENOTDIR, {}).Message();
+    QTest::newRow("missing directory") << QStringLiteral("%1/nowhere/out.IND") << false << QString();
+    QTest::newRow("a directory, append") << QStringLiteral("%1") << true << TIoError::FromErrno(EISDIR, {}).Message();
 }
 
 void TestPrintDialog::createFailures()
 {
     QFETCH(QString, name);
     QFETCH(bool, append);
+    QFETCH(QString, ioError);
 
     ShowTable({{QStringLiteral("Amulet"), 5}, {QStringLiteral("Bell")}});
     QVERIFY(WriteBytes(WorkFile(QStringLiteral("plain")), "keep"));
@@ -814,10 +820,16 @@ void TestPrintDialog::createFailures()
         [] { return Form2->BFull; });
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
-    QCOMPARE(box.kind, MessageBox::ErrorKind);
-    QCOMPARE(box.title, QStringLiteral("Error"));
-    QCOMPARE(box.text, QStringLiteral("ERROR: Could not Create File."));
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
+    if (ioError.isEmpty()) {
+        QCOMPARE(box.kind, MessageBox::ErrorKind);
+        QCOMPARE(box.title, QStringLiteral("Error"));
+        QCOMPARE(box.text, QStringLiteral("ERROR: Could not Create File."));
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
+    } else {
+        QCOMPARE(box.kind, MessageBox::IoErrorKind);
+        QCOMPARE(box.text, FileErrorText(ioError, name.arg(m_work->path())));
+        QVERIFY2(box.text.contains(QDir::toNativeSeparators(name.arg(m_work->path()))), qPrintable(box.text));
+    }
     // Nothing written anywhere; the dialog closed; no status left behind.
     QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(FileBytes(WorkFile(QStringLiteral("plain"))), QByteArray("keep"));
@@ -868,10 +880,11 @@ void TestPrintDialog::browse()
     QCOMPARE(request.title, QStringLiteral("Saving to file..."));
     QCOMPARE(request.directory, m_iconDir->path());
     QCOMPARE(request.fileName, QStringLiteral("Spell.IND"));
-    QCOMPARE(request.filters, (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("CSV (*.csv)"),
-                                            QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
-                                            QStringLiteral("Markdown (*.md)"), QStringLiteral("Text import file (*.txt)"),
-                                            QStringLiteral("All Files (*.*)")}));
+    QCOMPARE(request.filters,
+             (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("CSV (*.csv)"),
+                           QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
+                           QStringLiteral("Markdown (*.md)"), QStringLiteral("Text import file (*.txt)"),
+                           QStringLiteral("All Files (*.*)")}));
     QCOMPARE(request.selectedFilter, QStringLiteral("Index File (*.IND)"));
     QCOMPARE(Form2->ItemIndex->text(), before);
 

@@ -1,7 +1,6 @@
-// What keeps a game master's work: the recovery copy (its bytes, its refusal
-// of damaged copies, the copies of programs that are gone), the fingerprint
-// that tells a file changed elsewhere, and the lock of a file with unsaved
-// changes.
+// Tests of what keeps a game master's work: the recovery copy, the fingerprint of a file, the lock of a file.
+// The copy's bytes, its refusal of damaged copies and the copies of programs that are gone; the fingerprint tells a
+// file changed elsewhere; the lock marks a file with unsaved changes.
 #include "TestFiles.h"
 #include "catalogue/Description.h"
 #include "files/DataFile.h"
@@ -198,6 +197,18 @@ void TestRecovery::roundTrip()
     for (int i = 0; i < table.Count(); ++i)
         QCOMPARE(read[i + 1], table[i]);
 
+    // With the origin as it was read: the fingerprint comes back whole.
+    const QString origin = Path("origin.dat");
+    Put(origin, AsBytes(SerializeDataFile(table)));
+    TRecoveryInfo printed = info;
+    printed.OriginPrint = TFileFingerprint::Of(origin);
+    QVERIFY(printed.OriginPrint.Exists);
+    TItemTable again;
+    const TRecoveryRead withPrint = ParseRecoveryCopy(RecoveryBytes(table, printed), again);
+    QVERIFY2(withPrint.Ok(), qPrintable(withPrint.Damage));
+    QCOMPARE(withPrint.Info.OriginPrint, printed.OriginPrint);
+    QVERIFY(!result.Info.OriginPrint.Exists); // none written, none read
+
     // A new list has no file.
     TItemTable empty;
     const TRecoveryRead unnamed = ParseRecoveryCopy(RecoveryBytes(TItemTable(), {QString(), info.Time}), empty);
@@ -231,6 +242,14 @@ void TestRecovery::damagedCopies_data()
     QTest::newRow("item count wrong") << QByteArray(sound).replace("items 4\n", "items 5\n");
     QTest::newRow("time missing") << QByteArray(sound).replace("\ntime ", "\nwhen ");
     QTest::newRow("header line without value") << QByteArray(sound).replace("\norigin a.dat\n", "\norigin\n");
+    const QByteArray print = "origin-file 12 34 " + QByteArray(64, 'a') + '\n';
+    const auto withPrint
+        = [&sound](const QByteArray& line) { return QByteArray(sound).replace("\ntime ", "\n" + line + "time "); };
+    QVERIFY(withPrint(print) != sound);
+    QTest::newRow("origin file: a part missing") << withPrint("origin-file 12 " + QByteArray(64, 'a') + '\n');
+    QTest::newRow("origin file: size not a number") << withPrint("origin-file x 34 " + QByteArray(64, 'a') + '\n');
+    QTest::newRow("origin file: hash not hex") << withPrint("origin-file 12 34 " + QByteArray(64, 'g') + '\n');
+    QTest::newRow("origin file: hash too short") << withPrint("origin-file 12 34 " + QByteArray(62, 'a') + '\n');
 }
 
 void TestRecovery::damagedCopies()

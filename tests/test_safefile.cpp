@@ -1,8 +1,7 @@
-// Where a save writes and what a reader accepts: devices and FIFOs written
-// directly, links followed, the target's own permission and owner honoured,
-// writing in place when no new file can be made, no temporary file left by a
-// killed save; readers refusing what never ends, and names that are not UTF-8.
-// Permission cases run as a user without special rights.
+// Tests of where a save writes and what a reader accepts, run as a user without special rights where it matters.
+// Devices and FIFOs written directly, links followed, the target's own permission and owner honoured, writing in
+// place when no new file can be made, no temporary file left by a killed save; readers refusing what never ends,
+// and names that are not UTF-8.
 #include "TestFiles.h"
 #include "catalogue/Description.h"
 #include "files/DataFile.h"
@@ -19,13 +18,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <chrono>
 #include <thread>
 #include <unistd.h>
 

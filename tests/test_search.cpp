@@ -1,6 +1,6 @@
-// The searches and filters on a table of their own: terms, the three text
-// searches, the no-result restore, the value range, the kind filter and the
-// full-list restore, with the status texts and gauge steps they report.
+// Tests of the searches and filters on a table of their own, with the status texts and gauge steps they report.
+// Terms, the three text searches, the no-result restore, the value range, the kind filter and the full-list
+// restore.
 #include "catalogue/Description.h"
 #include "catalogue/ItemTable.h"
 #include "catalogue/Notify.h"
@@ -433,8 +433,8 @@ void TestSearch::blockScannerEveryPlace_data()
     QTest::newRow("one high byte") << QByteArray("\xC9") << QByteArray("\xC9") << QByteArray("\xE9\xC8\xCAiI");
     QTest::newRow("two letters") << QByteArray("AB") << QByteArray("aB") << QByteArray("aAcCdD  ");
     QTest::newRow("letters and signs") << QByteArray("RI@G") << QByteArray("ri@G") << QByteArray("rRiIgG`@ ");
-    QTest::newRow("fifteen bytes")
-        << QByteArray("QUIXOTIC ZEPHYR") << QByteArray("quixOTIC zephyr") << QByteArray("QUIXquixzephyr ");
+    QTest::newRow("fifteen bytes") << QByteArray("QUIXOTIC ZEPHYR") << QByteArray("quixOTIC zephyr")
+                                   << QByteArray("QUIXquixzephyr ");
     QTest::newRow("forty bytes with length-like bytes")
         << QByteArray("\x01LONGER TERM\x02 THAT CROSSES TWO BATCHES!")
         << QByteArray("\x01longer term\x02 that crosses TWO batches!") << QByteArray("lLoO\x01\x02 !");

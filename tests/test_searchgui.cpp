@@ -1,18 +1,17 @@
-// The search dialog, the range dialog and the main window's search and filter
-// commands, with their real widgets: the three search buttons, the two range
-// buttons, the Show Only box, the restore on the status bar and the quick box.
-#include "controls/MessageBox.h"
+// Tests of the search and range dialogs and the main window's search and filter commands, on the real widgets.
+// The three search buttons, the two range buttons, the Show Only box, the restore on the status bar, the quick box.
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
+#include "catalogue/ProgramState.h"
+#include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
+#include "search/Filters.h"
 #include "search/TRangeSpin.h"
 #include "search/TSearchWhat.h"
-#include "search/Filters.h"
 #include "search/TXGF.h"
 #include "search/TextSearch.h"
 
@@ -727,8 +726,9 @@ void TestSearchGui::rangeTypedThenEnter()
     QVERIFY(!XGF->isVisible());
     QCOMPARE(XGF->MINVAL->value(), 499);
     QCOMPARE(XGF->MaxVal->value(), 1000);
-    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"),
-                                        QStringLiteral("Wand of Ice")}));
+    QCOMPARE(
+        ListLines(),
+        (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"), QStringLiteral("Wand of Ice")}));
 }
 
 void TestSearchGui::rangeButtons_data()

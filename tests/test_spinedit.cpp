@@ -1,4 +1,4 @@
-// The XP and GP number box: text that is not a number is shown as such.
+// Tests of the XP and GP number box: text that is not a number is shown as such.
 #include "controls/SpinEdit.h"
 
 #include <QApplication>

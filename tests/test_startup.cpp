@@ -1,15 +1,14 @@
-// Start-up: the windows created at start, the readme copied into the About
-// box, and the whole chain from the load dialog to the end of the main window.
+// Tests of start-up: the windows made at start, the readme in the About box, from the load dialog to the end.
 #include "TestFiles.h"
-#include "controls/FileDialog.h"
-#include "controls/MessageBox.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/Cp1252.h"
-#include "files/LastFile.h"
+#include "catalogue/ProgramState.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "files/DataFile.h"
+#include "files/LastFile.h"
 #include "files/TLoad.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
@@ -136,14 +135,15 @@ void TestStartup::createWindows()
     for (QObject* child : IList->children())
         if (auto* dialog = qobject_cast<QDialog*>(child))
             order.push_back(dialog->objectName());
-    QCOMPARE(order, (QStringList{QStringLiteral("SearchWhat"), QStringLiteral("XGF"), QStringLiteral("Form2"),
-                                 QStringLiteral("FAbout")}));
+    QCOMPARE(order,
+             (QStringList {QStringLiteral("SearchWhat"), QStringLiteral("XGF"), QStringLiteral("Form2"),
+                           QStringLiteral("FAbout")}));
     QCOMPARE(static_cast<QObject*>(SearchWhat), IList->findChild<QDialog*>(QStringLiteral("SearchWhat")));
     QCOMPARE(static_cast<QObject*>(XGF), IList->findChild<QDialog*>(QStringLiteral("XGF")));
     QCOMPARE(static_cast<QObject*>(Form2), IList->findChild<QDialog*>(QStringLiteral("Form2")));
     QCOMPARE(static_cast<QObject*>(FAbout), IList->findChild<QDialog*>(QStringLiteral("FAbout")));
     // All hidden, each a window of its own.
-    for (QWidget* w : std::initializer_list<QWidget*>{IList, SearchWhat, XGF, Form2, FAbout}) {
+    for (QWidget* w : std::initializer_list<QWidget*> {IList, SearchWhat, XGF, Form2, FAbout}) {
         QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         QVERIFY2(w->isWindow(), qPrintable(w->objectName()));
     }
@@ -304,9 +304,9 @@ void TestStartup::startupChain()
     if (opens)
         QCOMPARE(aboutText, QStringLiteral("Hoardex help\n\nPress F1."));
     if (loadAction == QStringLiteral("new"))
-        QCOMPARE(mainLines, QStringList{QStringLiteral("New")});
+        QCOMPARE(mainLines, QStringList {QStringLiteral("New")});
     if (loadAction == QStringLiteral("data")) {
-        QCOMPARE(mainLines, QStringList{QStringLiteral("Ring of Warmth")});
+        QCOMPARE(mainLines, QStringList {QStringLiteral("Ring of Warmth")});
         QCOMPARE(CurrentFileName, dataPath);
     }
     if (opens)
@@ -363,12 +363,12 @@ StartRun RunStart(const QString& startFile)
 
 void TestStartup::startWithFile_data()
 {
-    QTest::addColumn<QString>("file");       // in the program's directory; empty: none given
+    QTest::addColumn<QString>("file"); // in the program's directory; empty: none given
     QTest::addColumn<QString>("remembered"); // the file last opened or saved, empty: none
-    QTest::addColumn<bool>("opened");        // else the load dialog comes
-    QTest::addColumn<QString>("proposed");   // what the dialog proposes
+    QTest::addColumn<bool>("opened"); // else the load dialog comes
+    QTest::addColumn<QString>("proposed"); // what the dialog proposes
     QTest::addColumn<int>("proposedType");
-    QTest::addColumn<int>("messageKind");    // -1: no message
+    QTest::addColumn<int>("messageKind"); // -1: no message
 
     QTest::newRow("a data file opens straight into the main window")
         << QStringLiteral("mine.dat") << QString() << true << QString() << -1 << -1;
@@ -380,8 +380,8 @@ void TestStartup::startWithFile_data()
     QTest::newRow("a missing text file: proposed as a text file")
         << QStringLiteral("missing.txt") << QString() << false << QStringLiteral("missing.txt") << 1
         << int(MessageBox::IoErrorKind);
-    QTest::newRow("no file: the sample catalogue") << QString() << QString() << false << QStringLiteral("Hoardex.dat")
-                                                   << 0 << -1;
+    QTest::newRow("no file: the sample catalogue")
+        << QString() << QString() << false << QStringLiteral("Hoardex.dat") << 0 << -1;
     QTest::newRow("no file: the one last opened or saved")
         << QString() << QStringLiteral("mine.dat") << false << QStringLiteral("mine.dat") << 0 << -1;
     QTest::newRow("no file: a text file last opened")
@@ -420,8 +420,8 @@ void TestStartup::startWithFile()
     QCOMPARE(run.dialogSeen, !opened);
     if (opened) {
         const QString name = file == QStringLiteral("mine.dat") ? QStringLiteral("Cloak of Echoes")
-                                                               : QStringLiteral("Lantern of Doubt");
-        QCOMPARE(run.mainLines, QStringList{name});
+                                                                : QStringLiteral("Lantern of Doubt");
+        QCOMPARE(run.mainLines, QStringList {name});
         // The caption names the file, holds the program's caption, and no change is marked.
         QCOMPARE(run.caption, file + QStringLiteral("[*] - Hoardex V 1.10 For Windows"));
         QCOMPARE(run.filePath, path);

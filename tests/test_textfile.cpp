@@ -1,6 +1,5 @@
-// The text import: line ends, the four reading steps, kinds, numbers, the
-// description rule, incomplete items, number errors, the description work
-// area and the table's limit.
+// Tests of the text import: line ends, the four reading steps, kinds, numbers, descriptions, incomplete items.
+// Also number errors, the description work area and the table's limit.
 #include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
@@ -171,8 +170,8 @@ void TestTextFile::read_data()
                                            << QByteArrayList {E("Name", 6, 1, 2, "src", {"with LF", "line", "one"})};
     QTest::newRow("worked example, LF only") << example.join('\n') + '\n' << QByteArrayList {warmth};
     QTest::newRow("LF, CR LF and CR mixed") << QByteArray("A\nM\r\n1\r2\ns\rd\n\r\n\n") << QByteArrayList {expectA};
-    QTest::newRow("LF CR is two line ends") << QByteArray("A\nM\n1\n2\ns\nd\n\rnext\n\n\n")
-                                            << QByteArrayList {E("A", 6, 1, 2, "s", {"d", "", "next"})};
+    QTest::newRow("LF CR is two line ends")
+        << QByteArray("A\nM\n1\n2\ns\nd\n\rnext\n\n\n") << QByteArrayList {E("A", 6, 1, 2, "s", {"d", "", "next"})};
     QTest::newRow("empty kind line, LF only: the GP line is skipped")
         << QByteArray("A\n\n1\n2\n3\ns\nd\n\n\n") << QByteArrayList {E("A", 0, 2, 3, "s", {"d"})};
 
@@ -501,16 +500,17 @@ void TestTextFile::lineEndsAtEveryAlignment()
     QByteArrayList longLines;
     for (int i = 0; i < 70; ++i)
         longLines << QByteArray(120 + i % 3, char('A' + i % 26));
-    const QByteArrayList lengths = {QByteArray(1, 'a'),   QByteArray(127, 'b'), QByteArray(128, 'c'),
-                                    QByteArray(129, 'd'), "",                   QByteArray(254, 'e'),
-                                    QByteArray(255, 'f'), QByteArray(256, 'g'), QByteArray(300, 'h')};
-    const QByteArray text = Crlf(QByteArrayList {"Long lines", "W", "12", "34", "src"} + lengths + longLines + QByteArrayList {"", ""})
+    const QByteArrayList lengths
+        = {QByteArray(1, 'a'),   QByteArray(127, 'b'), QByteArray(128, 'c'), QByteArray(129, 'd'), "",
+           QByteArray(254, 'e'), QByteArray(255, 'f'), QByteArray(256, 'g'), QByteArray(300, 'h')};
+    const QByteArray text
+        = Crlf(QByteArrayList {"Long lines", "W", "12", "34", "src"} + lengths + longLines + QByteArrayList {"", ""})
         + "CR only\rR\r5\r6\rs2\rline one\r\rline\ntwo\r\r\r" + "Last\r\nM\r\n7\r\n8\r\ns3\r\n" + tail;
     QVERIFY(text.size() > 2 * 4096);
 
-    const QByteArrayList cutLengths = {QByteArray(1, 'a'),   QByteArray(127, 'b'), QByteArray(128, 'c'),
-                                       QByteArray(129, 'd'), "",                   QByteArray(254, 'e'),
-                                       QByteArray(255, 'f'), QByteArray(255, 'g'), QByteArray(255, 'h')};
+    const QByteArrayList cutLengths
+        = {QByteArray(1, 'a'),   QByteArray(127, 'b'), QByteArray(128, 'c'), QByteArray(129, 'd'), "",
+           QByteArray(254, 'e'), QByteArray(255, 'f'), QByteArray(255, 'g'), QByteArray(255, 'h')};
     const QByteArray expected = QByteArrayList {E("Long lines", 14, 12, 34, "src", cutLengths + longLines),
                                                 E("CR only", 10, 5, 6, "s2", {"line one", "", "line", "two"}),
                                                 E("Last", 6, 7, 8, "s3", {"final line"})}
@@ -536,14 +536,14 @@ void TestTextFile::ctrlZAfterLineEnd_data()
     QTest::newRow("after the first empty line of the two")
         << "A\r\nM\r\n1\r\n2\r\ns\r\nd\r\n\r\x1a" + next << QByteArrayList {E("A", 6, 1, 2, "s", {"d"})};
     QTest::newRow("after the name line") << "A\r\x1aM\r\n1\r\n2\r\ns\r\n" + next << QByteArrayList {};
-    QTest::newRow("after the kind line") << "A\r\nM\r\x1a" "5\r\n6\r\ns\r\n" + next
-                                         << QByteArrayList {E("A", 6, 0, 0, "")};
-    QTest::newRow("after the XP line") << "A\r\nM\r\n1\r\n2\r\x1as\r\n" + next
-                                       << QByteArrayList {E("A", 6, 1, 2, "")};
-    QTest::newRow("right after a number") << "A\r\nM\r\n1\r\n2\x1a\r\ns\r\n" + next
-                                          << QByteArrayList {E("A", 6, 1, 2, "")};
-    QTest::newRow("after a source without LF") << "A\r\nM\r\n1\r\n2\r\ns\r\x1a" + next
-                                               << QByteArrayList {E("A", 6, 1, 2, "s")};
+    QTest::newRow("after the kind line") << "A\r\nM\r\x1a"
+                                            "5\r\n6\r\ns\r\n"
+            + next << QByteArrayList {E("A", 6, 0, 0, "")};
+    QTest::newRow("after the XP line") << "A\r\nM\r\n1\r\n2\r\x1as\r\n" + next << QByteArrayList {E("A", 6, 1, 2, "")};
+    QTest::newRow("right after a number")
+        << "A\r\nM\r\n1\r\n2\x1a\r\ns\r\n" + next << QByteArrayList {E("A", 6, 1, 2, "")};
+    QTest::newRow("after a source without LF")
+        << "A\r\nM\r\n1\r\n2\r\ns\r\x1a" + next << QByteArrayList {E("A", 6, 1, 2, "s")};
 }
 
 void TestTextFile::ctrlZAfterLineEnd()
@@ -554,7 +554,8 @@ void TestTextFile::ctrlZAfterLineEnd()
         TItemTable table;
         const TTextReadResult result = Parse(QByteArray(shift, '\r') + text, table);
         if (Describe(table) != items.join('\n') || result.Added != int(items.size()) || result.NumberErrorLine != 0)
-            QFAIL(qPrintable(QStringLiteral("shifted by %1 bytes: %2").arg(shift).arg(QString::fromLatin1(Describe(table)))));
+            QFAIL(qPrintable(
+                QStringLiteral("shifted by %1 bytes: %2").arg(shift).arg(QString::fromLatin1(Describe(table)))));
     }
 }
 
@@ -651,8 +652,8 @@ void TestTextFile::fileReadAcrossBufferEnds()
     // A unit of about 500 bytes that holds every kind of line, repeated past
     // the first buffer; shifting it by up to its own length puts each of its
     // bytes on the buffer's end once.
-    QByteArray unit = Crlf({"Name", "R", "-$1F", " 42 ", "src", "line one", "", "line\ntwo"})
-        + "short\r" + QByteArray(140, 'L') + "\r\n" + QByteArray(260, 'M') + "\r\n\r\n\r\n";
+    QByteArray unit = Crlf({"Name", "R", "-$1F", " 42 ", "src", "line one", "", "line\ntwo"}) + "short\r"
+        + QByteArray(140, 'L') + "\r\n" + QByteArray(260, 'M') + "\r\n\r\n\r\n";
     QByteArray body;
     while (body.size() < int(TFileReader::Capacity) - 2000)
         body += unit;
@@ -673,10 +674,15 @@ void TestTextFile::fileReadAcrossBufferEnds()
         QVERIFY(parsed.Added > 200);
         if (!(fromFile == inMemory) || read.Added != parsed.Added || read.NumberErrorLine != parsed.NumberErrorLine
             || read.CutDescriptions != parsed.CutDescriptions)
-            QFAIL(qPrintable(QStringLiteral("shifted by %1 bytes: %2 items read, %3 expected; error line %4, %5; cut %6, %7")
-                                 .arg(shift)
-                                 .arg(read.Added)
-                                 .arg(parsed.Added).arg(read.NumberErrorLine).arg(parsed.NumberErrorLine).arg(read.CutDescriptions).arg(parsed.CutDescriptions)));
+            QFAIL(qPrintable(
+                QStringLiteral("shifted by %1 bytes: %2 items read, %3 expected; error line %4, %5; cut %6, %7")
+                    .arg(shift)
+                    .arg(read.Added)
+                    .arg(parsed.Added)
+                    .arg(read.NumberErrorLine)
+                    .arg(parsed.NumberErrorLine)
+                    .arg(read.CutDescriptions)
+                    .arg(parsed.CutDescriptions)));
     }
 }
 

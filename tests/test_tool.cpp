@@ -1,5 +1,5 @@
-// hoardex-tool: dump and convert end to end, their JSON, messages and exit
-// codes; and the built program itself, run as a process.
+// Tests of hoardex-tool dump and convert end to end: their JSON, messages and exit codes.
+// Also the built program itself, run as a process.
 #include "TestFiles.h"
 #include "ToolCommands.h"
 #include "catalogue/Cp1252.h"
@@ -343,12 +343,14 @@ void TestTool::notADataFile()
     QCOMPARE(run.out, QByteArray());
     // Each message names its file first, as every message of the tool does.
     const QString named = picture + QStringLiteral(": ");
-    QCOMPARE(run.err, (named + picture + QStringLiteral(" does not look like a Hoardex data file (1 of 1 items are "
-                                                        "damaged).\n")
-                       + named + QStringLiteral("The file ") + picture
-                       + QStringLiteral(" ends in the middle of an item. The items before it were loaded; the cut item "
-                                        "was left out.\n"))
-                          .toUtf8());
+    QCOMPARE(run.err,
+             (named + picture
+              + QStringLiteral(" does not look like a Hoardex data file (1 of 1 items are "
+                               "damaged).\n")
+              + named + QStringLiteral("The file ") + picture
+              + QStringLiteral(" ends in the middle of an item. The items before it were loaded; the cut item "
+                               "was left out.\n"))
+                 .toUtf8());
 
     const QString out = m_tmp->filePath(QStringLiteral("out.dat"));
     const ToolRun converted = RunTool({QStringLiteral("convert"), Fixture("mostly_damaged.dat"), out});
@@ -359,9 +361,10 @@ void TestTool::notADataFile()
     // stay; the name length above 80 was read as 80.
     const ToolRun again = RunTool({QStringLiteral("dump"), out});
     QCOMPARE(again.out.count('\n'), 5);
-    QCOMPARE(again.err, (out + QStringLiteral(": ") + out
-                         + QStringLiteral(" does not look like a Hoardex data file (2 of 5 items are damaged).\n"))
-                            .toUtf8());
+    QCOMPARE(again.err,
+             (out + QStringLiteral(": ") + out
+              + QStringLiteral(" does not look like a Hoardex data file (2 of 5 items are damaged).\n"))
+                 .toUtf8());
 }
 
 void TestTool::exitCodes()
@@ -374,7 +377,8 @@ void TestTool::exitCodes()
     const ToolRun run = RunTool(Expand(args));
     QCOMPARE(run.code, code);
     if (err == "usage") {
-        QVERIFY2(run.err.startsWith("usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"), run.err.constData());
+        QVERIFY2(run.err.startsWith("usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"),
+                 run.err.constData());
         QVERIFY(run.err.contains("hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"));
     } else if (err.startsWith('~')) {
         QVERIFY2(run.err.contains(err.mid(1)), run.err.constData());
@@ -454,8 +458,9 @@ void TestTool::convertTextToData()
     const QString renamed = m_tmp->filePath(QStringLiteral("list.import"));
     QVERIFY(WriteBytes(renamed, FileBytes(Fixture("ring_of_warmth.txt"))));
     const QString second = m_tmp->filePath(QStringLiteral("second.dat"));
-    QCOMPARE(RunTool({QStringLiteral("convert"), QStringLiteral("--format"), QStringLiteral("txt"), renamed, second}).code,
-             0);
+    QCOMPARE(
+        RunTool({QStringLiteral("convert"), QStringLiteral("--format"), QStringLiteral("txt"), renamed, second}).code,
+        0);
     QCOMPARE(FileBytes(second), FileBytes(out));
 }
 
@@ -553,20 +558,19 @@ void TestTool::usageErrorNamesArgument_data()
                                      << QByteArray("hoardex-tool: unknown command 'frobnicate'");
     QTest::newRow("unknown option") << QStringList {QStringLiteral("dump"), QStringLiteral("--verbose"), three}
                                     << QByteArray("hoardex-tool: unknown option '--verbose' for dump");
-    QTest::newRow("unknown format")
-        << QStringList {QStringLiteral("dump"), QStringLiteral("--format"), QStringLiteral("xml"), three}
-        << QByteArray("hoardex-tool: unknown format 'xml' (dat, txt, csv or json)");
+    QTest::newRow("unknown format") << QStringList {QStringLiteral("dump"), QStringLiteral("--format"),
+                                                    QStringLiteral("xml"), three}
+                                    << QByteArray("hoardex-tool: unknown format 'xml' (dat, txt, csv or json)");
     QTest::newRow("one file too many") << QStringList {QStringLiteral("dump"), three, QStringLiteral("extra.dat")}
                                        << QByteArray("hoardex-tool: one argument too many for dump: 'extra.dat'");
-    QTest::newRow("a bound that is no number")
-        << QStringList {QStringLiteral("range"), QStringLiteral("--xp"), QStringLiteral("1"), QStringLiteral("5k"), three}
-        << QByteArray("hoardex-tool: not a whole signed 32-bit number: '5k'");
+    QTest::newRow("a bound that is no number") << QStringList {QStringLiteral("range"), QStringLiteral("--xp"),
+                                                               QStringLiteral("1"), QStringLiteral("5k"), three}
+                                               << QByteArray("hoardex-tool: not a whole signed 32-bit number: '5k'");
     QTest::newRow("a kind out of range") << QStringList {QStringLiteral("kind"), QStringLiteral("18"), three}
                                          << QByteArray("hoardex-tool: not a kind code (0..17): '18'");
-    QTest::newRow("blank lines out of range")
-        << QStringList {QStringLiteral("export"), QStringLiteral("--lines"), QStringLiteral("67"), three,
-                        QStringLiteral("@TMP/x.IND")}
-        << QByteArray("hoardex-tool: --lines takes 1..66, not '67'");
+    QTest::newRow("blank lines out of range") << QStringList {QStringLiteral("export"), QStringLiteral("--lines"),
+                                                              QStringLiteral("67"), three, QStringLiteral("@TMP/x.IND")}
+                                              << QByteArray("hoardex-tool: --lines takes 1..66, not '67'");
 }
 
 void TestTool::usageErrorNamesArgument()
@@ -623,7 +627,8 @@ void TestTool::cutDescriptionReported()
     const ToolRun run = RunTool({QStringLiteral("dump"), path});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out.count('\n'), 1);
-    QCOMPARE(run.err, QFile::encodeName(path)
+    QCOMPARE(run.err,
+             QFile::encodeName(path)
                  + ": 1 description(s) were too long to store whole: each was cut after the last line that fits "
                    "in 30000 bytes.\n");
 }
@@ -632,7 +637,8 @@ void TestTool::nonUtf8FileName()
 {
     const std::string raw = QFile::encodeName(m_tmp->path()).toStdString() + "/caf\xE9.dat";
     QVERIFY(WriteBytes(QStringLiteral("%1/plain.dat").arg(m_tmp->path()), FileBytes(Fixture("three_items.dat"))));
-    const ToolRun converted = RunToolBytes({"convert", QFile::encodeName(m_tmp->path()).toStdString() + "/plain.dat", raw});
+    const ToolRun converted
+        = RunToolBytes({"convert", QFile::encodeName(m_tmp->path()).toStdString() + "/plain.dat", raw});
     QCOMPARE(converted.code, 0);
     QCOMPARE(converted.err, QByteArray());
     const ToolRun dumped = RunToolBytes({"dump", raw});

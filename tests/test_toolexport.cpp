@@ -1,5 +1,4 @@
-// hoardex-tool export: every item of a file saved in the text layout, with
-// its blank lines, replacing or appending, and its exit statuses.
+// Tests of hoardex-tool export: every item of a file saved, with its blank lines, replacing or appending, exit codes.
 #include "TestFiles.h"
 #include "ToolCommands.h"
 #include "catalogue/Description.h"
@@ -147,8 +146,8 @@ void TestToolExport::formats_data()
     QTest::newRow("json by name, any case") << none << QStringLiteral("items.JSON") << int(TExportFormat::Json);
     QTest::newRow("jsonl by name") << none << QStringLiteral("items.jsonl") << int(TExportFormat::JsonLines);
     QTest::newRow("md by name") << none << QStringLiteral("notes.md") << int(TExportFormat::Markdown);
-    QTest::newRow("txt by name: the text import format") << none << QStringLiteral("list.txt")
-                                                         << int(TExportFormat::TextImport);
+    QTest::newRow("txt by name: the text import format")
+        << none << QStringLiteral("list.txt") << int(TExportFormat::TextImport);
     QTest::newRow("--to over the name") << QStringList {QStringLiteral("--to"), QStringLiteral("json")}
                                         << QStringLiteral("items.csv") << int(TExportFormat::Json);
     QTest::newRow("--to ind over the name") << QStringList {QStringLiteral("--to"), QStringLiteral("ind")}
@@ -157,8 +156,8 @@ void TestToolExport::formats_data()
         QTest::addRow("--to %s to standard output", word)
             << QStringList {QStringLiteral("--to"), QString::fromLatin1(word)} << QStringLiteral("-")
             << int(*ExportFormatFromWord(word));
-    QTest::newRow("standard output without --to: the printed layout") << none << QStringLiteral("-")
-                                                                       << int(TExportFormat::ItemText);
+    QTest::newRow("standard output without --to: the printed layout")
+        << none << QStringLiteral("-") << int(TExportFormat::ItemText);
 }
 
 void TestToolExport::formats()
@@ -214,7 +213,8 @@ void TestToolExport::readByExtension()
     std::vector<const TItemRec*> items = {&table[0], &table[1]};
     QStringList problems;
     const QString in = m_dir.filePath(name);
-    QVERIFY(WriteBytes(in, QByteArray::fromStdString(ExportBytes(static_cast<TExportFormat>(written), items, 2, problems))));
+    QVERIFY(WriteBytes(
+        in, QByteArray::fromStdString(ExportBytes(static_cast<TExportFormat>(written), items, 2, problems))));
     const ToolRun dump = RunTool(QStringList {QStringLiteral("dump")} + options + QStringList {in});
     QCOMPARE(dump.code, 0);
     QCOMPARE(dump.out, RunTool({QStringLiteral("dump"), m_in}).out);
@@ -270,7 +270,8 @@ void TestToolExport::usageErrors()
         a = a.replace(QLatin1String("%1"), m_in).replace(QLatin1String("%2"), out);
     const ToolRun r = RunTool(args);
     QCOMPARE(r.code, 2);
-    QVERIFY2(r.err.contains("usage: hoardex-tool") && r.err.contains("hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]"),
+    QVERIFY2(r.err.contains("usage: hoardex-tool")
+                 && r.err.contains("hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]"),
              r.err.constData());
     QVERIFY(!QFile::exists(out));
 }
@@ -285,8 +286,9 @@ void TestToolExport::fileErrors_data()
                                    << "x.IND" << QByteArray("@IN: File not found.\n");
     QTest::newRow("empty output name") << "@"
                                        << "" << QByteArray("ERROR: Could not Create File.\n");
-    QTest::newRow("output under a regular file") << "@"
-                                                 << "items.dat/x.IND" << QByteArray("@OUT: ERROR: Could not Create File.\n");
+    QTest::newRow("output under a regular file")
+        << "@"
+        << "items.dat/x.IND" << QByteArray("@OUT: ERROR: Could not Create File.\n");
     QTest::newRow("output a directory") << "@"
                                         << "." << QByteArray("@OUT: ERROR: Could not Create File.\n");
     if (QFile::exists(QStringLiteral("/dev/full")))
@@ -306,7 +308,8 @@ void TestToolExport::fileErrors()
     const ToolRun r = RunTool({QStringLiteral("export"), inPath, outPath});
     QCOMPARE(r.code, 1);
     // Every message names the file it is about.
-    QCOMPARE(r.err, QByteArray(message).replace("@IN", QFile::encodeName(inPath)).replace("@OUT", QFile::encodeName(outPath)));
+    QCOMPARE(r.err,
+             QByteArray(message).replace("@IN", QFile::encodeName(inPath)).replace("@OUT", QFile::encodeName(outPath)));
     QCOMPARE(r.out, QByteArray()); // an empty name never means standard output
     QCOMPARE(FileBytes(m_in), fixture);
 }
@@ -325,12 +328,14 @@ void TestToolExport::appendToUnopenableFileKeepsIt()
     QVERIFY(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755) == 0);
     QVERIFY(::chmod(QFile::encodeName(m_in).constData(), 0644) == 0);
     const QString in = m_in;
+    // The tool names the file with its I/O error, not as a file it could not make.
+    const QByteArray expected = QFile::encodeName(out) + ": File access denied.\n";
     const int code = AsUnprivilegedUser([&] {
         const ToolRun r = RunTool({QStringLiteral("export"), QStringLiteral("--append"), in, out});
         std::fputs(r.err.constData(), stderr);
-        return r.code;
+        return r.code == 1 && r.err == expected ? 0 : 1;
     });
-    QCOMPARE(code, 1);
+    QCOMPARE(code, 0);
     QVERIFY(::chmod(QFile::encodeName(out).constData(), 0644) == 0);
     QCOMPARE(FileBytes(out), old);
 }

@@ -1,6 +1,5 @@
-// hoardex-tool roll: a hoard rolled from a file's items within a budget,
-// printed as the dump prints items, in the order drawn, with its count,
-// total and seed on standard error.
+// Tests of hoardex-tool roll: a hoard from a file's items within a budget, printed in the order drawn.
+// Printed as the dump prints items, with its count, total and seed on standard error.
 #include "JsonLines.h"
 #include "ToolCommands.h"
 #include "catalogue/ItemTable.h"

@@ -1,5 +1,5 @@
-// hoardex-tool search, range and kind: a file loaded into a table of its own,
-// one search or filter, the shown items printed as the dump prints them.
+// Tests of hoardex-tool search, range and kind: one search or filter on a file, the shown items printed.
+// The file is loaded into a table of its own; the items are printed as the dump prints them.
 #include "ToolCommands.h"
 #include "catalogue/Description.h"
 #include "catalogue/ItemTable.h"

@@ -1,5 +1,5 @@
-// The main window's safety nets, through the message box and file dialog
-// seams: undo and redo of every change to the list, the recovery copy and its
+// Tests of the main window's safety nets, through the message box and file dialog seams.
+// Undo and redo of every change to the list, the recovery copy and its
 // offer at start-up, the check before a save over a file changed elsewhere,
 // the notice of a file another program holds, and the question before adding
 // a file that is not a catalogue.
@@ -12,6 +12,7 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/ListHistory.h"
+#include "catalogue/ListOrder.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/TChange.h"
 #include "catalogue/ValueOrder.h"
@@ -25,6 +26,7 @@
 #include "files/TLoad.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -136,6 +138,8 @@ private slots:
     void undoRedo_data();
     void undoRedo();
     void undoInAValueOrder();
+    void undoUnderAFilter_data();
+    void undoUnderAFilter();
     void typingUndoneInItsBoxFirst();
     void manySteps();
     void undoToTheSavedList();
@@ -149,10 +153,15 @@ private slots:
     void saveOverAChangedFile_data();
     void saveOverAChangedFile();
     void fileHeldElsewhere();
+    void loadDialogTellsOfAHeldFile();
 
     void recoveryCopyFollowsChanges();
+    void recoveryCopyHoldsWhatIsBeingTyped_data();
+    void recoveryCopyHoldsWhatIsBeingTyped();
     void restoreAtStart_data();
     void restoreAtStart();
+    void restoredListGuardsItsFile_data();
+    void restoredListGuardsItsFile();
     void twoCopiesOneAfterTheOther();
     void damagedCopyKept();
 
@@ -258,6 +267,25 @@ void TestUndo::undoRedo_data()
         QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     }) << QStringLiteral("Coral") << QStringLiteral("Ring of Warmth")
                                   << true;
+    // Spreadsheet and script files open through the same steps.
+    QTest::newRow("merging CSV load") << TUiChange([](const QString& dir) {
+        const QString path = dir + QStringLiteral("/more.csv");
+        QVERIFY(WriteBytes(path, "name,kind,xp,gp\r\nDiamond,Rings,5,6\r\nEmerald,wand,7,8\r\n"));
+        IList->Mult->setChecked(true);
+        FileDialog::setNextFileName(path);
+        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+        QCOMPARE(ItemCount(), 5);
+    }) << QStringLiteral("Coral") << QStringLiteral("Diamond")
+                                      << true;
+    QTest::newRow("replacing JSON load") << TUiChange([](const QString& dir) {
+        const QString path = dir + QStringLiteral("/other.json");
+        QVERIFY(WriteBytes(path, "[{\"name\": \"Opal\", \"kind\": 3, \"xp\": 1, \"gp\": 2}]"));
+        IList->Mult->setChecked(false);
+        FileDialog::setNextFileName(path);
+        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+        QCOMPARE(ItemCount(), 1);
+    }) << QStringLiteral("Coral") << QStringLiteral("Opal")
+                                         << false;
     QTest::newRow("replacing load") << TUiChange([](const QString&) {
         IList->Mult->setChecked(false);
         FileDialog::setNextFileName(Fixture("doubles.dat"));
@@ -331,6 +359,80 @@ void TestUndo::undoInAValueOrder()
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Basalt"));
     QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
+}
+
+// Show Only one kind, as a user chooses it.
+void ShowOnlyKind(int kind)
+{
+    IList->ShowOnly->setCurrentIndex(kind);
+    emit IList->ShowOnly->activated(kind);
+}
+
+void TestUndo::undoUnderAFilter_data()
+{
+    QTest::addColumn<TUiChange>("change"); // ends with the list filtered
+    QTest::addColumn<bool>("redo"); // undo, then redo
+    QTest::addColumn<QString>("selected"); // the line selected and shown; empty for none
+    QTest::addColumn<QStringList>("lines");
+
+    // Kinds: Coral 15, Amber 13, Basalt 11 (see MakeItem).
+    QTest::newRow("an edit, hidden since") << TUiChange([](const QString&) {
+        ClickLine(0);
+        Rename(QStringLiteral("Agate"));
+        ShowOnlyKind(15);
+        QCOMPARE(ListLines(), QStringList {QStringLiteral("Coral")});
+    }) << false << QStringLiteral("Amber") << QStringList {QStringLiteral("Amber"), QStringLiteral("Coral")};
+    QTest::newRow("an add, its neighbour hidden") << TUiChange([](const QString&) {
+        ShowOnlyKind(15);
+        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+        QCOMPARE(ItemCount(), 4);
+    }) << false << QStringLiteral("Coral") << QStringList {QStringLiteral("Coral")};
+    QTest::newRow("a delete redone, its neighbour hidden") << TUiChange([](const QString&) {
+        ShowOnlyKind(15);
+        ClickLine(0);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+        QCOMPARE(ItemCount(), 2);
+    }) << true << QString() << QStringList {};
+}
+
+// Undo and redo while a filter hides some records: the record concerned is
+// listed and selected, or else the first listed line; the editor never
+// shows a record that no line stands for.
+void TestUndo::undoUnderAFilter()
+{
+    QFETCH(TUiChange, change);
+    QFETCH(bool, redo);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, lines);
+
+    ShowTable({QStringLiteral("Coral"), QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    change(m_work->path());
+    IList->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    Undo();
+    if (redo)
+        PressInList(Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(ListLines(), lines);
+    QCOMPARE(IList->Current->text(), QString::number(lines.size()));
+    QCOMPARE(IList->Total->text(), QString::number(ItemCount()));
+    if (selected.isEmpty()) {
+        QCOMPARE(IList->ItemList->currentItem(), nullptr);
+        QVERIFY(!IList->InfoPanel->isEnabled());
+        return;
+    }
+    QVERIFY(IList->ItemList->currentItem());
+    QCOMPARE(IList->ItemList->currentItem()->text(), selected);
+    QCOMPARE(IList->IName->text(), selected);
+    // What is typed now goes to that line's record, and no other line changes.
+    IList->IName->setFocus();
+    IList->IName->end(false);
+    QTest::keyClicks(IList->IName, QStringLiteral("!"));
+    QStringList typed = lines;
+    typed[typed.indexOf(selected)] += u'!';
+    QCOMPARE(ListLines(), typed);
+    QVERIFY(FindItemByName(Items, UnicodeToAnsi(selected + u'!')) >= 0);
+    QCOMPARE(FindItemByName(Items, UnicodeToAnsi(selected)), -1);
 }
 
 void TestUndo::typingUndoneInItsBoxFirst()
@@ -430,6 +532,7 @@ void TestUndo::notACatalogue()
     QFETCH(bool, added);
 
     ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    CurrentFileName = Work("start.dat");
     ClickLine(1);
     const TItemTable before = Copy(Items);
     const QStringList lines = ListLines();
@@ -453,8 +556,14 @@ void TestUndo::notACatalogue()
         QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
         QVERIFY(!TableChanged());
         QCOMPARE(ProgramHistory().Stack().count(), 0);
+        // The list's file too: a save proposes it, not the declined file.
+        QCOMPARE(CurrentFileName, Work("start.dat"));
+        FileDialog::setNextFileName(QString()); // cancelled
+        QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+        QCOMPARE(FileDialog::lastRequest().fileName, Work("start.dat"));
         return;
     }
+    QCOMPARE(CurrentFileName, path);
     QCOMPARE(ItemCount(), merge ? 7 : 5);
     QCOMPARE(int(Items[ItemCount() - 4].Kind), 99); // read as it stands
     Undo();
@@ -605,6 +714,35 @@ void TestUndo::fileHeldElsewhere()
     QCOMPARE(observer.HolderOf(path), 0);
 }
 
+// The load dialog at start-up tells of a file another program holds, and
+// opens it all the same.
+void TestUndo::loadDialogTellsOfAHeldFile()
+{
+    DestroyWindows();
+    const QString path = Work("held.dat");
+    QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
+    TFileLock other(RecoveryFolder());
+    QVERIFY(other.Hold(path));
+    TLoad load;
+    load.FileName->setText(path);
+    load.SetFileTypeIndex(0);
+    load.OpenChosenFile();
+    QCOMPARE(ShownTexts(), QStringList {FileInUseMessage(path, QCoreApplication::applicationPid())});
+    QCOMPARE(load.result(), int(QDialog::Accepted));
+    QCOMPARE(ItemCount(), 3);
+
+    // Once the other lets it go, nothing is said.
+    other.Release();
+    MessageBox::clearShown();
+    FreeAllItems();
+    TLoad again;
+    again.FileName->setText(path);
+    again.SetFileTypeIndex(0);
+    again.OpenChosenFile();
+    QCOMPARE(ShownTexts(), QStringList {});
+    QCOMPARE(ItemCount(), 3);
+}
+
 void TestUndo::recoveryCopyFollowsChanges()
 {
     IList->Recovery().SetDelay(30);
@@ -646,6 +784,70 @@ void TestUndo::recoveryCopyFollowsChanges()
     });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!QFile::exists(copy));
+}
+
+void TestUndo::recoveryCopyHoldsWhatIsBeingTyped_data()
+{
+    QTest::addColumn<QString>("box"); // the editor box typed into
+    QTest::addColumn<QString>("name"); // the record in the copy
+    QTest::addColumn<int>("xp");
+    QTest::addColumn<int>("gp");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("desc");
+
+    // Amber as ShowTable makes it: XP 100, GP 300, "p. 100", "About Amber.".
+    QTest::newRow("name") << QStringLiteral("IName") << QStringLiteral("Amber typed") << 100 << 300
+                          << QStringLiteral("p. 100") << QStringLiteral("About Amber.");
+    QTest::newRow("XP") << QStringLiteral("XP") << QStringLiteral("Amber") << 100123 << 300 << QStringLiteral("p. 100")
+                        << QStringLiteral("About Amber.");
+    QTest::newRow("GP") << QStringLiteral("GP") << QStringLiteral("Amber") << 100 << 300123 << QStringLiteral("p. 100")
+                        << QStringLiteral("About Amber.");
+    QTest::newRow("source") << QStringLiteral("Page") << QStringLiteral("Amber") << 100 << 300
+                            << QStringLiteral("p. 100 typed") << QStringLiteral("About Amber.");
+    QTest::newRow("description") << QStringLiteral("Desc") << QStringLiteral("Amber") << 100 << 300
+                                 << QStringLiteral("p. 100") << QStringLiteral("About Amber. typed");
+}
+
+// Whatever box of the editor is being typed into, the recovery copy follows
+// without the editor being left: the program may die before it is.
+void TestUndo::recoveryCopyHoldsWhatIsBeingTyped()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    QFETCH(int, xp);
+    QFETCH(int, gp);
+    QFETCH(QString, source);
+    QFETCH(QString, desc);
+
+    IList->Recovery().SetDelay(30);
+    ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
+    CurrentFileName = Work("typed.dat");
+    QCOMPARE(IList->IName->text(), QStringLiteral("Amber"));
+    const QString copy = IList->Recovery().Copy().Path();
+    QWidget* typed = IList->findChild<QWidget*>(box);
+    QVERIFY(typed);
+    typed->setFocus();
+    QVERIFY(typed->hasFocus());
+    if (box == QStringLiteral("Desc"))
+        IList->Desc->moveCursor(QTextCursor::End);
+    else if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+        line->end(false);
+    QTest::keyClicks(QApplication::focusWidget(),
+                     box == QStringLiteral("XP") || box == QStringLiteral("GP") ? QStringLiteral("123")
+                                                                                : QStringLiteral(" typed"));
+    QVERIFY(typed->hasFocus()); // the editor was never left
+
+    QTRY_VERIFY(QFile::exists(copy));
+    QVERIFY(!IList->Recovery().Flush());
+    TItemTable read;
+    QVERIFY(ReadRecoveryCopy(copy, read).Ok());
+    QCOMPARE(read.Count(), 2);
+    const TItemRec& r = read[0];
+    QCOMPARE(AnsiToUnicode(r.Name), name);
+    QCOMPARE(r.XPValue, xp);
+    QCOMPARE(r.GPValue, gp);
+    QCOMPARE(AnsiToUnicode(r.Source), source);
+    QCOMPARE(UnpackDescription(r), (std::vector<AnsiString> {UnicodeToAnsi(desc)}));
 }
 
 void TestUndo::restoreAtStart_data()
@@ -706,6 +908,70 @@ void TestUndo::restoreAtStart()
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(FileDialog::lastRequest().fileName, Work("lost.dat"));
     QVERIFY(!QFile::exists(copy));
+}
+
+void TestUndo::restoredListGuardsItsFile_data()
+{
+    QTest::addColumn<bool>("changedMeanwhile"); // another program changes the file before the restart
+    QTest::newRow("file untouched") << false;
+    QTest::newRow("file changed meanwhile") << true;
+}
+
+// The program that died had read a file; a list restored from its copy is
+// saved over that file only after asking, should another program have
+// changed the file in between, before the crash or after it.
+void TestUndo::restoredListGuardsItsFile()
+{
+    QFETCH(bool, changedMeanwhile);
+
+    // The first program: opens the file, changes the list, its copy is written.
+    const QString path = Work("list.dat");
+    QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
+    IList->Recovery().SetDelay(10);
+    ShowTable({QStringLiteral("Amber")});
+    IList->Mult->setChecked(false);
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    Rename(QStringLiteral("Added"));
+    const QString copy = IList->Recovery().Copy().Path();
+    QTRY_VERIFY(QFile::exists(copy));
+    QVERIFY(!IList->Recovery().Flush());
+    const QByteArray copyBytes = FileBytes(copy);
+    DestroyWindows(); // the copy stays, as after a crash
+    ResetProgramState();
+    QVERIFY(WriteBytes(copy, copyBytes));
+
+    QByteArray onDisk = FileBytes(path);
+    if (changedMeanwhile) {
+        onDisk = FileBytes(Fixture("doubles.dat"));
+        QVERIFY(WriteBytes(path, onDisk));
+    }
+    // The next start restores the list and saves it over its file.
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::Yes); // restore
+    MessageBox::setNextAnswer(QMessageBox::No); // and, if asked, do not overwrite
+    QString error;
+    QVERIFY(RestoreAfterCrash(&error));
+    OpenMainWindow();
+    QCOMPARE(ItemCount(), 4);
+    MessageBox::clearShown();
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    if (changedMeanwhile) {
+        QCOMPARE(ShownTexts(),
+                 QStringList {path
+                              + QStringLiteral(" was changed by another program since Hoardex opened it. "
+                                               "Overwrite it with this list?")});
+        QCOMPARE(FileBytes(path), onDisk);
+        QVERIFY(TableChanged());
+    } else {
+        QCOMPARE(ShownTexts(), QStringList {});
+        QCOMPARE(FileBytes(path),
+                 QByteArray(reinterpret_cast<const char*>(SerializeDataFile(Items).data()),
+                            qsizetype(SerializeDataFile(Items).size())));
+        QVERIFY(!TableChanged());
+    }
 }
 
 void TestUndo::twoCopiesOneAfterTheOther()

@@ -1,6 +1,7 @@
+// The start-up benchmarks' harness: the real program and bare Qt windows run as whole processes on an X server.
+// It waits for their windows and clicks the load dialog's buttons.
 #pragma once
-// Starting the real program and a bare Qt window as whole processes on an X
-// server, waiting for their windows and clicking the load dialog's buttons.
+
 #include "BenchItems.h"
 #include "files/DataFile.h"
 
@@ -88,8 +89,8 @@ public:
                     continue;
                 if (a.width == width && a.height == height) {
                     Window child;
-                    XTranslateCoordinates(m_display, e.xmap.window, DefaultRootWindow(m_display), 0, 0, &out.x,
-                                          &out.y, &child);
+                    XTranslateCoordinates(m_display, e.xmap.window, DefaultRootWindow(m_display), 0, 0, &out.x, &out.y,
+                                          &child);
                     out.window = e.xmap.window;
                     out.width = a.width;
                     out.height = a.height;
@@ -99,7 +100,7 @@ public:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0)
                 return false;
-            pollfd p{ConnectionNumber(m_display), POLLIN, 0};
+            pollfd p {ConnectionNumber(m_display), POLLIN, 0};
             poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
         }
     }

@@ -1,5 +1,4 @@
-// The baseline of the start-up benchmark: a bare Qt program that shows one
-// window of the main window's size.
+// The baseline of the start-up benchmark: a bare Qt program that shows one window of the main window's size.
 #include <QApplication>
 #include <QWidget>
 

@@ -1,8 +1,9 @@
-// Peak resident memory of the real program with a full table open (the load
-// dialog's proposed Hoardex.dat holds MaxItems items), against a Qt program
-// that shows one window with one text label (and, for reference, the bare
-// window), all whole processes in the same run on the same X server (run under
-// xvfb-run; scripts/bench.sh does).
+// Benchmark of the real program's peak resident memory with a full table open, against a window with one label.
+//
+// The load dialog's proposed Hoardex.dat holds MaxItems items; the baseline
+// is a Qt program that shows one window with one text label (and, for
+// reference, the bare window), all whole processes in the same run on the
+// same X server (run under xvfb-run; scripts/bench.sh does).
 #include "StartupHarness.h"
 
 #include <benchmark/benchmark.h>

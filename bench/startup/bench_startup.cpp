@@ -1,9 +1,10 @@
-// Start-up time of the real program against a Qt program that shows one
-// window with one text label (and that window against a bare window without
-// text, for reference), all whole processes started in the same run on the
-// same X server (run under xvfb-run; scripts/bench.sh does). Hoardex is timed
-// from process start until its load dialog is shown, and until the load
-// dialog is shown, "New" is clicked and the main window is shown.
+// Benchmark of the real program's start-up time, against a Qt program that shows one window with one text label.
+//
+// That window runs against a bare window without text, for reference; all
+// are whole processes started in the same run on the same X server (run
+// under xvfb-run; scripts/bench.sh does). Hoardex is timed from process
+// start until its load dialog is shown, and until the load dialog is shown,
+// "New" is clicked and the main window is shown.
 #include "StartupHarness.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-// A reference for the start-up and memory benchmarks: the bare window with
-// one line of text. The first text a Qt program lays out makes it read the
+// A reference for the start-up and memory benchmarks: the bare window with one line of text.
+// The first text a Qt program lays out makes it read the
 // system's font configuration and load a font; this window pays for that and
 // for nothing else, so that the figures show what any window with text costs.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Reads the program's command line, letting Qt's window-system options through, and writes its help text.
 #include "CommandLine.h"
 
 #include <QCommandLineOption>

@@ -1,3 +1,4 @@
+// The program's command line: --help, --version and the file to open, read before any window system is reached.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Start-up's offer of recovery copies: restore one into the table, delete or keep the others, report damaged ones.
 #include "CrashRecovery.h"
 
 #include "TIList.h"
@@ -46,7 +47,11 @@ bool RestoreAfterCrash(QString* error)
         CreateMainWindow();
         Items.Swap(table);
         CurrentFileName = read.Info.Origin;
-        ProgramHistory().Reset({read.Info.Origin, TFileFingerprint::Of(read.Info.Origin)});
+        // A save over the file asks, as before the crash, when another
+        // program has changed it since the list was read from it.
+        const TFileFingerprint print
+            = read.Info.OriginPrint.Exists ? read.Info.OriginPrint : TFileFingerprint::Of(read.Info.Origin);
+        ProgramHistory().Reset({read.Info.Origin, print});
         // Changed until it is saved, whatever undo does.
         SetTableChanged(true);
         IList->SetListFile(read.Info.Origin);

@@ -1,3 +1,4 @@
+// The offer at start-up to restore the recovery copies of programs that did not end properly.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,4 @@
-// The item list and the item editor of the main window.
-#include "controls/MessageBox.h"
+// The main window's item list and item editor: filling the list, showing, storing, adding and deleting items.
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
@@ -7,6 +6,7 @@
 #include "catalogue/ListHistory.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/TChange.h"
+#include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "files/RecoveryKeeper.h"
 
@@ -14,11 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -242,10 +242,11 @@ void TIList::CommitDescription()
     r.Desc = std::move(packed.Block);
     Desc->document()->setModified(false);
     if (packed.Cut)
-        MessageBox::Error(this, QStringLiteral("The description of \"%1\" is too long to store whole: it was cut "
-                                               "after the last line that fits in %2 bytes.")
-                                    .arg(AnsiToUnicode(r.Name))
-                                    .arg(DescWorkArea));
+        MessageBox::Error(this,
+                          QStringLiteral("The description of \"%1\" is too long to store whole: it was cut "
+                                         "after the last line that fits in %2 bytes.")
+                              .arg(AnsiToUnicode(r.Name))
+                              .arg(DescWorkArea));
 }
 
 void TIList::INameExit()

@@ -1,12 +1,9 @@
-// Undo and redo of the list's changes, and what keeps the recovery copy and
-// the file's lock in step with them.
+// The main window's undo and redo, and what keeps the recovery copy and the file's lock in step with the list.
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/ListHistory.h"
-#include "catalogue/ListOrder.h"
-#include "catalogue/ValueOrder.h"
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
@@ -19,7 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -110,29 +107,18 @@ void TIList::ShowChange(const TListChange& change)
         CurrentFileName = ProgramHistory().File().Name;
         SetListFile(CurrentFileName);
     }
-    FillItemList();
     const int index = change.Index;
     if (index < 0 || index >= ItemCount()) {
         RefreshItemList(0);
         return;
     }
-    // The record's line, when it is listed; a record a filter hides is
-    // still shown in the editor.
-    std::vector<int> order = ListOrder(Items);
-    SortByValue(order, Items, m_sortKey); // the lines' order, as FillItemList makes it
-    const auto at = std::find(order.begin(), order.end(), index);
-    m_filling = true;
-    if (at != order.end()) {
-        SelectedLine = static_cast<int>(at - order.begin());
-        ItemList->setCurrentRow(SelectedLine);
-        ItemList->scrollToItem(ItemList->item(SelectedLine));
-    } else {
-        ItemList->setCurrentRow(-1);
-    }
-    m_filling = false;
-    CurrentItem = index;
-    ShowItem(index);
-    ResetStatus();
+    // An edit undone or redone is seen: its record is listed again should a
+    // search or filter have hidden it since. A record chosen only as the
+    // neighbour of one taken away stays hidden, and the first listed line is
+    // shown instead: the editor never shows a record that no line stands for.
+    if (!change.WholeList)
+        Items[index].Shown = true;
+    RefreshKeepingItem(index);
 }
 
 void TIList::ListChanged()
@@ -153,9 +139,13 @@ void TIList::ListChanged()
 TItemTable TIList::RecoverySnapshot() const
 {
     TItemTable copy = SnapshotOf(Items);
-    // The description being typed joins its record only when the editor is
-    // left; the copy takes it as it stands.
-    if (EditorReady && CurrentItem >= 0 && CurrentItem < copy.Count() && Desc->document()->isModified()) {
+    if (!EditorReady || CurrentItem < 0 || CurrentItem >= copy.Count())
+        return copy;
+    // The source and the description being typed join their record only
+    // when the editor is left; the copy takes them as they stand.
+    if (Page->isModified())
+        copy[CurrentItem].SetSource(UnicodeToAnsi(Page->text()));
+    if (Desc->document()->isModified()) {
         std::vector<AnsiString> lines;
         for (const QString& line : MemoDisplayLines())
             lines.push_back(UnicodeToAnsi(line));

@@ -1,5 +1,4 @@
-// The main window's command for the item window: a double-click on a list
-// line opens that item in a window of its own.
+// The main window's item window command: a double-click on a list line opens that item in a window of its own.
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/TItemShow.h"

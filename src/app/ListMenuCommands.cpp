@@ -1,6 +1,4 @@
-// The item list's context menu: roll a hoard from the listed items, the
-// list's three orders, the item window, output of the listed items and the
-// full list again.
+// The item list's context menu: the hoard roll, the three orders, the item window, output and the full list again.
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "output/OutputSelection.h"

@@ -1,3 +1,4 @@
+// The core's status text, gauge steps and hourglass, passed on to the main window while there is one.
 #include "MainWindowProgress.h"
 
 #include "TIList.h"

@@ -1,3 +1,4 @@
+// The progress sink that shows the core's long commands in the main window's status bar.
 #pragma once
 
 #include "catalogue/Notify.h"

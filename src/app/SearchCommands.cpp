@@ -1,6 +1,4 @@
-// The main window's search and filter commands: the three text searches, the
-// two range searches, the Show Only box, the full-list restore on the status
-// bar and the quick search.
+// The main window's searches and filters: text and range searches, Show Only, the full-list restore, Quick.
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"

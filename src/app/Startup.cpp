@@ -1,7 +1,8 @@
+// Start-up and shut-down: command line, hooks, readme, recovery offer, load dialog, the main window's run.
 #include "Startup.h"
 
-#include "CrashRecovery.h"
 #include "CommandLine.h"
+#include "CrashRecovery.h"
 #include "MainWindowProgress.h"
 #include "TIList.h"
 #include "catalogue/Catalogue.h"

@@ -1,3 +1,4 @@
+// The program's main routine and its steps: the hooks, the readme, the load dialog, the main window.
 #pragma once
 
 #include "files/TLoad.h"

@@ -1,24 +1,25 @@
+// The main window's frame: its controls and layout, its dialogs, the status bar, and loading and saving data files.
 #include "TIList.h"
 
 #include "Startup.h"
 
-#include "controls/Fonts.h"
-#include "controls/FileDialog.h"
-#include "files/ItemExport.h"
 #include "Pictures.h"
-#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramTitle.h"
-#include "controls/WindowFrame.h"
-#include "controls/LineHeightDelegate.h"
-#include "controls/Label3D.h"
-#include "controls/SpinEdit.h"
 #include "catalogue/ListHistory.h"
+#include "catalogue/ProgramTitle.h"
+#include "controls/FileDialog.h"
+#include "controls/Fonts.h"
+#include "controls/Label3D.h"
+#include "controls/LineHeightDelegate.h"
+#include "controls/MessageBox.h"
+#include "controls/SpinEdit.h"
+#include "controls/WindowFrame.h"
 #include "files/DataFile.h"
 #include "files/FileLock.h"
 #include "files/FileNames.h"
-#include "files/RecoveryKeeper.h"
+#include "files/ItemExport.h"
 #include "files/LastFile.h"
+#include "files/RecoveryKeeper.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
 #include "search/TSearchWhat.h"
@@ -26,7 +27,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -34,8 +34,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -100,7 +100,11 @@ TIList::TIList(QWidget* parent)
     FormResize();
 
     m_recovery = std::make_unique<TRecoveryKeeper>();
-    m_recovery->SetSource({[this] { return RecoverySnapshot(); }, [] { return CurrentFileName; }});
+    const auto originPrint = [] {
+        const TListFile& file = ProgramHistory().File();
+        return file.Name == CurrentFileName ? file.Print : TFileFingerprint {};
+    };
+    m_recovery->SetSource({[this] { return RecoverySnapshot(); }, [] { return CurrentFileName; }, originPrint});
     m_lock = std::make_unique<TFileLock>(RecoveryFolder());
     CreateHistoryActions();
 }
@@ -191,7 +195,8 @@ void TIList::CreateControls()
     IconPanel->setObjectName(QStringLiteral("IconPanel"));
     IconPanel->setFrameStyle(QFrame::NoFrame);
 
-    Label3D1 = NewCaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4, QColor(0, 0, 0), 15);
+    Label3D1 = NewCaptionLabel(IconPanel, QStringLiteral("Label3D1"), QStringLiteral("Show Only:"), 6, 4,
+                               QColor(0, 0, 0), 15);
     ShowOnly = new QComboBox(IconPanel);
     ShowOnly->setObjectName(QStringLiteral("ShowOnly"));
     ShowOnly->setAccessibleName(QStringLiteral("Show Only"));
@@ -207,7 +212,8 @@ void TIList::CreateControls()
 
     NSearch = TopButton(IconPanel, QStringLiteral("NSearch"), 250, QStringLiteral("Search Item Name"), 0);
     DSearch = TopButton(IconPanel, QStringLiteral("DSearch"), 274, QStringLiteral("Search Item Description"), 1);
-    NDSearch = TopButton(IconPanel, QStringLiteral("NDSearch"), 298, QStringLiteral("Search Item Name and Description"), 2);
+    NDSearch
+        = TopButton(IconPanel, QStringLiteral("NDSearch"), 298, QStringLiteral("Search Item Name and Description"), 2);
     XPS = TopButton(IconPanel, QStringLiteral("XPS"), 326, QStringLiteral("Search Item's XP Value"), 0);
     GPS = TopButton(IconPanel, QStringLiteral("GPS"), 350, QStringLiteral("Search Item's GP Value"), 1);
     AddItem = TopButton(IconPanel, QStringLiteral("AddItem"), 378, QStringLiteral("Add a New Item"));
@@ -217,10 +223,12 @@ void TIList::CreateControls()
     BAbout = TopButton(this, QStringLiteral("BAbout"), 468, QStringLiteral("See the About on this program"), 1);
     BAbout->resize(33, 25);
     BAbout->setText(QStringLiteral("About"));
-    SaveItems = TopButton(this, QStringLiteral("SaveItems"), 504, QStringLiteral("Save an Item to File in Text Format"), 0);
+    SaveItems
+        = TopButton(this, QStringLiteral("SaveItems"), 504, QStringLiteral("Save an Item to File in Text Format"), 0);
     PrnButton = TopButton(this, QStringLiteral("PrnButton"), 528, QStringLiteral("Print Item Menu"), 1);
     LoadDataIcon = TopButton(IconPanel, QStringLiteral("LoadDataIcon"), 556, QStringLiteral("Open an Item File"));
-    SaveDataIcon = TopButton(IconPanel, QStringLiteral("SaveDataIcon"), 580, QStringLiteral("Save an Item File as a Datafile"));
+    SaveDataIcon
+        = TopButton(IconPanel, QStringLiteral("SaveDataIcon"), 580, QStringLiteral("Save an Item File as a Datafile"));
     Exit = TopButton(IconPanel, QStringLiteral("Exit"), 604, QStringLiteral("Exit Hoardex"));
     // Every button of the top bar carries a small picture of what it does.
     NSearch->setIcon(ButtonPicture("search-name"));
@@ -429,6 +437,12 @@ void TIList::CreateControls()
         if (EditorReady && m_recovery)
             m_recovery->Touch();
     });
+    // The source is taken into its record only when the editor is left; the
+    // recovery copy takes it as it is typed.
+    connect(Page, &QLineEdit::textChanged, this, [this] {
+        if (EditorReady && m_recovery)
+            m_recovery->Touch();
+    });
     connect(AddItem, &QPushButton::clicked, this, &TIList::AddItemClick);
     connect(DeleteItem, &QPushButton::clicked, this, &TIList::DeleteItemClick);
     connect(LoadDataIcon, &QPushButton::clicked, this, &TIList::LoadDataIconClick);
@@ -555,8 +569,8 @@ bool TIList::ConfirmDiscard(const QString& question)
 {
     if (!TableChanged())
         return true;
-    return MessageBox::Confirm(this, QStringLiteral("The item list has changed since it was loaded or saved. ")
-                                         + question);
+    return MessageBox::Confirm(this,
+                               QStringLiteral("The item list has changed since it was loaded or saved. ") + question);
 }
 
 QString TIList::RunDataFileDialog(const QString& title, bool loading)
@@ -577,14 +591,16 @@ QString TIList::RunDataFileDialog(const QString& title, bool loading)
     return FileDialog::Run(this, request);
 }
 
-bool TIList::ReadChosenFile(const QString& path, TItemTable& table)
+TIList::ChosenRead TIList::ReadChosenFile(const QString& path, TItemTable& table)
 {
     if (IsExchangeFileName(path)) {
         int added = 0;
-        return ReadItemFileInto(path, table, added);
+        return ReadItemFileInto(path, table, added) ? ChosenRead::Taken : ChosenRead::Failed;
     }
     const TDataReadResult result = ReadDataFileInto(path, table);
-    return AcceptDataRead(result, path) && ReportDataRead(result, path);
+    if (!AcceptDataRead(result, path))
+        return ChosenRead::Declined;
+    return ReportDataRead(result, path) ? ChosenRead::Taken : ChosenRead::Failed;
 }
 
 void TIList::LoadDataIconClick()
@@ -593,14 +609,23 @@ void TIList::LoadDataIconClick()
     const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."), true);
     if (chosen.isEmpty())
         return; // cancelled: nothing is read, the table stays as it was
+    const QString listFile = CurrentFileName;
     CurrentFileName = chosen;
     NoticeFileInUse(chosen);
+    const auto read = [this, &listFile](TItemTable& table) {
+        const ChosenRead outcome = ReadChosenFile(CurrentFileName, table);
+        // Declined, the list stays as it was, with its own file: a save then
+        // proposes that, not the file that was no catalogue.
+        if (outcome == ChosenRead::Declined)
+            CurrentFileName = listFile;
+        return outcome == ChosenRead::Taken;
+    };
     if (Mult->isChecked()) {
         // Read beside the list, so that the doubles test sees its names and
         // nothing joins it before the user has seen what the file holds.
         TItemTable merged = SnapshotOf(Items);
         const int before = merged.Count();
-        if (!ReadChosenFile(CurrentFileName, merged))
+        if (!read(merged))
             return;
         if (merged.Count() > before) {
             TItemTable added;
@@ -613,7 +638,7 @@ void TIList::LoadDataIconClick()
             return;
         // Read into a table of its own first: a failed load leaves the old items in place.
         TItemTable fresh;
-        if (!ReadChosenFile(CurrentFileName, fresh))
+        if (!read(fresh))
             return;
         ProgramHistory().ReplaceList(std::move(fresh), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
         SetTableChanged(false);
@@ -643,8 +668,8 @@ void TIList::SaveDataIconClick()
     }
     if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
         const QFileInfo folder(QFileInfo(CurrentFileName).absolutePath());
-        const QString text = SaveErrorText(error, CurrentFileName, folder.absoluteFilePath(),
-                                           folder.isDir() && !folder.isWritable());
+        const QString text
+            = SaveErrorText(error, CurrentFileName, folder.absoluteFilePath(), folder.isDir() && !folder.isWritable());
         MessageBox::IoErrorText(this, text);
         return;
     }
@@ -718,8 +743,8 @@ void TIList::AddStandardKey(QPushButton* button, QKeySequence::StandardKey key)
     shortcut->setKeys(keys);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
-    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->toolTip(),
-                                                    keys.constFirst().toString(QKeySequence::NativeText)));
+    button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(button->toolTip(), keys.constFirst().toString(QKeySequence::NativeText)));
 }
 
 bool TIList::eventFilter(QObject* watched, QEvent* event)

@@ -1,3 +1,4 @@
+// TIList, the main window: its controls, its four dialogs, and the command handlers written in the files beside it.
 #pragma once
 
 #include "catalogue/ItemRec.h"
@@ -146,11 +147,13 @@ public:
     // Before a data file's items join the list: true when it looks like a
     // catalogue or the user wants its items anyway.
     bool AcceptDataRead(const TDataReadResult& result, const QString& path);
+    // What came of reading a chosen file: its items taken, a read that
+    // failed (and was reported), or a file whose items the user declined.
+    enum class ChosenRead { Taken, Failed, Declined };
     // Reads a chosen file into `table`: a CSV or JSON file by its own reader,
     // any other as a data file (asking first when it does not look like a
-    // catalogue), and tells the user what the read said. False when nothing
-    // is to be taken from it.
-    bool ReadChosenFile(const QString& path, TItemTable& table);
+    // catalogue), and tells the user what the read said.
+    ChosenRead ReadChosenFile(const QString& path, TItemTable& table);
     // Tells the user when another running program holds `path` with unsaved changes.
     void NoticeFileInUse(const QString& path);
     // The caption: the list's file (empty for a new list), marked while the
@@ -279,7 +282,7 @@ private:
     // The table index of the record on each list line.
     std::vector<int> m_lineItems;
     QWidget* m_listViewport = nullptr; // the list's viewport, whose presses are watched
-    bool m_pressTaken = false;         // the last press on it was taken by the window
+    bool m_pressTaken = false; // the last press on it was taken by the window
     bool m_filling = false;
     bool m_busy = false;
     bool m_closing = false;

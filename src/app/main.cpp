@@ -1,3 +1,4 @@
+// The desktop program's entry point.
 #include "app/Startup.h"
 
 int main(int argc, char** argv)

@@ -1,3 +1,4 @@
+// The process-wide item table and its companions, the changed-since-saved flag, the program's folder, the kind icons.
 #include "Catalogue.h"
 
 #include "ListHistory.h"

@@ -1,3 +1,4 @@
+// The process-wide item table and its companions: current item and line, kind icons, file name, changed flag.
 #pragma once
 
 #include "ItemTable.h"

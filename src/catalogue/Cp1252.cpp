@@ -1,3 +1,4 @@
+// Windows-1252 to Unicode and back, byte for byte, with '?' for a character it cannot hold.
 #include "Cp1252.h"
 
 #include <QList>

@@ -1,3 +1,4 @@
+// Windows-1252 at the program's edge: the store's 8-bit text to Unicode and back.
 #pragma once
 
 #include "ItemRec.h"

@@ -1,3 +1,4 @@
+// Description blocks in chunks of their own or shared ones, the bytes between blocks poisoned for the address checker.
 #include "DescBlock.h"
 
 #include <sanitizer/asan_interface.h>

@@ -1,3 +1,4 @@
+// A record's packed description block, shared and never changed, and the chunks a file reader makes blocks in.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Packing a description's lines into a block and back, and the upper-casing routines.
 #include "Description.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Description lines packed into a block and unpacked from one, and the upper-casing of the store's 8-bit text.
 #pragma once
 
 #include "ItemRec.h"

@@ -1,3 +1,4 @@
+// The kinds' captions and icon files, and the slabs records are handed out from, visible to the address checker.
 #include "ItemRec.h"
 
 #include <sanitizer/asan_interface.h>

@@ -1,3 +1,4 @@
+// The item record, the seventeen kinds and the store's limits.
 #pragma once
 
 #include "DescBlock.h"
@@ -12,9 +13,9 @@
 using AnsiString = std::string;
 
 constexpr int MaxItems = 2000;
-constexpr int MaxTextLen = 80;         // names and sources
-constexpr int MaxLineLen = 255;        // one description entry
-constexpr int DescWorkArea = 30000;    // the largest description block the program builds
+constexpr int MaxTextLen = 80; // names and sources
+constexpr int MaxLineLen = 255; // one description entry
+constexpr int DescWorkArea = 30000; // the largest description block the program builds
 
 // Kind code 0..16. Files may carry other values; they are kept as stored.
 using TItemKind = std::uint8_t;
@@ -23,7 +24,7 @@ constexpr TItemKind NewItemKind = 6;
 
 struct TKindInfo
 {
-    const char* Caption;  // list caption (change-kind dialog, show-only box)
+    const char* Caption; // list caption (change-kind dialog, show-only box)
     const char* IconFile; // file name in the program directory
 };
 
@@ -42,12 +43,12 @@ inline AnsiString CutTo(std::string_view text, std::size_t max)
 
 struct TItemRec
 {
-    AnsiString Name;      // at most 80 bytes
+    AnsiString Name; // at most 80 bytes
     TItemKind Kind = 0;
     std::int32_t XPValue = 0;
     std::int32_t GPValue = 0;
-    AnsiString Source;    // at most 80 bytes
-    TDescBlock Desc;      // the packed description block, DescLen bytes
+    AnsiString Source; // at most 80 bytes
+    TDescBlock Desc; // the packed description block, DescLen bytes
     bool Shown = true;
 
     std::uint16_t DescLen() const { return static_cast<std::uint16_t>(Desc.size()); }
@@ -61,5 +62,5 @@ struct TItemRec
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
     static void* operator new(std::size_t, void* where) noexcept { return where; }
-    static void operator delete(void*, void*) noexcept {}
+    static void operator delete(void*, void*) noexcept { }
 };

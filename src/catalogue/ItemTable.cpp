@@ -1,5 +1,5 @@
+// Appending, inserting, deleting and comparing the item table's records.
 #include "ItemTable.h"
-
 
 bool TItemTable::Append(std::unique_ptr<TItemRec> item)
 {

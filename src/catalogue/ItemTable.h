@@ -1,3 +1,4 @@
+// The item table: at most MaxItems records it owns, in the order they were loaded or added.
 #pragma once
 
 #include "ItemRec.h"

@@ -1,3 +1,4 @@
+// The list's history steps (store, add, delete, merge, replace) and the stack that keeps them.
 #include "ListHistory.h"
 
 #include "Catalogue.h"

@@ -1,3 +1,4 @@
+// The list's history: every change to the item list as a step that can be undone and redone.
 #pragma once
 
 #include "ItemTable.h"

@@ -1,3 +1,4 @@
+// Sorting the shown records by folded name, with keys of eight folded letters, and finding a record by name.
 #include "ListOrder.h"
 
 #include "NameFold.h"
@@ -13,7 +14,7 @@ namespace {
 // ranks fill a 64-bit key that orders as the first eight folded letters do.
 struct TByteRanks
 {
-    std::array<std::uint8_t, 2> Ranks{};
+    std::array<std::uint8_t, 2> Ranks {};
     std::uint8_t Count = 1;
 };
 
@@ -27,7 +28,7 @@ const std::array<TByteRanks, 256>& FoldedRanks()
         }
         std::sort(letters.begin(), letters.end());
         letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
-        std::array<TByteRanks, 256> r{};
+        std::array<TByteRanks, 256> r {};
         for (int b = 0; b < 256; ++b) {
             const TFoldedByte& f = FoldByte(static_cast<unsigned char>(b));
             TByteRanks& out = r[static_cast<std::size_t>(b)];

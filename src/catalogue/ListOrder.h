@@ -1,3 +1,4 @@
+// The item list's order by name, accents and case set aside, and the lookup of a record by its name.
 #pragma once
 
 #include "ItemTable.h"

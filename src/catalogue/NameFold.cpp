@@ -1,3 +1,4 @@
+// The fold table of the Windows-1252 bytes, built from Unicode decompositions, and the name comparisons over it.
 #include "NameFold.h"
 
 #include "Cp1252.h"

@@ -1,3 +1,4 @@
+// How the item list compares names: each Windows-1252 byte folded to its letters without accents or case.
 #pragma once
 
 #include "ItemRec.h"

@@ -1,3 +1,4 @@
+// The notifier and progress sink in force, and the defaults: messages to standard error, progress to nowhere.
 #include "Notify.h"
 
 #include <cstdio>
@@ -14,8 +15,8 @@ public:
 class SilentProgress final : public ProgressSink
 {
 public:
-    void SetStatus(const QString&) override {}
-    void StepProgress(int, int) override {}
+    void SetStatus(const QString&) override { }
+    void StepProgress(int, int) override { }
 };
 
 StderrNotifier g_default;

@@ -1,3 +1,4 @@
+// The core's two seams: the notifier that tells the user something and the sink for a long command's progress.
 #pragma once
 
 #include <QString>
@@ -35,7 +36,7 @@ public:
     // Step pos of total is done.
     virtual void StepProgress(int pos, int total) = 0;
     // The hourglass ends (the status text stays).
-    virtual void RestorePointer() {}
+    virtual void RestorePointer() { }
 };
 
 ProgressSink& Progress();

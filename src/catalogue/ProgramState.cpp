@@ -1,3 +1,4 @@
+// Puts the table, the current item and line, the file name, its flag and the searches' state back as at start.
 #include "ProgramState.h"
 
 #include "Catalogue.h"

@@ -1,3 +1,4 @@
+// The reset of the program's process-wide state, as it is at start, for tests.
 #pragma once
 
 // Puts every piece of the program's process-wide state back as it is when the

@@ -1,3 +1,4 @@
+// The program's name, version and caption, as its windows show them.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The change-kind dialog's list of kinds and how a click or Enter chooses one.
 #include "TChange.h"
 
 #include "controls/Fonts.h"

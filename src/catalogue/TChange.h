@@ -1,3 +1,4 @@
+// TChange, the change-kind dialog: the seventeen kinds in a list, the chosen one handed back to the caller.
 #pragma once
 
 #include <QDialog>

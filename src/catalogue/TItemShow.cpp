@@ -1,10 +1,11 @@
+// The item window's controls, its filling from an item, its resize rule and its closing.
 #include "TItemShow.h"
 
-#include "controls/Fonts.h"
 #include "Pictures.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "controls/Fonts.h"
 #include "controls/Label3D.h"
 
 #include <QCloseEvent>

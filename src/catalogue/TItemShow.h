@@ -1,7 +1,6 @@
+// TItemShow, the item window: one item shown read-only in a window of its own.
+// Each is a copy taken when it opened; any number can be open at once.
 #pragma once
-
-// The item window: one item shown read-only in a window of its own. Each is
-// a copy taken when it opened; any number can be open at once.
 
 #include "controls/WindowFrame.h"
 

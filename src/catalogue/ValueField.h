@@ -1,3 +1,4 @@
+// The choice between an item's XP and GP value, and reading the chosen one.
 #pragma once
 
 #include "ItemRec.h"

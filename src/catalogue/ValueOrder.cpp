@@ -1,3 +1,4 @@
+// Sorting listed items by value with one 64-bit key each: the value flipped, above the place in name order.
 #include "ValueOrder.h"
 
 #include "ValueField.h"

@@ -1,3 +1,4 @@
+// The item list's orders by XP and GP value, highest first, equal values in name order.
 #pragma once
 
 #include "ItemTable.h"

@@ -1,3 +1,4 @@
+// The balloon's arithmetic: MaxWidth, the size for a text, the place and flips at the cursor, the shapes.
 #include "BalloonGeometry.h"
 
 #include <algorithm>

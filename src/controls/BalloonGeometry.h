@@ -1,8 +1,6 @@
+// A balloon hint's geometry: its size for a text, its place and flips at the cursor, and the shapes it is drawn from.
+// Pure arithmetic, shared by the hint window and the tests.
 #pragma once
-
-// The geometry of a balloon hint: its size for a text, its place at the
-// cursor with the flips at the screen's edges, and the shapes it is drawn
-// from. Pure arithmetic, shared by the hint window and the tests.
 
 #include <QPoint>
 #include <QRect>

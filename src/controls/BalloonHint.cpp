@@ -1,3 +1,4 @@
+// The balloon component's settings, each kept in the shared settings, and the balloons switched on at start-up.
 #include "BalloonHint.h"
 
 #include "BalloonHintFilter.h"

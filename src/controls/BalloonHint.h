@@ -1,3 +1,4 @@
+// TBalloonHint, the component that sets the balloons up, and InstallBalloonHints for start-up.
 #pragma once
 
 #include "BalloonGeometry.h"

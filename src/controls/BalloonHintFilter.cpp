@@ -1,3 +1,4 @@
+// The tooltip filter: installed once, it shows a control's hint in the balloon window it owns.
 #include "BalloonHintFilter.h"
 
 #include "BalloonHintWindow.h"

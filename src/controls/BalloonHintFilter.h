@@ -1,3 +1,4 @@
+// The application-wide filter that turns every tooltip request into the program's balloon.
 #pragma once
 
 #include <QObject>

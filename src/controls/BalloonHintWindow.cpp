@@ -1,3 +1,4 @@
+// The balloon window: the screen grabbed behind it, sizing and placing at the cursor, painting, hiding.
 #include "BalloonHintWindow.h"
 
 #include "BalloonMouseFilter.h"
@@ -95,10 +96,9 @@ void TBalloonHintWindow::SizeToText(QPoint cursor)
     const QRect screen = ScreenRectAt(cursor);
     const QFont hintFont = font();
     const QString text = m_text;
-    const TBalloonSize size
-        = ::SizeToText(BalloonSettings().ShadowDepth, cursor.x() - screen.x(), screen.width(),
-                       BalloonSettings().EffectiveMaxWidth,
-                       [&](int wrap) { return LayoutBalloonText(text, hintFont, wrap).Extent; });
+    const TBalloonSize size = ::SizeToText(BalloonSettings().ShadowDepth, cursor.x() - screen.x(), screen.width(),
+                                           BalloonSettings().EffectiveMaxWidth,
+                                           [&](int wrap) { return LayoutBalloonText(text, hintFont, wrap).Extent; });
     resize(size.Size);
 }
 

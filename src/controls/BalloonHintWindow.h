@@ -1,3 +1,4 @@
+// The window that shows one balloon hint over a copy of the screen behind it.
 #pragma once
 
 #include "BalloonGeometry.h"

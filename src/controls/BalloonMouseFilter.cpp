@@ -1,3 +1,4 @@
+// The mouse and key rules that hide a balloon; one move seen by the window and its widgets counts once.
 #include "BalloonMouseFilter.h"
 
 #include "BalloonHintWindow.h"

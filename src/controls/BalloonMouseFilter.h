@@ -1,3 +1,4 @@
+// The filter that hides a visible balloon on a press, a second move, a key, the wheel or leaving the program.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// Drawing a balloon on images: the dither pattern, the text's lines, the body and tail, the composed picture.
 #include "BalloonPainting.h"
 
 #include <QFontMetrics>

@@ -1,8 +1,6 @@
-#pragma once
-
-// How a balloon hint is drawn: its colours, the text laid out at a wrapping
-// width, the shadow's dither and the picture composed over the screen behind.
+// How a balloon hint is drawn: colours, the text's layout, the shadow's dither, the picture over the screen behind.
 // Painting on images only, so it is tested without a window.
+#pragma once
 
 #include "BalloonGeometry.h"
 

@@ -1,3 +1,4 @@
+// The one set of balloon settings.
 #include "BalloonSettings.h"
 
 TBalloonSettings& BalloonSettings()

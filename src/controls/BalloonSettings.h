@@ -1,3 +1,4 @@
+// The settings shared by every balloon and every TBalloonHint.
 #pragma once
 
 #include "BalloonGeometry.h"

@@ -1,3 +1,4 @@
+// Runs the file dialogs, or in test mode records the request and returns the primed file name.
 #include "FileDialog.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// FileDialog, the seam every file dialog of the program goes through, with its test mode.
 #pragma once
 
 #include <QString>

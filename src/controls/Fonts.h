@@ -1,3 +1,4 @@
+// The Times New Roman font of the program's windows, sized in pixels.
 #pragma once
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// The 3-D label's setters, painting and size, and the caption labels of the main and item windows.
 #include "Label3D.h"
 
 #include "Fonts.h"

@@ -1,7 +1,6 @@
+// TLabel3D, a label that draws its caption raised, recessed or with a drop shadow, and the program's caption look.
+// In every other respect it is a plain, transparent label.
 #pragma once
-
-// TLabel3D: a label that draws its caption raised, recessed or with a drop
-// shadow. In every other respect it is a plain, transparent label.
 
 #include <QColor>
 #include <QLabel>

@@ -1,3 +1,4 @@
+// A list delegate that gives every line of a list the same height in pixels.
 #pragma once
 
 #include <QStyledItemDelegate>

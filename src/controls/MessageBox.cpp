@@ -1,3 +1,4 @@
+// The program's message boxes, the notifier that shows the core's messages in them, and the test mode's answers.
 #include "MessageBox.h"
 
 #include "catalogue/Notify.h"

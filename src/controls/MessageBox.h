@@ -1,3 +1,4 @@
+// MessageBox, the seam every message box of the program goes through, with its test mode.
 #pragma once
 
 #include <QMessageBox>
@@ -20,7 +21,7 @@ public:
         Kind kind;
         QString title;
         QString text;
-        QMessageBox::StandardButtons buttons{};
+        QMessageBox::StandardButtons buttons {};
     };
 
     // An error box: error icon, title "Error", one OK button.

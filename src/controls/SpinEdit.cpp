@@ -1,3 +1,4 @@
+// The number box's parsing, its steps and the error colour and hint while it holds no number.
 #include "SpinEdit.h"
 
 #include <QLineEdit>
@@ -81,6 +82,4 @@ QValidator::State TSpinEdit::validate(QString&, int&) const
     return QValidator::Acceptable;
 }
 
-void TSpinEdit::fixup(QString&) const
-{
-}
+void TSpinEdit::fixup(QString&) const { }

@@ -1,3 +1,4 @@
+// TSpinEdit, the XP and GP number box: unbounded steps, and text that is not a number shown as such.
 #pragma once
 
 #include <QAbstractSpinBox>

@@ -1,3 +1,4 @@
+// Writing items as CSV rows and reading CSV files into the table, through the import builder.
 #include "CsvFile.h"
 
 #include "SafeFile.h"
@@ -59,8 +60,7 @@ bool IsLineEnd(char c)
 // after any other), CR, LF and, in UTF-8 text, every byte from 0x80 on; or up
 // to the end. 16 bytes at a time where the processor has SSE2 (every x86-64
 // has): each block is stored whole and kept up to that byte.
-template<class Out>
-void CopyPlain(const char*& p, const char* end, Out& out, char delim, bool utf8)
+template<class Out> void CopyPlain(const char*& p, const char* end, Out& out, char delim, bool utf8)
 {
 #if defined(__SSE2__)
     const __m128i quoteOrComma = _mm_set1_epi8(delim);
@@ -100,8 +100,7 @@ void CopyPlain(const char*& p, const char* end, Out& out, char delim, bool utf8)
 
 // At a byte from 0x80 on in UTF-8 text: its character goes to out. False
 // when the bytes there are not UTF-8.
-template<class Out>
-bool DecodeCharacter(const char*& p, const char* end, Out& out)
+template<class Out> bool DecodeCharacter(const char*& p, const char* end, Out& out)
 {
     char32_t cp;
     const std::size_t length = DecodeUtf8(p, end, cp);
@@ -115,8 +114,7 @@ bool DecodeCharacter(const char*& p, const char* end, Out& out)
 // Decodes the field at p into out, quotes undone (inside them, a doubled
 // quote is one), up to the comma or line end after it, which stays. False at
 // a byte that is not UTF-8 in UTF-8 text.
-template<class Out>
-bool ReadField(const char*& p, const char* end, Out& out, bool utf8)
+template<class Out> bool ReadField(const char*& p, const char* end, Out& out, bool utf8)
 {
     if (p < end && *p == '"') {
         ++p;

@@ -1,3 +1,4 @@
+// Items as CSV for spreadsheets: the header row, one row per item, and the reader.
 #pragma once
 
 #include "ImportBuilder.h"

@@ -1,3 +1,4 @@
+// Reading a data file's item blocks into the table, damaged ones counted, and writing the table as one.
 #include "DataFile.h"
 
 #include "ItemMerge.h"
@@ -16,8 +17,8 @@ namespace {
 
 std::int32_t ReadInt32(const std::uint8_t* p)
 {
-    const std::uint32_t v = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16)
-        | (std::uint32_t(p[3]) << 24);
+    const std::uint32_t v
+        = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
     return static_cast<std::int32_t>(v);
 }
 

@@ -1,3 +1,4 @@
+// The data file: the fixed item blocks the program reads and writes, and what a read found.
 #pragma once
 
 #include "IoError.h"
@@ -18,14 +19,14 @@ class TFileReader;
 
 struct TDataReadResult
 {
-    TIoError Error;        // the file could not be read; nothing was appended
-    int Added = 0;         // items appended to the table
-    bool Doubles = false;  // at least one item was refused as a double
-    bool CutItem = false;  // the file ends inside an item block; that item was dropped
-    int LeftOut = 0;       // items not read because the table was full
-    int Blocks = 0;        // item blocks in the file, the cut one included
-    int Damaged = 0;       // blocks no catalogue holds: a length byte above 80, a kind
-                           // above 16, description entries that miss the length, a cut end
+    TIoError Error; // the file could not be read; nothing was appended
+    int Added = 0; // items appended to the table
+    bool Doubles = false; // at least one item was refused as a double
+    bool CutItem = false; // the file ends inside an item block; that item was dropped
+    int LeftOut = 0; // items not read because the table was full
+    int Blocks = 0; // item blocks in the file, the cut one included
+    int Damaged = 0; // blocks no catalogue holds: a length byte above 80, a kind
+                     // above 16, description entries that miss the length, a cut end
 };
 
 // The file has no header, so what was read is the only sign of what it is: a

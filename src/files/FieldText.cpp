@@ -1,3 +1,4 @@
+// A field's text as the CSV and JSON readers decode it, and a description split into stored lines as it comes.
 #include "FieldText.h"
 
 #include "catalogue/Cp1252.h"

@@ -1,3 +1,4 @@
+// Where the CSV and JSON readers decode a field: a text buffer, skipped text, and a description built as stored lines.
 #pragma once
 
 #include "catalogue/ItemRec.h"
@@ -75,8 +76,8 @@ public:
     char* At = m_buffer;
     char* Limit = m_buffer + FieldSlack;
 
-    void Put(char) {}
-    void Break(char) {}
+    void Put(char) { }
+    void Break(char) { }
     void CodePoint(char32_t cp);
     void Overflow() { At = m_buffer; }
 

@@ -1,3 +1,4 @@
+// Taking a file's fingerprint and comparing it with the file as it is now.
 #include "FileFingerprint.h"
 
 #include <QCryptographicHash>

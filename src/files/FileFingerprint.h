@@ -1,3 +1,4 @@
+// A file's fingerprint (size, time, hash of its bytes), to tell whether another program changed it.
 #pragma once
 
 #include <QByteArray>

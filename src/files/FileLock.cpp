@@ -1,3 +1,4 @@
+// The file locks in the recovery folder, named after each file's full path, and the in-use message.
 #include "FileLock.h"
 
 #include <QCryptographicHash>

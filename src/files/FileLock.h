@@ -1,3 +1,4 @@
+// The lock that tells other running programs that this one holds unsaved changes to a file.
 #pragma once
 
 #include <QLockFile>

@@ -1,3 +1,4 @@
+// The proposed data file name and the failed save's text, with where to save instead.
 #include "FileNames.h"
 
 #include "IoError.h"
@@ -8,7 +9,8 @@ QString ProposeDataFileName(const QString& currentFileName)
 {
     const qsizetype slash = currentFileName.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = currentFileName.indexOf(QLatin1Char('.'), slash + 1);
-    QString result = dot < 0 ? currentFileName + QStringLiteral(".dat") : currentFileName.left(dot + 1) + QStringLiteral("dat");
+    QString result
+        = dot < 0 ? currentFileName + QStringLiteral(".dat") : currentFileName.left(dot + 1) + QStringLiteral("dat");
     return result.left(255);
 }
 

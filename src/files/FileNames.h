@@ -1,3 +1,4 @@
+// The data file name proposed for a load or save, and the text of a failed save's box.
 #pragma once
 
 #include "IoError.h"

@@ -1,3 +1,4 @@
+// Building imported items field by field, refusing a file whole, and the import's messages and report.
 #include "ImportBuilder.h"
 
 #include "ItemMerge.h"

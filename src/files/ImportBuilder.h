@@ -1,3 +1,4 @@
+// The import builder: a spreadsheet or script file's items, field by field, appended only once all is read.
 #pragma once
 
 #include "DataFile.h"

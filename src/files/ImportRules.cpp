@@ -1,3 +1,4 @@
+// Matching column names and kind texts, and reading values with separators and units.
 #include "ImportRules.h"
 
 #include "output/ItemText.h"

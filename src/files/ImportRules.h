@@ -1,3 +1,4 @@
+// The field rules that the CSV and JSON readers share: column names, kinds and values.
 #pragma once
 
 #include "catalogue/ItemRec.h"

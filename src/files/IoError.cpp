@@ -1,3 +1,4 @@
+// The input/output errors' messages and the mapping of system error numbers to the program's codes.
 #include "IoError.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// A file input/output error with the program's code and message, and the text of its box.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,7 @@ struct TIoError
 
     // The program's own codes, above every system error number.
     static constexpr int NotRegularFileCode = 1001; // a device, a FIFO or a socket
-    static constexpr int TooLargeCode = 1002;       // more bytes than any such file holds
+    static constexpr int TooLargeCode = 1002; // more bytes than any such file holds
     static TIoError NotRegularFile() { return {NotRegularFileCode}; }
     static TIoError TooLarge() { return {TooLargeCode}; }
 };

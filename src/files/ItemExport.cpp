@@ -1,3 +1,4 @@
+// Choosing a format by name or word, making an export's bytes, and reading an exchange file or a data file.
 #include "ItemExport.h"
 
 #include "CsvFile.h"

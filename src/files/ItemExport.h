@@ -1,3 +1,4 @@
+// The formats items go out and come in by, chosen by a file's name, for the program and hoardex-tool alike.
 #pragma once
 
 #include "ImportBuilder.h"

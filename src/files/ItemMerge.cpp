@@ -1,3 +1,4 @@
+// The merge of read items into a table, with the name set for the doubles test.
 #include "ItemMerge.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Appending items to a table as every reader of whole items does: doubles refused, the table's room counted.
 #pragma once
 
 #include "DataFile.h"

@@ -1,3 +1,4 @@
+// The JSON reader into the table, and the fast JSON writer of items that the dump and the export share.
 #include "JsonFile.h"
 
 #include "SafeFile.h"
@@ -25,8 +26,7 @@ bool IsNumberChar(char c)
 // must be looked at: a quote, a backslash, a control character and, in UTF-8
 // text, every byte from 0x80 on; or up to the end. 16 bytes at a time where
 // the processor has SSE2: each block is stored whole and kept up to that byte.
-template<class Out>
-const char* CopyPlain(const char* p, const char* end, Out& out, bool utf8)
+template<class Out> const char* CopyPlain(const char* p, const char* end, Out& out, bool utf8)
 {
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
@@ -314,8 +314,7 @@ private:
 
     // At a quote: the string's text decoded into out. False when it is
     // broken or, in UTF-8 text, holds a byte that is not UTF-8.
-    template<class Out>
-    bool ReadString(Out& out)
+    template<class Out> bool ReadString(Out& out)
     {
         const char* const begin = m_text.data();
         const char* const end = begin + m_text.size();
@@ -397,8 +396,7 @@ private:
     }
 
     // A character below 0x80 that a string holds: a CR or LF is a line end.
-    template<class Out>
-    static void PutDecoded(Out& out, char c)
+    template<class Out> static void PutDecoded(Out& out, char c)
     {
         if (c == '\r' || c == '\n')
             out.Break(c);
@@ -725,9 +723,9 @@ std::string JsonItemLine(const TItemRec& item)
 
 TImportResult ParseJsonFile(std::string_view bytes, TItemTable& table, const QString& path)
 {
-    return ReadImportText(bytes, QStringLiteral("object"), table, [&path](std::string_view text, TImportBuilder& builder) {
-        return TJsonReader(text, builder, path).Read();
-    });
+    return ReadImportText(
+        bytes, QStringLiteral("object"), table,
+        [&path](std::string_view text, TImportBuilder& builder) { return TJsonReader(text, builder, path).Read(); });
 }
 
 TImportResult ReadJsonFileInto(const QString& path, TItemTable& table)

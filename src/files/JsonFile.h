@@ -1,3 +1,4 @@
+// Items as JSON and JSON Lines for scripts and virtual tabletops: the writer and the reader.
 #pragma once
 
 #include "ImportBuilder.h"

@@ -1,3 +1,4 @@
+// The last file kept in the program's settings file, and the load dialog's proposal.
 #include "LastFile.h"
 
 #include <QFileInfo>

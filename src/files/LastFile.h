@@ -1,3 +1,4 @@
+// The item file last opened or saved, remembered from one run to the next, and the file the load dialog proposes.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The text import's line-end finder: 64-bit masks in portable code, and AVX2 where the processor has it.
 #include "LineEnds.h"
 
 #include <bit>

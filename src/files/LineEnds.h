@@ -1,3 +1,4 @@
+// Finding the line ends of a text import many bytes at a time.
 #pragma once
 
 #include <cstddef>
@@ -18,4 +19,3 @@ std::size_t FindLineEnds(const std::uint8_t* bytes, std::size_t size, std::uint3
 
 // The same with the instructions that every processor of its kind has.
 std::size_t FindLineEndsPortable(const std::uint8_t* bytes, std::size_t size, std::uint32_t* out);
-

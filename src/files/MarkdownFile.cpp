@@ -1,3 +1,4 @@
+// Writing items as Markdown: headings, the value line, paragraphs, and the escapes that keep the text as it is.
 #include "MarkdownFile.h"
 
 #include "Utf8Text.h"

@@ -1,3 +1,4 @@
+// Items as CommonMark for campaign notes, every markup character escaped.
 #pragma once
 
 #include "catalogue/ItemRec.h"

@@ -1,3 +1,4 @@
+// The conversion of file names between the system's bytes and QString, each byte of invalid UTF-8 kept.
 #include "NativePath.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// File names as the system holds them: bytes that are not valid UTF-8 kept through the program.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// Splitting the readme into lines of at most 255 characters, in the Windows character set, and reading it.
 #include "Readme.h"
 
 #include "SafeFile.h"
@@ -32,8 +33,8 @@ TReadmeRead ReadReadmeFile(const QString& fileName)
     TReadmeRead result;
     TFileBytes bytes;
     if (TIoError error = ReadWholeFile(fileName, bytes)) {
-        result.Error
-            = QStringLiteral("Cannot read the help file %1: %2.").arg(QDir::toNativeSeparators(fileName), error.Message());
+        result.Error = QStringLiteral("Cannot read the help file %1: %2.")
+                           .arg(QDir::toNativeSeparators(fileName), error.Message());
         return result;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

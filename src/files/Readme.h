@@ -1,3 +1,4 @@
+// The readme, the program's help text: its lines and reading the file whole.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The recovery copy's bytes and check, reading a copy whole or refusing it, the start-up questions, orphan copies.
 #include "RecoveryCopy.h"
 
 #include "DataFile.h"
@@ -46,6 +47,24 @@ QByteArray CheckHex(std::span<const std::uint8_t> bytes)
     return QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
 }
 
+// "<size> <modification time> <hash>", as RecoveryBytes writes it.
+bool ParseOriginPrint(const QByteArray& text, TFileFingerprint& print)
+{
+    const QList<QByteArray> parts = text.split(' ');
+    if (parts.size() != 3 || parts[2].size() != 64)
+        return false;
+    bool sizeOk = false;
+    bool timeOk = false;
+    print.Size = parts[0].toLongLong(&sizeOk);
+    print.ModifiedNs = parts[1].toLongLong(&timeOk);
+    const auto hex = QByteArray::fromHex(parts[2]);
+    if (!sizeOk || !timeOk || print.Size < 0 || hex.size() != 32 || hex.toHex() != parts[2].toLower())
+        return false;
+    print.Hash = hex;
+    print.Exists = true;
+    return true;
+}
+
 std::unique_ptr<QLockFile> LockFor(const QString& copyPath)
 {
     auto lock = std::make_unique<QLockFile>(copyPath + QStringLiteral(".lock"));
@@ -79,6 +98,9 @@ std::vector<std::uint8_t> RecoveryBytes(const TItemTable& table, const TRecovery
     const std::vector<std::uint8_t> items = SerializeDataFile(table);
     QByteArray header = Magic + '\n';
     header += "origin " + QUrl::toPercentEncoding(info.Origin) + '\n';
+    if (info.OriginPrint.Exists)
+        header += "origin-file " + QByteArray::number(qlonglong(info.OriginPrint.Size)) + ' '
+            + QByteArray::number(qlonglong(info.OriginPrint.ModifiedNs)) + ' ' + info.OriginPrint.Hash.toHex() + '\n';
     header += "time " + info.Time.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
     header += "items " + QByteArray::number(table.Count()) + '\n';
     header += "bytes " + QByteArray::number(qulonglong(items.size())) + '\n';
@@ -122,6 +144,8 @@ TRecoveryRead ParseRecoveryCopy(std::span<const std::uint8_t> bytes, TItemTable&
     read.Info.Time = QDateTime::fromString(QString::fromLatin1(fields.value("time")), Qt::ISODateWithMs);
     if (!itemsOk || !bytesOk || !fields.contains("origin") || !read.Info.Time.isValid()
         || fields.value("check").size() != 16)
+        return damaged("its header is damaged");
+    if (fields.contains("origin-file") && !ParseOriginPrint(fields.value("origin-file"), read.Info.OriginPrint))
         return damaged("its header is damaged");
     const std::span<const std::uint8_t> items = bytes.subspan(std::size_t(endOfHeader + 2 - begin));
     if (items.size() != byteCount)

@@ -1,5 +1,7 @@
+// The recovery copy of a list with unsaved changes: its format, reading and writing it, the copies left behind.
 #pragma once
 
+#include "FileFingerprint.h"
 #include "IoError.h"
 #include "catalogue/ItemTable.h"
 
@@ -24,6 +26,7 @@
 //
 //   Hoardex recovery copy 1
 //   origin <the list's file name, percent-encoded>
+//   origin-file <size> <modification time, ns> <SHA-256, hex>   (when known)
 //   time <UTC, ISO 8601 with milliseconds>
 //   items <count>
 //   bytes <count>
@@ -39,6 +42,10 @@ struct TRecoveryInfo
 {
     QString Origin; // the file the list came from; empty for a new list
     QDateTime Time; // when the copy was written
+    // The origin as the program last read or wrote it, so that a restored
+    // list still knows when another program has changed the file since;
+    // Exists false when not known.
+    TFileFingerprint OriginPrint = {};
 };
 
 struct TRecoveryRead

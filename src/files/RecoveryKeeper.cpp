@@ -1,3 +1,4 @@
+// When the recovery copy is written and removed: the delay after a change, the longest wait, the copy's flush.
 #include "RecoveryKeeper.h"
 
 TRecoveryKeeper::TRecoveryKeeper(QString folder)
@@ -46,5 +47,6 @@ void TRecoveryKeeper::WriteNow()
     if (!m_enabled || !m_source.Snapshot)
         return;
     m_copy.Write(m_source.Snapshot(),
-                 {m_source.Origin ? m_source.Origin() : QString(), QDateTime::currentDateTimeUtc()});
+                 {m_source.Origin ? m_source.Origin() : QString(), QDateTime::currentDateTimeUtc(),
+                  m_source.OriginPrint ? m_source.OriginPrint() : TFileFingerprint {}});
 }

@@ -1,3 +1,4 @@
+// Keeping the recovery copy in step with a list that holds unsaved changes.
 #pragma once
 
 #include "RecoveryCopy.h"
@@ -23,6 +24,8 @@ public:
     {
         std::function<TItemTable()> Snapshot; // the list as the user sees it now
         std::function<QString()> Origin; // the file it came from
+        // That file as last read or written; none when not known.
+        std::function<TFileFingerprint()> OriginPrint = {};
     };
 
     explicit TRecoveryKeeper(QString folder = RecoveryFolder());

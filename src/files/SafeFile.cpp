@@ -1,3 +1,4 @@
+// Opening, following links, reading with limits, and writing a new file beside the target or in place.
 #include "SafeFile.h"
 
 #include "NativePath.h"
@@ -123,7 +124,9 @@ TIoError ReadWholeFile(const QString& path, TFileBytes& bytes, std::uint64_t lim
 {
     bytes.clear();
     int fd = -1;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (TIoError error = OpenForReading(path, fd, st))
         return error;
     if (static_cast<std::uint64_t>(st.st_size) > limit) {
@@ -170,7 +173,9 @@ TIoError TFileReader::Open(const QString& path, std::uint64_t limit)
 {
     m_path = path;
     m_limit = limit;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (TIoError error = OpenForReading(path, m_fd, st))
         return m_error = error;
     // Refused at once when it says it is too large; a file that grows while
@@ -240,7 +245,9 @@ TIoError SafeFileWriter::Open()
     if (m_path.isEmpty())
         return m_error = TIoError {2};
     bool exists = false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (TIoError error = FollowLinks(m_path, m_target, exists, st))
         return m_error = error;
     m_buffer.reserve(BufferSize);
@@ -312,7 +319,9 @@ TIoError SafeFileWriter::OpenInPlace()
     m_fd = ::open(m_target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (m_fd < 0)
         return TIoError::FromErrno(errno, m_path);
-    struct stat st {};
+    struct stat st
+    {
+    };
     TIoError error;
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = TIoError::FromErrno(errno ? errno : EIO, m_path);

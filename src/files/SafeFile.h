@@ -1,3 +1,4 @@
+// Safe reading and writing: the bounded reader of whole files and streams, and the writer that never harms a file.
 #pragma once
 
 #include "IoError.h"
@@ -9,27 +10,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <span>
+#include <utility>
 #include <vector>
 
 // A byte buffer that leaves the bytes it grows by uninitialised: a file's
 // bytes are read straight into them, so clearing them first is wasted work.
-template<class T>
-struct TUninitialisedAllocator : std::allocator<T>
+template<class T> struct TUninitialisedAllocator : std::allocator<T>
 {
-    template<class U>
-    struct rebind
+    template<class U> struct rebind
     {
         using other = TUninitialisedAllocator<U>;
     };
     TUninitialisedAllocator() = default;
-    template<class U>
-    TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept
-    {
-    }
-    template<class U, class... Args>
-    void construct(U* p, Args&&... args)
+    template<class U> TUninitialisedAllocator(const TUninitialisedAllocator<U>&) noexcept { }
+    template<class U, class... Args> void construct(U* p, Args&&... args)
     {
         if constexpr (sizeof...(Args) == 0)
             ::new (static_cast<void*>(p)) U;
@@ -152,13 +147,13 @@ private:
     TIoError LinkIn();
     void RollBack();
 
-    QString m_path;       // as the user named it, for messages
-    QByteArray m_target;  // the file finally written, links followed
+    QString m_path; // as the user named it, for messages
+    QByteArray m_target; // the file finally written, links followed
     TMode m_mode = TMode::Replace;
     int m_fd = -1;
     bool m_unnamed = false; // m_fd is a file without a name yet
-    QByteArray m_tempName;  // the hidden name of a named new file
-    TFileBytes m_oldBytes;  // in place: the bytes the file held
+    QByteArray m_tempName; // the hidden name of a named new file
+    TFileBytes m_oldBytes; // in place: the bytes the file held
     bool m_touched = false; // in place: something was written
     TIoError m_error;
     std::vector<std::uint8_t> m_buffer;

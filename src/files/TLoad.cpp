@@ -1,18 +1,19 @@
+// The load dialog's controls, its Browse, New and Exit buttons, and opening the chosen file.
 #include "TLoad.h"
 
-#include "controls/Fonts.h"
-#include "controls/FileDialog.h"
-#include "files/ItemExport.h"
-#include "controls/MessageBox.h"
+#include "Pictures.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ListHistory.h"
+#include "controls/Balloon.h"
+#include "controls/FileDialog.h"
+#include "controls/Fonts.h"
+#include "controls/MessageBox.h"
 #include "files/DataFile.h"
 #include "files/FileLock.h"
-#include "files/RecoveryCopy.h"
+#include "files/ItemExport.h"
 #include "files/LastFile.h"
+#include "files/RecoveryCopy.h"
 #include "files/TextFile.h"
-#include "controls/Balloon.h"
-#include "Pictures.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -24,7 +25,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -178,8 +178,9 @@ void TLoad::OpenChosenFile()
             return;
         }
         if (fresh.IsEmpty()) {
-            MessageBox::Error(this, QStringLiteral("The file %1 holds no item that could be read.")
-                                        .arg(QDir::toNativeSeparators(CurrentFileName)));
+            MessageBox::Error(this,
+                              QStringLiteral("The file %1 holds no item that could be read.")
+                                  .arg(QDir::toNativeSeparators(CurrentFileName)));
             return;
         }
         ReportTextRead(result);

@@ -1,3 +1,4 @@
+// TLoad, the load dialog shown at start-up: a data or text file to open, a new list, or leaving the program.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// Writing items in the text import format, and the message for those it cannot carry exactly.
 #include "TextExport.h"
 
 #include "catalogue/Cp1252.h"
@@ -94,7 +95,8 @@ void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& p
         lineEnds = AppendLine(lines[i], out) || lineEnds;
     }
     if (empties)
-        problems << QStringLiteral("%1: a description with two empty lines in a row or empty lines at its end").arg(who());
+        problems
+            << QStringLiteral("%1: a description with two empty lines in a row or empty lines at its end").arg(who());
     if (lineEnds)
         problems << QStringLiteral("%1: a line break or end-of-file character inside a line").arg(who());
     out += "\r\n\r\n";

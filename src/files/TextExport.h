@@ -1,3 +1,4 @@
+// Items written in the format the text import reads, so that a list can be edited as text and imported again.
 #pragma once
 
 #include "catalogue/ItemRec.h"

@@ -1,3 +1,4 @@
+// The text import's four reading steps over a file or bytes, its kinds and numbers, and its messages.
 #include "TextFile.h"
 
 #include "LineEnds.h"
@@ -21,8 +22,7 @@ constexpr std::uint8_t CtrlZ = 26;
 // a piece at a time, or bytes in memory). A Ctrl-Z ends the text for every
 // step but ReadChar; after a number error every step reads nothing and the
 // end of the text counts as reached.
-template<class Source>
-class TextReader
+template<class Source> class TextReader
 {
 public:
     static constexpr std::size_t LineRoom = MaxLineLen + 16;
@@ -140,7 +140,7 @@ public:
         const char* const run = reinterpret_cast<const char*>(m_p);
         const std::size_t most = std::min(static_cast<std::size_t>(m_end - m_p), MaxNumberLen);
         std::size_t len = 0;
-        while (len < most && static_cast<std::uint8_t>(run[len]) > 32)
+        while (len<most&& static_cast<std::uint8_t>(run[len])> 32)
             ++len;
         if (len == 0)
             return 0; // the end of the text: no number, no error
@@ -159,11 +159,12 @@ public:
     std::int32_t ReadNumberLine()
     {
         // The usual line: a valid number alone on it.
-        if (!m_failed && m_p < m_end && *m_p > 32) {
+        if (!m_failed && m_p<m_end&& * m_p> 32) {
             std::int32_t value = 0;
             const std::uint8_t* const end = PlainLineEnd(MaxNumberLen);
-            if (end && ParseNumber(std::string_view(reinterpret_cast<const char*>(m_p), static_cast<std::size_t>(end - m_p)),
-                                   value)) {
+            if (end
+                && ParseNumber(
+                    std::string_view(reinterpret_cast<const char*>(m_p), static_cast<std::size_t>(end - m_p)), value)) {
                 PassLineEnd(end);
                 return value;
             }
@@ -208,7 +209,8 @@ private:
             return nullptr;
         const std::uint8_t* const end = m_batch + m_ends[m_next];
         // The finder gives CRs, LFs and Ctrl-Zs: not a Ctrl-Z is a CR or an LF.
-        const bool plain = end >= m_p && static_cast<std::size_t>(end - m_p) <= most && *end != CtrlZ && end + 1 < m_end;
+        const bool plain
+            = end >= m_p && static_cast<std::size_t>(end - m_p) <= most && *end != CtrlZ && end + 1 < m_end;
         return plain ? end : nullptr;
     }
 
@@ -224,8 +226,7 @@ private:
     // Moves m_p to the end of the line: the next CR, LF or Ctrl-Z, or the end of
     // the text. Each piece of the line that lies at hand is shown to
     // part(length) while m_p is at its start.
-    template<class Part>
-    void ToLineEnd(Part part)
+    template<class Part> void ToLineEnd(Part part)
     {
         for (;;) {
             const std::uint8_t* const end = NextEnd();
@@ -380,8 +381,7 @@ TItemKind KindFromChar(std::uint8_t c)
 constexpr std::size_t FirstRoom = 4096;
 
 // Reads the items that `source` holds into `table`, which is emptied first.
-template<class Source>
-TTextReadResult ParseText(Source& source, TItemTable& table)
+template<class Source> TTextReadResult ParseText(Source& source, TItemTable& table)
 {
     TTextReadResult result;
     table.Clear();
@@ -390,9 +390,8 @@ TTextReadResult ParseText(Source& source, TItemTable& table)
     TDescChunks chunks;
     // A name or source line: its first characters, as many as a field holds.
     std::uint8_t field[TextReader<Source>::LineRoom];
-    const auto fieldText = [&field](std::size_t len) {
-        return std::string_view(reinterpret_cast<const char*>(field), len);
-    };
+    const auto fieldText
+        = [&field](std::size_t len) { return std::string_view(reinterpret_cast<const char*>(field), len); };
 
     std::size_t nameLen = 0;
     do {

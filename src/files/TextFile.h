@@ -1,3 +1,4 @@
+// The text import: an item list in the line-oriented text format read into the table.
 #pragma once
 
 #include "IoError.h"
@@ -18,11 +19,11 @@ class TFileReader;
 
 struct TTextReadResult
 {
-    TIoError Error;            // the file could not be opened: the table stays empty
-    int Added = 0;             // items read
-    int NumberErrorLine = 0;   // > 0: the import stopped on a bad number in this line (1-based)
-    bool TableFull = false;    // the import stopped at MaxItems with more of the file left
-    int CutDescriptions = 0;   // descriptions whose lines past the work area were left out
+    TIoError Error; // the file could not be opened: the table stays empty
+    int Added = 0; // items read
+    int NumberErrorLine = 0; // > 0: the import stopped on a bad number in this line (1-based)
+    bool TableFull = false; // the import stopped at MaxItems with more of the file left
+    int CutDescriptions = 0; // descriptions whose lines past the work area were left out
 };
 
 // Reads an item list in the line-oriented text format into `table` (emptied

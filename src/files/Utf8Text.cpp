@@ -1,3 +1,4 @@
+// Checking UTF-8 and converting between it and Windows-1252, runs of ASCII bytes at a time.
 #include "Utf8Text.h"
 
 #include "catalogue/Cp1252.h"

@@ -1,3 +1,4 @@
+// UTF-8 outside the program, Windows-1252 inside: the exchange formats' conversions.
 #pragma once
 
 #include "catalogue/ItemRec.h"

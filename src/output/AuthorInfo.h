@@ -1,6 +1,6 @@
+// Who wrote Hoardex and where contributions go, as the About box shows it.
 #pragma once
 
-// Who wrote Hoardex and where contributions go, as the About box shows it.
 namespace AuthorInfo {
 constexpr const char* Name = "Tamsin Quillfeather";
 constexpr const char* AddressLine1 = "The Gilded Ledger Guild, 12 Lantern Row";

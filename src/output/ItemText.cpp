@@ -1,3 +1,4 @@
+// The printed kind names and an item's lines, written to a text file or printed in their fonts.
 #include "ItemText.h"
 
 #include "catalogue/Description.h"

@@ -1,3 +1,4 @@
+// One item as text, the same lines on a print job and in a saved text file.
 #pragma once
 
 #include "PrintStream.h"

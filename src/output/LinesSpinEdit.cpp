@@ -1,3 +1,4 @@
+// The blank-lines box: two characters at most, values brought into range, the minimum for text.
 #include "LinesSpinEdit.h"
 
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// TLinesSpinEdit, the print/save dialog's box for the blank lines between items.
 #pragma once
 
 #include <QSpinBox>

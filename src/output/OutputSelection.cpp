@@ -1,3 +1,4 @@
+// The table indices a print or save puts out, the listed ones mapped from the list's lines.
 #include "OutputSelection.h"
 
 #include "catalogue/Cp1252.h"

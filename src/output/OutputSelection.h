@@ -1,3 +1,4 @@
+// The items the print/save dialog puts out: all, the current one, or the listed ones.
 #pragma once
 
 #include "catalogue/ItemTable.h"

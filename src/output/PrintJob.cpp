@@ -1,9 +1,10 @@
+// The print stream's printer device, the print job, the printer choice and PDF output, and its check for failure.
 #include "PrintJob.h"
 
-#include "controls/FileDialog.h"
-#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
 #include "output/ItemText.h"
 
 #include <QDir>
@@ -155,10 +156,10 @@ std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent)
     }
     // A default QPrinter would quietly become a PDF printer: say so and let
     // the user choose the file. An offer, so a question, not an error.
-    const QMessageBox::StandardButton answer = MessageBox::Ask(
-        parent, QStringLiteral("No Printer"),
-        QStringLiteral("No printer is installed. Save the printed pages as a PDF file instead?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    const QMessageBox::StandardButton answer
+        = MessageBox::Ask(parent, QStringLiteral("No Printer"),
+                          QStringLiteral("No printer is installed. Save the printed pages as a PDF file instead?"),
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
     if (answer != QMessageBox::Yes)
         return nullptr;
     FileDialog::Request request;

@@ -1,3 +1,4 @@
+// A print job on a real printer, the printer chosen for it, and the PDF file offered without one.
 #pragma once
 
 #include "PrintStream.h"

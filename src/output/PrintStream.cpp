@@ -1,3 +1,4 @@
+// The print stream's line breaks, tabs and page ejects.
 #include "PrintStream.h"
 
 TPrintStream::TPrintStream(TPrintDevice& device)

@@ -1,3 +1,4 @@
+// The print stream: text laid out on the pages of a print job as a line printer that measures its text.
 #pragma once
 
 #include <string_view>

@@ -1,10 +1,11 @@
+// The About box's labels and memo, and switching it between the About and readme forms.
 #include "TFAbout.h"
 
-#include "controls/Fonts.h"
-#include "LazyIcon.h"
 #include "AuthorInfo.h"
+#include "LazyIcon.h"
 #include "Pictures.h"
 #include "catalogue/ProgramTitle.h"
+#include "controls/Fonts.h"
 
 #include <QApplication>
 #include <QGroupBox>

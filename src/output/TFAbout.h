@@ -1,3 +1,4 @@
+// TFAbout, the About box, which also shows the readme as the program's help.
 #pragma once
 
 #include <QDialog>

@@ -1,17 +1,18 @@
+// The print/save dialog's controls and modes, and the printing and saving its buttons run.
 #include "TForm2.h"
 
-#include "controls/Fonts.h"
 #include "LazyIcon.h"
 #include "LinesSpinEdit.h"
 #include "PrintJob.h"
-#include "controls/FileDialog.h"
-#include "controls/MessageBox.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Notify.h"
-#include "output/OutputSelection.h"
-#include "output/ItemText.h"
-#include "output/TextOutFile.h"
+#include "controls/FileDialog.h"
+#include "controls/Fonts.h"
+#include "controls/MessageBox.h"
 #include "files/TextExport.h"
+#include "output/ItemText.h"
+#include "output/OutputSelection.h"
+#include "output/TextOutFile.h"
 
 #include "Pictures.h"
 
@@ -304,9 +305,15 @@ void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget
         return;
     }
     TTextOutFile out;
-    if (OpenTextOutput(out, ItemIndex->text(), ToAppend->isChecked())) {
-        MessageBox::ErrorAsk(owner, QStringLiteral("ERROR: Could not Create File."), QMessageBox::Cancel,
-                             QMessageBox::Cancel);
+    bool creating = false;
+    if (const TIoError error = OpenTextOutput(out, ItemIndex->text(), ToAppend->isChecked(), &creating)) {
+        // A file that is there but cannot be added to is named with its error;
+        // it keeps what it holds.
+        if (creating)
+            MessageBox::ErrorAsk(owner, QStringLiteral("ERROR: Could not Create File."), QMessageBox::Cancel,
+                                 QMessageBox::Cancel);
+        else
+            MessageBox::FileError(owner, error.Message(), ItemIndex->text());
         return;
     }
     if (showProgress)

@@ -1,3 +1,4 @@
+// TForm2, the print/save dialog: the whole table, the current item or the listed items, printed or saved as text.
 #pragma once
 
 #include "files/ItemExport.h"

@@ -1,3 +1,4 @@
+// Creating, appending to (cut at a Ctrl-Z mark), writing and closing the text output file.
 #include "TextOutFile.h"
 
 #include "files/NativePath.h"
@@ -153,17 +154,26 @@ TIoError TTextOutFile::Close()
     return m_error;
 }
 
-TIoError OpenTextOutput(TTextOutFile& file, const QString& path, bool append)
+TIoError OpenTextOutput(TTextOutFile& file, const QString& path, bool append, bool* creating)
 {
-    if (!append)
-        return file.Create(path);
-    const TIoError error = file.Append(path);
-    // Only a file that is not there is made; one that is there but cannot be
-    // opened (no permission, another user's) must keep its contents.
-    if (error.Code == 2 && !path.isEmpty()) {
-        struct stat st {};
-        if (::lstat(NativePath(path).constData(), &st) != 0 && errno == ENOENT)
-            return file.Create(path);
+    bool create = !append;
+    TIoError error;
+    if (append) {
+        error = file.Append(path);
+        // Only a file that is not there is made; one that is there but cannot be
+        // opened (no permission, another user's) must keep its contents.
+        if (error.Code == 2 && !path.isEmpty()) {
+            struct stat st
+            {
+            };
+            create = ::lstat(NativePath(path).constData(), &st) != 0 && errno == ENOENT;
+        }
+        // An empty name is never there to append to: it is a file that cannot be made.
+        create = create || path.isEmpty();
     }
+    if (create)
+        error = file.Create(path);
+    if (creating)
+        *creating = create;
     return error;
 }

@@ -1,3 +1,4 @@
+// The text file that saved items go to, written in place, created or appended to.
 #pragma once
 
 #include "files/IoError.h"
@@ -46,5 +47,7 @@ private:
 // Opens the output file as the print/save dialog does: with append, the file
 // is opened for appending and created only when it does not exist (any other
 // failure is returned and the file stays as it was); without, it is created.
-// An empty name is a file that cannot be created.
-TIoError OpenTextOutput(TTextOutFile& file, const QString& path, bool append);
+// An empty name is a file that cannot be created. `creating`, when given, is
+// set to whether the failure came from creating the file, rather than from
+// one that is there and could not be opened for appending.
+TIoError OpenTextOutput(TTextOutFile& file, const QString& path, bool append, bool* creating = nullptr);

@@ -1,3 +1,4 @@
+// The description scanner's byte tests, with SSE2 and AVX2 batches of start positions.
 #include "BlockScanner.h"
 
 #include <algorithm>

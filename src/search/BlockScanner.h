@@ -1,3 +1,4 @@
+// The description scanner: one search term looked for in upper-cased description blocks, read in place.
 #pragma once
 
 #include <cstdint>

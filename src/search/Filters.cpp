@@ -1,3 +1,4 @@
+// Setting the items' shown flags for a value range, one kind or all, with status text and gauge.
 #include "Filters.h"
 
 #include "TextSearch.h"

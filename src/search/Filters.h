@@ -1,3 +1,4 @@
+// The value range search, the kind filter and the full-list restores.
 #pragma once
 
 #include "catalogue/ItemTable.h"

@@ -1,3 +1,4 @@
+// The hoard's candidates, the roll that picks them with seeded draws, its summary and a fresh seed.
 #include "HoardRoll.h"
 
 #include "RandomDraw.h"

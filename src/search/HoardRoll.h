@@ -1,3 +1,4 @@
+// Rolling a hoard from the listed items within a budget, and showing the picks as the list.
 #pragma once
 
 #include "catalogue/ItemTable.h"

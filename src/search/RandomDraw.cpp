@@ -1,3 +1,4 @@
+// Seeding the generator behind the draws.
 #include "RandomDraw.h"
 
 TRandomDraw::TRandomDraw(std::uint64_t seed)

@@ -1,3 +1,4 @@
+// Seeded uniform draws below a bound that give the same numbers on every machine.
 #pragma once
 
 #include <cstdint>

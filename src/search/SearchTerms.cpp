@@ -1,3 +1,4 @@
+// Counting and cutting out the `&`-joined terms of a search string.
 #include "SearchTerms.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A search string's `&`-joined terms.
 #pragma once
 
 #include "catalogue/ItemRec.h"

@@ -1,3 +1,4 @@
+// The roll dialog's controls, reading the budget and seed, and showing a roll's picks and total.
 #include "THoardDialog.h"
 
 #include "catalogue/Cp1252.h"

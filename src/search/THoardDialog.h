@@ -1,3 +1,4 @@
+// THoardDialog, the roll dialog: budget, count and seed in, the picks shown and handed back.
 #pragma once
 
 #include "catalogue/ItemTable.h"

@@ -1,3 +1,4 @@
+// The range bound's range and steps, a typed value taken only on Enter or leaving the box, and the wheel ignored.
 #include "TRangeSpin.h"
 
 #include <QLineEdit>

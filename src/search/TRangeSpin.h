@@ -1,3 +1,4 @@
+// TRangeSpin, a bound of the range dialog: 0 to 100000000 in steps of 500.
 #pragma once
 
 #include <QSpinBox>

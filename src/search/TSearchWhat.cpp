@@ -1,3 +1,4 @@
+// The search dialog's controls, its sorted history, and OK and Cancel.
 #include "TSearchWhat.h"
 
 #include "LazyIcon.h"

@@ -1,3 +1,4 @@
+// TSearchWhat, the search dialog: the search text and the history of accepted texts.
 #pragma once
 
 #include <QDialog>

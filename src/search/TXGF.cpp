@@ -1,3 +1,4 @@
+// The range dialog's two bounds, which keep each other in order, and its OK and Cancel.
 #include "TXGF.h"
 
 #include "LazyIcon.h"

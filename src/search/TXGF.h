@@ -1,3 +1,4 @@
+// TXGF, the value range dialog: a minimum and a maximum for the XP or GP search.
 #pragma once
 
 #include <QDialog>

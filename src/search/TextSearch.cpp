@@ -1,3 +1,4 @@
+// Accepting the search text, the name and description searches, and the restore when nothing is found.
 #include "TextSearch.h"
 
 #include "BlockScanner.h"

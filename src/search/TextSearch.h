@@ -1,3 +1,4 @@
+// The text searches over names and descriptions, the search text they take, and the no-result restore.
 #pragma once
 
 #include "catalogue/ItemTable.h"

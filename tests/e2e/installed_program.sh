@@ -47,7 +47,12 @@ done
 completion=$prefix/share/bash-completion/completions/hoardex-tool
 [ -f "$completion" ] || fail "the package has no bash completion for hoardex-tool"
 # Every command of the tool's usage text is offered, and each command's options.
-tool_usage=$("$prefix/bin/hoardex-tool" 2>&1 || true)  # no command: the usage, exit status 2
+# No command: the usage, exit status 2. A command's line that goes on on the
+# next one (indented, not starting with the tool's name) is joined to it.
+tool_usage=$("$prefix/bin/hoardex-tool" 2>&1 | awk '
+    /^ +[^ ]/ && $1 != "hoardex-tool" && NR > 1 { line = line " " $0; next }
+    { if (NR > 1) print line; line = $0 }
+    END { print line }' || true)
 usage_commands=$(echo "$tool_usage" | awk '{ for (i = 1; i < NF; i++) if ($i == "hoardex-tool") print $(i + 1) }' | sort -u)
 complete_words() {
     bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"; shift

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Nothing typed is lost when the program dies: on a real X server, an item is
-# renamed, one added and one deleted in the running program; after a pause the
-# program is killed with SIGKILL. Started again, it offers the recovery copy
+# renamed, one added and one deleted in the running program, and the added
+# one's description and source typed without leaving the editor; after a pause
+# the program is killed with SIGKILL. Started again, it offers the recovery copy
 # before the load dialog; restored and saved, the file holds exactly what was
 # typed (compared through hoardex-tool dump). A clean exit leaves no copy.
 # Usage: recovery_after_kill.sh BIN_DIR   (run under xvfb-run)
@@ -73,7 +74,20 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 ls "$copies"/*.hoardex-recovery >/dev/null 2>&1 || fail "no recovery copy in $copies"
-sleep 3                                        # any later write has landed too
+
+# The editor now shows list line 0, the added item. Its description and
+# source are typed into and the editor is never left: the program dies with
+# them still in the editor.
+focus_window "$main"
+click_at "$main" 300 60
+[ "$(copy_focused_text)" = "Added By Hand" ] || fail "the editor does not show the added item after the delete"
+click_at "$main" 440 250                       # the description
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 30 "Typed, never left."
+click_at "$main" 450 394                       # the source
+xdotool key --clearmodifiers End
+xdotool type --delay 30 "Page typed"
+sleep 3                                        # the copy's next write has landed
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
@@ -88,6 +102,8 @@ size=$(window_size "$question")
 focus_window "$question"
 xdotool key Return                             # Yes
 main=$(wait_window_size "$caption" 631x439) || fail "the restored list did not open"
+[ "$(xdotool getwindowname "$main")" = "list.dat* - $caption" ] \
+    || fail "the restored list is not marked as changed: '$(xdotool getwindowname "$main")'"
 focus_window "$main"
 click_at "$main" 592 14                        # Save: the dialog proposes the list's file
 saver=$(wait_window "Save Data File Format as...") || fail "no save dialog"
@@ -120,7 +136,8 @@ for item in before:
     if item["name"] == edited_from:
         item["name"] = "Edited By Hand"
     expected.append(item)
-expected.append({"name": "Added By Hand", "kind": 6, "xp": 1234, "gp": 0, "source": "", "desc": []})
+expected.append({"name": "Added By Hand", "kind": 6, "xp": 1234, "gp": 0, "source": "Page typed",
+                 "desc": ["Typed, never left."]})
 names = [item["name"] for item in expected]
 assert names.count(deleted) == 1, f"the deleted name {deleted!r} is not one item's"
 expected = [item for item in expected if item["name"] != deleted]
@@ -132,4 +149,4 @@ if after != expected:
     print(f"saved {len(after)} items, expected {len(expected)}", file=sys.stderr)
     sys.exit(1)
 PY
-echo "PASS: renamed '$edited_from', added one, deleted '$deleted'; restored after SIGKILL and saved as typed"
+echo "PASS: renamed '$edited_from', added one, deleted '$deleted', typed in the editor; restored after SIGKILL and saved as typed"

@@ -1,3 +1,4 @@
+// Gathering items' JSON lines in a buffer and handing it to the stream in large pieces.
 #include "JsonLines.h"
 
 #include "files/JsonFile.h"

@@ -1,3 +1,4 @@
+// hoardex-tool's JSON Lines output: items written to a stream with the program's JSON writer.
 #pragma once
 
 #include "catalogue/ItemRec.h"

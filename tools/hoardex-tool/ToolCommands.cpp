@@ -1,3 +1,4 @@
+// hoardex-tool's commands (dump, convert, search, range, kind, export, roll), their options and messages.
 #include "ToolCommands.h"
 
 #include "JsonLines.h"
@@ -5,9 +6,9 @@
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
 #include "files/ItemExport.h"
-#include "files/TextExport.h"
 #include "files/NativePath.h"
 #include "files/SafeFile.h"
+#include "files/TextExport.h"
 #include "files/TextFile.h"
 #include "output/ItemText.h"
 #include "output/TextOutFile.h"
@@ -26,18 +27,19 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"
-                              "       hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"
-                              "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt|csv|json] FILE\n"
-                              "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt|csv|json] FILE\n"
-                              "       hoardex-tool kind CODE [--format dat|txt|csv|json] FILE\n"
-                              "       hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]\n"
-                              "                           [--format dat|txt|csv|json] IN OUT\n"
-                              "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] "
-                              "[--format dat|txt|csv|json] FILE\n"
-                              "       hoardex-tool --help\n"
-                              "A FILE or IN of - is read from standard input. Exit status: 0 done, 1 a file could not\n"
-                              "be read or written, 2 a usage error, 3 search, range or kind found nothing.\n";
+constexpr const char* Usage
+    = "usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"
+      "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool kind CODE [--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]\n"
+      "                           [--format dat|txt|csv|json] IN OUT\n"
+      "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] "
+      "[--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool --help\n"
+      "A FILE or IN of - is read from standard input. Exit status: 0 done, 1 a file could not\n"
+      "be read or written, 2 a usage error, 3 search, range or kind found nothing.\n";
 
 // The file the messages of the running step are about, as it was named.
 std::string g_messageFile;
@@ -104,14 +106,14 @@ struct Options
 {
     Format format = Format::Auto;
     std::map<std::string, std::string> values; // options with a value
-    std::map<std::string, bool> flags;         // options without one
+    std::map<std::string, bool> flags; // options without one
     std::vector<std::string> positional;
 };
 
 struct CommandSpec
 {
-    std::vector<std::string> flags;      // e.g. --append
-    std::vector<std::string> withValue;  // e.g. --lines
+    std::vector<std::string> flags; // e.g. --append
+    std::vector<std::string> withValue; // e.g. --lines
     std::size_t positionalCount;
 };
 
@@ -181,8 +183,8 @@ bool LoadTable(const std::string& file, Format format, TItemTable& table)
     const QString path = PathArg(file);
     TImportFormat input = ImportFormatForName(path);
     if (format != Format::Auto) {
-        const TImportFormat chosen[] = {TImportFormat::Data, TImportFormat::Data, TImportFormat::Text,
-                                        TImportFormat::Csv, TImportFormat::Json};
+        const TImportFormat chosen[]
+            = {TImportFormat::Data, TImportFormat::Data, TImportFormat::Text, TImportFormat::Csv, TImportFormat::Json};
         input = chosen[static_cast<int>(format)];
     }
     const bool text = input == TImportFormat::Text;
@@ -215,7 +217,6 @@ bool LoadTable(const std::string& file, Format format, TItemTable& table)
     return ReportDataRead(result, path);
 }
 
-
 void PrintItems(const TItemTable& table, std::FILE* out, bool shownOnly)
 {
     TJsonLines lines(out);
@@ -239,8 +240,8 @@ int Convert(const Options& o, std::FILE*)
     const QString target = PathArg(o.positional[1]);
     for (const char* extension : {".txt", ".ind", ".csv", ".json", ".jsonl", ".md"})
         if (target.endsWith(QLatin1String(extension), Qt::CaseInsensitive)) {
-            Notify().ErrorBox(QStringLiteral("convert writes a data file; to write %1, use: hoardex-tool export IN OUT")
-                                  .arg(target));
+            Notify().ErrorBox(
+                QStringLiteral("convert writes a data file; to write %1, use: hoardex-tool export IN OUT").arg(target));
             return 2;
         }
     TItemTable table;
@@ -271,9 +272,9 @@ int Search(const Options& o, std::FILE* out)
 {
     std::optional<TSearchField> field;
     int chosen = 0;
-    for (const auto& [flag, search] : {std::pair{"--names", TSearchField::Names},
-                                       std::pair{"--descriptions", TSearchField::Descriptions},
-                                       std::pair{"--both", TSearchField::NamesAndDescriptions}})
+    for (const auto& [flag, search] :
+         {std::pair {"--names", TSearchField::Names}, std::pair {"--descriptions", TSearchField::Descriptions},
+          std::pair {"--both", TSearchField::NamesAndDescriptions}})
         if (o.flags.contains(flag)) {
             field = search;
             ++chosen;
@@ -387,8 +388,12 @@ int Export(const Options& o, std::FILE* out)
     }
     const MessagesAbout about(target);
     TTextOutFile file;
-    if (OpenTextOutput(file, path, append)) {
-        Notify().ErrorBox(QStringLiteral("ERROR: Could not Create File."));
+    bool creating = false;
+    if (const TIoError error = OpenTextOutput(file, path, append, &creating)) {
+        if (creating)
+            Notify().ErrorBox(QStringLiteral("ERROR: Could not Create File."));
+        else
+            Notify().IoErrorBox(error.Message());
         return 1;
     }
     TIoError error;

@@ -1,3 +1,4 @@
+// hoardex-tool's commands, callable from tests.
 #pragma once
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// hoardex-tool's entry point.
 #include "ToolCommands.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Icons whose pictures are made the first time they are drawn or measured.
 #pragma once
 
 #include <QIcon>
@@ -61,8 +62,7 @@ inline QIcon LazyIcon(std::function<QIcon()> make)
 }
 
 // One of the style's standard pictures, made when first drawn.
-template<class Style, class Which>
-QIcon StandardPicture(Style* style, Which which)
+template<class Style, class Which> QIcon StandardPicture(Style* style, Which which)
 {
     return LazyIcon([style, which] { return style->standardIcon(which); });
 }

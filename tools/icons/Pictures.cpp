@@ -1,3 +1,4 @@
+// The compiled-in button pictures, registered once and loaded by name at every size.
 #include "Pictures.h"
 
 #include "LazyIcon.h"

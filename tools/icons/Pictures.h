@@ -1,3 +1,4 @@
+// The button pictures compiled into the program, by name.
 #pragma once
 
 #include <QIcon>

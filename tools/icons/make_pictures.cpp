@@ -1,5 +1,7 @@
-// hoardex_make_pictures: renders pictures of the game-icons set into the kind
-// icons, the button pictures and the application icon of Hoardex.
+// hoardex_make_pictures: the build-time renderer of the kind icons, button pictures and application icon.
+//
+// It renders pictures of the game-icons set into the kind icons, the button pictures and the application icon of
+// Hoardex.
 //
 //   hoardex_make_pictures ICONS_JSON [--colour C] [--ico FILE ICON] [--png STEM ICON] [--app STEM ICON]...
 //

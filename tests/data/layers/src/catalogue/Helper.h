@@ -1,4 +1,5 @@
+// A core header that includes a widget header and is reached only through another one.
+// The layer check follows quoted includes to find it.
 #pragma once
 
-// Reached only through another header: the check follows quoted includes.
 #include <QDialog>
