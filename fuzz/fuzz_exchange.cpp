@@ -1,15 +1,17 @@
 // Fuzzer of the CSV and JSON readers and of the round trip through their writers.
 //
 // Whatever the bytes, a read either adds whole, well-formed items within the
-// table's limits or, refused, adds nothing; and what the CSV and JSON writers
-// make of the items reads back as the same items. The first byte picks the
-// reader.
+// table's limits or, refused, adds nothing; a text that is not UTF-8 reads as
+// the same text made UTF-8 does (every byte as Windows-1252); and what the
+// CSV and JSON writers make of the items reads back as the same items. The
+// first byte picks the reader.
 #include "FuzzCheck.h"
 
 #include "catalogue/ItemTable.h"
 #include "files/CsvFile.h"
 #include "files/ItemExport.h"
 #include "files/JsonFile.h"
+#include "files/Utf8Text.h"
 
 #include <QString>
 
@@ -30,8 +32,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     old.Desc = {3, 'o', 'l', 'd'};
     table.Append(old);
 
-    const TImportResult result = json ? ParseJsonFile(text, table, path) : ParseCsvFile(text, table, path);
+    const auto parse = [json, &path](std::string_view bytes, TItemTable& into) {
+        return json ? ParseJsonFile(bytes, into, path) : ParseCsvFile(bytes, into, path);
+    };
+    const TImportResult result = parse(text, table);
     FUZZ_CHECK(!result.Error);
+
+    // Read as Windows-1252, a text that is not UTF-8 gives what the same
+    // characters in UTF-8 give: the readers find every byte that is not
+    // UTF-8, wherever it lies, and start again.
+    std::string_view body = text;
+    if (body.starts_with("\xEF\xBB\xBF"))
+        body.remove_prefix(3);
+    if (!IsValidUtf8(body)) {
+        std::string utf8;
+        AppendAnsiAsUtf8(body, utf8);
+        TItemTable same;
+        same.Append(old);
+        const TImportResult again = parse(utf8, same);
+        FUZZ_CHECK(again.Refused.isEmpty() == result.Refused.isEmpty());
+        if (result.Refused.isEmpty()) {
+            FUZZ_CHECK(same == table);
+            FUZZ_CHECK(again.Replaced == result.Replaced);
+            FUZZ_CHECK(again.UnknownKinds == result.UnknownKinds);
+            FUZZ_CHECK(again.CutDescriptions == result.CutDescriptions);
+        }
+    }
     FUZZ_CHECK(table.Count() <= MaxItems);
     FUZZ_CHECK(table[0] == old);
     if (!result.Refused.isEmpty()) {

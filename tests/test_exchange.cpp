@@ -125,6 +125,48 @@ void BuildEveryByteTable(TItemTable& table, bool lineEnds, bool importSafe)
     }
 }
 
+// Letters that differ from one place to the next, so that a byte put in the
+// wrong place shows.
+QByteArray Letters(int n, char first = 'a')
+{
+    QByteArray text;
+    for (int i = 0; i < n; ++i)
+        text += char('a' + (first - 'a' + i) % 26);
+    return text;
+}
+
+// A CSV field in quotes, its quotes doubled.
+QByteArray CsvQuoted(QByteArray text)
+{
+    return '"' + text.replace('"', "\"\"") + '"';
+}
+
+// A JSON string of a text whose quotes, backslashes, CRs and LFs are escaped.
+QByteArray JsonString(const QByteArray& text)
+{
+    QByteArray out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\' + QByteArray(1, c);
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out + '"';
+}
+
+// The description lines as Describe writes them.
+QByteArray Lines(const QByteArrayList& lines)
+{
+    QByteArray out;
+    for (const QByteArray& line : lines)
+        out += '[' + line + ']';
+    return out;
+}
+
 } // namespace
 
 class TestExchange : public QObject
@@ -154,6 +196,15 @@ private slots:
     void textImportFormatProblems();
     void markdownEscapes();
     void formatsByName();
+    void specialBytesAtEveryPlace_data();
+    void specialBytesAtEveryPlace();
+    void notUtf8ReadAsWindows1252_data();
+    void notUtf8ReadAsWindows1252();
+    void refusedTextAsTheFileIsRead();
+    void descriptionLines_data();
+    void descriptionLines();
+    void longLineAtTheDescriptionLimit();
+    void longFields();
 
 private:
     RecordingNotifier m_notes;
@@ -495,6 +546,238 @@ void TestExchange::formatsByName()
     QCOMPARE(ImportFormatForName(QStringLiteral("x.txt")), TImportFormat::Text);
     QCOMPARE(ImportFormatForName(QStringLiteral("x.dat")), TImportFormat::Data);
     QVERIFY(IsExchangeFileName(QStringLiteral("x.Csv")) && !IsExchangeFileName(QStringLiteral("x.txt")));
+}
+
+void TestExchange::specialBytesAtEveryPlace_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<int>("replaced");
+
+    // Plain bytes are taken 16 at a time: a byte that needs a look is put
+    // at every place around the first blocks of a field, with more plain
+    // bytes after it.
+    const QByteArray csvHead = "name,description\r\n";
+    const auto csvRow = [&csvHead](const QByteArray& field) { return csvHead + "X," + field + "\r\n"; };
+    const auto jsonLine = [](const QByteArray& line) { return "[{\"name\": \"X\", \"desc\": [" + line + "]}]"; };
+    for (const int n : {0, 1, 2, 14, 15, 16, 17, 30, 31, 32, 33, 47, 48, 63, 64, 65, 66}) {
+        const QByteArray p = Letters(n);
+        const QByteArray s = Letters(40, 'k');
+        const QByteArray item = "X|6|0|0||";
+        const auto row = [n](const char* what) -> QTestData& { return QTest::addRow("%s at %d", what, n); };
+        row("csv: a doubled quote") << false << csvRow(CsvQuoted(p + '"' + s)) << item + Lines({p + '"' + s}) << 0;
+        row("csv: a comma in quotes") << false << csvRow(CsvQuoted(p + ',' + s)) << item + Lines({p + ',' + s}) << 0;
+        row("csv: LF") << false << csvRow(CsvQuoted(p + '\n' + s)) << item + Lines({p, s}) << 0;
+        row("csv: CR LF") << false << csvRow(CsvQuoted(p + "\r\n" + s)) << item + Lines({p, s}) << 0;
+        row("csv: CR") << false << csvRow(CsvQuoted(p + '\r' + s)) << item + Lines({p, s}) << 0;
+        row("csv: two-byte UTF-8") << false << csvRow(CsvQuoted(p + "\xC3\xA9" + s)) << item + Lines({p + "\xE9" + s})
+                                   << 0;
+        row("csv: three-byte UTF-8") << false << csvRow(CsvQuoted(p + "\xE2\x82\xAC" + s))
+                                     << item + Lines({p + "\x80" + s}) << 0;
+        row("csv: four-byte UTF-8, not in Windows-1252")
+            << false << csvRow(CsvQuoted(p + "\xF0\x9F\x98\x80" + s)) << item + Lines({p + '?' + s}) << 1;
+        row("csv: unquoted, with UTF-8") << false << csvRow(p + "\xC3\xA9" + s) << item + Lines({p + "\xE9" + s}) << 0;
+        row("csv: the closing quote, last in the file")
+            << false << csvHead + "X," + CsvQuoted(p) << (n ? item + Lines({p}) : item) << 0;
+        row("csv: a doubled quote in a name") << false << "name\r\n" + CsvQuoted(p + '"' + s.left(10)) + "\r\n"
+                                              << p + '"' + s.left(10) + "|6|0|0||" << 0;
+
+        row("json: an escaped quote") << true << jsonLine('"' + p + "\\\"" + s + '"') << item + Lines({p + '"' + s})
+                                      << 0;
+        row("json: an escaped backslash")
+            << true << jsonLine('"' + p + "\\\\" + s + '"') << item + Lines({p + '\\' + s}) << 0;
+        row("json: an escaped LF") << true << jsonLine('"' + p + "\\n" + s + '"') << item + Lines({p, s}) << 0;
+        row("json: escaped CR LF") << true << jsonLine('"' + p + "\\r\\n" + s + '"') << item + Lines({p, s}) << 0;
+        row("json: an escaped character")
+            << true << jsonLine('"' + p + "\\u00e9" + s + '"') << item + Lines({p + "\xE9" + s}) << 0;
+        row("json: an escaped pair, not in Windows-1252")
+            << true << jsonLine('"' + p + "\\ud83d\\ude00" + s + '"') << item + Lines({p + '?' + s}) << 1;
+        row("json: two-byte UTF-8") << true << jsonLine('"' + p + "\xC3\xA9" + s + '"')
+                                    << item + Lines({p + "\xE9" + s}) << 0;
+        row("json: four-byte UTF-8, not in Windows-1252")
+            << true << jsonLine('"' + p + "\xF0\x9F\x98\x80" + s + '"') << item + Lines({p + '?' + s}) << 1;
+        row("json: a control character") << true << jsonLine('"' + p + '\x01' + s + '"')
+                                         << item + Lines({p + '\x01' + s}) << 0;
+        row("json: the closing quote") << true << jsonLine('"' + p + '"') << item + Lines({p}) << 0;
+        row("json: an escaped quote in a name")
+            << true << "{\"name\": \"" + p + "\\\"" + s.left(10) + "\"}" << p + '"' + s.left(10) + "|6|0|0||" << 0;
+    }
+}
+
+void TestExchange::specialBytesAtEveryPlace()
+{
+    QFETCH(bool, json);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, items);
+    QFETCH(int, replaced);
+    TItemTable table;
+    const TImportResult result = ReadAs(json, file, table);
+    QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
+    QCOMPARE(Describe(table), items);
+    QCOMPARE(result.Replaced, replaced);
+}
+
+void TestExchange::notUtf8ReadAsWindows1252_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("items");
+
+    // A file is UTF-8 or not as a whole: one byte that is not, anywhere and
+    // however late, has every text read as Windows-1252, the well-formed
+    // "\xC3\xA9" of the name included.
+    const QByteArray longLines = (Letters(60) + '\n').repeated(20);
+    const auto csv = [](const QByteArray& header, const QByteArray& extra, const QByteArray& desc) {
+        return header + "\r\nCaf\xC3\xA9," + extra + ',' + desc + "\r\n";
+    };
+    const QByteArray header = "name,extra,description";
+    QTest::newRow("csv: UTF-8 throughout")
+        << false << csv(header, "x", CsvQuoted(longLines + "d"))
+        << "Caf\xE9|6|0|0||" + QByteArray("[" + Letters(60) + "]").repeated(20) + "[d]";
+    QTest::newRow("csv: at the end of a long description")
+        << false << csv(header, "x", CsvQuoted(longLines + "d\xFF"))
+        << "Caf\xC3\xA9|6|0|0||" + QByteArray("[" + Letters(60) + "]").repeated(20) + "[d\xFF]";
+    QTest::newRow("csv: in a column that is not read")
+        << false << csv(header, Letters(100) + "\xC3(", "d") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
+    QTest::newRow("csv: in the header") << false << csv("name,ex\xFFtra,description", "x", "d")
+                                        << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
+    QTest::newRow("csv: in a later row") << false << csv(header, "x", "d") + "B" + Letters(200) + "\x80,,\r\n"
+                                         << "Caf\xC3\xA9|6|0|0||[d]\nB" + Letters(200).left(79) + "|6|0|0||";
+    QTest::newRow("csv: an overlong form")
+        << false << csv(header, "\xC0\x80", "d") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
+    QTest::newRow("csv: a surrogate") << false << csv(header, "\xED\xA0\x80", "d")
+                                      << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
+    QTest::newRow("csv: above U+10FFFF") << false << csv(header, "\xF4\x90\x80\x80", "d")
+                                         << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
+    QTest::newRow("csv: a character cut short by the file's end")
+        << false << csv(header, "x", "d").chopped(2) + "\xE2\x82" << QByteArray("Caf\xC3\xA9|6|0|0||[d\xE2\x82]");
+
+    const auto json
+        = [](const QByteArray& pair) { return "[{\"name\": \"Caf\xC3\xA9\", " + pair + ", \"desc\": [\"d\"]}]"; };
+    QTest::newRow("json: UTF-8 throughout") << true << json("\"extra\": \"x\"") << QByteArray("Caf\xE9|6|0|0||[d]");
+    QTest::newRow("json: in a value that is not read")
+        << true << json("\"extra\": {\"a\": [\"" + Letters(100) + "\xFF\"]}") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
+    QTest::newRow("json: in a key") << true << json("\"ex\xFFtra\": 1") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
+    QTest::newRow("json: in a later line of the description")
+        << true << "[{\"name\": \"Caf\xC3\xA9\", \"desc\": [\"" + Letters(100) + "\", \"" + Letters(50) + "\xC3\"]}]"
+        << "Caf\xC3\xA9|6|0|0||[" + Letters(100) + "][" + Letters(50) + "\xC3]";
+}
+
+void TestExchange::notUtf8ReadAsWindows1252()
+{
+    QFETCH(bool, json);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, items);
+    TItemTable table;
+    const TImportResult result = ReadAs(json, file, table);
+    QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
+    QCOMPARE(Describe(table), items);
+    QCOMPARE(result.Replaced, 0);
+}
+
+void TestExchange::refusedTextAsTheFileIsRead()
+{
+    // A refusal quotes the field as the whole file is read: the same bytes
+    // are "5 \u00e9" in a UTF-8 file, and "5 \u00c3\u00a9" where a later byte is not UTF-8.
+    for (const auto& [later, text] : {std::pair {QByteArray("1"), QStringLiteral("5 \u00e9")},
+                                      std::pair {QByteArray("\xFF"), QStringLiteral("5 \u00c3\u00a9")}}) {
+        TItemTable table;
+        const TImportResult result
+            = ParseCsvFile(View("name,gp\r\nA,5 \xC3\xA9\r\nB," + later + "\r\n"), table, QStringLiteral("in.csv"));
+        QCOMPARE(result.Refused, ImportNumberMessage(QStringLiteral("row 2"), QStringLiteral("gp"), text));
+        QCOMPARE(table.Count(), 0);
+    }
+}
+
+void TestExchange::descriptionLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("lines");
+
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("CR, CR LF") << QByteArray("a\r\r\nb") << Lines({"a", "", "b"});
+    QTest::newRow("LF, CR") << QByteArray("a\n\rb") << Lines({"a", "", "b"});
+    QTest::newRow("only CR LF") << QByteArray("\r\n") << Lines({"", ""});
+    QTest::newRow("a line end last") << QByteArray("a\n") << Lines({"a", ""});
+    QTest::newRow("255 bytes") << QByteArray(255, 'a') << Lines({QByteArray(255, 'a')});
+    QTest::newRow("256 bytes") << QByteArray(256, 'a') << Lines({QByteArray(255, 'a'), "a"});
+    QTest::newRow("a blank at 254") << QByteArray(254, 'a') + ' ' + QByteArray(10, 'b')
+                                    << Lines({QByteArray(254, 'a'), QByteArray(10, 'b')});
+    QTest::newRow("a blank at 255 is past the limit")
+        << QByteArray(255, 'a') + " bbb" << Lines({QByteArray(255, 'a'), " bbb"});
+    QTest::newRow("a blank only at 0") << ' ' + QByteArray(300, 'c')
+                                       << Lines({' ' + QByteArray(254, 'c'), QByteArray(46, 'c')});
+    QTest::newRow("words") << QByteArray("ab ").repeated(100)
+                           << Lines({QByteArray("ab ").repeated(85).chopped(1), QByteArray("ab ").repeated(15)});
+    QTest::newRow("split three times") << QByteArray(600, 'x')
+                                       << Lines({QByteArray(255, 'x'), QByteArray(255, 'x'), QByteArray(90, 'x')});
+    QTest::newRow("long lines between short ones")
+        << "s\n" + QByteArray(300, 'y') + "\r\nt\n" + QByteArray(100, 'z') + ' ' + QByteArray(200, 'w')
+        << Lines({"s", QByteArray(255, 'y'), QByteArray(45, 'y'), "t", QByteArray(100, 'z'), QByteArray(200, 'w')});
+}
+
+void TestExchange::descriptionLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, lines);
+    // In each form that holds a description as one text, and as one line of
+    // an array, where an empty text is one empty line.
+    const QByteArrayList files = {
+        "name,description\r\nX," + CsvQuoted(text) + "\r\n",
+        "{\"name\": \"X\", \"desc\": " + JsonString(text) + "}",
+        "{\"name\": \"X\", \"desc\": [" + JsonString(text) + "]}",
+    };
+    for (int form = 0; form < files.size(); ++form) {
+        TItemTable table;
+        const TImportResult result = ReadAs(form > 0, files[form], table);
+        QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
+        QCOMPARE(result.CutDescriptions, 0);
+        QCOMPARE(Describe(table), "X|6|0|0||" + (form == 2 && text.isEmpty() ? Lines({""}) : lines));
+    }
+}
+
+void TestExchange::longLineAtTheDescriptionLimit()
+{
+    // 116 lines of 255 bytes take 29696 of the 30000: of a long line after
+    // them, the first 255 bytes fit, the 100 after them no longer do.
+    const QByteArray lines = (QByteArray(255, 'a') + '\n').repeated(116) + QByteArray(355, 'b') + "\nc";
+    for (const QByteArray& file : {"name,description\r\nX," + CsvQuoted(lines) + "\r\n",
+                                   "{\"name\": \"X\", \"desc\": " + JsonString(lines) + "}"}) {
+        TItemTable table;
+        const TImportResult result = ReadAs(file.startsWith('{'), file, table);
+        QCOMPARE(result.CutDescriptions, 1);
+        QCOMPARE(table.Count(), 1);
+        const std::vector<AnsiString> stored = UnpackDescriptionBlock(table[0].Desc, false);
+        QCOMPARE(stored.size(), std::size_t(117));
+        QCOMPARE(stored.front(), AnsiString(255, 'a'));
+        QCOMPARE(stored.back(), AnsiString(255, 'b'));
+        QCOMPARE(table[0].DescLen(), 117 * 256);
+    }
+}
+
+void TestExchange::longFields()
+{
+    // Fields far longer than most, in both readers: a value quoted whole in
+    // the refusal, a kind that matches nothing, a name cut at 80 bytes just
+    // after a character of two.
+    const QByteArray value = Letters(700);
+    const QByteArray name = QByteArray(79, 'n') + "\xC3\xA9" + QByteArray(300, 'm');
+    for (const bool json : {false, true}) {
+        TItemTable table;
+        TImportResult result = ReadAs(
+            json, json ? "{\"name\": \"A\", \"gp\": \"" + value + "\"}" : "name,gp\r\nA," + value + "\r\n", table);
+        QCOMPARE(result.Refused,
+                 ImportNumberMessage(QLatin1String(json ? "object 1" : "row 2"), QStringLiteral("gp"),
+                                     QString::fromLatin1(value)));
+        result = ReadAs(json,
+                        json ? "{\"name\": \"" + name + "\", \"kind\": \"" + Letters(600) + "\"}"
+                             : "name,kind\r\n" + name + ',' + Letters(600) + "\r\n",
+                        table);
+        QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
+        QCOMPARE(result.UnknownKinds, 1);
+        QCOMPARE(Describe(table), QByteArray(79, 'n') + "\xE9|0|0|0||");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestExchange)

@@ -7,9 +7,13 @@
 
 #include <QStringList>
 
+#include <bit>
 #include <cstring>
-#include <deque>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,101 +50,228 @@ void AppendAnsiField(std::string_view ansi, std::string& out, std::string& scrat
     AppendField(scratch, out);
 }
 
-// The records of a CSV text, field by field.
-class TCsvReader
+bool IsLineEnd(char c)
 {
-public:
-    explicit TCsvReader(std::string_view text)
-        : m_text(text)
-    {
-    }
+    return c == '\r' || c == '\n';
+}
 
-    bool AtEnd() const { return m_at >= m_text.size(); }
-
-    // Reads one record into `fields` (raw bytes, quotes undone), each a view
-    // of the text or, for a field with doubled quotes, of a buffer of its
-    // own in `buffers`; false at the end.
-    bool ReadRecord(std::vector<std::string_view>& fields, std::deque<std::string>& buffers, std::size_t& count)
-    {
-        count = 0;
-        if (AtEnd())
-            return false;
-        for (;;) {
-            if (fields.size() <= count) {
-                fields.emplace_back();
-                buffers.emplace_back();
-            }
-            fields[count] = ReadField(buffers[count]);
-            ++count;
-            if (AtEnd())
-                return true;
-            const char c = m_text[m_at++];
-            if (c == ',')
-                continue;
-            // A line end: CR LF, LF or CR.
-            if (c == '\r' && m_at < m_text.size() && m_text[m_at] == '\n')
-                ++m_at;
-            return true;
+// Copies the plain bytes at p to out, up to the first byte that the field
+// must look at: `delim` (the quote that may close a quoted field, the comma
+// after any other), CR, LF and, in UTF-8 text, every byte from 0x80 on; or up
+// to the end. 16 bytes at a time where the processor has SSE2 (every x86-64
+// has): each block is stored whole and kept up to that byte.
+template<class Out> void CopyPlain(const char*& p, const char* end, Out& out, char delim, bool utf8)
+{
+#if defined(__SSE2__)
+    const __m128i quoteOrComma = _mm_set1_epi8(delim);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i high = _mm_set1_epi8(static_cast<char>(utf8 ? 0x80 : 0));
+    // In locals, which the stores cannot change, rather than through references.
+    const char* from = p;
+    char* to = out.At;
+    char* limit = out.Limit;
+    while (end - from >= 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), c);
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, quoteOrComma), _mm_cmpeq_epi8(c, cr)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_and_si128(c, high)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        const std::size_t plain = mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
+        from += plain;
+        to += plain;
+        if (to > limit) {
+            out.At = to;
+            out.Overflow();
+            to = out.At;
+            limit = out.Limit;
         }
+        if (mask)
+            break;
     }
+    p = from;
+    out.At = to;
+    if (end - from >= 16)
+        return;
+#endif
+    while (p < end && *p != delim && !IsLineEnd(*p) && !(utf8 && static_cast<unsigned char>(*p) >= 0x80))
+        out.Put(*p++);
+}
 
-private:
-    // Up to the comma or line end after the field, which stays.
-    std::string_view ReadField(std::string& buffer)
-    {
-        std::size_t end = m_at;
-        if (m_at < m_text.size() && m_text[m_at] == '"') {
-            const std::size_t start = m_at + 1;
-            std::size_t quote = m_text.find('"', start);
-            if (quote == std::string_view::npos) {
-                // No closing quote: the field runs to the end of the file.
-                m_at = m_text.size();
-                return m_text.substr(start);
-            }
-            const bool doubled = quote + 1 < m_text.size() && m_text[quote + 1] == '"';
-            if (!doubled && (quote + 1 >= m_text.size() || IsFieldEnd(m_text[quote + 1]))) {
-                // The usual quoted field: its text as it stands.
-                m_at = quote + 1;
-                return m_text.substr(start, quote - start);
-            }
-            buffer.clear();
-            m_at = start;
-            for (;;) {
-                quote = m_text.find('"', m_at);
-                if (quote == std::string_view::npos) {
-                    buffer.append(m_text.substr(m_at));
-                    m_at = m_text.size();
-                    return buffer;
-                }
-                buffer.append(m_text.substr(m_at, quote - m_at));
-                m_at = quote + 1;
-                if (m_at < m_text.size() && m_text[m_at] == '"') {
-                    buffer.push_back('"');
-                    ++m_at;
+// At a byte from 0x80 on in UTF-8 text: its character goes to out. False
+// when the bytes there are not UTF-8.
+template<class Out> bool DecodeCharacter(const char*& p, const char* end, Out& out)
+{
+    char32_t cp;
+    const std::size_t length = DecodeUtf8(p, end, cp);
+    if (length == 0)
+        return false;
+    out.CodePoint(cp);
+    p += length;
+    return true;
+}
+
+// Decodes the field at p into out, quotes undone (inside them, a doubled
+// quote is one), up to the comma or line end after it, which stays. False at
+// a byte that is not UTF-8 in UTF-8 text.
+template<class Out> bool ReadField(const char*& p, const char* end, Out& out, bool utf8)
+{
+    if (p < end && *p == '"') {
+        ++p;
+        for (;;) {
+            CopyPlain(p, end, out, '"', utf8);
+            if (p == end)
+                return true; // no closing quote: the field runs to the end of the file
+            if (*p == '"') {
+                if (p + 1 < end && p[1] == '"') {
+                    out.Put('"');
+                    p += 2;
                     continue;
                 }
-                break;
+                ++p;
+                break; // what follows the closing quote before the comma joins the field
             }
-            // What follows a closing quote before the comma joins the field.
-            end = m_at;
-            while (end < m_text.size() && !IsFieldEnd(m_text[end]))
-                ++end;
-            buffer.append(m_text.substr(m_at, end - m_at));
-            m_at = end;
-            return buffer;
+            if (IsLineEnd(*p))
+                out.Break(*p++);
+            else if (!DecodeCharacter(p, end, out))
+                return false;
         }
-        while (end < m_text.size() && !IsFieldEnd(m_text[end]))
-            ++end;
-        const std::string_view field = m_text.substr(m_at, end - m_at);
-        m_at = end;
-        return field;
+    }
+    for (;;) {
+        CopyPlain(p, end, out, ',', utf8);
+        if (p == end || *p == ',' || IsLineEnd(*p))
+            return true;
+        if (!DecodeCharacter(p, end, out))
+            return false;
+    }
+}
+
+// After a field: past the comma before the next one (true), or past the
+// line end (CR LF, LF or CR) that ends the record, or at the end (false).
+bool NextField(const char*& p, const char* end)
+{
+    if (p == end)
+        return false;
+    const char c = *p++;
+    if (c == ',')
+        return true;
+    if (c == '\r' && p < end && *p == '\n')
+        ++p;
+    return false;
+}
+
+// Whether the record at p is an empty line: nothing, or only "", before its
+// line end or the end.
+bool EmptyLine(const char* p, const char* end)
+{
+    if (*p == '"') {
+        if (p + 1 == end)
+            return true;
+        if (p[1] != '"')
+            return false;
+        p += 2;
+    }
+    return p == end || IsLineEnd(*p);
+}
+
+void SetField(TImportBuilder& builder, TImportField field, std::string_view text, int row, std::string_view column)
+{
+    switch (field) {
+    case TImportField::Name:
+        builder.SetName(text);
+        break;
+    case TImportField::Kind:
+        builder.SetKind(text);
+        break;
+    case TImportField::KindName:
+        builder.SetKindName(text);
+        break;
+    case TImportField::XP:
+    case TImportField::GP:
+        builder.SetValue(field, text, row, column);
+        break;
+    case TImportField::Source:
+        builder.SetSource(text);
+        break;
+    case TImportField::Description:
+    case TImportField::Unknown:
+        break;
+    }
+}
+
+// Reads the rows of a CSV text into the builder; false at a byte that is not
+// UTF-8 in UTF-8 text.
+bool ReadCsvText(std::string_view text, TImportBuilder& builder, const QString& path)
+{
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool utf8 = builder.Utf8();
+    TFieldText& value = builder.FieldText();
+    TDescLines& desc = builder.Description();
+    TSkippedText skipped(nullptr); // the fields of no column are not converted
+
+    // The header row names the columns (as the file writes them, for
+    // messages); the first of each field counts.
+    std::vector<std::string> columnNames;
+    if (p < end) {
+        const char* const start = p;
+        do {
+            value.Begin();
+            ReadField(p, end, value, false);
+            columnNames.emplace_back(value.Text());
+        } while (NextField(p, end));
+        if (utf8 && !IsValidUtf8(std::string_view(start, static_cast<std::size_t>(p - start))))
+            return false;
+    }
+    std::vector<TImportField> columns;
+    bool hasName = false;
+    for (const std::string& columnName : columnNames) {
+        AnsiString name;
+        builder.AppendText(columnName, name);
+        TImportField field = ImportFieldFor(name);
+        for (const TImportField earlier : columns)
+            if (earlier == field)
+                field = TImportField::Unknown;
+        hasName = hasName || field == TImportField::Name;
+        columns.push_back(field);
+    }
+    if (!hasName) {
+        builder.Refuse(ImportNoNameMessage(path));
+        return true;
     }
 
-    static bool IsFieldEnd(char c) { return c == ',' || c == '\r' || c == '\n'; }
-
-    std::string_view m_text;
-    std::size_t m_at = 0;
-};
+    int row = 1;
+    while (p < end && !builder.IsRefused()) {
+        ++row;
+        if (EmptyLine(p, end)) {
+            ReadField(p, end, skipped, utf8);
+            NextField(p, end);
+            continue;
+        }
+        builder.BeginItem();
+        for (std::size_t i = 0;; ++i) {
+            const TImportField field = i < columns.size() ? columns[i] : TImportField::Unknown;
+            bool ok;
+            if (field == TImportField::Unknown) {
+                ok = ReadField(p, end, skipped, utf8);
+            } else if (field == TImportField::Description) {
+                desc.BeginText(false);
+                ok = ReadField(p, end, desc, utf8);
+                desc.EndText();
+            } else {
+                value.Begin();
+                ok = ReadField(p, end, value, utf8);
+                SetField(builder, field, value.Text(), row, columnNames[i]);
+            }
+            if (!ok)
+                return false;
+            if (!NextField(p, end))
+                break;
+        }
+        builder.EndItem();
+    }
+    return true;
+}
 
 } // namespace
 
@@ -181,76 +312,9 @@ void AppendCsvItem(const TItemRec& item, std::string& out)
 
 TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QString& path)
 {
-    const TImportText text = ImportTextOf(bytes);
-    TImportBuilder builder(text.Utf8, QStringLiteral("row"));
-    TCsvReader in(text.Bytes);
-    std::vector<std::string_view> fields;
-    std::deque<std::string> buffers; // a deque: growing it never moves the fields already read
-    std::size_t count = 0;
-
-    // The header row names the columns; the first of each field counts.
-    std::vector<TImportField> columns;
-    std::vector<std::string> columnNames;
-    bool hasName = false;
-    if (in.ReadRecord(fields, buffers, count)) {
-        for (std::size_t i = 0; i < count; ++i) {
-            AnsiString name;
-            builder.AppendText(fields[i], name);
-            TImportField field = ImportFieldFor(name);
-            for (const TImportField earlier : columns)
-                if (earlier == field)
-                    field = TImportField::Unknown;
-            hasName = hasName || field == TImportField::Name;
-            columns.push_back(field);
-            columnNames.emplace_back(fields[i]);
-        }
-    }
-    if (!hasName) {
-        TItemTable none;
-        builder.Refuse(ImportNoNameMessage(path));
-        return builder.Finish(none);
-    }
-
-    AnsiString value;
-    int row = 1;
-    while (!builder.IsRefused() && in.ReadRecord(fields, buffers, count)) {
-        ++row;
-        if (count == 1 && fields[0].empty())
-            continue; // an empty line
-        builder.BeginItem();
-        for (std::size_t i = 0; i < count && i < columns.size(); ++i) {
-            const TImportField field = columns[i];
-            if (field == TImportField::Unknown)
-                continue;
-            value.clear();
-            builder.AppendText(fields[i], value);
-            switch (field) {
-            case TImportField::Name:
-                builder.SetName(value);
-                break;
-            case TImportField::Kind:
-                builder.SetKind(value);
-                break;
-            case TImportField::KindName:
-                builder.SetKindName(value);
-                break;
-            case TImportField::XP:
-            case TImportField::GP:
-                builder.SetValue(field, value, row, columnNames[i]);
-                break;
-            case TImportField::Source:
-                builder.SetSource(value);
-                break;
-            case TImportField::Description:
-                builder.SetDescription(value);
-                break;
-            case TImportField::Unknown:
-                break;
-            }
-        }
-        builder.EndItem();
-    }
-    return builder.Finish(table);
+    return ReadImportText(bytes, QStringLiteral("row"), table, [&path](std::string_view text, TImportBuilder& builder) {
+        return ReadCsvText(text, builder, path);
+    });
 }
 
 TImportResult ReadCsvFileInto(const QString& path, TItemTable& table)

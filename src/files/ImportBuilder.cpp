@@ -12,7 +12,8 @@
 TImportBuilder::TImportBuilder(bool utf8, QString placeWord)
     : m_utf8(utf8)
     , m_placeWord(std::move(placeWord))
-    , m_work(DescWorkArea + 512)
+    , m_text(m_result.Replaced)
+    , m_desc(m_result.Replaced)
 {
 }
 
@@ -26,18 +27,12 @@ void TImportBuilder::AppendText(std::string_view raw, AnsiString& out)
         out.append(raw);
 }
 
-void TImportBuilder::AppendCodePoint(char32_t cp, AnsiString& out)
-{
-    AppendCodePointAsAnsi(cp, out, m_result.Replaced);
-}
-
 void TImportBuilder::BeginItem()
 {
     m_item.reset(new TItemRec);
     m_item->Kind = NewItemKind;
     m_hasKind = m_hasKindName = false;
-    m_used = 0;
-    m_cut = false;
+    m_desc.Clear();
 }
 
 void TImportBuilder::SetName(std::string_view text)
@@ -77,12 +72,12 @@ bool TImportBuilder::SetValue(TImportField field, std::string_view text, int pla
 
 void TImportBuilder::SetDescription(std::string_view text)
 {
-    AppendDescriptionLines(text, false, m_work, m_used, m_cut);
+    m_desc.AddText(text, false);
 }
 
 void TImportBuilder::AddDescriptionLine(std::string_view text)
 {
-    AppendDescriptionLines(text, true, m_work, m_used, m_cut);
+    m_desc.AddText(text, true);
 }
 
 void TImportBuilder::EndItem()
@@ -100,9 +95,10 @@ void TImportBuilder::EndItem()
             ++m_result.UnknownKinds;
         }
     }
-    if (m_cut)
+    if (m_desc.Cut())
         ++m_result.CutDescriptions;
-    m_item->Desc = m_chunks.Make(m_work.data(), m_used);
+    const std::span<const std::uint8_t> block = m_desc.Block();
+    m_item->Desc = m_chunks.Make(block.data(), block.size());
     m_item->Shown = true;
     m_items.push_back(std::move(m_item));
 }
@@ -128,13 +124,6 @@ TImportResult TImportBuilder::Finish(TItemTable& table)
     m_items.clear();
     result.Merge = merge.Result();
     return result;
-}
-
-TImportText ImportTextOf(std::string_view bytes)
-{
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
-    return {bytes, IsValidUtf8(bytes)};
 }
 
 QString ImportNumberMessage(const QString& place, const QString& column, const QString& text)

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "DataFile.h"
+#include "FieldText.h"
 #include "ImportRules.h"
 #include "IoError.h"
+#include "Utf8Text.h"
 
 #include <QString>
 
@@ -32,9 +34,15 @@ public:
     TImportBuilder(bool utf8, QString placeWord);
     ~TImportBuilder();
 
+    bool Utf8() const { return m_utf8; }
     // Text of the file, converted to Windows-1252 and appended to `out`.
     void AppendText(std::string_view raw, AnsiString& out);
-    void AppendCodePoint(char32_t cp, AnsiString& out);
+    // Where a reader decodes a field (see FieldText.h): the text of a name,
+    // source, kind or value, before it is set below; the current item's
+    // description; the count of characters that became '?'.
+    TFieldText& FieldText() { return m_text; }
+    TDescLines& Description() { return m_desc; }
+    int& Replaced() { return m_result.Replaced; }
 
     void BeginItem();
     // Already Windows-1252 text from here on.
@@ -46,8 +54,9 @@ public:
     // is the row's or object's number, `column` the file's own name for the
     // field (UTF-8). Messages are made only when they are needed.
     bool SetValue(TImportField field, std::string_view text, int place, std::string_view column);
-    // The description as one text, or one line of it at a time (each of
-    // which is at least one stored line, even when empty).
+    // Adds a text to the description that was not decoded into it in place:
+    // as a whole (an empty text adds no line), or as one line of it (which
+    // is at least one stored line, even when empty).
     void SetDescription(std::string_view text);
     void AddDescriptionLine(std::string_view text);
     void EndItem();
@@ -70,20 +79,32 @@ private:
     AnsiString m_kindName;
     bool m_hasKind = false;
     bool m_hasKindName = false;
-    std::vector<std::uint8_t> m_work;
-    std::size_t m_used = 0;
-    bool m_cut = false;
+    TFieldText m_text;
+    TDescLines m_desc;
     TDescChunks m_chunks;
 };
 
-// A file's text for one of the readers above, without a UTF-8 byte-order
-// mark, and whether it is UTF-8.
-struct TImportText
+// Reads a spreadsheet or script file's text (without a UTF-8 byte-order
+// mark) as UTF-8 and, when it is not, as Windows-1252. `read(text, builder)`
+// reads the text with a builder of that kind and returns false when, reading
+// UTF-8, it comes upon a byte that is not: the text is then read again, as
+// Windows-1252. A reader checks every byte it decodes as it goes, so that a
+// UTF-8 file is read once, and looks at every byte of a file that it reads
+// to the end; a refused file is checked whole before its message is kept.
+template<class Read>
+TImportResult ReadImportText(std::string_view bytes, const QString& placeWord, TItemTable& table, Read read)
 {
-    std::string_view Bytes;
-    bool Utf8 = true;
-};
-TImportText ImportTextOf(std::string_view bytes);
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    {
+        TImportBuilder builder(true, placeWord);
+        if (read(bytes, builder) && !(builder.IsRefused() && !IsValidUtf8(bytes)))
+            return builder.Finish(table);
+    }
+    TImportBuilder builder(false, placeWord);
+    read(bytes, builder);
+    return builder.Finish(table);
+}
 
 // The messages of such an import. Refusals name the file where they are
 // reported (ReportImport); the path arguments are the file's name.

@@ -1,10 +1,9 @@
-// Matching column names and kind texts, reading values with separators and units, splitting description lines.
+// Matching column names and kind texts, and reading values with separators and units.
 #include "ImportRules.h"
 
 #include "output/ItemText.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -65,37 +64,44 @@ constexpr char KindLetters[] = "ABCTHJMUOPRDLVWNI";
 
 TImportField ImportFieldFor(std::string_view columnName)
 {
-    // Read once per column or key: lower-cased in a small buffer, no allocation.
+    // Read once per column, and once per key of every JSON object: the name
+    // lower-cased into 16 bytes padded with zeros, and compared whole with
+    // each alias of its length, padded alike, without a call or an allocation.
+    struct TAlias
+    {
+        char Name[16];
+        std::size_t Size;
+        TImportField Field;
+    };
+    static constexpr TAlias Aliases[] = {
+        {"name", 4, TImportField::Name},
+        {"item", 4, TImportField::Name},
+        {"kind", 4, TImportField::Kind},
+        {"type", 4, TImportField::Kind},
+        {"category", 8, TImportField::Kind},
+        {"kind_name", 9, TImportField::KindName},
+        {"xp", 2, TImportField::XP},
+        {"experience", 10, TImportField::XP},
+        {"gp", 2, TImportField::GP},
+        {"price", 5, TImportField::GP},
+        {"value", 5, TImportField::GP},
+        {"cost", 4, TImportField::GP},
+        {"source", 6, TImportField::Source},
+        {"page", 4, TImportField::Source},
+        {"book", 4, TImportField::Source},
+        {"description", 11, TImportField::Description},
+        {"desc", 4, TImportField::Description},
+        {"text", 4, TImportField::Description},
+    };
     const std::string_view trimmed = Trimmed(columnName);
-    char buffer[16];
-    if (trimmed.size() > sizeof buffer)
-        return TImportField::Unknown;
+    char name[16] = {};
+    if (trimmed.size() > sizeof name)
+        return TImportField::Unknown; // longer than any alias
     for (std::size_t i = 0; i < trimmed.size(); ++i)
-        buffer[i] = Lower(trimmed[i]);
-    const std::string_view name(buffer, trimmed.size());
-    static constexpr std::array<std::pair<std::string_view, TImportField>, 18> names = {{
-        {"name", TImportField::Name},
-        {"item", TImportField::Name},
-        {"kind", TImportField::Kind},
-        {"type", TImportField::Kind},
-        {"category", TImportField::Kind},
-        {"kind_name", TImportField::KindName},
-        {"xp", TImportField::XP},
-        {"experience", TImportField::XP},
-        {"gp", TImportField::GP},
-        {"price", TImportField::GP},
-        {"value", TImportField::GP},
-        {"cost", TImportField::GP},
-        {"source", TImportField::Source},
-        {"page", TImportField::Source},
-        {"book", TImportField::Source},
-        {"description", TImportField::Description},
-        {"desc", TImportField::Description},
-        {"text", TImportField::Description},
-    }};
-    for (const auto& [alias, field] : names)
-        if (name == alias)
-            return field;
+        name[i] = Lower(trimmed[i]);
+    for (const TAlias& alias : Aliases)
+        if (alias.Size == trimmed.size() && std::memcmp(name, alias.Name, sizeof name) == 0)
+            return alias.Field;
     return TImportField::Unknown;
 }
 
@@ -182,73 +188,4 @@ bool ImportValue(std::string_view text, std::int32_t& value)
         return false;
     value = static_cast<std::int32_t>(v);
     return true;
-}
-
-namespace {
-
-// Out of line on purpose: inlined with a length known to be small, GCC copies
-// with "rep movs", which is slow on processors without fast string moves.
-[[gnu::noinline]] void CopyBytes(std::uint8_t* to, const char* from, std::size_t n)
-{
-    std::memcpy(to, from, n);
-}
-
-void AppendLine(std::string_view line, std::vector<std::uint8_t>& work, std::size_t& used, bool& cut)
-{
-    while (true) {
-        std::string_view part = line;
-        std::string_view rest;
-        if (line.size() > std::size_t(MaxLineLen)) {
-            // At the last blank before the limit, which goes; else at the limit.
-            const std::size_t blank = line.substr(0, MaxLineLen).find_last_of(' ');
-            if (blank != std::string_view::npos && blank > 0) {
-                part = line.substr(0, blank);
-                rest = line.substr(blank + 1);
-            } else {
-                part = line.substr(0, MaxLineLen);
-                rest = line.substr(MaxLineLen);
-            }
-        }
-        if (cut || used + 1 + part.size() > std::size_t(DescWorkArea)) {
-            cut = true;
-            return;
-        }
-        if (work.size() < used + 1 + part.size())
-            work.resize(used + 1 + part.size() + 4096);
-        work[used] = static_cast<std::uint8_t>(part.size());
-        CopyBytes(work.data() + used + 1, part.data(), part.size());
-        used += 1 + part.size();
-        if (rest.empty())
-            return;
-        line = rest;
-    }
-}
-
-} // namespace
-
-void AppendDescriptionLines(std::string_view text, bool emptyIsLine, std::vector<std::uint8_t>& work, std::size_t& used,
-                            bool& cut)
-{
-    if (text.empty() && !emptyIsLine)
-        return;
-    // Line ends are looked for with memchr: LF everywhere, CR where there is one.
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const auto find = [end](const char* from, char c) {
-        const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return at ? static_cast<const char*>(at) : end;
-    };
-    const char* nextCR = find(begin, '\r');
-    const char* nextLF = find(begin, '\n');
-    for (const char* start = begin;;) {
-        if (nextCR < start)
-            nextCR = find(start, '\r');
-        if (nextLF < start)
-            nextLF = find(start, '\n');
-        const char* const lineEnd = std::min(nextCR, nextLF);
-        AppendLine(std::string_view(start, static_cast<std::size_t>(lineEnd - start)), work, used, cut);
-        if (lineEnd == end)
-            return;
-        start = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
-    }
 }

@@ -1,11 +1,10 @@
-// The field rules that the CSV and JSON readers share: column names, kinds, values, description lines.
+// The field rules that the CSV and JSON readers share: column names, kinds and values.
 #pragma once
 
 #include "catalogue/ItemRec.h"
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 // The field rules that the spreadsheet (CSV) and script (JSON) readers share.
 
@@ -25,11 +24,3 @@ bool ImportKind(std::string_view text, TItemKind& kind);
 // optional sign, thousands separators (`1,500` `1 500` `1_500`) and a unit
 // word after it (`500 gp`). An empty field is 0. False for anything else.
 bool ImportValue(std::string_view text, std::int32_t& value);
-
-// Appends a description text's lines to a packed block in `work` (used bytes
-// so far in `used`): CR LF, LF and CR separate lines; a line over 255 bytes is
-// split at its last blank before 255 (or at 255). With `emptyIsLine`, an
-// empty text is one empty line; otherwise it is no line at all. A line that
-// would take the block past DescWorkArea is left out and sets `cut`.
-void AppendDescriptionLines(std::string_view text, bool emptyIsLine, std::vector<std::uint8_t>& work, std::size_t& used,
-                            bool& cut);

@@ -17,34 +17,56 @@
 
 namespace {
 
-// What may stand in a string as it is: not a quote, a backslash or a control.
-constexpr bool Plain(unsigned char c)
+bool IsNumberChar(char c)
 {
-    return c >= 0x20 && c != '"' && c != '\\';
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
-// The length of the run at the start of [p, p + n) that may stand in a string
-// as it is: 16 bytes at a time where the processor has SSE2.
-std::size_t PlainRun(const char* p, std::size_t n)
+// Copies the plain bytes of a string at p to out, up to the first byte that
+// must be looked at: a quote, a backslash, a control character and, in UTF-8
+// text, every byte from 0x80 on; or up to the end. 16 bytes at a time where
+// the processor has SSE2: each block is stored whole and kept up to that byte.
+template<class Out> const char* CopyPlain(const char* p, const char* end, Out& out, bool utf8)
 {
-    std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
-    // Bytes below 0x20, compared as signed after moving 0x00 to -128.
-    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i control = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, quote), _mm_cmpeq_epi8(chunk, backslash)),
-                                          _mm_cmplt_epi8(_mm_xor_si128(chunk, flip), control));
-        if (const int mask = _mm_movemask_epi8(stop))
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    // As signed bytes, those below 0x20 and those from 0x80 on are below
+    // 0x20; moved by 0x80 first, only those below 0x20 are below -96.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(utf8 ? 0 : 0x80));
+    const __m128i below = _mm_set1_epi8(static_cast<char>(utf8 ? 0x20 : 0xA0));
+    // In locals, which the stores cannot change, rather than through a reference.
+    char* to = out.At;
+    char* limit = out.Limit;
+    while (end - p >= 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), c);
+        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash)),
+                                          _mm_cmplt_epi8(_mm_xor_si128(c, flip), below));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        const std::size_t plain = mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
+        p += plain;
+        to += plain;
+        if (to > limit) {
+            out.At = to;
+            out.Overflow();
+            to = out.At;
+            limit = out.Limit;
+        }
+        if (mask) {
+            out.At = to;
+            return p;
+        }
     }
+    out.At = to;
 #endif
-    while (i < n && Plain(static_cast<unsigned char>(p[i])))
-        ++i;
-    return i;
+    for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c == '"' || c == '\\' || (utf8 && c >= 0x80))
+            break;
+        out.Put(*p);
+    }
+    return p;
 }
 
 class TJsonReader
@@ -54,10 +76,12 @@ public:
         : m_text(text)
         , m_builder(builder)
         , m_path(path)
+        , m_skipped(&builder.Replaced())
     {
     }
 
-    void Read()
+    // False when a byte that is not UTF-8 was met in UTF-8 text.
+    bool Read()
     {
         SkipBlanks();
         if (m_at < m_text.size() && m_text[m_at] == '[') {
@@ -69,7 +93,7 @@ public:
                 for (;;) {
                     SkipBlanks();
                     if (!ReadItem())
-                        return;
+                        return !m_notUtf8;
                     SkipBlanks();
                     if (Peek() == ',') {
                         ++m_at;
@@ -79,30 +103,31 @@ public:
                         ++m_at;
                         break;
                     }
-                    {
-                        Broken();
-                        return;
-                    }
+                    Broken();
+                    return true;
                 }
             }
             SkipBlanks();
             if (m_at < m_text.size()) {
                 Broken();
-                return;
+                return true;
             }
         } else {
             // JSON Lines: objects one after another.
             while (m_at < m_text.size()) {
                 if (!ReadItem())
-                    return;
+                    return !m_notUtf8;
                 SkipBlanks();
             }
         }
         if (m_objects > 0 && !m_hadName)
             m_builder.Refuse(ImportNoNameMessage(m_path));
+        return true;
     }
 
 private:
+    enum class TScalar { Text, Null, Other, Broken };
+
     char Peek() const { return m_at < m_text.size() ? m_text[m_at] : '\0'; }
 
     void SkipBlanks()
@@ -135,17 +160,19 @@ private:
         }
         for (;;) {
             SkipBlanks();
-            m_key.clear();
             const std::size_t keyStart = m_at + 1;
-            if (Peek() != '"' || !ReadString(m_key))
+            TFieldText& key = m_builder.FieldText();
+            key.Begin();
+            if (Peek() != '"' || !ReadString(key))
                 return Broken();
             m_keyRaw = m_text.substr(keyStart, m_at - 1 - keyStart);
+            const TImportField field = ImportFieldFor(key.Text());
             SkipBlanks();
             if (Peek() != ':')
                 return Broken();
             ++m_at;
             SkipBlanks();
-            if (!ReadField(ImportFieldFor(m_key), place))
+            if (!ReadField(field, place))
                 return false;
             SkipBlanks();
             if (Peek() == ',') {
@@ -162,76 +189,95 @@ private:
         return true;
     }
 
-    // A scalar's text: a string's converted text, a number's literal; false
-    // for anything else (which is read past), and `isNull` for null.
-    bool ReadScalar(AnsiString& out, bool& isNull, bool& ok)
+    // A scalar's text: a string's, decoded (in the builder's field text), or
+    // a number's as it stands. Anything else is read past.
+    TScalar ReadScalar(std::string_view& text)
     {
-        isNull = false;
-        ok = true;
         const char c = Peek();
         if (c == '"') {
-            ok = ReadString(out);
-            return ok;
+            TFieldText& out = m_builder.FieldText();
+            out.Begin();
+            if (!ReadString(out))
+                return TScalar::Broken;
+            text = out.Text();
+            return TScalar::Text;
         }
         if (c == '-' || (c >= '0' && c <= '9')) {
             const std::size_t start = m_at;
-            while (m_at < m_text.size() && std::strchr("+-.eE0123456789", m_text[m_at]) && m_text[m_at] != '\0')
+            while (m_at < m_text.size() && IsNumberChar(m_text[m_at]))
                 ++m_at;
-            out.assign(m_text.substr(start, m_at - start));
-            return true;
+            text = m_text.substr(start, m_at - start);
+            return TScalar::Text;
         }
         if (m_text.substr(m_at).starts_with("null")) {
             m_at += 4;
-            isNull = true;
+            return TScalar::Null;
+        }
+        return SkipValue(0) ? TScalar::Other : TScalar::Broken;
+    }
+
+    // A description as an array of lines, each string decoded where it is kept.
+    bool ReadDescriptionLines()
+    {
+        TDescLines& desc = m_builder.Description();
+        ++m_at;
+        SkipBlanks();
+        if (Peek() == ']') {
+            ++m_at;
             return true;
         }
-        ok = SkipValue(0);
-        return false;
+        for (;;) {
+            SkipBlanks();
+            if (Peek() == '"') {
+                desc.BeginText(true);
+                const bool ok = ReadString(desc);
+                desc.EndText();
+                if (!ok)
+                    return Broken();
+            } else {
+                std::string_view text;
+                const TScalar scalar = ReadScalar(text);
+                if (scalar == TScalar::Broken)
+                    return Broken();
+                if (scalar == TScalar::Text)
+                    m_builder.AddDescriptionLine(text);
+            }
+            SkipBlanks();
+            if (Peek() == ',') {
+                ++m_at;
+                continue;
+            }
+            if (Peek() == ']') {
+                ++m_at;
+                return true;
+            }
+            return Broken();
+        }
     }
 
     bool ReadField(TImportField field, int place)
     {
         if (field == TImportField::Unknown)
             return SkipValue(0) || Broken();
-        if (field == TImportField::Description && Peek() == '[') {
-            ++m_at;
-            SkipBlanks();
-            if (Peek() == ']') {
-                ++m_at;
-                return true;
-            }
-            for (;;) {
-                SkipBlanks();
-                m_value.clear();
-                bool isNull = false, ok = true;
-                const bool scalar = ReadScalar(m_value, isNull, ok);
-                if (!ok)
-                    return Broken();
-                if (scalar && !isNull)
-                    m_builder.AddDescriptionLine(m_value);
-                SkipBlanks();
-                if (Peek() == ',') {
-                    ++m_at;
-                    continue;
-                }
-                if (Peek() == ']') {
-                    ++m_at;
-                    return true;
-                }
-                return Broken();
-            }
+        if (field == TImportField::Description && Peek() == '[')
+            return ReadDescriptionLines();
+        if (field == TImportField::Description && Peek() == '"') {
+            TDescLines& desc = m_builder.Description();
+            desc.BeginText(false);
+            const bool ok = ReadString(desc);
+            desc.EndText();
+            return ok || Broken();
         }
-        m_value.clear();
-        bool isNull = false, ok = true;
         const std::size_t start = m_at;
-        const bool scalar = ReadScalar(m_value, isNull, ok);
-        if (!ok)
+        std::string_view text;
+        const TScalar scalar = ReadScalar(text);
+        if (scalar == TScalar::Broken)
             return Broken();
         if (field == TImportField::Name)
             m_hadName = true;
-        if (isNull)
+        if (scalar == TScalar::Null)
             return true;
-        if (!scalar) {
+        if (scalar == TScalar::Other) {
             // An array or object, or true/false, where a value belongs.
             if (field == TImportField::XP || field == TImportField::GP) {
                 // The value as it stands in the file, say "true" or "[1, 2]".
@@ -243,22 +289,22 @@ private:
         }
         switch (field) {
         case TImportField::Name:
-            m_builder.SetName(m_value);
+            m_builder.SetName(text);
             break;
         case TImportField::Kind:
-            m_builder.SetKind(m_value);
+            m_builder.SetKind(text);
             break;
         case TImportField::KindName:
-            m_builder.SetKindName(m_value);
+            m_builder.SetKindName(text);
             break;
         case TImportField::XP:
         case TImportField::GP:
-            return m_builder.SetValue(field, m_value, place, m_keyRaw);
+            return m_builder.SetValue(field, text, place, m_keyRaw);
         case TImportField::Source:
-            m_builder.SetSource(m_value);
+            m_builder.SetSource(text);
             break;
         case TImportField::Description:
-            m_builder.SetDescription(m_value);
+            m_builder.SetDescription(text);
             break;
         case TImportField::Unknown:
             break;
@@ -266,22 +312,38 @@ private:
         return true;
     }
 
-    // At a quote: the string's text, converted, appended to `out`.
-    bool ReadString(AnsiString& out)
+    // At a quote: the string's text decoded into out. False when it is
+    // broken or, in UTF-8 text, holds a byte that is not UTF-8.
+    template<class Out> bool ReadString(Out& out)
     {
+        const char* const begin = m_text.data();
+        const char* const end = begin + m_text.size();
         ++m_at;
         for (;;) {
-            const std::size_t end = m_at + PlainRun(m_text.data() + m_at, m_text.size() - m_at);
-            m_builder.AppendText(m_text.substr(m_at, end - m_at), out);
-            m_at = end;
+            const char* const stop = CopyPlain(begin + m_at, end, out, m_builder.Utf8());
+            m_at = static_cast<std::size_t>(stop - begin);
             if (m_at >= m_text.size())
                 return false;
-            const char c = m_text[m_at++];
-            if (c == '"')
+            const char c = m_text[m_at];
+            if (c == '"') {
+                ++m_at;
                 return true;
+            }
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                char32_t cp;
+                const std::size_t length = DecodeUtf8(stop, end, cp);
+                if (length == 0) {
+                    m_notUtf8 = true;
+                    return false;
+                }
+                out.CodePoint(cp);
+                m_at += length;
+                continue;
+            }
+            ++m_at;
             if (c != '\\') {
                 // A control character in a string: taken as it stands.
-                out.push_back(c);
+                PutDecoded(out, c);
                 continue;
             }
             if (m_at >= m_text.size())
@@ -291,22 +353,22 @@ private:
             case '"':
             case '\\':
             case '/':
-                out.push_back(e);
+                out.Put(e);
                 break;
             case 'b':
-                out.push_back('\b');
+                out.Put('\b');
                 break;
             case 'f':
-                out.push_back('\f');
+                out.Put('\f');
                 break;
             case 'n':
-                out.push_back('\n');
+                out.Break('\n');
                 break;
             case 'r':
-                out.push_back('\r');
+                out.Break('\r');
                 break;
             case 't':
-                out.push_back('\t');
+                out.Put('\t');
                 break;
             case 'u': {
                 char32_t cp = 0;
@@ -321,13 +383,25 @@ private:
                     else
                         m_at = back;
                 }
-                m_builder.AppendCodePoint(cp, out);
+                if (cp < 0x80)
+                    PutDecoded(out, static_cast<char>(cp));
+                else
+                    out.CodePoint(cp);
                 break;
             }
             default:
                 return false;
             }
         }
+    }
+
+    // A character below 0x80 that a string holds: a CR or LF is a line end.
+    template<class Out> static void PutDecoded(Out& out, char c)
+    {
+        if (c == '\r' || c == '\n')
+            out.Break(c);
+        else
+            out.Put(c);
     }
 
     bool ReadHex4(char32_t& cp)
@@ -357,10 +431,8 @@ private:
             return false;
         SkipBlanks();
         const char c = Peek();
-        if (c == '"') {
-            m_scratch.clear();
-            return ReadString(m_scratch);
-        }
+        if (c == '"')
+            return ReadString(m_skipped);
         if (c == '[' || c == '{') {
             const char close = c == '[' ? ']' : '}';
             ++m_at;
@@ -372,8 +444,7 @@ private:
             for (;;) {
                 SkipBlanks();
                 if (close == '}') {
-                    m_scratch.clear();
-                    if (Peek() != '"' || !ReadString(m_scratch))
+                    if (Peek() != '"' || !ReadString(m_skipped))
                         return false;
                     SkipBlanks();
                     if (Peek() != ':')
@@ -400,7 +471,7 @@ private:
                 return true;
             }
         const std::size_t start = m_at;
-        while (m_at < m_text.size() && std::strchr("+-.eE0123456789", m_text[m_at]) && m_text[m_at] != '\0')
+        while (m_at < m_text.size() && IsNumberChar(m_text[m_at]))
             ++m_at;
         return m_at > start;
     }
@@ -411,10 +482,9 @@ private:
     std::size_t m_at = 0;
     int m_objects = 0;
     bool m_hadName = false;
-    AnsiString m_key;
+    bool m_notUtf8 = false;
     std::string_view m_keyRaw; // the key as the file writes it, for messages
-    AnsiString m_value;
-    AnsiString m_scratch;
+    TSkippedText m_skipped; // strings read past: their characters are counted all the same
 };
 
 // What one Windows-1252 byte becomes inside a JSON string.
@@ -653,11 +723,9 @@ std::string JsonItemLine(const TItemRec& item)
 
 TImportResult ParseJsonFile(std::string_view bytes, TItemTable& table, const QString& path)
 {
-    const TImportText text = ImportTextOf(bytes);
-    TImportBuilder builder(text.Utf8, QStringLiteral("object"));
-    TJsonReader reader(text.Bytes, builder, path);
-    reader.Read();
-    return builder.Finish(table);
+    return ReadImportText(
+        bytes, QStringLiteral("object"), table,
+        [&path](std::string_view text, TImportBuilder& builder) { return TJsonReader(text, builder, path).Read(); });
 }
 
 TImportResult ReadJsonFileInto(const QString& path, TItemTable& table)

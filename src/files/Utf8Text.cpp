@@ -67,39 +67,17 @@ const std::array<TUtf8Char, 256>& Utf8Table()
 
 bool IsValidUtf8(std::string_view bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        i += AsciiRun(bytes.substr(i));
-        if (i >= n)
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        p += AsciiRun(std::string_view(p, static_cast<std::size_t>(end - p)));
+        if (p == end)
             break;
-        const unsigned char c = p[i];
-        std::size_t len;
         char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
+        const std::size_t len = DecodeUtf8(p, end, cp);
+        if (len == 0)
             return false;
-        }
-        if (n - i < len)
-            return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)))
-            || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-            return false;
-        i += len;
+        p += len;
     }
     return true;
 }

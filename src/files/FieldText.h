@@ -1,0 +1,190 @@
+// Where the CSV and JSON readers decode a field: a text buffer, skipped text, and a description built as stored lines.
+#pragma once
+
+#include "catalogue/ItemRec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+// Where the spreadsheet (CSV) and script (JSON) readers put a field's text as
+// they decode it, so that each byte of a file is copied once, straight to
+// where it is kept.
+//
+// Every one of them is written the same way: while At is not past Limit, the
+// reader may store up to FieldSlack plain bytes (those that stand for
+// themselves) at At, a block at a time, and move At on past those that count;
+// once At is past Limit, the reader calls Overflow(), which makes room again.
+// Put writes one decoded byte, CodePoint one decoded character (as
+// Windows-1252, or '?' counted when it has none), Break a CR or LF of the text.
+
+// How many bytes a reader may store at At at once.
+constexpr std::size_t FieldSlack = 64;
+
+// A field's text in a buffer of its own: names, sources, kinds, values, keys.
+class TFieldText
+{
+public:
+    // `replaced` counts the characters that became '?'.
+    explicit TFieldText(int& replaced);
+
+    char* At = nullptr;
+    char* Limit = nullptr;
+
+    // Starts the next field's text, empty.
+    void Begin() { At = m_buffer.get(); }
+    std::string_view Text() const { return {m_buffer.get(), static_cast<std::size_t>(At - m_buffer.get())}; }
+
+    void Put(char c)
+    {
+        *At++ = c;
+        if (At > Limit)
+            Overflow();
+    }
+    void Break(char c) { Put(c); } // a line end is a byte of the text like any other
+    void CodePoint(char32_t cp)
+    {
+        if (cp >= 0xA0 && cp <= 0xFF)
+            Put(static_cast<char>(cp)); // most often: a character Windows-1252 holds at its own code
+        else
+            OtherCodePoint(cp);
+    }
+    // Grows the buffer.
+    void Overflow();
+
+private:
+    void OtherCodePoint(char32_t cp);
+
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
+    int& m_replaced;
+};
+
+// Text that is read past: only its end matters (and, in JSON, the characters
+// that Windows-1252 cannot hold, which are counted as where they are kept).
+class TSkippedText
+{
+public:
+    // `replaced`: where to count them, or null.
+    explicit TSkippedText(int* replaced)
+        : m_replaced(replaced)
+    {
+    }
+
+    char* At = m_buffer;
+    char* Limit = m_buffer + FieldSlack;
+
+    void Put(char) { }
+    void Break(char) { }
+    void CodePoint(char32_t cp);
+    void Overflow() { At = m_buffer; }
+
+private:
+    char m_buffer[2 * FieldSlack];
+    int* m_replaced;
+};
+
+// An item's description, built as packed stored lines (a length byte, then
+// the line's bytes) while its text is decoded: CR LF, LF and CR end a line; a
+// line over 255 bytes is split at its last blank before 255, which goes, or
+// else at 255; a line that would take the block past DescWorkArea bytes is
+// left out, and so is every line after it (the description is cut).
+//
+// The current line is decoded where its stored bytes will be, just past its
+// length byte, and Limit is its 255th byte: a longer line is split as soon as
+// it passes it, the blank it is split at becoming the next line's length byte.
+class TDescLines
+{
+public:
+    // `replaced` counts the characters that became '?'.
+    explicit TDescLines(int& replaced);
+
+    char* At = nullptr;
+    char* Limit = nullptr;
+
+    // An empty description, for the next item.
+    void Clear();
+    // A text of the description: its lines come after those already there.
+    // With `emptyIsLine`, an empty text is one empty line; otherwise no line.
+    void BeginText(bool emptyIsLine)
+    {
+        m_emptyIsLine = emptyIsLine;
+        m_broken = false;
+        m_afterCR = false;
+    }
+    void EndText()
+    {
+        if (At != LineStart() || m_broken || m_emptyIsLine)
+            EndLine(); // else an empty text, which is no line
+    }
+    // The whole text at once, for the few texts that are not decoded in place.
+    void AddText(std::string_view text, bool emptyIsLine);
+
+    void Put(char c)
+    {
+        *At++ = c;
+        if (At > Limit)
+            Overflow();
+    }
+    void Break(char c)
+    {
+        m_broken = true;
+        if (c == '\n' && m_afterCR && At == LineStart()) {
+            m_afterCR = false; // the LF of a CR LF
+            return;
+        }
+        EndLine();
+        m_afterCR = c == '\r';
+    }
+    void CodePoint(char32_t cp)
+    {
+        if (cp >= 0xA0 && cp <= 0xFF)
+            Put(static_cast<char>(cp));
+        else
+            OtherCodePoint(cp);
+    }
+    // The line is over 255 bytes: its first stored line is split off.
+    void Overflow();
+
+    std::span<const std::uint8_t> Block() const { return {m_work.get(), m_used}; }
+    bool Cut() const { return m_cut; }
+
+private:
+    void OtherCodePoint(char32_t cp);
+    char* LineStart() const { return reinterpret_cast<char*>(m_work.get()) + m_used + 1; }
+    // Ends the current line, which holds at most 255 bytes.
+    void EndLine()
+    {
+        StorePart(static_cast<std::size_t>(At - LineStart()));
+        StartLine();
+    }
+    // Stores the first `size` bytes of the current line as a line of their
+    // own, if it fits; else the description is cut. The current line then
+    // starts one byte after them.
+    bool StorePart(std::size_t size)
+    {
+        if (m_cut || m_used + 1 + size > std::size_t(DescWorkArea)) {
+            m_cut = true;
+            return false;
+        }
+        m_work[m_used] = static_cast<std::uint8_t>(size);
+        m_used += 1 + size;
+        return true;
+    }
+    // The next line starts empty.
+    void StartLine()
+    {
+        At = LineStart();
+        Limit = At + MaxLineLen;
+    }
+
+    std::unique_ptr<std::uint8_t[]> m_work;
+    std::size_t m_used = 0;
+    bool m_cut = false;
+    bool m_emptyIsLine = false;
+    bool m_broken = false; // the text had a line end
+    bool m_afterCR = false; // the last line ended at a CR, and nothing has come since
+    int& m_replaced;
+};
