@@ -55,8 +55,7 @@ void SetProgramDir(const QString& dir);
 // failure the icons before the failing kind are loaded, its slot is empty and
 // the later ones are left alone; the error's text is returned.
 std::optional<QString> LoadKindIcons();
-// Loads one icon file with every image size it holds. The file is checked
-// now; its images are decoded when the icon is first drawn.
+// Loads one icon file with every image size it holds.
 std::optional<QString> LoadIconFile(const QString& path, QIcon& icon);
 // Releases every item.
 void FreeAllItems();
