@@ -9,43 +9,97 @@
 #include <cstring>
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace {
 
 // The bytes written other than as they are: controls as character
 // references, punctuation that CommonMark (or the note-taking programs that
-// extend it) reads as markup with a backslash. Punctuation that means nothing
-// wherever it stands (, ; : ' " ? / @ and '.') is left as it is, so that the
-// notes stay readable as text.
-enum : std::uint8_t { Plain = 0, Escape = 1, Reference = 2 };
+// extend it) reads as markup with a backslash, and the bytes from 0x80 on as
+// their characters in UTF-8. Punctuation that means nothing wherever it stands
+// (, ; : ' " ? / @ and '.') is left as it is, so that the notes stay readable
+// as text.
+enum : std::uint8_t { Plain = 0, Escape = 1, Reference = 2, Wide = 3 };
 constexpr std::array<std::uint8_t, 256> ByteClass = [] {
     std::array<std::uint8_t, 256> classes {};
     for (int c = 0; c < 0x20; ++c)
         classes[static_cast<std::size_t>(c)] = Reference;
     classes[0x7F] = Reference;
+    for (int c = 0x80; c < 0x100; ++c)
+        classes[static_cast<std::size_t>(c)] = Wide;
     for (const char c : std::string_view("!#$%&()*+-<=>[\\]^_`{|}~"))
         classes[static_cast<unsigned char>(c)] = Escape;
     return classes;
 }();
 
-// Views of a description block's lines, in order.
-std::vector<std::string_view> BlockLines(std::span<const std::uint8_t> block)
+// What each byte of text becomes, by its class: itself, a backslash and
+// itself, a character reference such as "&#127;", or its character in UTF-8.
+struct TMarkdownByte
 {
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at < block.size();) {
-        const std::size_t len = std::min<std::size_t>(block[at], block.size() - at - 1);
-        lines.emplace_back(reinterpret_cast<const char*>(block.data() + at + 1), len);
-        at += 1 + len;
-    }
-    return lines;
+    char Text[7];
+    std::uint8_t Size;
+};
+static_assert(sizeof(TMarkdownByte) == 8);
+
+void PutReference(unsigned char c, TMarkdownByte& e)
+{
+    const std::string text = "&#" + std::to_string(c) + ';';
+    e.Size = static_cast<std::uint8_t>(text.copy(e.Text, sizeof e.Text));
 }
 
+const std::array<TMarkdownByte, 256>& MarkdownBytes()
+{
+    static const std::array<TMarkdownByte, 256> table = [] {
+        std::array<TMarkdownByte, 256> t {};
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            TMarkdownByte& e = t[c];
+            switch (ByteClass[c]) {
+            case Plain:
+                e.Text[0] = static_cast<char>(c);
+                e.Size = 1;
+                break;
+            case Escape:
+                e.Text[0] = '\\';
+                e.Text[1] = static_cast<char>(c);
+                e.Size = 2;
+                break;
+            case Reference:
+                PutReference(c, e);
+                break;
+            default:
+                e.Size = static_cast<std::uint8_t>(PutAnsiAsUtf8(e.Text, c) - e.Text);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Appends the text by the table: each byte's text in one fixed move, with no
+// branch on what the byte is, a piece at a time through a buffer on the stack.
+void AppendByTable(std::string_view text, std::string& out)
+{
+    const std::array<TMarkdownByte, 256>& table = MarkdownBytes();
+    constexpr std::size_t Piece = 256;
+    char buffer[sizeof(TMarkdownByte) * (Piece + 1)];
+    for (std::size_t start = 0; start < text.size(); start += Piece) {
+        const std::size_t end = std::min(text.size(), start + Piece);
+        char* p = buffer;
+        for (std::size_t i = start; i < end; ++i) {
+            const TMarkdownByte& e = table[static_cast<unsigned char>(text[i])];
+            std::memcpy(p, &e, sizeof e);
+            p += e.Size;
+        }
+        out.append(buffer, static_cast<std::size_t>(p - buffer));
+    }
+}
+
+// A byte as a character reference, for the blanks at a line's ends.
 void AppendReference(unsigned char c, std::string& out)
 {
-    out += "&#";
-    out += std::to_string(c);
-    out += ';';
+    TMarkdownByte reference {};
+    PutReference(c, reference);
+    out.append(reference.Text, reference.Size);
 }
 
 } // namespace
@@ -60,32 +114,24 @@ void AppendMarkdownText(std::string_view ansi, std::string& out)
     std::size_t last = ansi.size();
     while (last > first && (ansi[last - 1] == ' ' || ansi[last - 1] == '\t'))
         --last;
+    // Digits and then a '.' at the start would begin a list: that '.' is escaped.
+    std::size_t dot = first;
+    while (dot < last && ansi[dot] >= '0' && ansi[dot] <= '9')
+        ++dot;
+    if (dot == first || dot == last || ansi[dot] != '.')
+        dot = ansi.size();
+
     for (std::size_t i = 0; i < first; ++i)
         AppendReference(static_cast<unsigned char>(ansi[i]), out);
-    // Digits and then a '.' at the start would begin a list.
-    std::size_t digits = first;
-    while (digits < last && ansi[digits] >= '0' && ansi[digits] <= '9')
-        ++digits;
-    std::size_t i = first;
-    while (i < last) {
-        std::size_t end = i;
-        while (end < last && ByteClass[static_cast<unsigned char>(ansi[end])] == Plain
-               && !(end == digits && end > first && ansi[end] == '.'))
-            ++end;
-        AppendAnsiAsUtf8(ansi.substr(i, end - i), out);
-        if (end >= last)
-            break;
-        const auto c = static_cast<unsigned char>(ansi[end]);
-        if (ByteClass[c] == Reference) {
-            AppendReference(c, out);
-        } else {
-            out.push_back('\\');
-            out.push_back(static_cast<char>(c));
-        }
-        i = end + 1;
+    if (dot < last) {
+        AppendByTable(ansi.substr(first, dot - first), out);
+        out += "\\.";
+        AppendByTable(ansi.substr(dot + 1, last - dot - 1), out);
+    } else {
+        AppendByTable(ansi.substr(first, last - first), out);
     }
-    for (std::size_t k = std::max(last, first); k < ansi.size(); ++k)
-        AppendReference(static_cast<unsigned char>(ansi[k]), out);
+    for (std::size_t i = std::max(last, first); i < ansi.size(); ++i)
+        AppendReference(static_cast<unsigned char>(ansi[i]), out);
 }
 
 void AppendMarkdownItem(const TItemRec& item, std::string& out)
@@ -101,7 +147,11 @@ void AppendMarkdownItem(const TItemRec& item, std::string& out)
     // Lines of one paragraph end in a hard line break, so that each stored
     // line stays a line; an empty stored line ends the paragraph.
     bool inParagraph = false;
-    for (const std::string_view line : BlockLines(item.Desc)) {
+    const std::span<const std::uint8_t> block = item.Desc;
+    for (std::size_t at = 0; at < block.size();) {
+        const std::size_t len = std::min<std::size_t>(block[at], block.size() - at - 1);
+        const std::string_view line(reinterpret_cast<const char*>(block.data() + at + 1), len);
+        at += 1 + len;
         if (line.empty()) {
             if (inParagraph)
                 out += "\n\n";
