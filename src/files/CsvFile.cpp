@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -24,30 +25,63 @@ bool NeedsQuotes(std::string_view text)
     return text.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
-// A field's UTF-8 text, quoted when it must be, doubling its quotes.
-void AppendField(std::string_view utf8, std::string& out)
+// What each Windows-1252 byte becomes in a field: its character in UTF-8, a
+// quote doubled (a field that holds one is always quoted).
+struct TCsvByte
 {
-    if (!NeedsQuotes(utf8)) {
-        out.append(utf8);
-        return;
-    }
-    out.push_back('"');
-    for (std::size_t at = 0;;) {
-        const std::size_t quote = utf8.find('"', at);
-        out.append(utf8.substr(at, quote - at));
-        if (quote == std::string_view::npos)
-            break;
-        out.append("\"\"");
-        at = quote + 1;
-    }
-    out.push_back('"');
+    char Text[3];
+    std::uint8_t Size;
+};
+static_assert(sizeof(TCsvByte) == 4);
+
+const std::array<TCsvByte, 256>& CsvBytes()
+{
+    static const std::array<TCsvByte, 256> table = [] {
+        std::array<TCsvByte, 256> t {};
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            TCsvByte& e = t[c];
+            if (c == '"') {
+                e.Text[0] = e.Text[1] = '"';
+                e.Size = 2;
+            } else {
+                e.Size = static_cast<std::uint8_t>(PutAnsiAsUtf8(e.Text, c) - e.Text);
+            }
+        }
+        return t;
+    }();
+    return table;
 }
 
-void AppendAnsiField(std::string_view ansi, std::string& out, std::string& scratch)
+// Appends Windows-1252 text as it stands in a field: each byte's text in one
+// fixed move, a piece at a time through a buffer on the stack.
+void AppendFieldText(std::string_view ansi, std::string& out)
 {
-    scratch.clear();
-    AppendAnsiAsUtf8(ansi, scratch);
-    AppendField(scratch, out);
+    const std::array<TCsvByte, 256>& table = CsvBytes();
+    constexpr std::size_t Piece = 256;
+    char buffer[sizeof(TCsvByte) * (Piece + 1)];
+    for (std::size_t start = 0; start < ansi.size(); start += Piece) {
+        const std::size_t end = std::min(ansi.size(), start + Piece);
+        char* p = buffer;
+        for (std::size_t i = start; i < end; ++i) {
+            const TCsvByte& e = table[static_cast<unsigned char>(ansi[i])];
+            std::memcpy(p, &e, sizeof e);
+            p += e.Size;
+        }
+        out.append(buffer, static_cast<std::size_t>(p - buffer));
+    }
+}
+
+// A Windows-1252 field in UTF-8, quoted when it must be, doubling its quotes.
+// Only ASCII bytes make a field need quotes, and they stand for themselves.
+void AppendAnsiField(std::string_view ansi, std::string& out)
+{
+    const bool quoted = NeedsQuotes(ansi);
+    if (quoted)
+        out.push_back('"');
+    AppendFieldText(ansi, out);
+    if (quoted)
+        out.push_back('"');
 }
 
 bool IsLineEnd(char c)
@@ -283,30 +317,42 @@ void AppendCsvHeader(std::string& out)
 
 void AppendCsvItem(const TItemRec& item, std::string& out)
 {
-    std::string scratch;
-    AppendAnsiField(item.Name, out, scratch);
+    AppendAnsiField(item.Name, out);
     out.push_back(',');
     out.append(std::to_string(item.Kind));
     out.push_back(',');
-    AppendAnsiField(IsValidKind(item.Kind) ? Kinds[item.Kind].Caption : "", out, scratch);
+    AppendAnsiField(IsValidKind(item.Kind) ? Kinds[item.Kind].Caption : "", out);
     out.push_back(',');
     out.append(std::to_string(item.XPValue));
     out.push_back(',');
     out.append(std::to_string(item.GPValue));
     out.push_back(',');
-    AppendAnsiField(item.Source, out, scratch);
+    AppendAnsiField(item.Source, out);
     out.push_back(',');
-    scratch.clear();
+    // The block's entries, joined by LF, straight from the block; quoted when
+    // there are two lines or more, or one that needs it.
     const std::span<const std::uint8_t> block = item.Desc;
-    // The block's entries, joined by LF, straight from the block.
-    for (std::size_t at = 0; at < block.size();) {
+    const auto lineAt = [&block](std::size_t at) {
         const std::size_t len = std::min<std::size_t>(block[at], block.size() - at - 1);
-        if (at > 0)
-            scratch.push_back('\n');
-        AppendAnsiAsUtf8(std::string_view(reinterpret_cast<const char*>(block.data() + at + 1), len), scratch);
-        at += 1 + len;
+        return std::string_view(reinterpret_cast<const char*>(block.data() + at + 1), len);
+    };
+    bool quoted = false;
+    for (std::size_t at = 0; at < block.size() && !quoted;) {
+        const std::string_view line = lineAt(at);
+        at += 1 + line.size();
+        quoted = NeedsQuotes(line) || at < block.size();
     }
-    AppendField(scratch, out);
+    if (quoted)
+        out.push_back('"');
+    for (std::size_t at = 0; at < block.size();) {
+        const std::string_view line = lineAt(at);
+        if (at > 0)
+            out.push_back('\n');
+        AppendFieldText(line, out);
+        at += 1 + line.size();
+    }
+    if (quoted)
+        out.push_back('"');
     out.append("\r\n");
 }
 
