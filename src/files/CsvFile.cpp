@@ -63,8 +63,20 @@ void AppendFieldText(std::string_view ansi, std::string& out)
     for (std::size_t start = 0; start < ansi.size(); start += Piece) {
         const std::size_t end = std::min(ansi.size(), start + Piece);
         char* p = buffer;
-        for (std::size_t i = start; i < end; ++i) {
-            const TCsvByte& e = table[static_cast<unsigned char>(ansi[i])];
+        for (std::size_t i = start; i < end;) {
+#if defined(__SSE2__)
+            // 16 ASCII bytes without a quote stand as they are, in one move.
+            if (end - i >= 16) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ansi.data() + i));
+                if (_mm_movemask_epi8(_mm_or_si128(c, _mm_cmpeq_epi8(c, _mm_set1_epi8('"')))) == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c);
+                    p += 16;
+                    i += 16;
+                    continue;
+                }
+            }
+#endif
+            const TCsvByte& e = table[static_cast<unsigned char>(ansi[i++])];
             std::memcpy(p, &e, sizeof e);
             p += e.Size;
         }
@@ -340,7 +352,7 @@ void AppendCsvItem(const TItemRec& item, std::string& out)
     for (std::size_t at = 0; at < block.size() && !quoted;) {
         const std::string_view line = lineAt(at);
         at += 1 + line.size();
-        quoted = NeedsQuotes(line) || at < block.size();
+        quoted = at < block.size() || NeedsQuotes(line);
     }
     if (quoted)
         out.push_back('"');
