@@ -89,8 +89,8 @@ private:
 // reads the text with a builder of that kind and returns false when, reading
 // UTF-8, it comes upon a byte that is not: the text is then read again, as
 // Windows-1252. A reader checks every byte it decodes as it goes, so that a
-// UTF-8 file is read once, and looks at every byte of a file that it reads
-// to the end; a refused file is checked whole before its message is kept.
+// file that is not UTF-8 is mostly found out early; a file read through as
+// UTF-8 is then checked whole before its items or its refusal are kept.
 template<class Read>
 TImportResult ReadImportText(std::string_view bytes, const QString& placeWord, TItemTable& table, Read read)
 {
@@ -98,7 +98,10 @@ TImportResult ReadImportText(std::string_view bytes, const QString& placeWord, T
         bytes.remove_prefix(3);
     {
         TImportBuilder builder(true, placeWord);
-        if (read(bytes, builder) && !(builder.IsRefused() && !IsValidUtf8(bytes)))
+        // The whole text is checked too: a reader may leave bytes unlooked at
+        // (after the point where it stops), and one of them not being UTF-8
+        // makes the file Windows-1252 from its first byte.
+        if (read(bytes, builder) && IsValidUtf8(bytes))
             return builder.Finish(table);
     }
     TImportBuilder builder(false, placeWord);
