@@ -113,31 +113,11 @@ template<class Out> void CopyPlain(const char*& p, const char* end, Out& out, ch
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i high = _mm_set1_epi8(static_cast<char>(utf8 ? 0x80 : 0));
-    // In locals, which the stores cannot change, rather than through references.
-    const char* from = p;
-    char* to = out.At;
-    char* limit = out.Limit;
-    while (end - from >= 16) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), c);
-        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, quoteOrComma), _mm_cmpeq_epi8(c, cr)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_and_si128(c, high)));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
-        const std::size_t plain = mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
-        from += plain;
-        to += plain;
-        if (to > limit) {
-            out.At = to;
-            out.Overflow();
-            to = out.At;
-            limit = out.Limit;
-        }
-        if (mask)
-            break;
-    }
-    p = from;
-    out.At = to;
-    if (end - from >= 16)
+    p = CopyPlainBlocks(p, end, out, [&](__m128i c) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, quoteOrComma), _mm_cmpeq_epi8(c, cr)),
+                            _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_and_si128(c, high)));
+    });
+    if (end - p >= 16)
         return;
 #endif
     while (p < end && *p != delim && !IsLineEnd(*p) && !(utf8 && static_cast<unsigned char>(*p) >= 0x80))

@@ -3,11 +3,16 @@
 
 #include "catalogue/ItemRec.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Where the spreadsheet (CSV) and script (JSON) readers put a field's text as
 // they decode it, so that each byte of a file is copied once, straight to
@@ -22,6 +27,37 @@
 
 // How many bytes a reader may store at At at once.
 constexpr std::size_t FieldSlack = 64;
+
+#if defined(__SSE2__)
+// Copies plain bytes from p to out 16 at a time, each block stored whole and
+// kept up to the first byte that `stop(block)` marks (its bytes set to 0xFF);
+// returns where that byte is, or where fewer than 16 bytes are left, so that
+// the caller knows it stopped when 16 or more remain.
+template<class Out, class Stop> const char* CopyPlainBlocks(const char* p, const char* end, Out& out, Stop stop)
+{
+    // In locals, which the stores cannot change, rather than through a reference.
+    char* to = out.At;
+    char* limit = out.Limit;
+    while (end - p >= 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), c);
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop(c)));
+        const std::size_t plain = mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
+        p += plain;
+        to += plain;
+        if (to > limit) {
+            out.At = to;
+            out.Overflow();
+            to = out.At;
+            limit = out.Limit;
+        }
+        if (mask)
+            break;
+    }
+    out.At = to;
+    return p;
+}
+#endif
 
 // A field's text in a buffer of its own: names, sources, kinds, values, keys.
 class TFieldText

@@ -35,30 +35,12 @@ template<class Out> const char* CopyPlain(const char* p, const char* end, Out& o
     // 0x20; moved by 0x80 first, only those below 0x20 are below -96.
     const __m128i flip = _mm_set1_epi8(static_cast<char>(utf8 ? 0 : 0x80));
     const __m128i below = _mm_set1_epi8(static_cast<char>(utf8 ? 0x20 : 0xA0));
-    // In locals, which the stores cannot change, rather than through a reference.
-    char* to = out.At;
-    char* limit = out.Limit;
-    while (end - p >= 16) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), c);
-        const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash)),
-                                          _mm_cmplt_epi8(_mm_xor_si128(c, flip), below));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
-        const std::size_t plain = mask ? static_cast<std::size_t>(std::countr_zero(mask)) : 16;
-        p += plain;
-        to += plain;
-        if (to > limit) {
-            out.At = to;
-            out.Overflow();
-            to = out.At;
-            limit = out.Limit;
-        }
-        if (mask) {
-            out.At = to;
-            return p;
-        }
-    }
-    out.At = to;
+    p = CopyPlainBlocks(p, end, out, [&](__m128i c) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash)),
+                            _mm_cmplt_epi8(_mm_xor_si128(c, flip), below));
+    });
+    if (end - p >= 16)
+        return p;
 #endif
     for (; p < end; ++p) {
         const auto c = static_cast<unsigned char>(*p);
