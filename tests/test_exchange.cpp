@@ -679,14 +679,21 @@ void TestExchange::notUtf8ReadAsWindows1252()
 void TestExchange::refusedTextAsTheFileIsRead()
 {
     // A refusal quotes the field as the whole file is read: the same bytes
-    // are "5 \u00e9" in a UTF-8 file, and "5 \u00c3\u00a9" where a later byte is not UTF-8.
-    for (const auto& [later, text] : {std::pair {QByteArray("1"), QStringLiteral("5 \u00e9")},
-                                      std::pair {QByteArray("\xFF"), QStringLiteral("5 \u00c3\u00a9")}}) {
-        TItemTable table;
-        const TImportResult result
-            = ParseCsvFile(View("name,gp\r\nA,5 \xC3\xA9\r\nB," + later + "\r\n"), table, QStringLiteral("in.csv"));
-        QCOMPARE(result.Refused, ImportNumberMessage(QStringLiteral("row 2"), QStringLiteral("gp"), text));
-        QCOMPARE(table.Count(), 0);
+    // are "5 \u00e9" in a UTF-8 file, and "5 \u00c3\u00a9" where a byte after
+    // the refused field, which the reader stops before, is not UTF-8.
+    for (const bool json : {false, true}) {
+        for (const auto& [later, text] : {std::pair {QByteArray("1"), QStringLiteral("5 \u00e9")},
+                                          std::pair {QByteArray("\xFF"), QStringLiteral("5 \u00c3\u00a9")}}) {
+            const QByteArray file = json
+                ? "[{\"name\": \"A\", \"gp\": \"5 \xC3\xA9\"}, {\"name\": \"B\", \"gp\": \"" + later + "\"}]"
+                : "name,gp\r\nA,5 \xC3\xA9\r\nB," + later + "\r\n";
+            TItemTable table;
+            const TImportResult result = ReadAs(json, file, table);
+            QCOMPARE(result.Refused,
+                     ImportNumberMessage(json ? QStringLiteral("object 1") : QStringLiteral("row 2"),
+                                         QStringLiteral("gp"), text));
+            QCOMPARE(table.Count(), 0);
+        }
     }
 }
 

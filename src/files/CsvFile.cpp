@@ -225,12 +225,14 @@ void SetField(TImportBuilder& builder, TImportField field, std::string_view text
     }
 }
 
-// Reads the rows of a CSV text into the builder; false at a byte that is not
-// UTF-8 in UTF-8 text.
-bool ReadCsvText(std::string_view text, TImportBuilder& builder, const QString& path)
+// Reads the rows of a CSV text into the builder, up to its end or to the
+// field that refuses it.
+TTextRead ReadCsvText(std::string_view text, TImportBuilder& builder, const QString& path)
 {
     const char* p = text.data();
     const char* const end = p + text.size();
+    const auto readTo = [&text](const char* at) { return TTextRead {static_cast<std::size_t>(at - text.data())}; };
+    constexpr TTextRead NotUtf8 {0, true};
     const bool utf8 = builder.Utf8();
     TFieldText& value = builder.FieldText();
     TDescLines& desc = builder.Description();
@@ -247,7 +249,7 @@ bool ReadCsvText(std::string_view text, TImportBuilder& builder, const QString& 
             columnNames.emplace_back(value.Text());
         } while (NextField(p, end));
         if (utf8 && !IsValidUtf8(std::string_view(start, static_cast<std::size_t>(p - start))))
-            return false;
+            return NotUtf8;
     }
     std::vector<TImportField> columns;
     bool hasName = false;
@@ -263,7 +265,7 @@ bool ReadCsvText(std::string_view text, TImportBuilder& builder, const QString& 
     }
     if (!hasName) {
         builder.Refuse(ImportNoNameMessage(path));
-        return true;
+        return readTo(p);
     }
 
     int row = 1;
@@ -290,13 +292,13 @@ bool ReadCsvText(std::string_view text, TImportBuilder& builder, const QString& 
                 SetField(builder, field, value.Text(), row, columnNames[i]);
             }
             if (!ok)
-                return false;
+                return NotUtf8;
             if (!NextField(p, end))
                 break;
         }
         builder.EndItem();
     }
-    return true;
+    return readTo(p);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -84,13 +85,23 @@ private:
     TDescChunks m_chunks;
 };
 
+// How far a reader read a text: every byte before `Read` was decoded (and so,
+// in UTF-8 text, checked); `NotUtf8` when it came upon a byte that is not.
+struct TTextRead
+{
+    std::size_t Read = 0;
+    bool NotUtf8 = false;
+};
+
 // Reads a spreadsheet or script file's text (without a UTF-8 byte-order
 // mark) as UTF-8 and, when it is not, as Windows-1252. `read(text, builder)`
-// reads the text with a builder of that kind and returns false when, reading
-// UTF-8, it comes upon a byte that is not: the text is then read again, as
+// reads the text with a builder of that kind and says how far it read; when,
+// reading UTF-8, it comes upon a byte that is not, the text is read again, as
 // Windows-1252. A reader checks every byte it decodes as it goes, so that a
-// file that is not UTF-8 is mostly found out early; a file read through as
-// UTF-8 is then checked whole before its items or its refusal are kept.
+// file that is not UTF-8 is mostly found out early; the bytes after the point
+// where it stopped (a refused or broken file) are checked before its items or
+// its refusal are kept, since one of them not being UTF-8 makes the file
+// Windows-1252 from its first byte.
 template<class Read>
 TImportResult ReadImportText(std::string_view bytes, const QString& placeWord, TItemTable& table, Read read)
 {
@@ -98,10 +109,8 @@ TImportResult ReadImportText(std::string_view bytes, const QString& placeWord, T
         bytes.remove_prefix(3);
     {
         TImportBuilder builder(true, placeWord);
-        // The whole text is checked too: a reader may leave bytes unlooked at
-        // (after the point where it stops), and one of them not being UTF-8
-        // makes the file Windows-1252 from its first byte.
-        if (read(bytes, builder) && IsValidUtf8(bytes))
+        const TTextRead done = read(bytes, builder);
+        if (!done.NotUtf8 && IsValidUtf8(bytes.substr(std::min(done.Read, bytes.size()))))
             return builder.Finish(table);
     }
     TImportBuilder builder(false, placeWord);

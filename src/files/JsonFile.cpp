@@ -62,8 +62,17 @@ public:
     {
     }
 
-    // False when a byte that is not UTF-8 was met in UTF-8 text.
-    bool Read()
+    // Reads the items into the builder, up to the end or to where the text
+    // is broken or refused.
+    TTextRead Read()
+    {
+        ReadAll();
+        return {m_at, m_notUtf8};
+    }
+
+private:
+    // False where it stopped early: broken, refused or not UTF-8.
+    bool ReadAll()
     {
         SkipBlanks();
         if (m_at < m_text.size() && m_text[m_at] == '[') {
@@ -75,7 +84,7 @@ public:
                 for (;;) {
                     SkipBlanks();
                     if (!ReadItem())
-                        return !m_notUtf8;
+                        return false;
                     SkipBlanks();
                     if (Peek() == ',') {
                         ++m_at;
@@ -85,20 +94,17 @@ public:
                         ++m_at;
                         break;
                     }
-                    Broken();
-                    return true;
+                    return Broken();
                 }
             }
             SkipBlanks();
-            if (m_at < m_text.size()) {
-                Broken();
-                return true;
-            }
+            if (m_at < m_text.size())
+                return Broken();
         } else {
             // JSON Lines: objects one after another.
             while (m_at < m_text.size()) {
                 if (!ReadItem())
-                    return !m_notUtf8;
+                    return false;
                 SkipBlanks();
             }
         }
@@ -107,7 +113,6 @@ public:
         return true;
     }
 
-private:
     enum class TScalar { Text, Null, Other, Broken };
 
     char Peek() const { return m_at < m_text.size() ? m_text[m_at] : '\0'; }
