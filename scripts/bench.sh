@@ -37,6 +37,8 @@ benchmarks=(
     "Dump a full data file as JSON lines|bench_tool|BM_Dump/real_time|BM_DumpBaseline/real_time|3"
     "Read CSV file|bench_exchange|BM_ReadCsvFile/real_time|BM_ReadCsvFileBaseline/real_time|4"
     "Read JSON file|bench_exchange|BM_ReadJsonFile/real_time|BM_ReadJsonFileBaseline/real_time|4"
+    "Reference: finding the bytes a CSV reader stops at|bench_exchange|BM_FindCsvStops/real_time|BM_ReadCsvFileBaseline/real_time|-"
+    "Reference: finding the bytes a JSON reader stops at|bench_exchange|BM_FindJsonStops/real_time|BM_ReadJsonFileBaseline/real_time|-"
     "Write CSV file|bench_exchange|BM_WriteFormat/csv/real_time|BM_WriteFormatBaseline/csv/real_time|3"
     "Write JSON file|bench_exchange|BM_WriteFormat/json/real_time|BM_WriteFormatBaseline/json/real_time|3"
     "Write JSON Lines file|bench_exchange|BM_WriteFormat/jsonl/real_time|BM_WriteFormatBaseline/jsonl/real_time|3"
