@@ -169,7 +169,6 @@ void BM_ReadJsonFileBaseline(benchmark::State& state)
 template<class Stops> void TimeFindStops(benchmark::State& state, const QString& path, Stops stops)
 {
     std::vector<std::uint32_t> offsets;
-    std::size_t found = 0;
     for (auto _ : state) {
         TFileBytes bytes;
         if (ReadWholeFile(path, bytes)) {
@@ -197,11 +196,10 @@ template<class Stops> void TimeFindStops(benchmark::State& state, const QString&
             }
             out += count;
         }
-        found = static_cast<std::size_t>(out - offsets.data());
+        benchmark::DoNotOptimize(out);
         benchmark::DoNotOptimize(offsets.data());
         benchmark::ClobberMemory();
     }
-    state.counters["stops"] = static_cast<double>(found);
     state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }
 
