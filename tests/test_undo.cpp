@@ -700,6 +700,9 @@ void TestUndo::fileHeldElsewhere()
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList {FileInUseMessage(path, QCoreApplication::applicationPid())});
+    // A warning that asks nothing: its one button is OK.
+    QCOMPARE(MessageBox::shown().front().kind, MessageBox::WarningKind);
+    QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(ItemCount(), 4); // and it goes on
     other.Release();
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
@@ -728,6 +731,9 @@ void TestUndo::loadDialogTellsOfAHeldFile()
     load.SetFileTypeIndex(0);
     load.OpenChosenFile();
     QCOMPARE(ShownTexts(), QStringList {FileInUseMessage(path, QCoreApplication::applicationPid())});
+    // A warning that asks nothing: its one button is OK.
+    QCOMPARE(MessageBox::shown().front().kind, MessageBox::WarningKind);
+    QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(load.result(), int(QDialog::Accepted));
     QCOMPARE(ItemCount(), 3);
 

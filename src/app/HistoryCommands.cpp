@@ -166,5 +166,5 @@ bool TIList::AcceptDataRead(const TDataReadResult& result, const QString& path)
 void TIList::NoticeFileInUse(const QString& path)
 {
     if (const std::int64_t pid = m_lock->HolderOf(path))
-        MessageBox::Ask(this, QStringLiteral("Confirm"), FileInUseMessage(path, pid), QMessageBox::Ok, QMessageBox::Ok);
+        MessageBox::Warning(this, FileInUseMessage(path, pid));
 }

@@ -95,6 +95,12 @@ void MessageBox::ApplicationError(const QString& text)
         QMessageBox::Ok, QMessageBox::Ok);
 }
 
+void MessageBox::Warning(QWidget* parent, const QString& text)
+{
+    Run(parent, WarningKind, QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
+        QMessageBox::Ok);
+}
+
 QMessageBox::StandardButton MessageBox::Ask(QWidget* parent, const QString& title, const QString& text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton)

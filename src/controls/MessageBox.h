@@ -14,7 +14,7 @@ class QWidget;
 class MessageBox
 {
 public:
-    enum Kind { ErrorKind, ConfirmKind, IoErrorKind, ApplicationErrorKind, QuestionKind };
+    enum Kind { ErrorKind, ConfirmKind, IoErrorKind, ApplicationErrorKind, QuestionKind, WarningKind };
 
     struct Shown
     {
@@ -34,6 +34,8 @@ public:
     static void FileError(QWidget* parent, const QString& message, const QString& fileName);
     // The same box with a text of its own (the message, its period and more).
     static void IoErrorText(QWidget* parent, const QString& text);
+    // A warning that asks nothing: warning icon, titled with the application's title, one OK button.
+    static void Warning(QWidget* parent, const QString& text);
     // An unhandled error during start-up.
     static void ApplicationError(const QString& text);
     // A question with the given buttons; returns the button pressed.

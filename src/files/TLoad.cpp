@@ -150,8 +150,7 @@ void TLoad::OpenChosenFile()
 {
     CurrentFileName = FileName->text();
     if (const std::int64_t pid = TFileLock(RecoveryFolder()).HolderOf(CurrentFileName))
-        MessageBox::Ask(this, QStringLiteral("Confirm"), FileInUseMessage(CurrentFileName, pid), QMessageBox::Ok,
-                        QMessageBox::Ok);
+        MessageBox::Warning(this, FileInUseMessage(CurrentFileName, pid));
     if (IsExchangeFileName(CurrentFileName)) {
         // A spreadsheet or script file is read by its name, whatever the File Type says.
         TItemTable fresh;
