@@ -112,7 +112,7 @@ void BuildEveryByteTable(TItemTable& table, bool lineEnds, bool importSafe)
                 line.push_back(c);
             }
             if (line.empty() && (importSafe || l == 0))
-                line = "x"; // an empty line is a paragraph break; see the rows that test those
+                line.assign(1, 'x'); // an empty line is a paragraph break; see the rows that test those
             desc.push_back(line);
         }
         AnsiString source;
