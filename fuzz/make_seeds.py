@@ -165,6 +165,8 @@ def exchange_seeds():
         "csv_no_name": b"\0title\nA\n",
         "csv_cp1252": b"\0name,source\nCaf\xe9 \x80,\xff\n",
         "csv_open_quote": b'\0name,description\nA,"never closed\n',
+        "csv_semicolons": b'\0Name;Type;Price;Text\r\nRing;ring;"1,500";"a;b\r\nc"\r\nB;wand;2 gp;\r\n',
+        "csv_tabs": b"\0name\tgp\tsource\nA\t5\ts, p. 2; 3\n",
         "csv_long_line": b"\0name,description\nLong,\"" + b"word " * 120 + b"\"\n",
         "json_empty": b"\1[]",
         "json_array": b"\1[\n" + json_item + b",\n" + json_item.replace(b"Warmth", b"Cold") + b"\n]\n",

@@ -278,6 +278,16 @@ void TestExchange::readFields_data()
         << false << "name,source\n" + QByteArray(90, 'n') + ',' + QByteArray(85, 's') + '\n'
         << QByteArray(80, 'n') + "|6|0|0|" + QByteArray(80, 's') + '|';
 
+    QTest::newRow("csv: semicolons separate the fields of a file whose header has no comma")
+        << false << QByteArray("Name;Type;Price;Text\r\nRing of X;ring;\"1,500\";\"a;b\r\nc\"\r\nB;wand;2 gp;\r\n")
+        << QByteArray("Ring of X|10|0|1500||[a;b][c]\nB|14|0|2||");
+    QTest::newRow("csv: tabs, likewise") << false << QByteArray("name\tgp\tsource\nA\t5\ts, p. 2; 3\n")
+                                         << QByteArray("A|6|0|5|s, p. 2; 3|");
+    QTest::newRow("csv: a comma anywhere in the header keeps the comma")
+        << false << QByteArray("name,x;y\tz\nA;B,x;y\n") << QByteArray("A;B|6|0|0||");
+    QTest::newRow("csv: a comma inside a quoted column name is not the separator")
+        << false << QByteArray("\"x,y\";name\nq,r;A\n") << QByteArray("A|6|0|0||");
+
     QTest::newRow("json: the array that export writes")
         << true
         << QByteArray("[\n{\"name\": \"A\", \"kind\": 10, \"xp\": 5, \"gp\": 6, \"source\": \"s\", \"desc\": [\"l1\", "

@@ -138,9 +138,9 @@ template<class Out> bool DecodeCharacter(const char*& p, const char* end, Out& o
 }
 
 // Decodes the field at p into out, quotes undone (inside them, a doubled
-// quote is one), up to the comma or line end after it, which stays. False at
-// a byte that is not UTF-8 in UTF-8 text.
-template<class Out> bool ReadField(const char*& p, const char* end, Out& out, bool utf8)
+// quote is one), up to the separator or line end after it, which stays.
+// False at a byte that is not UTF-8 in UTF-8 text.
+template<class Out> bool ReadField(const char*& p, const char* end, Out& out, char separator, bool utf8)
 {
     if (p < end && *p == '"') {
         ++p;
@@ -164,22 +164,22 @@ template<class Out> bool ReadField(const char*& p, const char* end, Out& out, bo
         }
     }
     for (;;) {
-        CopyPlain(p, end, out, ',', utf8);
-        if (p == end || *p == ',' || IsLineEnd(*p))
+        CopyPlain(p, end, out, separator, utf8);
+        if (p == end || *p == separator || IsLineEnd(*p))
             return true;
         if (!DecodeCharacter(p, end, out))
             return false;
     }
 }
 
-// After a field: past the comma before the next one (true), or past the
+// After a field: past the separator before the next one (true), or past the
 // line end (CR LF, LF or CR) that ends the record, or at the end (false).
-bool NextField(const char*& p, const char* end)
+bool NextField(const char*& p, const char* end, char separator)
 {
     if (p == end)
         return false;
     const char c = *p++;
-    if (c == ',')
+    if (c == separator)
         return true;
     if (c == '\r' && p < end && *p == '\n')
         ++p;
@@ -198,6 +198,29 @@ bool EmptyLine(const char* p, const char* end)
         p += 2;
     }
     return p == end || IsLineEnd(*p);
+}
+
+// The byte that separates the fields: the comma, unless the header row holds
+// none outside quotes and holds semicolons (as spreadsheets save where the
+// comma is the decimal mark) or tabs, which then separate the fields.
+char FieldSeparator(const char* p, const char* end)
+{
+    bool quoted = false;
+    bool semicolon = false;
+    bool tab = false;
+    for (; p < end && (quoted || !IsLineEnd(*p)); ++p) {
+        if (*p == '"')
+            quoted = !quoted; // a doubled quote inside quotes turns it twice
+        else if (quoted)
+            continue;
+        else if (*p == ',')
+            return ',';
+        else if (*p == ';')
+            semicolon = true;
+        else if (*p == '\t')
+            tab = true;
+    }
+    return semicolon ? ';' : tab ? '\t' : ',';
 }
 
 void SetField(TImportBuilder& builder, TImportField field, std::string_view text, int row, std::string_view column)
@@ -234,6 +257,7 @@ TTextRead ReadCsvText(std::string_view text, TImportBuilder& builder, const QStr
     const auto readTo = [&text](const char* at) { return TTextRead {static_cast<std::size_t>(at - text.data())}; };
     constexpr TTextRead NotUtf8 {0, true};
     const bool utf8 = builder.Utf8();
+    const char separator = FieldSeparator(p, end);
     TFieldText& value = builder.FieldText();
     TDescLines& desc = builder.Description();
     TSkippedText skipped(nullptr); // the fields of no column are not converted
@@ -245,9 +269,9 @@ TTextRead ReadCsvText(std::string_view text, TImportBuilder& builder, const QStr
         const char* const start = p;
         do {
             value.Begin();
-            ReadField(p, end, value, false);
+            ReadField(p, end, value, separator, false);
             columnNames.emplace_back(value.Text());
-        } while (NextField(p, end));
+        } while (NextField(p, end, separator));
         if (utf8 && !IsValidUtf8(std::string_view(start, static_cast<std::size_t>(p - start))))
             return NotUtf8;
     }
@@ -272,8 +296,8 @@ TTextRead ReadCsvText(std::string_view text, TImportBuilder& builder, const QStr
     while (p < end && !builder.IsRefused()) {
         ++row;
         if (EmptyLine(p, end)) {
-            ReadField(p, end, skipped, utf8);
-            NextField(p, end);
+            ReadField(p, end, skipped, separator, utf8);
+            NextField(p, end, separator);
             continue;
         }
         builder.BeginItem();
@@ -281,19 +305,19 @@ TTextRead ReadCsvText(std::string_view text, TImportBuilder& builder, const QStr
             const TImportField field = i < columns.size() ? columns[i] : TImportField::Unknown;
             bool ok;
             if (field == TImportField::Unknown) {
-                ok = ReadField(p, end, skipped, utf8);
+                ok = ReadField(p, end, skipped, separator, utf8);
             } else if (field == TImportField::Description) {
                 desc.BeginText(false);
-                ok = ReadField(p, end, desc, utf8);
+                ok = ReadField(p, end, desc, separator, utf8);
                 desc.EndText();
             } else {
                 value.Begin();
-                ok = ReadField(p, end, value, utf8);
+                ok = ReadField(p, end, value, separator, utf8);
                 SetField(builder, field, value.Text(), row, columnNames[i]);
             }
             if (!ok)
                 return NotUtf8;
-            if (!NextField(p, end))
+            if (!NextField(p, end, separator))
                 break;
         }
         builder.EndItem();
