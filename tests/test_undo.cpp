@@ -152,6 +152,7 @@ private slots:
 
     void saveOverAChangedFile_data();
     void saveOverAChangedFile();
+    void saveOverAnEarlierFileOfTheList();
     void fileHeldElsewhere();
     void loadDialogTellsOfAHeldFile();
 
@@ -687,6 +688,51 @@ void TestUndo::saveOverAChangedFile()
         QCOMPARE(FileBytes(path), other);
         QVERIFY(TableChanged());
     }
+}
+
+// Every file the list was read from is guarded, not only the last one read:
+// after a merge, a save over the first file asks when another program has
+// changed it since.
+void TestUndo::saveOverAnEarlierFileOfTheList()
+{
+    const QString first = Work("first.dat");
+    const QString second = Work("second.dat");
+    QVERIFY(QFile::copy(Fixture("three_items.dat"), first));
+    TItemTable other;
+    TItemRec zircon;
+    zircon.Name = "Zircon";
+    other.Append(zircon);
+    const std::vector<std::uint8_t> otherBytes = SerializeDataFile(other);
+    QVERIFY(
+        WriteBytes(second, QByteArray(reinterpret_cast<const char*>(otherBytes.data()), qsizetype(otherBytes.size()))));
+    ShowTable({QStringLiteral("Amber")});
+    IList->Mult->setChecked(false);
+    FileDialog::setNextFileName(first);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    IList->Mult->setChecked(true);
+    FileDialog::setNextFileName(second);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 4);
+
+    const QByteArray elsewhere = FileBytes(Fixture("doubles.dat"));
+    QVERIFY(WriteBytes(first, elsewhere));
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::No);
+    FileDialog::setNextFileName(first);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QCOMPARE(ShownTexts(),
+             QStringList {first
+                          + QStringLiteral(" was changed by another program since Hoardex opened it. Overwrite it "
+                                           "with this list?")});
+    QCOMPARE(FileBytes(first), elsewhere);
+
+    // The merged file, as it was when read, takes the list without a question.
+    MessageBox::clearShown();
+    FileDialog::setNextFileName(second);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QCOMPARE(ShownTexts(), QStringList {});
+    const std::vector<std::uint8_t> saved = SerializeDataFile(Items);
+    QCOMPARE(FileBytes(second), QByteArray(reinterpret_cast<const char*>(saved.data()), qsizetype(saved.size())));
 }
 
 void TestUndo::fileHeldElsewhere()

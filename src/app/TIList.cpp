@@ -662,8 +662,8 @@ void TIList::SaveDataIconClick()
     if (chosen.isEmpty())
         return; // cancelled: nothing is written
     CurrentFileName = chosen;
-    const TListFile& file = ProgramHistory().File();
-    if (!file.Name.isEmpty() && QFileInfo(file.Name) == QFileInfo(chosen) && file.Print.ChangedOnDisk(chosen)) {
+    const TFileFingerprint* seen = ProgramHistory().SeenPrint(chosen);
+    if (seen && seen->ChangedOnDisk(chosen)) {
         const QString question = QStringLiteral("%1 was changed by another program since Hoardex opened it. "
                                                 "Overwrite it with this list?")
                                      .arg(chosen);

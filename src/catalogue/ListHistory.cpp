@@ -3,6 +3,7 @@
 
 #include "Catalogue.h"
 
+#include <QFileInfo>
 #include <QUndoCommand>
 
 #include <memory>
@@ -219,17 +220,20 @@ void TListHistory::DeleteItem(int index)
 
 void TListHistory::MergeItems(TItemTable added, const TListFile& file)
 {
+    Saw(file);
     Push(new TMergeStep(*this, std::move(added), file));
 }
 
 void TListHistory::ReplaceList(TItemTable list, const TListFile& file)
 {
+    Saw(file);
     Push(new TReplaceStep(*this, std::move(list), file));
     m_stack.setClean();
 }
 
 void TListHistory::MarkSaved(const TListFile& file)
 {
+    Saw(file);
     m_file = file;
     m_stack.setClean();
 }
@@ -237,8 +241,30 @@ void TListHistory::MarkSaved(const TListFile& file)
 void TListHistory::Reset(const TListFile& file)
 {
     m_stack.clear();
+    m_seen.clear();
+    Saw(file);
     m_file = file;
     m_stack.setClean();
+}
+
+void TListHistory::Saw(const TListFile& file)
+{
+    if (file.Name.isEmpty())
+        return;
+    for (TListFile& seen : m_seen)
+        if (QFileInfo(seen.Name) == QFileInfo(file.Name)) {
+            seen = file;
+            return;
+        }
+    m_seen.push_back(file);
+}
+
+const TFileFingerprint* TListHistory::SeenPrint(const QString& path) const
+{
+    for (const TListFile& seen : m_seen)
+        if (QFileInfo(seen.Name) == QFileInfo(path))
+            return &seen.Print;
+    return nullptr;
 }
 
 void TListHistory::Push(QUndoCommand* step)

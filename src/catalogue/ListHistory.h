@@ -8,6 +8,7 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <vector>
 
 // The file a list came from, as it was when read or last written.
 struct TListFile
@@ -65,16 +66,23 @@ public:
 
     // The file of the list as it stands (it follows undo and redo of loads).
     const TListFile& File() const { return m_file; }
+    // How `path` was on disk when the list was last read from it or written
+    // to it (a load, a merge, a save, since the last Reset), whatever was
+    // undone since: what a save over it compares with. Null for a file the
+    // list has not met.
+    const TFileFingerprint* SeenPrint(const QString& path) const;
 
 private:
     friend class THistoryStep;
     void Push(QUndoCommand* step);
     void Changed(const TListChange& change);
     void SetFile(const TListFile& file);
+    void Saw(const TListFile& file);
 
     TItemTable& m_table;
     QUndoStack m_stack;
     TListFile m_file;
+    std::vector<TListFile> m_seen; // one for each file met, as last met
     std::function<void(const TListChange&)> m_onChange;
     bool m_pushing = false;
 };
