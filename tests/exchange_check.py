@@ -100,7 +100,8 @@ for source in (sample, generated):
     for item in ({key: shown(value) for key, value in i.items()} for i in items):
         want.append(("h2", item["name"]))
         caption = next(r[2] for r in rows[1:] if shown(r[0]) == item["name"])
-        want.append(("p", f"{caption} | XP: {item['xp']} | GP: {item['gp']} | Source: {item['source']}"))
+        source = f" | Source: {item['source']}" if item["source"] else ""
+        want.append(("p", f"{caption} | XP: {item['xp']} | GP: {item['gp']}{source}"))
         paragraph = []
         for line in item["desc"] + [""]:
             if line:

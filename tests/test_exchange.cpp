@@ -540,6 +540,14 @@ void TestExchange::markdownEscapes()
     out.clear();
     AppendMarkdownText("  lead\ttab\x01 trail ", out);
     QCOMPARE(QByteArray::fromStdString(out), QByteArray("&#32;&#32;lead&#9;tab&#1; trail&#32;"));
+
+    // The line under the heading names the source only when there is one.
+    for (const auto& [source, line] : {std::pair {"p. 3", "Ring \\| XP: 1 \\| GP: \\-2 \\| Source: p. 3"},
+                                       std::pair {"", "Ring \\| XP: 1 \\| GP: \\-2"}}) {
+        out.clear();
+        AppendMarkdownItem(Item("R", 10, 1, -2, source, {}), out);
+        QCOMPARE(QByteArray::fromStdString(out), "## R\n\n" + QByteArray(line) + "\n\n");
+    }
 }
 
 void TestExchange::formatsByName()

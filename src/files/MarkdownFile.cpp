@@ -140,8 +140,9 @@ void AppendMarkdownItem(const TItemRec& item, std::string& out)
     AppendMarkdownText(item.Name, out);
     out += "\n\n";
     AnsiString info = IsValidKind(item.Kind) ? Kinds[item.Kind].Caption : "Unknown";
-    info += " | XP: " + std::to_string(item.XPValue) + " | GP: " + std::to_string(item.GPValue)
-        + " | Source: " + item.Source;
+    info += " | XP: " + std::to_string(item.XPValue) + " | GP: " + std::to_string(item.GPValue);
+    if (!item.Source.empty()) // else the line would end in a blank, written as "&#32;"
+        info += " | Source: " + item.Source;
     AppendMarkdownText(info, out);
     out += "\n\n";
     // Lines of one paragraph end in a hard line break, so that each stored
