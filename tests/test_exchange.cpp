@@ -26,6 +26,10 @@ class RecordingNotifier final : public Notifier
 public:
     void ErrorBox(const QString& text) override { errors << text; }
     void IoErrorBox(const QString& message) override { ioErrors << message; }
+    void FileErrorTextBox(const QString& text, const QString& fileName) override
+    {
+        errors << text + QLatin1Char('\n') + fileName;
+    }
     QStringList errors;
     QStringList ioErrors;
 };

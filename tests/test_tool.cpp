@@ -108,6 +108,7 @@ private slots:
 
     void dumpJson();
     void notADataFile();
+    void refusedImportIsOneLine();
     void dumpFixtures_data();
     void dumpFixtures();
     void dumpEveryByteEverywhere();
@@ -364,6 +365,22 @@ void TestTool::notADataFile()
     QCOMPARE(again.err,
              (out + QStringLiteral(": ") + out
               + QStringLiteral(" does not look like a Hoardex data file (2 of 5 items are damaged).\n"))
+                 .toUtf8());
+}
+
+// A refused CSV or JSON file: one line that names the file, exit status 1,
+// nothing printed.
+void TestTool::refusedImportIsOneLine()
+{
+    const QString csv = m_tmp->filePath(QStringLiteral("prices.csv"));
+    QVERIFY(WriteBytes(csv, "name,gp\r\nOrb,twelve\r\n"));
+    const ToolRun run = RunTool({QStringLiteral("dump"), csv});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err,
+             (csv
+              + QStringLiteral(": The file was not read: row 2, column \"gp\" holds \"twelve\", which is not a whole "
+                               "number. No item was added.\n"))
                  .toUtf8());
 }
 

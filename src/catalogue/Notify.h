@@ -21,6 +21,14 @@ public:
         Q_UNUSED(fileName);
         IoErrorBox(message);
     }
+    // An error about one file: the box names the file on a second line,
+    // under the text; elsewhere (where each message names its file) the text
+    // alone is enough.
+    virtual void FileErrorTextBox(const QString& text, const QString& fileName)
+    {
+        Q_UNUSED(fileName);
+        ErrorBox(text);
+    }
     // A notice in a confirmation box: question icon, title "Confirm", one OK button.
     virtual void ConfirmNotice(const QString& text) { ErrorBox(text); }
 };

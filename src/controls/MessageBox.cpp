@@ -5,6 +5,7 @@
 #include "files/IoError.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace {
 bool g_testMode = false;
@@ -18,6 +19,10 @@ public:
     void FileErrorBox(const QString& message, const QString& fileName) override
     {
         MessageBox::FileError(QApplication::activeWindow(), message, fileName);
+    }
+    void FileErrorTextBox(const QString& text, const QString& fileName) override
+    {
+        MessageBox::Error(QApplication::activeWindow(), text + QLatin1Char('\n') + QDir::toNativeSeparators(fileName));
     }
     void ConfirmNotice(const QString& text) override
     {

@@ -7,8 +7,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 
-#include <QDir>
-
 TImportBuilder::TImportBuilder(bool utf8, QString placeWord)
     : m_utf8(utf8)
     , m_placeWord(std::move(placeWord))
@@ -169,8 +167,8 @@ bool ReportImport(const TImportResult& result, const QString& path)
         return false;
     }
     if (!result.Refused.isEmpty()) {
-        // The message, then the file on a line of its own, as for other refusals.
-        Notify().ErrorBox(result.Refused + QLatin1Char('\n') + QDir::toNativeSeparators(path));
+        // In a box, the message and then the file on a line of its own.
+        Notify().FileErrorTextBox(result.Refused, path);
         return false;
     }
     if (result.UnknownKinds > 0)
