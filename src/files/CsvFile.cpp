@@ -223,31 +223,6 @@ char FieldSeparator(const char* p, const char* end)
     return semicolon ? ';' : tab ? '\t' : ',';
 }
 
-void SetField(TImportBuilder& builder, TImportField field, std::string_view text, int row, std::string_view column)
-{
-    switch (field) {
-    case TImportField::Name:
-        builder.SetName(text);
-        break;
-    case TImportField::Kind:
-        builder.SetKind(text);
-        break;
-    case TImportField::KindName:
-        builder.SetKindName(text);
-        break;
-    case TImportField::XP:
-    case TImportField::GP:
-        builder.SetValue(field, text, row, column);
-        break;
-    case TImportField::Source:
-        builder.SetSource(text);
-        break;
-    case TImportField::Description:
-    case TImportField::Unknown:
-        break;
-    }
-}
-
 // Reads the rows of a CSV text into the builder, up to its end or to the
 // field that refuses it.
 TTextRead ReadCsvText(std::string_view text, TImportBuilder& builder, const QString& path)
@@ -313,7 +288,7 @@ TTextRead ReadCsvText(std::string_view text, TImportBuilder& builder, const QStr
             } else {
                 value.Begin();
                 ok = ReadField(p, end, value, separator, utf8);
-                SetField(builder, field, value.Text(), row, columnNames[i]);
+                builder.SetField(field, value.Text(), row, columnNames[i]);
             }
             if (!ok)
                 return NotUtf8;

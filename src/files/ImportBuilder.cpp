@@ -78,6 +78,33 @@ void TImportBuilder::AddDescriptionLine(std::string_view text)
     m_desc.AddText(text, true);
 }
 
+bool TImportBuilder::SetField(TImportField field, std::string_view text, int place, std::string_view column)
+{
+    switch (field) {
+    case TImportField::Name:
+        SetName(text);
+        break;
+    case TImportField::Kind:
+        SetKind(text);
+        break;
+    case TImportField::KindName:
+        SetKindName(text);
+        break;
+    case TImportField::XP:
+    case TImportField::GP:
+        return SetValue(field, text, place, column);
+    case TImportField::Source:
+        SetSource(text);
+        break;
+    case TImportField::Description:
+        SetDescription(text);
+        break;
+    case TImportField::Unknown:
+        break;
+    }
+    return true;
+}
+
 void TImportBuilder::EndItem()
 {
     // An empty kind field counts as none; the kind name stands in for a missing kind.

@@ -60,6 +60,10 @@ public:
     // is at least one stored line, even when empty).
     void SetDescription(std::string_view text);
     void AddDescriptionLine(std::string_view text);
+    // The field's text set as the field's own setter above sets it (a
+    // description as a whole; an unknown field not at all). False when it is
+    // a value that is not one.
+    bool SetField(TImportField field, std::string_view text, int place, std::string_view column);
     void EndItem();
 
     void Refuse(const QString& message);

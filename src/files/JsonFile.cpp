@@ -274,29 +274,7 @@ private:
             }
             return true;
         }
-        switch (field) {
-        case TImportField::Name:
-            m_builder.SetName(text);
-            break;
-        case TImportField::Kind:
-            m_builder.SetKind(text);
-            break;
-        case TImportField::KindName:
-            m_builder.SetKindName(text);
-            break;
-        case TImportField::XP:
-        case TImportField::GP:
-            return m_builder.SetValue(field, text, place, m_keyRaw);
-        case TImportField::Source:
-            m_builder.SetSource(text);
-            break;
-        case TImportField::Description:
-            m_builder.SetDescription(text);
-            break;
-        case TImportField::Unknown:
-            break;
-        }
-        return true;
+        return m_builder.SetField(field, text, place, m_keyRaw);
     }
 
     // At a quote: the string's text decoded into out. False when it is
