@@ -10,6 +10,15 @@ namespace {
 
 constexpr std::size_t FirstCapacity = 256;
 
+// The character as Windows-1252, or '?' counted in `replaced` when it has none.
+char AnsiOrReplaced(char32_t cp, int& replaced)
+{
+    char c;
+    if (!UnicodeToAnsiChar(cp, c))
+        ++replaced;
+    return c;
+}
+
 } // namespace
 
 TFieldText::TFieldText(int& replaced)
@@ -23,10 +32,7 @@ TFieldText::TFieldText(int& replaced)
 
 void TFieldText::OtherCodePoint(char32_t cp)
 {
-    char c;
-    if (!UnicodeToAnsiChar(cp, c))
-        ++m_replaced;
-    Put(c);
+    Put(AnsiOrReplaced(cp, m_replaced));
 }
 
 void TFieldText::Overflow()
@@ -42,9 +48,8 @@ void TFieldText::Overflow()
 
 void TSkippedText::CodePoint(char32_t cp)
 {
-    char c;
-    if (m_replaced && !UnicodeToAnsiChar(cp, c))
-        ++*m_replaced;
+    if (m_replaced)
+        AnsiOrReplaced(cp, *m_replaced);
 }
 
 // The work area holds the largest block, the line being decoded past it
@@ -78,10 +83,7 @@ void TDescLines::AddText(std::string_view text, bool emptyIsLine)
 
 void TDescLines::OtherCodePoint(char32_t cp)
 {
-    char c;
-    if (!UnicodeToAnsiChar(cp, c))
-        ++m_replaced;
-    Put(c);
+    Put(AnsiOrReplaced(cp, m_replaced));
 }
 
 void TDescLines::Overflow()
