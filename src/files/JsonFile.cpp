@@ -71,8 +71,8 @@ public:
     }
 
 private:
-    // False where it stopped early: broken, refused or not UTF-8.
-    bool ReadAll()
+    // Stops early where the text is broken, refused or not UTF-8.
+    void ReadAll()
     {
         SkipBlanks();
         if (m_at < m_text.size() && m_text[m_at] == '[') {
@@ -84,7 +84,7 @@ private:
                 for (;;) {
                     SkipBlanks();
                     if (!ReadItem())
-                        return false;
+                        return;
                     SkipBlanks();
                     if (Peek() == ',') {
                         ++m_at;
@@ -94,23 +94,25 @@ private:
                         ++m_at;
                         break;
                     }
-                    return Broken();
+                    Broken();
+                    return;
                 }
             }
             SkipBlanks();
-            if (m_at < m_text.size())
-                return Broken();
+            if (m_at < m_text.size()) {
+                Broken();
+                return;
+            }
         } else {
             // JSON Lines: objects one after another.
             while (m_at < m_text.size()) {
                 if (!ReadItem())
-                    return false;
+                    return;
                 SkipBlanks();
             }
         }
         if (m_objects > 0 && !m_hadName)
             m_builder.Refuse(ImportNoNameMessage(m_path));
-        return true;
     }
 
     enum class TScalar { Text, Null, Other, Broken };
