@@ -18,7 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 # The start-up benchmark starts the real program on an X server of its own.
 if [ -z "${HOARDEX_BENCH_IN_XVFB:-}" ]; then
     install_missing
-    exec env HOARDEX_BENCH_IN_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
+    exec env HOARDEX_BENCH_IN_XVFB=1 bash "$HOARDEX_ROOT/tests/e2e/own_xvfb.sh" -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
 # One row per ratio: label | program | benchmark | baseline | target (the

@@ -8,7 +8,7 @@ out=${2:-$root/docs/screenshots}
 mkdir -p "$out"
 
 if [ -z "${DISPLAY:-}" ] || [ "${HOARDEX_IN_XVFB:-}" != 1 ]; then
-    exec env HOARDEX_IN_XVFB=1 xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$bin" "$out"
+    exec env HOARDEX_IN_XVFB=1 bash "$root/tests/e2e/own_xvfb.sh" -s "-screen 0 1600x1200x24" "$0" "$bin" "$out"
 fi
 
 source "$root/tests/e2e/x11lib.sh"

@@ -10,10 +10,27 @@ jobs=$(nproc)
 fuzz_seconds=${HOARDEX_FUZZ_SECONDS:-60}
 
 echo "== Build and test"
-configure_and_build "$HOARDEX_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDEX_WERROR=ON
+# The tests and the program are switched on whatever the build folder held
+# before (./scripts/run.sh configures it without the tests).
+configure_and_build "$HOARDEX_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHOARDEX_WERROR=ON \
+    -DHOARDEX_TESTS=ON -DHOARDEX_GUI=ON
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-ctest --test-dir "$HOARDEX_ROOT/build" --output-on-failure -j "$jobs" | tee "$log"
+
+# run_ctest DIR: runs the suite of DIR and fails when it ran no test at all.
+run_ctest() {
+    local out
+    out=$(mktemp)
+    ctest --test-dir "$1" --output-on-failure -j "$jobs" | tee "$out"
+    if ! grep -Eq 'tests passed, 0 tests failed out of [1-9]' "$out"; then
+        echo "ctest ran no test in $1" >&2
+        rm -f "$out"
+        exit 1
+    fi
+    cat "$out" >>"$log"
+    rm -f "$out"
+}
+run_ctest "$HOARDEX_ROOT/build"
 
 echo "== Debian package, installed and started"
 (cd "$HOARDEX_ROOT/build" && cpack -G DEB >cpack.log 2>&1) || { cat "$HOARDEX_ROOT/build/cpack.log"; exit 1; }
@@ -23,9 +40,8 @@ timeout 300 "$HOARDEX_ROOT/tests/e2e/installed_program.sh" "$deb" | tee -a "$log
 
 echo "== AddressSanitizer and UBSan"
 configure_and_build "$HOARDEX_ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DHOARDEX_WERROR=ON \
-    -DHOARDEX_SANITIZE=ON -DHOARDEX_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$HOARDEX_ROOT/tests/lsan.supp" \
-    ctest --test-dir "$HOARDEX_ROOT/build-asan" --output-on-failure -j "$jobs" | tee -a "$log"
+    -DHOARDEX_SANITIZE=ON -DHOARDEX_BENCH=OFF -DHOARDEX_TESTS=ON -DHOARDEX_GUI=ON
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$HOARDEX_ROOT/tests/lsan.supp" run_ctest "$HOARDEX_ROOT/build-asan"
 
 echo "== Fuzzers"
 configure_and_build "$HOARDEX_ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,4 +1,4 @@
-// Tests of the balloons on a real X server, over a copy of the real screen (under xvfb-run, QT_QPA_PLATFORM=xcb).
+// Tests of the balloons on a real X server, over a copy of the real screen (under tests/e2e/own_xvfb.sh, QT_QPA_PLATFORM=xcb).
 // Resting the mouse on a top-bar button of the main window shows its hint in
 // a balloon drawn over a copy of the real screen; a later move hides it and it
 // stays away while the mouse rests on that button; the balloon flips below the
@@ -72,7 +72,7 @@ void TestBalloonX11::initTestCase()
 {
     InstallProgramHooks(); // as the program does where it starts
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QFAIL("this test needs a real X server: run it under xvfb-run with QT_QPA_PLATFORM=xcb");
+        QFAIL("this test needs a real X server: run it under tests/e2e/own_xvfb.sh with QT_QPA_PLATFORM=xcb");
     QApplication::setQuitOnLastWindowClosed(false);
     MessageBox::setTestMode(true);
     InstallBalloonHints(); // as the program does right after making its application object

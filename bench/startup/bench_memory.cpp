@@ -3,7 +3,7 @@
 // The load dialog's proposed Hoardex.dat holds MaxItems items; the baseline
 // is a Qt program that shows one window with one text label (and, for
 // reference, the bare window), all whole processes in the same run on the
-// same X server (run under xvfb-run; scripts/bench.sh does).
+// same X server (run on an X server of its own; scripts/bench.sh starts one).
 #include "StartupHarness.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +21,7 @@ void BM_PeakMemoryFullTable(benchmark::State& state)
 {
     XSession& x = XSession::Shared();
     if (!x.ok()) {
-        state.SkipWithError("no X display (run under xvfb-run)");
+        state.SkipWithError("no X display (run under tests/e2e/own_xvfb.sh)");
         return;
     }
     long bare = 0, label = 0, hoardex = 0;

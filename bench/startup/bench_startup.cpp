@@ -2,7 +2,7 @@
 //
 // That window runs against a bare window without text, for reference; all
 // are whole processes started in the same run on the same X server (run
-// under xvfb-run; scripts/bench.sh does). Hoardex is timed from process
+// on an X server of its own; scripts/bench.sh starts one). Hoardex is timed from process
 // start until its load dialog is shown, and until the load dialog is shown,
 // "New" is clicked and the main window is shown.
 #include "StartupHarness.h"
@@ -19,7 +19,7 @@ template<class Run> void TimeRuns(benchmark::State& state, const char* failure, 
 {
     XSession& x = XSession::Shared();
     if (!x.ok()) {
-        state.SkipWithError("no X display (run under xvfb-run)");
+        state.SkipWithError("no X display (run under tests/e2e/own_xvfb.sh)");
         return;
     }
     for (auto _ : state) {

@@ -98,10 +98,14 @@ else
 fi
 
 # An X server of our own that any local user may use.
-display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -ac >/dev/null 2>&1 &
+# The server picks a free display itself, so that no other test's server is used.
+displayfifo=$(mktemp -u)
+mkfifo "$displayfifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$displayfifo" >/dev/null 2>&1 &
 xpid=$!
-export DISPLAY=$display
+read -r -t 30 displaynumber <"$displayfifo" || fail "Xvfb did not start"
+rm -f "$displayfifo"
+export DISPLAY=":$displaynumber"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 cd "$outdir"

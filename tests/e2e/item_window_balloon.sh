@@ -4,7 +4,7 @@
 # right of the cursor, moving the mouse takes it away; double-clicking a line
 # of the item list twice opens two windows of that item; Exit ends the program
 # with exit code 0 while they are open.
-# Usage: item_window_balloon.sh BIN_DIR   (run under xvfb-run)
+# Usage: item_window_balloon.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)

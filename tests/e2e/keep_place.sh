@@ -5,7 +5,7 @@
 # shows that line's item and the list has not moved. Then type in the
 # description and press Delete: Enter in the question deletes the edited
 # item, not the one at the top of the list.
-# Usage: keep_place.sh BIN_DIR   (run under xvfb-run)
+# Usage: keep_place.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)

@@ -6,7 +6,7 @@
 # rolls with a typed budget and seed and "Show only these" lists exactly the
 # picks hoardex-tool roll gives for the same seed; the menu key opens the menu
 # too, and "Restore the full list" brings every item back.
-# Usage: list_menu_roll.sh BIN_DIR   (run under xvfb-run)
+# Usage: list_menu_roll.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)

@@ -5,7 +5,7 @@
 # the program is killed with SIGKILL. Started again, it offers the recovery copy
 # before the load dialog; restored and saved, the file holds exactly what was
 # typed (compared through hoardex-tool dump). A clean exit leaves no copy.
-# Usage: recovery_after_kill.sh BIN_DIR   (run under xvfb-run)
+# Usage: recovery_after_kill.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
 bin=$1
 here=$(cd "$(dirname "$0")" && pwd)

@@ -2,7 +2,7 @@
 # The program as a user starts it, on a real X server: the load dialog proposes
 # the sample catalogue beside the program, OK opens it, the main window lists
 # the sample items, and closing the window ends the program with exit code 0.
-# Usage: start_program.sh BIN_DIR [LAUNCHER]   (run under xvfb-run)
+# Usage: start_program.sh BIN_DIR [LAUNCHER]   (run under tests/e2e/own_xvfb.sh)
 # BIN_DIR holds the program and its side files; LAUNCHER (default BIN_DIR/hoardex)
 # is what the user starts, for instance a link on the PATH.
 set -euo pipefail

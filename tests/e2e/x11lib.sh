@@ -1,4 +1,4 @@
-# Helpers for driving the real program on an X server (under xvfb-run).
+# Helpers for driving the real program on an X server of its own (tests/e2e/own_xvfb.sh).
 # Needs xdotool and xclip.
 
 # Each run has a state folder of its own, so that no recovery copy or lock
