@@ -210,9 +210,10 @@ bool TIList::RefuseDoubleName()
         if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
             m_quickKeys[static_cast<std::size_t>(SelectedLine)] = UpperCaseStr(r.Name);
     }
-    MessageBox::Error(this, QStringLiteral("There is already an item named \"%1\", and a list holds one item of a "
-                                           "name. The item keeps its name \"%2\".")
-                                .arg(refused, old));
+    MessageBox::Error(this,
+                      QStringLiteral("There is already an item named \"%1\", and a list holds one item of a "
+                                     "name. The item keeps its name \"%2\".")
+                          .arg(refused, old));
     return true;
 }
 

@@ -258,16 +258,14 @@ void TIList::CreateControls()
     AddStandardKey(BHelp, QKeySequence::HelpContents);
     AddStandardKey(Exit, QKeySequence::Quit);
     // Ctrl+S saves without a dialog: a key of its own, named in the save button's hint.
-    auto* save = new QShortcut(QKeySequence::keyBindings(QKeySequence::Save).value(0, QKeySequence(Qt::CTRL | Qt::Key_S)),
-                               this);
+    auto* save = new QShortcut(
+        QKeySequence::keyBindings(QKeySequence::Save).value(0, QKeySequence(Qt::CTRL | Qt::Key_S)), this);
     save->setObjectName(QStringLiteral("SaveShortcut"));
     save->setContext(Qt::WindowShortcut);
     connect(save, &QShortcut::activated, this, [this] {
         BeforeCommand();
         SaveClick();
     });
-    SaveDataIcon->setToolTip(SaveDataIcon->toolTip() + QStringLiteral(". %1 saves the list to its own file.")
-                                                           .arg(save->key().toString(QKeySequence::NativeText)));
 
     LQuick = NewCaptionLabel(this, QStringLiteral("LQuick"), QStringLiteral("Quick:"), 4, 42);
     Quick = new QLineEdit(this);
@@ -591,10 +589,10 @@ bool TIList::ConfirmDiscard(const QString& question)
 {
     if (!TableChanged())
         return true;
-    const QMessageBox::StandardButton answer = MessageBox::Ask(
-        this, QStringLiteral("Confirm"),
-        QStringLiteral("The item list has changed since it was loaded or saved. ") + question,
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    const QMessageBox::StandardButton answer
+        = MessageBox::Ask(this, QStringLiteral("Confirm"),
+                          QStringLiteral("The item list has changed since it was loaded or saved. ") + question,
+                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Discard)
         return true;
     if (answer == QMessageBox::Save)
@@ -607,8 +605,8 @@ void TIList::ShowMultState()
     // Down looks pressed in, on a darker face; the hint says which it is.
     const bool down = Mult->isChecked();
     QPalette p = Mult->palette();
-    p.setColor(QPalette::Button, down ? palette().color(QPalette::Button).darker(140)
-                                      : palette().color(QPalette::Button));
+    p.setColor(QPalette::Button,
+               down ? palette().color(QPalette::Button).darker(140) : palette().color(QPalette::Button));
     Mult->setPalette(p);
     Mult->setToolTip(down ? QStringLiteral("Down: an opened file is added to the list, which keeps its own file. "
                                            "Click to open files in place of the list.")

@@ -28,8 +28,7 @@ QStringList FilterPatterns(const QString& filter)
 
 bool TakesEveryFile(const QStringList& patterns)
 {
-    return patterns.isEmpty() || patterns.contains(QStringLiteral("*"))
-        || patterns.contains(QStringLiteral("*.*"));
+    return patterns.isEmpty() || patterns.contains(QStringLiteral("*")) || patterns.contains(QStringLiteral("*.*"));
 }
 
 // One run of the dialog: the chosen name and type, or an empty name.
@@ -125,9 +124,10 @@ QString FileDialog::Run(QWidget* parent, const Request& request)
         fileName = chosen;
         if (!MatchesFilter(chosen, filter)) {
             // The format follows the name: a name of another type would write another format.
-            MessageBox::Error(parent, QStringLiteral("\"%1\" is not a name of the type chosen, %2.\nGive the "
-                                                     "name that type's extension, or choose the type of the name.")
-                                          .arg(QFileInfo(chosen).fileName(), filter));
+            MessageBox::Error(parent,
+                              QStringLiteral("\"%1\" is not a name of the type chosen, %2.\nGive the "
+                                             "name that type's extension, or choose the type of the name.")
+                                  .arg(QFileInfo(chosen).fileName(), filter));
             continue;
         }
         const QFileInfo target(chosen);

@@ -386,7 +386,8 @@ void TForm2::LBClick()
     FileDialog::Request request;
     request.title = QStringLiteral("Saving to file...");
     request.directory = m_chosenFile.isEmpty() ? OutputFolder() : QFileInfo(m_chosenFile).absolutePath();
-    request.fileName = m_chosenFile.isEmpty() ? QDir(OutputFolder()).filePath(QStringLiteral("Spell.IND")) : m_chosenFile;
+    request.fileName
+        = m_chosenFile.isEmpty() ? QDir(OutputFolder()).filePath(QStringLiteral("Spell.IND")) : m_chosenFile;
     request.saving = true;
     // Adding to a file replaces nothing: nothing to ask.
     request.appending = ToAppend->isChecked();
