@@ -53,6 +53,30 @@ QByteArray Describe(const TItemTable& table)
     return items.join('\n');
 }
 
+// The same with the description's paragraphs: name|kind|xp|gp|source|[paragraph][paragraph]...
+QByteArray DescribeParagraphs(const TItemTable& table)
+{
+    QByteArrayList items;
+    for (int i = 0; i < table.Count(); ++i) {
+        TItemRec item = table[i];
+        item.Desc = PackDescription(UnpackParagraphs(item.Desc, false), SIZE_MAX).Block;
+        items << Describe(item);
+    }
+    return items.join('\n');
+}
+
+// The table with each description stored as the program stores it: its paragraphs packed again.
+TItemTable Restored(const TItemTable& table)
+{
+    TItemTable out;
+    for (int i = 0; i < table.Count(); ++i) {
+        TItemRec item = table[i];
+        item.Desc = PackParagraphs(UnpackParagraphs(item.Desc, false)).Block;
+        out.Append(item);
+    }
+    return out;
+}
+
 TItemRec Item(const AnsiString& name, int kind, int xp, int gp, const AnsiString& source,
               const std::vector<AnsiString>& desc = {})
 {
@@ -391,15 +415,16 @@ void TestExchange::unknownKindsAndReplacedCharacters()
 
 void TestExchange::descriptionLimits()
 {
-    // A long line splits at its last blank before 255, or at 255 without one.
+    // A long paragraph splits after its last blank before 255, which stays at
+    // the end of the line, or at 255 without one; blanks at its end go.
     const QByteArray words = QByteArray(250, 'a') + " bbbbbbbbbb";
     const QByteArray solid(300, 'c');
     TItemTable table;
-    TImportResult result
-        = ParseCsvFile(View("name,description\nA,\"" + words + "\n" + solid + "\"\n"), table, QStringLiteral("in.csv"));
+    TImportResult result = ParseCsvFile(View("name,description\nA,\"" + words + "\n" + solid + "   \n  \"\n"), table,
+                                        QStringLiteral("in.csv"));
     QCOMPARE(Describe(table),
-             "A|6|0|0||[" + QByteArray(250, 'a') + "][bbbbbbbbbb][" + QByteArray(255, 'c') + "][" + QByteArray(45, 'c')
-                 + "]");
+             "A|6|0|0||[" + QByteArray(250, 'a') + " ][bbbbbbbbbb][" + QByteArray(255, 'c') + "][" + QByteArray(45, 'c')
+                 + "][]");
     QCOMPARE(result.CutDescriptions, 0);
 
     // Over 30000 bytes: cut at the last whole line that fits, and said so.
@@ -473,8 +498,15 @@ void TestExchange::roundTrips()
         QCOMPARE(read.Replaced, 0);
         QCOMPARE(read.UnknownKinds, 0);
     }
-    QCOMPARE(Describe(back), Describe(table));
-    QVERIFY(SerializeDataFile(back) == SerializeDataFile(table));
+    // The paragraphs come back as they went, stored as the program stores
+    // them (lines that ended in a blank were joined to the next and split
+    // again), and the next export is the same, byte for byte.
+    QCOMPARE(DescribeParagraphs(back), DescribeParagraphs(table));
+    QCOMPARE(Describe(back), Describe(Restored(table)));
+    QVERIFY(SerializeDataFile(back) == SerializeDataFile(Restored(table)));
+    if (list == QStringLiteral("sample"))
+        QVERIFY(SerializeDataFile(back) == SerializeDataFile(table)); // stored so already
+    QVERIFY(Export(out, back) == bytes);
 }
 
 void TestExchange::textImportFormatProblems_data()
@@ -601,7 +633,7 @@ void TestExchange::specialBytesAtEveryPlace_data()
             << false << csvRow(CsvQuoted(p + "\xF0\x9F\x98\x80" + s)) << item + Lines({p + '?' + s}) << 1;
         row("csv: unquoted, with UTF-8") << false << csvRow(p + "\xC3\xA9" + s) << item + Lines({p + "\xE9" + s}) << 0;
         row("csv: the closing quote, last in the file")
-            << false << csvHead + "X," + CsvQuoted(p) << (n ? item + Lines({p}) : item) << 0;
+            << false << csvHead + "X," + CsvQuoted(p) << item + Lines({p}) << 0; // "" is one empty line
         row("csv: a doubled quote in a name") << false << "name\r\n" + CsvQuoted(p + '"' + s.left(10)) + "\r\n"
                                               << p + '"' + s.left(10) + "|6|0|0||" << 0;
 
@@ -731,19 +763,21 @@ void TestExchange::descriptionLines_data()
     QTest::newRow("a line end last") << QByteArray("a\n") << Lines({"a", ""});
     QTest::newRow("255 bytes") << QByteArray(255, 'a') << Lines({QByteArray(255, 'a')});
     QTest::newRow("256 bytes") << QByteArray(256, 'a') << Lines({QByteArray(255, 'a'), "a"});
-    QTest::newRow("a blank at 254") << QByteArray(254, 'a') + ' ' + QByteArray(10, 'b')
-                                    << Lines({QByteArray(254, 'a'), QByteArray(10, 'b')});
+    QTest::newRow("a blank at 254 ends the line")
+        << QByteArray(254, 'a') + ' ' + QByteArray(10, 'b') << Lines({QByteArray(254, 'a') + ' ', QByteArray(10, 'b')});
     QTest::newRow("a blank at 255 is past the limit")
         << QByteArray(255, 'a') + " bbb" << Lines({QByteArray(255, 'a'), " bbb"});
     QTest::newRow("a blank only at 0") << ' ' + QByteArray(300, 'c')
                                        << Lines({' ' + QByteArray(254, 'c'), QByteArray(46, 'c')});
-    QTest::newRow("words") << QByteArray("ab ").repeated(100)
-                           << Lines({QByteArray("ab ").repeated(85).chopped(1), QByteArray("ab ").repeated(15)});
+    QTest::newRow("words, the blank at the end gone")
+        << QByteArray("ab ").repeated(100)
+        << Lines({QByteArray("ab ").repeated(85), QByteArray("ab ").repeated(15).chopped(1)});
     QTest::newRow("split three times") << QByteArray(600, 'x')
                                        << Lines({QByteArray(255, 'x'), QByteArray(255, 'x'), QByteArray(90, 'x')});
     QTest::newRow("long lines between short ones")
         << "s\n" + QByteArray(300, 'y') + "\r\nt\n" + QByteArray(100, 'z') + ' ' + QByteArray(200, 'w')
-        << Lines({"s", QByteArray(255, 'y'), QByteArray(45, 'y'), "t", QByteArray(100, 'z'), QByteArray(200, 'w')});
+        << Lines(
+               {"s", QByteArray(255, 'y'), QByteArray(45, 'y'), "t", QByteArray(100, 'z') + ' ', QByteArray(200, 'w')});
 }
 
 void TestExchange::descriptionLines()
@@ -762,7 +796,8 @@ void TestExchange::descriptionLines()
         const TImportResult result = ReadAs(form > 0, files[form], table);
         QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
         QCOMPARE(result.CutDescriptions, 0);
-        QCOMPARE(Describe(table), "X|6|0|0||" + (form == 2 && text.isEmpty() ? Lines({""}) : lines));
+        // An empty text is one empty line in quotes or in an array, and no line as a JSON string.
+        QCOMPARE(Describe(table), "X|6|0|0||" + (form != 1 && text.isEmpty() ? Lines({""}) : lines));
     }
 }
 
