@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 // The address checker's build: the checks below ask it what it knows.
@@ -104,6 +105,7 @@ private slots:
     void joinStoredLines();
     void paragraphsReadBackAsStored_data();
     void paragraphsReadBackAsStored();
+    void paragraphsReadBackAsStoredForAnyLines();
     void paragraphsCutAtTheLimit();
     void upperCaseStr_data();
     void upperCaseStr();
@@ -296,9 +298,12 @@ void TestCatalogue::splitParagraph_data()
         << Lines {AnsiString(252, 'x') + "      yz"};
     QTest::newRow("no blank in 255 bytes: cut hard, the rest a paragraph of its own")
         << k255 + "kk and more" << Lines {k255, "kk and more"} << Lines {k255, "kk and more"};
-    QTest::newRow("blanks at the start are no place to split")
-        << "  " + AnsiString(300, 'x') << Lines {"  " + AnsiString(253, 'x'), AnsiString(47, 'x')}
-        << Lines {"  " + AnsiString(253, 'x'), AnsiString(47, 'x')};
+    // The blanks a paragraph starts with are a place to split too, so that
+    // the line goes on in the next; the 255 bytes without a blank after them
+    // are cut hard.
+    QTest::newRow("blanks at the start, then no blank in 255 bytes")
+        << "  " + AnsiString(300, 'x') << Lines {"  ", AnsiString(255, 'x'), AnsiString(45, 'x')}
+        << Lines {"  " + AnsiString(255, 'x'), AnsiString(45, 'x')};
     QTest::newRow("a line of blanks only, cut hard, goes on in the next")
         << AnsiString(300, ' ') + "x" << Lines {AnsiString(255, ' '), AnsiString(45, ' ') + "x"}
         << Lines {AnsiString(300, ' ') + "x"};
@@ -389,6 +394,12 @@ void TestCatalogue::paragraphsReadBackAsStored_data()
     QTest::newRow("last line claims more than remains") << B({2, 'a', ' ', 10, 'x', 'y'});
     QTest::newRow("a blank line then a damaged one") << B({2, 'a', ' ', 200});
     QTest::newRow("mapped bytes") << B({3, 171, ' ', 248, 2, 174, '.'});
+    // Joined, these lines make a paragraph of 258 bytes whose first 255
+    // hold no blank after a word: it splits after the blanks, where it did.
+    QTest::newRow("blanks, then a line of 255 bytes without one")
+        << PackDescription({"   ", AnsiString(255, 'x'), "y"}).Block;
+    QTest::newRow("lines ending in blanks, split again further on")
+        << PackDescription({"a ", AnsiString(200, 'b') + " ", AnsiString(254, 'c') + " ", AnsiString(255, 'd')}).Block;
     Lines wrapped;
     for (int i = 0; i < 40; ++i)
         wrapped.push_back("line " + std::to_string(i) + (i % 7 == 6 ? "" : " "));
@@ -407,6 +418,26 @@ void TestCatalogue::paragraphsReadBackAsStored()
         QVERIFY(PackParagraphs(UnpackParagraphs(once.Block, false), SIZE_MAX).Block == once.Block);
         for (const AnsiString& paragraph : paragraphs)
             QVERIFY(!paragraph.ends_with(' '));
+    }
+}
+
+// The same for blocks of lines of blanks and letters of every length, from a fixed seed.
+void TestCatalogue::paragraphsReadBackAsStoredForAnyLines()
+{
+    std::mt19937 random(2024);
+    for (int round = 0; round < 3000; ++round) {
+        Lines lines(random() % 6);
+        for (AnsiString& line : lines) {
+            const std::size_t length = random() % 3 == 0 ? 250 + random() % 6 : random() % 256;
+            const unsigned blanks = random() % 4; // from none to most bytes blank
+            for (std::size_t i = 0; i < length; ++i)
+                line.push_back(random() % 4 < blanks ? ' ' : 'x');
+        }
+        const Bytes block = PackDescription(lines).Block;
+        const Lines paragraphs = UnpackParagraphs(block, false);
+        const TPackedDescription again = PackParagraphs(paragraphs, SIZE_MAX);
+        if (UnpackParagraphs(again.Block, false) != paragraphs)
+            QFAIL(Show(lines).constData());
     }
 }
 

@@ -223,6 +223,8 @@ private slots:
     void textImportFormatProblems_data();
     void textImportFormatProblems();
     void markdownEscapes();
+    void paragraphsInEveryFormat_data();
+    void paragraphsInEveryFormat();
     void formatsByName();
     void specialBytesAtEveryPlace_data();
     void specialBytesAtEveryPlace();
@@ -586,6 +588,92 @@ void TestExchange::markdownEscapes()
     }
 }
 
+void TestExchange::paragraphsInEveryFormat_data()
+{
+    QTest::addColumn<QByteArrayList>("stored"); // the stored lines
+    QTest::addColumn<QByteArray>("csv"); // the description field
+    QTest::addColumn<QByteArray>("json"); // the desc array
+    QTest::addColumn<QByteArray>("markdown"); // after the line under the heading
+    QTest::addColumn<QByteArray>("text"); // the text import format's description lines, each ended by CR LF
+
+    QTest::newRow("display lines of an earlier version")
+        << QByteArrayList {"The lantern hums ", "when danger is ", "near.", "", "It never goes out."}
+        << QByteArray("\"The lantern hums when danger is near.\n\nIt never goes out.\"")
+        << QByteArray("[\"The lantern hums when danger is near.\", \"\", \"It never goes out.\"]")
+        << QByteArray("The lantern hums when danger is near.\n\nIt never goes out.\n\n")
+        << QByteArray("The lantern hums when danger is near.\r\n\r\nIt never goes out.\r\n");
+    QByteArray paragraph;
+    while (paragraph.size() < 700)
+        paragraph += "Whoever carries it lit pauses for one breath before every rash deed. ";
+    paragraph.chop(1);
+    QByteArrayList split;
+    for (const AnsiString& line : SplitParagraphs({paragraph.toStdString()}))
+        split << QByteArray::fromStdString(line);
+    QCOMPARE(split.size(), 3);
+    QTest::newRow("a long paragraph stored in three lines")
+        << split + QByteArrayList {"Short one."} << "\"" + paragraph + "\nShort one.\""
+        << "[\"" + paragraph + "\", \"Short one.\"]" << paragraph + "\\\nShort one.\n\n"
+        << paragraph + "\r\nShort one.\r\n";
+    QTest::newRow("one empty line") << QByteArrayList {""} << QByteArray("\"\"") << QByteArray("[\"\"]") << QByteArray()
+                                    << QByteArray();
+    QTest::newRow("none") << QByteArrayList {} << QByteArray() << QByteArray("[]") << QByteArray() << QByteArray();
+    QTest::newRow("a blank before an empty line")
+        << QByteArrayList {"Glows. ", "", "Hums."} << QByteArray("\"Glows.\n\nHums.\"")
+        << QByteArray("[\"Glows.\", \"\", \"Hums.\"]") << QByteArray("Glows.\n\nHums.\n\n")
+        << QByteArray("Glows.\r\n\r\nHums.\r\n");
+}
+
+// Every format writes the paragraphs, however they are stored; what it
+// writes reads back as the same paragraphs, and is written again the same,
+// byte for byte.
+void TestExchange::paragraphsInEveryFormat()
+{
+    QFETCH(QByteArrayList, stored);
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, json);
+    QFETCH(QByteArray, markdown);
+    QFETCH(QByteArray, text);
+
+    std::vector<AnsiString> lines;
+    for (const QByteArray& line : stored)
+        lines.push_back(line.toStdString());
+    TItemTable table;
+    table.Append(Item("Lamp", 4, 400, 1500, "p. 7", lines));
+    const auto exported
+        = [](TExportFormat format, const TItemTable& from) { return QByteArray::fromStdString(Export(format, from)); };
+    QCOMPARE(exported(TExportFormat::Csv, table),
+             "\xEF\xBB\xBFname,kind,kind_name,xp,gp,source,description\r\n"
+             "Lamp,4,Household Items & Tools,400,1500,p. 7,"
+                 + csv + "\r\n");
+    QCOMPARE(exported(TExportFormat::JsonLines, table),
+             "{\"name\": \"Lamp\", \"kind\": 4, \"xp\": 400, \"gp\": 1500, \"source\": \"p. 7\", \"desc\": " + json
+                 + "}\n");
+    QCOMPARE(exported(TExportFormat::Markdown, table),
+             "## Lamp\n\nHousehold Items \\& Tools \\| XP: 400 \\| GP: 1500 \\| Source: p. 7\n\n" + markdown);
+    QCOMPARE(exported(TExportFormat::TextImport, table),
+             "Lamp\r\nH Household\r\n1500\r\n400\r\np. 7\r\n" + text + "\r\n\r\n");
+
+    const QByteArray paragraphs = DescribeParagraphs(table);
+    for (const TExportFormat format :
+         {TExportFormat::Csv, TExportFormat::Json, TExportFormat::JsonLines, TExportFormat::TextImport}) {
+        const QByteArray once = exported(format, table);
+        TItemTable back;
+        if (format == TExportFormat::TextImport)
+            ParseTextFile(std::span(reinterpret_cast<const std::uint8_t*>(once.constData()), std::size_t(once.size())),
+                          back);
+        else
+            QVERIFY(ReadAs(format != TExportFormat::Csv, once, back).Refused.isEmpty());
+        QCOMPARE(back.Count(), 1);
+        // The text import format ends a description at two empty lines: one empty line alone is none there.
+        if (format == TExportFormat::TextImport && stored == QByteArrayList {""})
+            QCOMPARE(back[0].DescLen(), 0);
+        else
+            QCOMPARE(DescribeParagraphs(back), paragraphs);
+        QCOMPARE(exported(format, back), once);
+        QCOMPARE(exported(TExportFormat::Markdown, back), exported(TExportFormat::Markdown, table));
+    }
+}
+
 void TestExchange::formatsByName()
 {
     QCOMPARE(ExportFormatForName(QStringLiteral("a.CSV")), TExportFormat::Csv);
@@ -768,7 +856,7 @@ void TestExchange::descriptionLines_data()
     QTest::newRow("a blank at 255 is past the limit")
         << QByteArray(255, 'a') + " bbb" << Lines({QByteArray(255, 'a'), " bbb"});
     QTest::newRow("a blank only at 0") << ' ' + QByteArray(300, 'c')
-                                       << Lines({' ' + QByteArray(254, 'c'), QByteArray(46, 'c')});
+                                       << Lines({" ", QByteArray(255, 'c'), QByteArray(45, 'c')});
     QTest::newRow("words, the blank at the end gone")
         << QByteArray("ab ").repeated(100)
         << Lines({QByteArray("ab ").repeated(85), QByteArray("ab ").repeated(15).chopped(1)});

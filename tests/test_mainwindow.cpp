@@ -185,6 +185,7 @@ private slots:
     void longWorkShowsGaugeAndStatus();
     void memoParagraphs_data();
     void memoParagraphs();
+    void displayLinesOfAnEarlierVersion();
     void descriptionCut_data();
     void descriptionCut();
     void memoLimit();
@@ -1413,6 +1414,30 @@ void TestMainWindow::memoParagraphs()
     // Shown again as the paragraphs.
     QCOMPARE(IList->Desc->toPlainText(), shown);
     QVERIFY(!IList->Desc->document()->isModified());
+}
+
+// A description that an earlier version stored as the memo's display lines
+// (each ending in the blank where it wrapped) shows as the paragraphs typed;
+// left unchanged it stays as stored, and changed it is stored as paragraphs.
+void TestMainWindow::displayLinesOfAnEarlierVersion()
+{
+    const QStringList old = {QStringLiteral("The lantern hums "), QStringLiteral("when danger is "),
+                             QStringLiteral("near."), QString(), QStringLiteral("It never goes out.")};
+    Items.Clear();
+    Items.Append(MakeItem({QStringLiteral("Lantern"), 4, 0, 0, QString(), old}));
+    OpenMainWindow();
+    const TDescBlock stored = Items[0].Desc;
+    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("The lantern hums when danger is near.\n\nIt never goes out."));
+    IList->Desc->setFocus();
+    IList->Quick->setFocus(); // leave the editor, nothing typed
+    QVERIFY(Items[0].Desc == stored);
+
+    IList->Desc->setFocus();
+    IList->Desc->moveCursor(QTextCursor::End);
+    QTest::keyClicks(IList->Desc, QStringLiteral(" Ever."));
+    IList->Quick->setFocus();
+    QCOMPARE(UnpackDescription(Items[0]),
+             (std::vector<AnsiString> {"The lantern hums when danger is near.", "", "It never goes out. Ever."}));
 }
 
 void TestMainWindow::descriptionCut_data()

@@ -86,12 +86,8 @@ std::size_t StoredLineLength(std::string_view rest)
 {
     if (rest.size() <= std::size_t(MaxLineLen))
         return rest.size();
-    // Only a blank after a word counts: the blanks a line starts with are no place to split.
-    const std::string_view head = rest.substr(0, MaxLineLen);
-    const std::size_t blank = head.rfind(' ');
-    const std::size_t word = head.find_first_not_of(' ');
-    return blank != std::string_view::npos && word != std::string_view::npos && blank > word ? blank + 1
-                                                                                             : std::size_t(MaxLineLen);
+    const std::size_t blank = rest.substr(0, MaxLineLen).rfind(' ');
+    return blank == std::string_view::npos ? std::size_t(MaxLineLen) : blank + 1;
 }
 
 std::string_view TrimParagraph(std::string_view paragraph)

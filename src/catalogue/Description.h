@@ -37,14 +37,15 @@ TPackedDescription PackDescription(const std::vector<AnsiString>& lines, std::si
 //
 // A description is shown, printed and exported as paragraphs, and stored as
 // lines of at most 255 bytes each (the data file's form). A paragraph longer
-// than a line is split after the last blank that fits in 255 bytes (and
-// comes after a word), the blank staying at the end of the line, so that
-// every line of the paragraph but the last ends in a blank: a stored line that
-// ends in a blank goes on in the next one, unless that one is empty or there
-// is none. A paragraph with no such blank in its first 255 bytes is cut there,
-// hard; that line ends in no blank, so what follows reads back as a paragraph
-// of its own (255 bytes without a blank are no prose; no byte is lost or
-// added). Blanks at the end of a paragraph are
+// than a line is split after the last blank that fits in 255 bytes, the
+// blank staying at the end of the line, so that every line of the paragraph
+// but the last ends in a blank: a stored line that ends in a blank goes on in
+// the next one, unless that one is empty or there is none. A paragraph with
+// no blank in its first 255 bytes is cut there, hard; that line ends in no
+// blank, so what follows reads back as a paragraph of its own (255 bytes
+// without a blank are no prose; no byte is lost or added). Lines joined this
+// way always split again where they did or later, never hard: so a paragraph
+// read back is stored again as lines that read back as the same paragraph. Blanks at the end of a paragraph are
 // dropped, when it is stored and when it is read back alike: a stored line
 // that ends in a blank then only ever means a split, and a paragraph read back
 // is stored again as the same lines. Descriptions stored by earlier versions
@@ -56,7 +57,7 @@ TPackedDescription PackDescription(const std::vector<AnsiString>& lines, std::si
 
 // How many bytes of `rest` (what is left of a paragraph to store) its next
 // stored line takes: all of it when it fits, else up to and with the last
-// blank of its first 255 bytes that comes after a word, else 255.
+// blank of its first 255 bytes, else 255.
 std::size_t StoredLineLength(std::string_view rest);
 // The paragraph without the blanks at its end.
 std::string_view TrimParagraph(std::string_view paragraph);
