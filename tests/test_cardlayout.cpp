@@ -65,8 +65,8 @@ std::vector<std::string> Words(std::string_view text)
 // Description lines of about `bytes` bytes in paragraphs, some empty lines between.
 std::vector<AnsiString> LongDescription(std::size_t bytes)
 {
-    const char* words[] = {"the", "wearer", "may", "call", "on", "the", "ring", "once", "per", "day", "to", "shed",
-                           "light", "or", "to", "turn", "aside", "a", "blow", "of", "frost"};
+    const char* words[] = {"the",  "wearer", "may", "call", "on",   "the",   "ring", "once", "per", "day",  "to",
+                           "shed", "light",  "or",  "to",   "turn", "aside", "a",    "blow", "of",  "frost"};
     std::vector<AnsiString> lines;
     std::size_t size = 0;
     std::size_t w = 0;
@@ -194,17 +194,17 @@ private slots:
         QTest::addColumn<int>("maxCards");
         QTest::addColumn<bool>("atBodySize");
         QTest::newRow("empty") << TCardSize::Poker << std::vector<AnsiString> {} << 1 << 1 << true;
-        QTest::newRow("one line") << TCardSize::Poker << std::vector<AnsiString> {"Glows when orcs are near."} << 1
-                                  << 1 << true;
-        QTest::newRow("empty lines only") << TCardSize::Poker << std::vector<AnsiString> {"", "", ""} << 1 << 1
-                                          << true;
+        QTest::newRow("one line") << TCardSize::Poker << std::vector<AnsiString> {"Glows when orcs are near."} << 1 << 1
+                                  << true;
+        QTest::newRow("empty lines only") << TCardSize::Poker << std::vector<AnsiString> {"", "", ""} << 1 << 1 << true;
         QTest::newRow("steps down, one card") << TCardSize::Poker << LongDescription(1000) << 1 << 1 << false;
         QTest::newRow("30000 bytes, poker") << TCardSize::Poker << LongDescription(29800) << 5 << 60 << false;
         QTest::newRow("30000 bytes, tarot") << TCardSize::Tarot << LongDescription(29800) << 3 << 40 << false;
         QTest::newRow("30000 bytes, index") << TCardSize::Index << LongDescription(29800) << 3 << 40 << false;
         QTest::newRow("a word wider than the card")
-            << TCardSize::Poker << std::vector<AnsiString> {"Its command word is " + AnsiString(150, 'x') + " said twice."}
-            << 1 << 1 << true;
+            << TCardSize::Poker
+            << std::vector<AnsiString> {"Its command word is " + AnsiString(150, 'x') + " said twice."} << 1 << 1
+            << true;
         QTest::newRow("one word of 255 letters, many lines")
             << TCardSize::Poker << std::vector<AnsiString>(40, AnsiString(255, 'W')) << 2 << 30 << false;
         QTest::newRow("Windows-1252") << TCardSize::Poker
@@ -255,8 +255,8 @@ private slots:
                 QCOMPARE(face.BodySize, f.BodySize);
             if (n > 1)
                 QCOMPARE(face.BodySize, CardFloorSize);
-            const std::string title = n == 1 ? item.Name
-                                             : item.Name + " (" + std::to_string(i + 1) + "/" + std::to_string(n) + ")";
+            const std::string title
+                = n == 1 ? item.Name : item.Name + " (" + std::to_string(i + 1) + "/" + std::to_string(n) + ")";
             QCOMPARE(face.Texts.front().Text, title);
             for (const TCardText& text : face.Texts) {
                 QVERIFY2(text.X >= f.Padding - 1e-9, text.Text.c_str());
@@ -317,7 +317,8 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("absent");
         QTest::newRow("both values") << true << true << false << QList<QByteArray> {"1500 GP \xB7 300 XP"}
                                      << QList<QByteArray> {"Source: Vault of Tests p. 12"};
-        QTest::newRow("GP only") << true << false << false << QList<QByteArray> {"1500 GP"} << QList<QByteArray> {"300 XP"};
+        QTest::newRow("GP only") << true << false << false << QList<QByteArray> {"1500 GP"}
+                                 << QList<QByteArray> {"300 XP"};
         QTest::newRow("XP only, source") << false << true << true
                                          << QList<QByteArray> {"300 XP", "Source: Vault of Tests p. 12"}
                                          << QList<QByteArray> {"1500 GP"};

@@ -396,8 +396,8 @@ std::vector<TCardFace> LayOutItemCards(const TItemRec& item, int itemIndex, cons
         // Named again when there are fewer cards than guessed: a shorter part
         // number never makes a heading taller.
         THeading heading = counted == parts
-                               ? headings[static_cast<std::size_t>(part - 1)]
-                               : Heading(item, options, f, PartTitle(item, part, counted), part == 1, metrics);
+            ? headings[static_cast<std::size_t>(part - 1)]
+            : Heading(item, options, f, PartTitle(item, part, counted), part == 1, metrics);
         const double top = heading.BodyTop;
         TCardFace face = Face(item, itemIndex, part, counted, std::move(heading), size);
         if (!split.empty()) {

@@ -140,8 +140,9 @@ private:
         m_painter.drawRoundedRect(Rect(place.X + 3, place.Y + 3, place.Width - 6, place.Height - 6), 6 * m_scale,
                                   6 * m_scale);
         if (QSvgRenderer* picture = Picture(face.Kind); picture && face.Picture.Width > 0)
-            picture->render(&m_painter, Rect(place.X + face.Picture.X, place.Y + face.Picture.Y, face.Picture.Width,
-                                             face.Picture.Height));
+            picture->render(
+                &m_painter,
+                Rect(place.X + face.Picture.X, place.Y + face.Picture.Y, face.Picture.Width, face.Picture.Height));
         if (face.RuleY >= 0) {
             m_painter.setPen(Pen(Rule, 0.4));
             const TCardFormat f = CardFormat(SizeOf(place));
@@ -318,8 +319,8 @@ TCardsResult WriteCardsPdf(const QString& fileName, const std::vector<const TIte
     return result;
 }
 
-QImage CardsPreview(const std::vector<const TItemRec*>& items, const TCardOptions& options, TPageExtent page,
-                    int width, int* cards)
+QImage CardsPreview(const std::vector<const TItemRec*>& items, const TCardOptions& options, TPageExtent page, int width,
+                    int* cards)
 {
     // Only the first page's items are laid out: each item takes a card at least.
     TQtCardMetrics metrics;
@@ -329,8 +330,8 @@ QImage CardsPreview(const std::vector<const TItemRec*>& items, const TCardOption
     const TCardDeck deck = LayOutCardDeck(first, options, page, metrics);
     // The picture's resolution is a whole number of dots per inch, as a device's is.
     const int dpi = std::max(1, static_cast<int>(width * 72 / page.Width));
-    QImage image(static_cast<int>(std::ceil(page.Width * dpi / 72)), static_cast<int>(std::ceil(page.Height * dpi / 72)),
-                 QImage::Format_RGB32);
+    QImage image(static_cast<int>(std::ceil(page.Width * dpi / 72)),
+                 static_cast<int>(std::ceil(page.Height * dpi / 72)), QImage::Format_RGB32);
     const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
