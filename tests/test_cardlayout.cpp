@@ -93,7 +93,7 @@ std::vector<std::string> BodyWords(const std::vector<TCardFace>& faces)
     std::vector<std::string> words;
     for (const TCardFace& face : faces)
         for (const TCardText& text : face.Texts)
-            if (text.Y > face.RuleY && text.Style == psRegular && text.Size == face.BodySize)
+            if (text.Y > face.RuleY && text.Style == csRegular && text.Size == face.BodySize)
                 for (std::string& w : Words(text.Text))
                     words.push_back(std::move(w));
     return words;
@@ -177,7 +177,7 @@ private slots:
         QFETCH(double, width);
         QFETCH(QList<QByteArray>, lines);
         TFixedMetrics metrics;
-        const std::vector<AnsiString> got = BreakCardLines(text.toStdString(), width, psRegular, 10, metrics);
+        const std::vector<AnsiString> got = BreakCardLines(text.toStdString(), width, csRegular, 10, metrics);
         QList<QByteArray> actual;
         for (const AnsiString& line : got)
             actual << QByteArray::fromStdString(line);
@@ -303,9 +303,9 @@ private slots:
         std::size_t lines = 0;
         for (const AnsiString& p : paragraphs)
             lines += std::max<std::size_t>(
-                1, BreakCardLines(p, f.Width - 2 * f.Padding, psRegular, larger, metrics).size());
+                1, BreakCardLines(p, f.Width - 2 * f.Padding, csRegular, larger, metrics).size());
         const TCardFace& face = faces.front();
-        QVERIFY(lines * metrics.LineHeight(psRegular, larger) > f.Height - f.Padding - (face.RuleY + 4));
+        QVERIFY(lines * metrics.LineHeight(csRegular, larger) > f.Height - f.Padding - (face.RuleY + 4));
     }
 
     void Options_data()

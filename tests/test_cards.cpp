@@ -266,10 +266,12 @@ private slots:
             << TestItems {{"Tome of Endless Footnotes", 1, LongDescription(29900)}} << TCardSize::Index
             << QStringLiteral("a4") << 3;
         QTest::newRow("a word wider than the card")
-            << TestItems {{"Scroll of the Long Word", 12,
+            << TestItems {{"Scroll of the Long Word",
+                           12,
                            {"The word is " + std::string(120, 'm') + std::string(100, 'W') + " and no more."}}}
             << TCardSize::Poker << QStringLiteral("letter") << 1;
-        QTest::newRow("Windows-1252") << TestItems {{"Caf\xE9 Ring", 10,
+        QTest::newRow("Windows-1252") << TestItems {{"Caf\xE9 Ring",
+                                                     10,
                                                      {"The smith\x92s ring \x97 \x93warm\x94 to the touch, na\xEFve "
                                                       "and cr\xE8me-coloured \x85 \xBD price."}}}
                                       << TCardSize::Poker << QStringLiteral("a4") << 1;
@@ -290,14 +292,16 @@ private slots:
         QVERIFY(!file.isEmpty());
         const QString pdf = scratch.Path(QStringLiteral("cards.pdf"));
         const QString sizeWord = size == TCardSize::Poker ? QStringLiteral("poker")
-                                 : size == TCardSize::Tarot ? QStringLiteral("tarot")
-                                                            : QStringLiteral("index");
-        const Run run = RunTool(scratch, {QStringLiteral("cards"), QStringLiteral("--size"), sizeWord,
-                                          QStringLiteral("--page"), page, file, pdf});
+            : size == TCardSize::Tarot                    ? QStringLiteral("tarot")
+                                                          : QStringLiteral("index");
+        const Run run = RunTool(
+            scratch,
+            {QStringLiteral("cards"), QStringLiteral("--size"), sizeWord, QStringLiteral("--page"), page, file, pdf});
         QVERIFY2(run.Code == 0, qPrintable(run.Err));
         const std::vector<Page> pages = ReadBoxes(pdf);
         QVERIFY(!pages.empty());
-        const TPageExtent extent = CardPaperExtent(page == QLatin1String("letter") ? TCardPaper::Letter : TCardPaper::A4);
+        const TPageExtent extent
+            = CardPaperExtent(page == QLatin1String("letter") ? TCardPaper::Letter : TCardPaper::A4);
         const TCardGrid grid = CardGrid(extent, size);
         QCOMPARE(grid.PerPage(), size == TCardSize::Poker ? 9 : 4);
 
@@ -351,10 +355,10 @@ private slots:
     void Backs()
     {
         Scratch scratch;
-        const QStringList names = {QStringLiteral("Alpha"),  QStringLiteral("Bravo"),  QStringLiteral("Charlie"),
-                                   QStringLiteral("Delta"),  QStringLiteral("Echo"),   QStringLiteral("Foxtrot"),
-                                   QStringLiteral("Golf"),   QStringLiteral("Hotel"),  QStringLiteral("India"),
-                                   QStringLiteral("Juliet"), QStringLiteral("Kilo")};
+        const QStringList names
+            = {QStringLiteral("Alpha"), QStringLiteral("Bravo"),   QStringLiteral("Charlie"), QStringLiteral("Delta"),
+               QStringLiteral("Echo"),  QStringLiteral("Foxtrot"), QStringLiteral("Golf"),    QStringLiteral("Hotel"),
+               QStringLiteral("India"), QStringLiteral("Juliet"),  QStringLiteral("Kilo")};
         TestItems items;
         for (qsizetype i = 0; i < names.size(); ++i)
             items.push_back({names[i].toStdString(), static_cast<int>(i), {"Words on the front."}});
@@ -395,8 +399,8 @@ private slots:
         Scratch scratch;
         const QString file = WriteItems(scratch, {{"Alpha", 3, {"Words."}}});
         const QString pdf = scratch.Path(QStringLiteral("text.pdf"));
-        const Run run = RunTool(scratch, {QStringLiteral("cards"), QStringLiteral("--back-text"),
-                                          QStringLiteral("Wyrm Hoard"), file, pdf});
+        const Run run = RunTool(
+            scratch, {QStringLiteral("cards"), QStringLiteral("--back-text"), QStringLiteral("Wyrm Hoard"), file, pdf});
         QVERIFY2(run.Code == 0, qPrintable(run.Err));
         const std::vector<Page> pages = ReadBoxes(pdf);
         QCOMPARE(pages.size(), std::size_t(2));
@@ -411,8 +415,9 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("default: both values") << QStringList {} << QStringList {QStringLiteral("1200"), QStringLiteral("250")}
-                                              << QStringList {QStringLiteral("Vault")};
+        QTest::newRow("default: both values")
+            << QStringList {} << QStringList {QStringLiteral("1200"), QStringLiteral("250")}
+            << QStringList {QStringLiteral("Vault")};
         QTest::newRow("none, with the source")
             << QStringList {QStringLiteral("--values"), QStringLiteral("none"), QStringLiteral("--source")}
             << QStringList {QStringLiteral("Vault")} << QStringList {QStringLiteral("1200"), QStringLiteral("250")};
@@ -449,8 +454,9 @@ private slots:
         const QString pdf = scratch.Path(QStringLiteral("picture.pdf"));
         QCOMPARE(RunTool(scratch, {QStringLiteral("cards"), file, pdf}).Code, 0);
         QProcess render;
-        render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
-                                                  QStringLiteral("-singlefile"), pdf, scratch.Path(QStringLiteral("page"))});
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), pdf, scratch.Path(QStringLiteral("page"))});
         QVERIFY(render.waitForFinished(60000));
         const QImage page(scratch.Path(QStringLiteral("page.png")));
         QVERIFY(!page.isNull());

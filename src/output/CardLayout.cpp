@@ -117,7 +117,7 @@ std::vector<TLine> BodyLines(const std::vector<AnsiString>& paragraphs, double w
                              TCardMetrics& metrics)
 {
     std::vector<TLine> lines;
-    TLineBreaker breaker(width, psRegular, size, metrics);
+    TLineBreaker breaker(width, csRegular, size, metrics);
     for (const AnsiString& paragraph : paragraphs) {
         std::vector<TLine> broken = breaker.Break(paragraph);
         if (broken.empty())
@@ -176,30 +176,30 @@ THeading Heading(const TItemRec& item, const TCardOptions& options, const TCardF
     THeading h;
     const double inner = f.Width - 2 * f.Padding;
     double y = f.Padding;
-    AddLines(h.Texts, BreakLines(title, inner, psBold, f.TitleSize, metrics), f.Padding, y, psBold, f.TitleSize,
-             metrics.LineHeight(psBold, f.TitleSize));
+    AddLines(h.Texts, BreakLines(title, inner, csBold, f.TitleSize, metrics), f.Padding, y, csBold, f.TitleSize,
+             metrics.LineHeight(csBold, f.TitleSize));
     y += 2;
     h.Picture = {f.Padding, y, f.PictureSide, f.PictureSide};
     const double besideX = f.Padding + f.PictureSide + 4;
     const double beside = f.Width - f.Padding - besideX;
-    const double smallHeight = metrics.LineHeight(psItalic, f.SmallSize);
-    std::vector<TLine> row = BreakLines(KindPrintName(item.Kind), beside, psItalic, f.SmallSize, metrics);
+    const double smallHeight = metrics.LineHeight(csItalic, f.SmallSize);
+    std::vector<TLine> row = BreakLines(KindPrintName(item.Kind), beside, csItalic, f.SmallSize, metrics);
     if (first) {
         const std::vector<TLine> values
-            = BreakLines(ValuesLine(item, options), beside, psRegular, f.SmallSize, metrics);
+            = BreakLines(ValuesLine(item, options), beside, csRegular, f.SmallSize, metrics);
         double rowY = y;
-        AddLines(h.Texts, row, besideX, rowY, psItalic, f.SmallSize, smallHeight);
-        AddLines(h.Texts, values, besideX, rowY, psRegular, f.SmallSize, smallHeight);
+        AddLines(h.Texts, row, besideX, rowY, csItalic, f.SmallSize, smallHeight);
+        AddLines(h.Texts, values, besideX, rowY, csRegular, f.SmallSize, smallHeight);
         y = std::max(y + f.PictureSide, rowY);
     } else {
         double rowY = y;
-        AddLines(h.Texts, row, besideX, rowY, psItalic, f.SmallSize, smallHeight);
+        AddLines(h.Texts, row, besideX, rowY, csItalic, f.SmallSize, smallHeight);
         y = std::max(y + f.PictureSide, rowY);
     }
     if (first && options.ShowSource && !item.Source.empty()) {
         y += 1;
-        AddLines(h.Texts, BreakLines("Source: " + item.Source, inner, psItalic, f.SmallSize, metrics), f.Padding, y,
-                 psItalic, f.SmallSize, smallHeight);
+        AddLines(h.Texts, BreakLines("Source: " + item.Source, inner, csItalic, f.SmallSize, metrics), f.Padding, y,
+                 csItalic, f.SmallSize, smallHeight);
     }
     y += 3;
     h.RuleY = y;
@@ -236,7 +236,7 @@ void AddBody(TCardFace& face, const std::vector<TLine>& lines, std::size_t from,
     double y = top;
     for (std::size_t i = from; i < to; ++i) {
         if (!lines[i].Text.empty())
-            face.Texts.push_back({x, y, psRegular, size, lines[i].Text, lines[i].Width});
+            face.Texts.push_back({x, y, csRegular, size, lines[i].Text, lines[i].Width});
         y += lineHeight;
     }
 }
@@ -336,14 +336,14 @@ std::vector<TCardFace> LayOutItemCards(const TItemRec& item, int itemIndex, cons
         sizes.push_back(s);
     const auto fits = [&](double size, std::vector<TLine>& lines) {
         lines = BodyLines(paragraphs, inner, size, metrics);
-        const double lineHeight = metrics.LineHeight(psRegular, size);
+        const double lineHeight = metrics.LineHeight(csRegular, size);
         return lines.size() * lineHeight <= f.Height - f.Padding - single.BodyTop + Slack;
     };
     std::vector<TLine> lines;
     if (fits(sizes.front(), lines)) {
         TCardFace face = Face(item, itemIndex, 1, 1, single, sizes.front());
         AddBody(face, lines, 0, lines.size(), f.Padding, single.BodyTop, sizes.front(),
-                metrics.LineHeight(psRegular, sizes.front()));
+                metrics.LineHeight(csRegular, sizes.front()));
         return {std::move(face)};
     }
     std::size_t low = 1; // sizes[low - 1] does not fit
@@ -364,7 +364,7 @@ std::vector<TCardFace> LayOutItemCards(const TItemRec& item, int itemIndex, cons
             fits(sizes[high], best);
         TCardFace face = Face(item, itemIndex, 1, 1, single, sizes[high]);
         AddBody(face, best, 0, best.size(), f.Padding, single.BodyTop, sizes[high],
-                metrics.LineHeight(psRegular, sizes[high]));
+                metrics.LineHeight(csRegular, sizes[high]));
         return {std::move(face)};
     }
 
@@ -372,7 +372,7 @@ std::vector<TCardFace> LayOutItemCards(const TItemRec& item, int itemIndex, cons
     // depend on the count of cards, which depends on the headings' height:
     // counted again until the count holds.
     const double size = sizes.back();
-    const double lineHeight = metrics.LineHeight(psRegular, size);
+    const double lineHeight = metrics.LineHeight(csRegular, size);
     lines = BodyLines(paragraphs, inner, size, metrics);
     int parts = 2;
     std::vector<THeading> headings;
@@ -426,8 +426,8 @@ TCardFace LayOutCardBack(const TItemRec& item, int itemIndex, const TCardOptions
     double size = f.TitleSize + 2;
     double lineHeight = 0;
     for (;; size -= CardSizeStep) {
-        lines = BreakLines(text, inner, psBold, size, metrics);
-        lineHeight = metrics.LineHeight(psBold, size);
+        lines = BreakLines(text, inner, csBold, size, metrics);
+        lineHeight = metrics.LineHeight(csBold, size);
         const double room = f.Height - f.Padding - (pictureTop + side + 8);
         if (lines.size() * lineHeight <= room + Slack)
             break;
@@ -439,7 +439,7 @@ TCardFace LayOutCardBack(const TItemRec& item, int itemIndex, const TCardOptions
     face.Picture = {(f.Width - side) / 2, pictureTop, side, side};
     double y = pictureTop + side + 8;
     for (const TLine& line : lines) {
-        face.Texts.push_back({(f.Width - line.Width) / 2, y, psBold, size, line.Text, line.Width});
+        face.Texts.push_back({(f.Width - line.Width) / 2, y, csBold, size, line.Text, line.Width});
         y += lineHeight;
     }
     return face;

@@ -2,11 +2,13 @@
 // one card or several, against a measuring interface.
 #pragma once
 
-#include "PrintStream.h"
 #include "catalogue/ItemRec.h"
 
 #include <string_view>
 #include <vector>
+
+// The type styles of a card's texts, all in the card typeface.
+enum TCardStyle : int { csRegular = 0, csBold = 1, csItalic = 2, csBoldItalic = 3 };
 
 // The card sizes, portrait: poker 63.5 x 88.9 mm, tarot 70 x 120 mm, index
 // card 3 x 5 in.
@@ -79,7 +81,7 @@ struct TCardText
 {
     double X = 0;
     double Y = 0;
-    int Style = psRegular;
+    int Style = csRegular;
     double Size = 0;
     AnsiString Text;
     double Width = 0;

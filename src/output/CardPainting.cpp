@@ -34,8 +34,8 @@ QFont CardFont(int style, double size)
 {
     QFont font(QString::fromLatin1(PrintTypeface));
     font.setPointSizeF(size);
-    font.setBold(style == psBold || style == psBoldItalic);
-    font.setItalic(style == psItalic || style == psBoldItalic);
+    font.setBold(style == csBold || style == csBoldItalic);
+    font.setItalic(style == csItalic || style == csBoldItalic);
     // Widths that add up, and that scale with the size: no kerning, no hinting.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);

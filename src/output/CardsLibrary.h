@@ -10,7 +10,8 @@
 
 // The cards library draws with fonts and pictures (Qt Gui and Svg), which the
 // tool does not link: the tool loads it when it writes cards, from beside
-// itself (the build folder) or from the program's folder (installed).
+// itself (the build folder) or from the program's folder (installed:
+// lib/hoardex/lib/).
 constexpr const char* CardsLibraryFile = "libhoardex_cards.so";
 constexpr const char* WriteCardsPdfSymbol = "HoardexWriteCardsPdf";
 // Raised whenever the request below changes, so that a tool and a library of

@@ -47,7 +47,8 @@ constexpr const char* Usage
       "                          [--source] [--backs] [--back-text TEXT] [--format dat|txt|csv|json] FILE OUT.pdf\n"
       "       hoardex-tool --help\n"
       "A FILE or IN of - is read from standard input. Exit status: 0 done, 1 a file could not\n"
-      "be read or written, 2 a usage error, 3 search, range or kind found nothing.\n";
+      "be read or written, 2 a usage error, 3 search, range or kind found nothing (cards: no items).\n"
+      "cards writes a PDF file of cards to print and cut, nine poker cards to a page.\n";
 
 // The file the messages of the running step are about, as it was named.
 std::string g_messageFile;
@@ -483,13 +484,13 @@ QString ToolFolder()
 }
 
 // The cards library: beside the tool in the build folder, in the program's
-// folder when installed (bin/hoardex-tool, lib/hoardex/).
+// folder when installed (bin/hoardex-tool, lib/hoardex/lib/).
 TWriteCardsPdf LoadCardsLibrary()
 {
     const QString folder = ToolFolder();
     const QString file = QString::fromLatin1(CardsLibraryFile);
     const QStringList places
-        = {QDir(folder).filePath(file), QDir::cleanPath(folder + QStringLiteral("/../lib/hoardex/") + file)};
+        = {QDir(folder).filePath(file), QDir::cleanPath(folder + QStringLiteral("/../lib/hoardex/lib/") + file)};
     for (const QString& place : places) {
         if (!QFileInfo::exists(place))
             continue;
@@ -501,10 +502,11 @@ TWriteCardsPdf LoadCardsLibrary()
                               .arg(QDir::toNativeSeparators(place), library.errorString()));
         return nullptr;
     }
-    Notify().ErrorBox(QStringLiteral("Cards need the cards library %1, which is found neither in %2 nor in %3; "
-                                     "it comes with the desktop program.")
-                          .arg(file, QDir::toNativeSeparators(folder),
-                               QDir::toNativeSeparators(QDir::cleanPath(folder + QStringLiteral("/../lib/hoardex")))));
+    Notify().ErrorBox(
+        QStringLiteral("Cards need the cards library %1, which is found neither in %2 nor in %3; "
+                       "it comes with the desktop program.")
+            .arg(file, QDir::toNativeSeparators(folder),
+                 QDir::toNativeSeparators(QDir::cleanPath(folder + QStringLiteral("/../lib/hoardex/lib")))));
     return nullptr;
 }
 
