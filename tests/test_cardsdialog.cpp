@@ -4,6 +4,7 @@
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"

@@ -175,8 +175,8 @@ void TCardsDialog::UpdatePreview()
     const int n = static_cast<int>(m_items.size());
     const int perPage = CardGrid(CardPaperExtent(Paper()), options.Size).PerPage();
     QString text = n == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(n);
-    text += QStringLiteral(", %1 cards to a page. A long description goes on over more cards of its item.")
-                .arg(perPage);
+    text
+        += QStringLiteral(", %1 cards to a page. A long description goes on over more cards of its item.").arg(perPage);
     if (options.Backs)
         text += QStringLiteral(" Each page of cards is followed by the page of their backs.");
     Summary->setText(text);
@@ -184,9 +184,8 @@ void TCardsDialog::UpdatePreview()
 
 TCardPaper DefaultCardPaper()
 {
-    QPageSize::PageSizeId size = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-                                     ? QPageSize::Letter
-                                     : QPageSize::A4;
+    QPageSize::PageSizeId size
+        = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4;
     if (!QPrinterInfo::availablePrinters().isEmpty())
         size = QPrinterInfo::defaultPrinter().defaultPageSize().id();
     return size == QPageSize::Letter || size == QPageSize::Legal ? TCardPaper::Letter : TCardPaper::A4;
