@@ -5,6 +5,7 @@
 #include "catalogue/Cp1252.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
+#include "files/FileNames.h"
 #include "output/ItemText.h"
 
 #include <QDir>
@@ -164,8 +165,8 @@ std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent, const QString& folder)
         return nullptr;
     FileDialog::Request request;
     request.title = QStringLiteral("Save printed pages as...");
-    request.directory = folder;
-    request.fileName = QDir(folder).filePath(QStringLiteral("Hoardex.pdf"));
+    request.directory = folder.isEmpty() ? OutputFolder(QString()) : folder;
+    request.fileName = QDir(request.directory).filePath(QStringLiteral("Hoardex.pdf"));
     request.saving = true;
     request.filters = {QStringLiteral("PDF File (*.pdf)"), QStringLiteral("All Files (*.*)")};
     request.selectedFilter = request.filters.constFirst();
