@@ -79,6 +79,7 @@ void TIList::StoreEdit()
     if (!EditorReady || !m_editBefore || m_editIndex != CurrentItem || CurrentItem < 0 || CurrentItem >= ItemCount())
         return;
     CommitFields();
+    RefuseDoubleName();
     CommitDescription();
     ProgramHistory().StoredEdit(CurrentItem, *m_editBefore);
     m_editBefore = Items[CurrentItem];
@@ -145,12 +146,8 @@ TListSnapshot TIList::RecoverySnapshot() const
     // when the editor is left; the copy takes them as they stand.
     if (Page->isModified())
         copy.SetSource(CurrentItem, UnicodeToAnsi(Page->text()));
-    if (Desc->document()->isModified()) {
-        std::vector<AnsiString> lines;
-        for (const QString& line : MemoDisplayLines())
-            lines.push_back(UnicodeToAnsi(line));
-        copy.SetDesc(CurrentItem, PackDescription(lines).Block);
-    }
+    if (Desc->document()->isModified())
+        copy.SetDesc(CurrentItem, MemoDescription().Block);
     return copy;
 }
 
