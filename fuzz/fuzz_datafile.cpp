@@ -122,10 +122,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(names.insert(table[i].Name).second);
     int next = before;
     int leftOut = 0;
-    bool doubles = false;
+    int doubles = 0;
+    std::vector<std::string_view> doubleNames;
+    int unnamed = 0;
     for (const std::span<const std::uint8_t> block : layout.Blocks) {
         if (names.contains(BlockName(block))) {
-            doubles = true;
+            if (std::find(doubleNames.begin(), doubleNames.end(), BlockName(block)) == doubleNames.end()) {
+                if (doubleNames.size() < MaxDoubleNames)
+                    doubleNames.push_back(BlockName(block));
+                else
+                    ++unnamed;
+            }
+            ++doubles;
             continue;
         }
         if (next == MaxItems) {
@@ -152,6 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(next == table.Count());
     FUZZ_CHECK(result.LeftOut == leftOut);
     FUZZ_CHECK(result.Doubles == doubles);
+    FUZZ_CHECK(
+        std::equal(result.DoubleNames.begin(), result.DoubleNames.end(), doubleNames.begin(), doubleNames.end()));
+    FUZZ_CHECK(result.UnnamedDoubles == unnamed);
 
     // Whatever the file held, the appended records stay within the limits the
     // rest of the program relies on.

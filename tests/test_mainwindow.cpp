@@ -1772,7 +1772,10 @@ void TestMainWindow::mergeWithMultDown()
                            QStringLiteral("All Files (*.*)")}));
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
     QCOMPARE(CurrentFileName, path);
-    QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
+    // One report, naming the file first, then what was read and left out.
+    QCOMPARE(ShownTexts(),
+             QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
+                          + QStringLiteral("\n1 double(s) left out: \"Boots\".")});
     QCOMPARE(ItemCount(), 3);
     QCOMPARE(QString::fromLatin1(Items[1].Name), QStringLiteral("Boots"));
     QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
@@ -1785,7 +1788,9 @@ void TestMainWindow::mergeWithMultDown()
     MessageBox::clearShown();
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
+    QCOMPARE(ShownTexts(),
+             QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
+                          + QStringLiteral("\n2 double(s) left out: \"Boots\", \"Cloak\".")});
     QCOMPARE(ItemCount(), 3);
 }
 
@@ -1826,7 +1831,9 @@ void TestMainWindow::openExchangeFiles()
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(CurrentFileName, path);
     if (merge) {
-        QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
+        QCOMPARE(ShownTexts(),
+                 QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
+                              + QStringLiteral("\n1 double(s) left out: \"Boots\".")});
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
         QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
         QVERIFY(TableChanged());

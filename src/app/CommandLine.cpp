@@ -64,7 +64,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         parser.addOption(o);
     }
     parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("An item file to open: a data file, or a text import file (.txt)."),
+                                 QStringLiteral("An item file to open: a data file, a text import file (.txt), CSV "
+                                                "(.csv), JSON (.json) or JSON Lines (.jsonl)."),
                                  QStringLiteral("[file]"));
 
     TCommandLine result;
