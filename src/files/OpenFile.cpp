@@ -130,8 +130,7 @@ std::uint64_t MaxFileSizeOf(TImportFormat format)
     return format == TImportFormat::Data ? MaxDataFileSize : MaxTextFileSize;
 }
 
-TOpenResult ReadItemFile(const QString& path, TImportFormat format, TItemTable& table,
-                         const TOpenQuestions& questions)
+TOpenResult ReadItemFile(const QString& path, TImportFormat format, TItemTable& table, const TOpenQuestions& questions)
 {
     return ReadAs(
         path, format, table, questions, [&path](TItemTable& into) { return ReadDataFileInto(path, into); },
@@ -221,7 +220,8 @@ QString DoubleNamesLine(const TOpenResult& result)
     QStringList names;
     for (const AnsiString& name : result.DoubleNames)
         names << QLatin1Char('"') + AnsiToUnicode(name) + QLatin1Char('"');
-    QString line = QStringLiteral("%1 double(s) left out: %2").arg(result.Doubles).arg(names.join(QStringLiteral(", ")));
+    QString line
+        = QStringLiteral("%1 double(s) left out: %2").arg(result.Doubles).arg(names.join(QStringLiteral(", ")));
     if (result.UnnamedDoubles > 0)
         line += QStringLiteral(" and %1 more").arg(result.UnnamedDoubles);
     return line + QLatin1Char('.');
@@ -256,7 +256,7 @@ QStringList OpenReportLines(const TOpenResult& result)
         lines << ReplacedCharactersMessage(result.Replaced);
     if (result.CutDescriptions > 0)
         lines << (result.Format == TImportFormat::Text ? CutDescriptionsMessage(result.CutDescriptions)
-                                                         : DescriptionsCutMessage(result.CutDescriptions));
+                                                       : DescriptionsCutMessage(result.CutDescriptions));
     if (lines.isEmpty())
         return lines;
     // A number error's message says how many were read.

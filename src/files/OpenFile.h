@@ -3,9 +3,9 @@
 
 #include "DataFile.h"
 #include "ImportBuilder.h"
+#include "IoError.h"
 #include "ItemExport.h"
 #include "TextFile.h"
-#include "IoError.h"
 #include "catalogue/ItemTable.h"
 
 #include <QString>
