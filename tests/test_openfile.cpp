@@ -77,8 +77,8 @@ bool WriteItems(const QString& path, const QStringList& names)
         QByteArrayList records;
         for (const QString& name : names)
             records << "{\"name\": \"" + name.toLatin1() + "\"}";
-        return WriteBytes(path, path.endsWith(QStringLiteral(".jsonl")) ? records.join('\n') + '\n'
-                                                                        : '[' + records.join(", ") + ']');
+        return WriteBytes(
+            path, path.endsWith(QStringLiteral(".jsonl")) ? records.join('\n') + '\n' : '[' + records.join(", ") + ']');
     }
     }
     return false;
@@ -107,6 +107,7 @@ private slots:
     void reportLines();
     void limitedLines_data();
     void limitedLines();
+    void reportStopsAtTwentyLines();
     void doublesNamedFirstTen();
     void messagesNameTheFileOnce_data();
     void messagesNameTheFileOnce();
@@ -159,7 +160,8 @@ void TestOpenFile::everyFormatByOneRule()
     const TOpenResult first = ReadItemFile(path, ImportFormatForName(path), fresh);
     QVERIFY(first.Taken());
     QCOMPARE(first.Path, path);
-    QCOMPARE(Names(fresh), keepsOwnDoubles ? QByteArrayList({"Boots", "Cloak", "Boots"}) : QByteArrayList({"Boots", "Cloak"}));
+    QCOMPARE(Names(fresh),
+             keepsOwnDoubles ? QByteArrayList({"Boots", "Cloak", "Boots"}) : QByteArrayList({"Boots", "Cloak"}));
     QCOMPARE(first.Doubles, keepsOwnDoubles ? 0 : 1);
 
     TItemTable list;
@@ -188,8 +190,8 @@ void TestOpenFile::intoTheList_data()
     const QByteArrayList replaced {"Orb", "Lute"};
     const QByteArrayList added {"Axe", "Orb", "Lute"};
     for (const char* file : {"in.dat", "in.txt", "in.CSV", "in.json", "in.jsonl"}) {
-        QTest::addRow("%s, at start", file) << QString::fromLatin1(file) << int(TOpenMode::Start) << replaced << false
-                                            << 0;
+        QTest::addRow("%s, at start", file)
+            << QString::fromLatin1(file) << int(TOpenMode::Start) << replaced << false << 0;
         QTest::addRow("%s, replacing", file)
             << QString::fromLatin1(file) << int(TOpenMode::Replace) << replaced << false << 1;
         QTest::addRow("%s, adding", file) << QString::fromLatin1(file) << int(TOpenMode::Add) << added << true << 1;
@@ -229,7 +231,8 @@ void TestOpenFile::failedOpenLeavesTheList_data()
                                        << QStringLiteral("File not found.");
     QTest::newRow("missing text file") << QStringLiteral("none.txt") << QByteArray()
                                        << QStringLiteral("File not found.");
-    QTest::newRow("text file without an item") << QStringLiteral("blank.txt") << QByteArray("\r\n\r\n") << NoItemMessage();
+    QTest::newRow("text file without an item")
+        << QStringLiteral("blank.txt") << QByteArray("\r\n\r\n") << NoItemMessage();
     QTest::newRow("refused CSV") << QStringLiteral("bad.csv") << QByteArray("title\r\nOrb\r\n")
                                  << ImportNoNameMessage(QString());
 }
@@ -322,30 +325,51 @@ void TestOpenFile::reportLines_data()
     const int text = int(TImportFormat::Text);
     const int csv = int(TImportFormat::Csv);
     QTest::newRow("nothing to tell") << data << QStringLiteral("added=5") << QStringList();
-    QTest::newRow("doubles, named")
-        << data << QStringLiteral("added=3 doubles=2 names=Orb,Lute")
-        << QStringList {ItemsReadLine(5), DoublesMessage(), QStringLiteral("2 double(s) left out: \"Orb\", \"Lute\".")};
+    QTest::newRow("doubles, named") << data << QStringLiteral("added=3 doubles=2 names=Orb,Lute")
+                                    << QStringList {ItemsReadLine(5), DoublesMessage(),
+                                                    QStringLiteral("2 double(s) left out: \"Orb\", \"Lute\".")};
     QTest::newRow("a full list") << csv << QStringLiteral("added=2 leftOut=4")
                                  << QStringList {ItemsReadLine(6), TableFullMessage(4)};
     QTest::newRow("a cut item") << data << QStringLiteral("added=1 cut=1")
                                 << QStringList {ItemsReadLine(1), CutItemMessage()};
     QTest::newRow("a number error says how many were read")
         << text << QStringLiteral("added=2 numberError=11") << QStringList {NumberErrorMessage(11, 2)};
-    QTest::newRow("a full list, text import")
-        << text << QStringLiteral("added=2000 textFull=1") << QStringList {ItemsReadLine(2000), TextTableFullMessage()};
-    QTest::newRow("cut descriptions, text import")
-        << text << QStringLiteral("added=1 cutDescriptions=1") << QStringList {ItemsReadLine(1), CutDescriptionsMessage(1)};
-    QTest::newRow("cut descriptions, CSV")
-        << csv << QStringLiteral("added=1 cutDescriptions=2") << QStringList {ItemsReadLine(1), DescriptionsCutMessage(2)};
+    QTest::newRow("a full list, the rest not read")
+        << text << QStringLiteral("added=20 restNotRead=1") << QStringList {ItemsReadLine(20), RestNotReadMessage()};
+    QTest::newRow("cut descriptions, text import") << text << QStringLiteral("added=1 cutDescriptions=1")
+                                                   << QStringList {ItemsReadLine(1), CutDescriptionsMessage(1)};
+    QTest::newRow("cut descriptions, CSV") << csv << QStringLiteral("added=1 cutDescriptions=2")
+                                           << QStringList {ItemsReadLine(1), DescriptionsCutMessage(2)};
     QTest::newRow("kinds and characters")
         << csv << QStringLiteral("added=4 unknownKinds=3 replaced=7")
         << QStringList {ItemsReadLine(4), UnknownKindsMessage(3), ReplacedCharactersMessage(7)};
+    QTest::newRow("types not matched, each with its count and kind")
+        << csv << QStringLiteral("added=5 type=Wondrous~Item:3:8 type=Gizmo:2:8")
+        << QStringList {ItemsReadLine(5),
+                        QStringLiteral("The type \"Wondrous Item\" matched no kind (3 item(s)): read as \"Other (not "
+                                       "listed here)\"."),
+                        QStringLiteral("The type \"Gizmo\" matched no kind (2 item(s)): read as \"Other (not listed "
+                                       "here)\".")};
+    QTest::newRow("coins, cells without a number, rounding, empty rows")
+        << csv << QStringLiteral("added=9 coins=4 noNumber=3 rounded=2 emptyRows=1")
+        << QStringList {ItemsReadLine(9), ConvertedCoinsLine(4), NoNumberCellsLine(3), RoundedValuesLine(2),
+                        EmptyRowsLine(1)};
     QTest::newRow("everything, in order")
-        << csv << QStringLiteral("added=1 doubles=1 names=A leftOut=1 unknownKinds=1 replaced=1 cutDescriptions=1")
-        << QStringList {ItemsReadLine(3),         DoublesMessage(),
+        << csv
+        << QStringLiteral("added=1 doubles=1 names=A leftOut=1 unknownKinds=1 replaced=1 cutDescriptions=1 "
+                          "type=T:1:8 coins=1 noNumber=1 rounded=1 emptyRows=1")
+        << QStringList {ItemsReadLine(3),
+                        UnmatchedTypeLine({"T", 1, 8}),
+                        UnknownKindsMessage(1),
+                        ConvertedCoinsLine(1),
+                        NoNumberCellsLine(1),
+                        RoundedValuesLine(1),
+                        EmptyRowsLine(1),
+                        ReplacedCharactersMessage(1),
+                        DescriptionsCutMessage(1),
+                        DoublesMessage(),
                         QStringLiteral("1 double(s) left out: \"A\"."),
-                        TableFullMessage(1),      UnknownKindsMessage(1),
-                        ReplacedCharactersMessage(1), DescriptionsCutMessage(1)};
+                        TableFullMessage(1)};
 }
 
 void TestOpenFile::reportLines()
@@ -364,6 +388,13 @@ void TestOpenFile::reportLines()
                 result.DoubleNames.push_back(double_.toStdString());
             continue;
         }
+        if (name == QLatin1String("type")) { // text:count:kind, ~ for a blank
+            const QStringList parts = value.split(QLatin1Char(':'));
+            result.Notes.UnmatchedTypes.push_back(
+                {QString(parts[0]).replace(QLatin1Char('~'), QLatin1Char(' ')).toStdString(), parts[1].toInt(),
+                 static_cast<TItemKind>(parts[2].toInt())});
+            continue;
+        }
         const int n = value.toInt();
         if (name == QLatin1String("added"))
             result.Added = n;
@@ -375,22 +406,30 @@ void TestOpenFile::reportLines()
             result.CutItem = n != 0;
         else if (name == QLatin1String("numberError"))
             result.NumberErrorLine = n;
-        else if (name == QLatin1String("textFull"))
-            result.TextTableFull = n != 0;
+        else if (name == QLatin1String("restNotRead"))
+            result.RestNotRead = n != 0;
         else if (name == QLatin1String("cutDescriptions"))
             result.CutDescriptions = n;
         else if (name == QLatin1String("unknownKinds"))
             result.UnknownKinds = n;
         else if (name == QLatin1String("replaced"))
             result.Replaced = n;
+        else if (name == QLatin1String("coins"))
+            result.Notes.ConvertedCoins = n;
+        else if (name == QLatin1String("noNumber"))
+            result.Notes.NoNumberCells = n;
+        else if (name == QLatin1String("rounded"))
+            result.Notes.RoundedValues = n;
+        else if (name == QLatin1String("emptyRows"))
+            result.Notes.EmptyRowsSkipped = n;
         else
             QFAIL(qPrintable(name));
     }
     QCOMPARE(OpenReportLines(result), lines);
     // One box when there is something to tell, naming the file first; none otherwise.
     QVERIFY(ReportOpen(result));
-    QCOMPARE(m_notes.messages, lines.isEmpty() ? QStringList()
-                                               : QStringList {QStringLiteral("in\n") + lines.join(QLatin1Char('\n'))});
+    QCOMPARE(m_notes.messages,
+             lines.isEmpty() ? QStringList() : QStringList {QStringLiteral("in\n") + lines.join(QLatin1Char('\n'))});
 }
 
 void TestOpenFile::limitedLines_data()
@@ -418,6 +457,22 @@ void TestOpenFile::limitedLines()
     QCOMPARE(limited.size(), shown + (count > MaxReportLines ? 1 : 0));
     if (!last.isEmpty())
         QCOMPARE(limited.constLast(), last);
+}
+
+// A report of many types not matched stops at twenty lines and counts the rest.
+void TestOpenFile::reportStopsAtTwentyLines()
+{
+    TOpenResult result;
+    result.Path = QStringLiteral("in.csv");
+    result.Format = TImportFormat::Csv;
+    result.Added = 30;
+    for (int i = 0; i < 30; ++i)
+        result.Notes.UnmatchedTypes.push_back({"Type " + std::to_string(i), 1, 8});
+    const QStringList lines = OpenReportLines(result);
+    QCOMPARE(lines.size(), MaxReportLines + 1);
+    QCOMPARE(lines.constFirst(), ItemsReadLine(30));
+    QCOMPARE(lines[MaxReportLines - 1], UnmatchedTypeLine(result.Notes.UnmatchedTypes[18]));
+    QCOMPARE(lines.constLast(), QStringLiteral("and 11 more."));
 }
 
 // Of many doubles the report names the first ten, each once, and counts the rest.

@@ -7,6 +7,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
@@ -185,6 +186,7 @@ private slots:
     void appendOrReplace();
     void saveFormats_data();
     void saveFormats();
+    void saveWarningStaysShort();
     void extraLinesBetweenItems();
     void fileNameKeepsCase();
     void createFailures_data();
@@ -748,6 +750,26 @@ void TestPrintDialog::saveFormats()
     QVERIFY(Form2->ToAppend->isEnabled());
 }
 
+// A text import file of many items that cannot be written exactly: the box
+// names twenty of them, then how many more, so that it fits on the screen.
+void TestPrintDialog::saveWarningStaysShort()
+{
+    QList<ItemSpec> specs;
+    for (int i = 0; i < 31; ++i)
+        specs.append({QStringLiteral("Odd %1").arg(i, 2, 10, QLatin1Char('0')), 17});
+    ShowTable(specs);
+    const QString path = WorkFile(QStringLiteral("odd.txt"));
+    RunDialog(
+        IList->SaveItems, [&] { Form2->ItemIndex->setText(path); }, [&] { return OutputButton(0); });
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    const QStringList lines = MessageBox::shown().front().text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + 20 + 1);
+    QCOMPARE(lines.at(1), QStringLiteral("\"Odd 00\": kind 17, which the text import cannot name"));
+    QCOMPARE(lines.at(20), QStringLiteral("\"Odd 19\": kind 17, which the text import cannot name"));
+    QCOMPARE(lines.last(), QStringLiteral("and 11 more"));
+}
+
 void TestPrintDialog::extraLinesBetweenItems()
 {
     ShowTable({{QStringLiteral("Axe"), 15, {QStringLiteral("sharp")}}, {QStringLiteral("Orb"), 5}});
@@ -845,6 +867,8 @@ void TestPrintDialog::fullDiskInDialog()
                          QStringList(10, QString(200, QLatin1Char('d')))});
     ShowTable(specs);
     const QString path = WorkFile(QStringLiteral("full.IND"));
+    const QByteArray old = QByteArray("An earlier list of items\r\n").repeated(700);
+    QVERIFY(WriteBytes(path, old));
     constexpr rlim_t limit = 20000;
     {
         FileSizeLimit fsize(limit);
@@ -857,10 +881,8 @@ void TestPrintDialog::fullDiskInDialog()
     QCOMPARE(box.kind, MessageBox::IoErrorKind);
     QCOMPARE(box.title, QStringLiteral("Hoardex"));
     QCOMPARE(box.text, QStringLiteral("Disk full.\n") + QDir::toNativeSeparators(path));
-    // What was written stays, and it is the start of the full output.
-    const QByteArray kept = FileBytes(path);
-    QCOMPARE(kept.size(), static_cast<qsizetype>(limit));
-    QVERIFY(kept.startsWith(SavedItem(0, QStringLiteral("Item 00"), "Other", 0)));
+    // The old file is whole.
+    QCOMPARE(FileBytes(path), old);
     QVERIFY(!Form2->isVisible());
     QCOMPARE(IList->Status->text(), QString());
     // The file was closed: it can be removed and written again at once.

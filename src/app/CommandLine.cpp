@@ -1,6 +1,8 @@
 // Reads the program's command line, letting Qt's window-system options through, and writes its help text.
 #include "CommandLine.h"
 
+#include "files/NativePath.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,7 +39,7 @@ QStringList ArgumentList(int argc, char** argv)
 {
     QStringList list;
     for (int i = 0; i < argc; ++i)
-        list << QString::fromLocal8Bit(argv[i]);
+        list << PathFromNative(argv[i]); // a file's name as the bytes it is
     return list;
 }
 
@@ -63,10 +65,11 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         o.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(o);
     }
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("An item file to open: a data file, a text import file (.txt), CSV "
-                                                "(.csv), JSON (.json) or JSON Lines (.jsonl)."),
-                                 QStringLiteral("[file]"));
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("An item file to open: a data file, a text import file (.txt), or a CSV or "
+                       "JSON file (.csv, .json, .jsonl)."),
+        QStringLiteral("[file]"));
 
     TCommandLine result;
     if (!parser.parse(arguments)) {

@@ -78,7 +78,15 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
     TItemMerge merge(table, most, RefuseDoubles);
     TDataReadResult& result = merge.Result();
     TDescChunks chunks;
-    while (in.Fill(ItemHeaderSize)) {
+    for (;;) {
+        // A full list takes nothing more, doubles included: the rest of the
+        // file is not read at all.
+        if (table.IsFull()) {
+            result.RestNotRead = in.Fill(1);
+            return result;
+        }
+        if (!in.Fill(ItemHeaderSize))
+            break;
         const std::size_t descLen = std::size_t(in.Data()[171]) | (std::size_t(in.Data()[172]) << 8);
         if (!in.Fill(ItemHeaderSize + descLen))
             break;
@@ -214,6 +222,11 @@ QString CutItemMessage()
 {
     return QStringLiteral("The file ends in the middle of an item. The items before it were loaded; the cut item "
                           "was left out.");
+}
+
+QString RestNotReadMessage()
+{
+    return QStringLiteral("The item list is full (%1 items). The rest of the file was not read.").arg(MaxItems);
 }
 
 QString TableFullMessage(int leftOut)

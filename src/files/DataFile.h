@@ -29,6 +29,7 @@ struct TDataReadResult
     int UnnamedDoubles = 0; // doubles whose names did not fit in DoubleNames
     bool CutItem = false; // the file ends inside an item block; that item was dropped
     int LeftOut = 0; // items not read because the table was full
+    bool RestNotRead = false; // the table was full with more of the file left: the rest was not read
     int Blocks = 0; // item blocks in the file, the cut one included
     int Damaged = 0; // blocks no catalogue holds: a length byte above 80, a kind
                      // above 16, description entries that miss the length, a cut end
@@ -57,6 +58,8 @@ TIoError WriteDataFileFrom(const TItemTable& table, const QString& path);
 QString DoublesMessage();
 QString CutItemMessage();
 QString TableFullMessage(int leftOut);
+// The list became full (or was full) with more of the file left.
+QString RestNotReadMessage();
 // For a file that LooksLikeDataFile doubts: the warning, and the question
 // asked before its items join the list.
 // `damaged` of its `blocks` item blocks are damaged.

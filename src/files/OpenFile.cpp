@@ -39,6 +39,7 @@ TOpenResult OpenResultOf(const TDataReadResult& read, const QString& path)
     open.Blocks = read.Blocks;
     open.Damaged = read.Damaged;
     open.CutItem = read.CutItem;
+    open.RestNotRead = read.RestNotRead;
     return open;
 }
 
@@ -50,7 +51,7 @@ TOpenResult OpenResultOf(const TTextReadResult& read, const QString& path)
     open.Error = read.Error;
     open.Added = read.Added;
     open.NumberErrorLine = read.NumberErrorLine;
-    open.TextTableFull = read.TableFull;
+    open.RestNotRead = read.TableFull;
     open.CutDescriptions = read.CutDescriptions;
     return open;
 }
@@ -67,6 +68,9 @@ TOpenResult OpenResultOf(const TImportResult& read, const QString& path, TImport
     open.UnknownKinds = read.UnknownKinds;
     open.Replaced = read.Replaced;
     open.CutDescriptions = read.CutDescriptions;
+    open.Notes = read.Notes;
+    // Records after the list's limit that the reader did not build are left out all the same.
+    open.LeftOut += read.Notes.LeftOutWhenFull;
     return open;
 }
 
@@ -235,28 +239,67 @@ QString NotDataFileLine(const TOpenResult& result)
         .arg(result.Blocks);
 }
 
+QString UnmatchedTypeLine(const TImportNotes::TUnmatchedType& type)
+{
+    const QString kind = type.Kind < KindCount ? QString::fromLatin1(Kinds[type.Kind].Caption) : QString();
+    return QStringLiteral("The type \"%1\" matched no kind (%2 item(s)): read as \"%3\".")
+        .arg(AnsiToUnicode(type.Type))
+        .arg(type.Count)
+        .arg(kind);
+}
+
+QString ConvertedCoinsLine(int count)
+{
+    return QStringLiteral("%1 price(s) given in other coins were converted to GP.").arg(count);
+}
+
+QString NoNumberCellsLine(int count)
+{
+    return QStringLiteral("%1 value cell(s) held no number and were read as 0.").arg(count);
+}
+
+QString RoundedValuesLine(int count)
+{
+    return QStringLiteral("%1 value(s) were rounded to a whole number.").arg(count);
+}
+
+QString EmptyRowsLine(int count)
+{
+    return QStringLiteral("%1 empty row(s) without a name were skipped.").arg(count);
+}
+
 QStringList OpenReportLines(const TOpenResult& result)
 {
     QStringList lines;
     if (result.NumberErrorLine > 0)
         lines << NumberErrorMessage(result.NumberErrorLine, result.Added);
-    if (result.TextTableFull)
-        lines << TextTableFullMessage();
     if (result.TakenAsItStands)
         lines << NotDataFileLine(result);
     if (result.CutItem)
         lines << CutItemMessage();
-    if (result.Doubles > 0)
-        lines << DoublesMessage() << DoubleNamesLine(result);
-    if (result.LeftOut > 0)
-        lines << TableFullMessage(result.LeftOut);
+    for (const TImportNotes::TUnmatchedType& type : result.Notes.UnmatchedTypes)
+        lines << UnmatchedTypeLine(type);
     if (result.UnknownKinds > 0)
         lines << UnknownKindsMessage(result.UnknownKinds);
+    if (result.Notes.ConvertedCoins > 0)
+        lines << ConvertedCoinsLine(result.Notes.ConvertedCoins);
+    if (result.Notes.NoNumberCells > 0)
+        lines << NoNumberCellsLine(result.Notes.NoNumberCells);
+    if (result.Notes.RoundedValues > 0)
+        lines << RoundedValuesLine(result.Notes.RoundedValues);
+    if (result.Notes.EmptyRowsSkipped > 0)
+        lines << EmptyRowsLine(result.Notes.EmptyRowsSkipped);
     if (result.Replaced > 0)
         lines << ReplacedCharactersMessage(result.Replaced);
     if (result.CutDescriptions > 0)
         lines << (result.Format == TImportFormat::Text ? CutDescriptionsMessage(result.CutDescriptions)
                                                        : DescriptionsCutMessage(result.CutDescriptions));
+    if (result.Doubles > 0)
+        lines << DoublesMessage() << DoubleNamesLine(result);
+    if (result.LeftOut > 0)
+        lines << TableFullMessage(result.LeftOut);
+    if (result.RestNotRead)
+        lines << RestNotReadMessage();
     if (lines.isEmpty())
         return lines;
     // A number error's message says how many were read.

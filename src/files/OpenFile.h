@@ -3,6 +3,7 @@
 
 #include "DataFile.h"
 #include "ImportBuilder.h"
+#include "ImportNotes.h"
 #include "IoError.h"
 #include "ItemExport.h"
 #include "TextFile.h"
@@ -32,6 +33,7 @@ struct TOpenResult
     std::vector<AnsiString> DoubleNames; // their first names (MaxDoubleNames), each once, in file order
     int UnnamedDoubles = 0; // doubles whose names did not fit in DoubleNames
     int LeftOut = 0; // items left out because the table was full
+    bool RestNotRead = false; // the table was full with more of the file left: the rest was not read
 
     // A data file.
     int Blocks = 0; // item blocks in the file, the cut one included
@@ -41,12 +43,12 @@ struct TOpenResult
 
     // The text import format.
     int NumberErrorLine = 0; // > 0: the import stopped on a bad number in this line (1-based)
-    bool TextTableFull = false; // the import stopped at the list's limit with more of the file left
-    int CutDescriptions = 0; // descriptions cut to what a description holds
+    int CutDescriptions = 0; // descriptions cut to what a description holds (CSV and JSON too)
 
     // CSV and JSON.
     int UnknownKinds = 0; // items whose kind matched no kind
     int Replaced = 0; // characters that Windows-1252 cannot hold, read as '?'
+    TImportNotes Notes; // what the reader guessed (kinds, coins, numbers, empty rows)
 
     // The items are in the table (or would be: nothing was refused or declined).
     bool Taken() const { return !Error && Refused.isEmpty() && !Declined; }
@@ -118,3 +120,8 @@ QString NoItemMessage();
 QString ItemsReadLine(int count);
 QString DoubleNamesLine(const TOpenResult& result);
 QString NotDataFileLine(const TOpenResult& result);
+QString UnmatchedTypeLine(const TImportNotes::TUnmatchedType& type);
+QString ConvertedCoinsLine(int count);
+QString NoNumberCellsLine(int count);
+QString RoundedValuesLine(int count);
+QString EmptyRowsLine(int count);
