@@ -213,10 +213,12 @@ void TestOpenFile::intoTheList()
     const TOpenResult result = OpenIntoList(path, ImportFormatForName(path), static_cast<TOpenMode>(mode));
     QVERIFY(result.Taken());
     QCOMPARE(Names(Items), names);
-    QCOMPARE(CurrentFileName, path);
+    // Added to, the list keeps its file.
+    const bool adding = mode == int(TOpenMode::Add);
+    QCOMPARE(CurrentFileName, adding ? m_dir->filePath(QStringLiteral("list.dat")) : path);
     QCOMPARE(TableChanged(), changed);
     QCOMPARE(ProgramHistory().Stack().count(), steps);
-    QCOMPARE(LastFile(), path);
+    QCOMPARE(LastFile(), adding ? QString() : path);
     QVERIFY(ProgramHistory().SeenPrint(path));
     QCOMPARE(m_notes.messages, QStringList()); // nothing to tell
 }
@@ -246,6 +248,7 @@ void TestOpenFile::failedOpenLeavesTheList()
     if (!bytes.isEmpty())
         QVERIFY(WriteBytes(path, bytes));
     for (const TOpenMode mode : {TOpenMode::Start, TOpenMode::Replace, TOpenMode::Add}) {
+        CurrentFileName = QStringLiteral("list.dat");
         Items.Clear();
         Items.Append(Item("Axe"));
         m_notes.messages.clear();
@@ -254,8 +257,8 @@ void TestOpenFile::failedOpenLeavesTheList()
         QCOMPARE(Names(Items), QByteArrayList {"Axe"});
         QCOMPARE(ProgramHistory().Stack().count(), 0);
         QCOMPARE(m_notes.messages, QStringList {message + QLatin1Char('\n') + QDir::toNativeSeparators(path)});
-        // A save proposes the file the user named.
-        QCOMPARE(CurrentFileName, path);
+        // A save proposes the file the user named for the list, not one to add.
+        QCOMPARE(CurrentFileName, mode == TOpenMode::Add ? QStringLiteral("list.dat") : path);
     }
     QCOMPARE(LastFile(), QString());
 }
@@ -285,8 +288,8 @@ void TestOpenFile::doubtfulDataFile()
     QCOMPARE(asked, answer >= 0 ? 1 : 0);
     QCOMPARE(result.Declined, answer == 0);
     QCOMPARE(Items.Count(), answer == 0 ? 1 : 6);
-    // Declined, the list keeps its own file.
-    QCOMPARE(CurrentFileName, answer == 0 ? QStringLiteral("list.dat") : path);
+    // Added to, the list keeps its own file.
+    QCOMPARE(CurrentFileName, QStringLiteral("list.dat"));
     if (answer < 0)
         QCOMPARE(m_notes.messages,
                  QStringList {QDir::toNativeSeparators(path) + QLatin1Char('\n') + ItemsReadLine(5) + QLatin1Char('\n')

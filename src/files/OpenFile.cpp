@@ -188,14 +188,15 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
                 }
                 break;
             }
-            if (mode != TOpenMode::Add)
+            if (mode != TOpenMode::Add) {
                 SetTableChanged(false);
-            RememberLastFile(path);
+                RememberLastFile(path);
+            }
         }
     }
-    // Declined, the list keeps its own file: a save proposes that, not the
-    // file that was not wanted.
-    if (result.Declined)
+    // Added to, or declined, the list keeps its own file: a save proposes
+    // that, not the file whose items joined it or were not wanted.
+    if (result.Declined || mode == TOpenMode::Add)
         CurrentFileName = listFile;
     return result;
 }

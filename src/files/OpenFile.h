@@ -89,15 +89,16 @@ std::uint64_t MaxFileSizeOf(TImportFormat format);
 enum class TOpenMode {
     Start, // the list's first file (the load dialog): the list is the file's, with no step to undo
     Replace, // the list becomes the file's, a step that can be undone
-    Add, // the file's items are added after the list's, doubles left out
+    Add, // the file's items are added after the list's, doubles left out; the list keeps its file
 };
 
 // Opens a file into the program's list (Items, CurrentFileName, the list's
 // history, the last file remembered): reads it beside the list, reports what
 // the read did (ReportOpen) and, when it was taken, makes the list what the
-// mode says. A failed, refused or declined open leaves the list as it was;
-// CurrentFileName names the file from the start (a save proposes it) unless
-// the user declined it.
+// mode says. A failed, refused or declined open leaves the list as it was.
+// A file that becomes the list (Start, Replace) is its file from the start:
+// CurrentFileName names it (a save proposes it even when the read failed)
+// unless the user declined it, and it is remembered once taken.
 TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mode,
                          const TOpenQuestions& questions = {});
 
