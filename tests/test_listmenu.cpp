@@ -2,6 +2,7 @@
 // The menu opens by right click and by the menu key; the orders last, and lines map to items in them; the
 // print/save dialog puts out the listed items in the list's order.
 #include "TestFiles.h"
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -81,7 +82,7 @@ QStringList ListLines()
 {
     QStringList lines;
     for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->item(i)->text());
+        lines.push_back(IList->ItemList->LineText(i));
     return lines;
 }
 
@@ -111,8 +112,8 @@ QMenu* OpenMenu()
 // then the context menu event at the same place.
 void RightClickLine(int line)
 {
-    QListWidget* list = IList->ItemList;
-    const QPoint at = list->visualItemRect(list->item(line)).center();
+    TItemListView* list = IList->ItemList;
+    const QPoint at = list->LineRect(line).center();
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
@@ -122,7 +123,7 @@ void RightClickLine(int line)
 // The menu key on the list: the event comes without a place of its own.
 void MenuKey()
 {
-    QListWidget* list = IList->ItemList;
+    TItemListView* list = IList->ItemList;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(list, &event);
 }
@@ -240,7 +241,7 @@ void TestListMenu::rightClickOpensMenu()
     QCOMPARE(CurrentItem, 2);
     QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
     // The menu stands where the click was.
-    const QRect line = IList->ItemList->visualItemRect(IList->ItemList->item(2));
+    const QRect line = IList->ItemList->LineRect(2);
     QCOMPARE(menu->pos(), IList->ItemList->viewport()->mapToGlobal(line.center()));
 }
 
@@ -253,7 +254,7 @@ void TestListMenu::menuKeyOpensMenuAtCurrentLine()
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
     QCOMPARE(IList->ItemList->currentRow(), 3); // the key chooses no other line
-    const QRect line = IList->ItemList->visualItemRect(IList->ItemList->item(3));
+    const QRect line = IList->ItemList->LineRect(3);
     QCOMPARE(menu->pos(), IList->ItemList->viewport()->mapToGlobal(line.center()));
     Choose(menu, "SortByGP");
     QVERIFY(!OpenMenu());
@@ -314,12 +315,14 @@ void TestListMenu::sortOrders()
     Choose(menu, qPrintable(action));
     QCOMPARE(ListLines(), lines);
     QVERIFY(Action(qPrintable(action))->isChecked());
-    // The first line is selected and shown, as after any refill.
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(CurrentItem, records.constFirst());
+    // The item in the editor (the last Ring, which the right click chose)
+    // stays selected and shown, at its line in the new order.
+    QCOMPARE(CurrentItem, 3);
+    QVERIFY(IList->ItemList->currentRow() >= 0);
+    QCOMPARE(records.at(IList->ItemList->currentRow()), 3);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Ring"));
     for (int line = 0; line < lines.size(); ++line) {
-        QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {},
-                          IList->ItemList->visualItemRect(IList->ItemList->item(line)).center());
+        QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(line).center());
         QCOMPARE(CurrentItem, records.at(line));
         QCOMPARE(SelectedLine, line);
         QCOMPARE(IList->XP->value(), Items[records.at(line)].XPValue);
@@ -334,8 +337,7 @@ void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
     QCOMPARE(ListLines().constFirst(), QStringLiteral("Ring"));
 
     // An edit: Wand's GP raised to the top, then the editor left.
-    QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {},
-                      IList->ItemList->visualItemRect(IList->ItemList->item(5)).center());
+    QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(5).center());
     QCOMPARE(IList->IName->text(), QStringLiteral("Wand"));
     IList->GP->setFocus();
     IList->GP->setValue(5000);

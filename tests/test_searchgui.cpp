@@ -1,5 +1,6 @@
 // Tests of the search and range dialogs and the main window's search and filter commands, on the real widgets.
 // The three search buttons, the two range buttons, the Show Only box, the restore on the status bar, the quick box.
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -87,7 +88,7 @@ QStringList ListLines()
 {
     QStringList lines;
     for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->item(i)->text());
+        lines.push_back(IList->ItemList->LineText(i));
     return lines;
 }
 
@@ -328,7 +329,7 @@ void TestSearchGui::cleanup()
 void TestSearchGui::searchDialogLayout()
 {
     QCOMPARE(SearchWhat->windowTitle(), QStringLiteral("Search What"));
-    QCOMPARE(SearchWhat->size(), QSize(414, 65));
+    QCOMPARE(SearchWhat->size(), QSize(414, 86)); // with the row of "Only among the listed items"
     QCOMPARE(SearchWhat->minimumSize(), SearchWhat->maximumSize());
     const QString hint = QStringLiteral("Enter the string you want to search for. You can add a & between each "
                                         "string, for multiple search. Press OK/Cancel to continue.");
@@ -412,7 +413,8 @@ void TestSearchGui::searchButtons()
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->IName->text(), lines.first());
-    QVERIFY(IList->Status->text().isEmpty()); // the refresh resets the status bar
+    // The refresh resets the status bar, which then tells what is listed.
+    QCOMPARE(IList->Status->text(), lines.size() == ItemCount() ? QString() : IList->ListedText());
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(History(), QStringList {typed});
 }
@@ -873,7 +875,9 @@ void TestSearchGui::showOnly()
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->Total->text(), QString::number(ItemCount()));
     QCOMPARE(IList->Current->text(), QString::number(lines.size()));
-    QCOMPARE(IList->ShowOnly->currentIndex(), entry); // the box still shows the choice
+    // The box shows the kind while the list is exactly that kind's items;
+    // once every item is listed again, "All Items".
+    QCOMPARE(IList->ShowOnly->currentIndex(), message ? 17 : entry);
     QCOMPARE(ShownTexts(), message ? QStringList {NoItems} : QStringList {});
     QCOMPARE(IList->ItemList->currentRow(), 0);
 }
@@ -893,7 +897,8 @@ void TestSearchGui::kindAfterSearch()
     ChooseShowOnly(10);
     QVERIFY(Search(IList->NSearch, QStringLiteral("wand&amulet")));
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("Wand of Ice")}));
-    QCOMPARE(IList->ShowOnly->currentIndex(), 10); // a search does not reset the box
+    // The list is no longer exactly one kind: the box says so.
+    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
     ChooseShowOnly(10);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice")}));
     const RangeRun run = RunRange(IList->XPS, 0, 0, true); // XP 0..0 over every kind
@@ -941,8 +946,9 @@ void TestSearchGui::statusBarRestore()
     QCOMPARE(ListLines().size(), restores ? ItemCount() : 1);
     QCOMPARE(spy.statuses, restores ? QStringList {QStringLiteral("Restoring Full List")} : QStringList {});
     QCOMPARE(spy.steps, restores ? ItemCount() : 0);
-    QCOMPARE(IList->ShowOnly->currentIndex(), 14); // the restore leaves the box alone
-    QVERIFY(IList->Status->text().isEmpty());
+    // The restore clears every filter: the box reads "All Items" again.
+    QCOMPARE(IList->ShowOnly->currentIndex(), restores ? 17 : 14);
+    QCOMPARE(IList->Status->text(), restores ? QString() : QStringLiteral("Wand \u00B7 1 of 5"));
     QVERIFY(MessageBox::shown().empty());
     if (target == QLatin1String("Mult"))
         QCOMPARE(IList->Mult->isChecked(), !multDown); // the button did its own work
@@ -958,13 +964,15 @@ void TestSearchGui::quickSearch_data()
     QTest::addColumn<QString>("selected");
 
     QTest::newRow("ring: the topmost match, case ignored") << QStringLiteral("ring") << QStringLiteral("Ring of Fire");
-    QTest::newRow("rx: no match, the first line") << QStringLiteral("rx") << QStringLiteral("Amulet of Life");
+    // A keystroke that no listed name matches leaves the selection where the last one put it.
+    QTest::newRow("rx: no match, where r left it") << QStringLiteral("rx") << QStringLiteral("Ring of Fire");
     QTest::newRow("RING OF I") << QStringLiteral("RING OF I") << QStringLiteral("ring of ice");
     QTest::newRow("ro") << QStringLiteral("ro") << QStringLiteral("Rod of Rulership");
     QTest::newRow("a name shorter than the text")
-        << QStringLiteral("Rod of Rulership!") << QStringLiteral("Amulet of Life");
+        << QStringLiteral("Rod of Rulership!") << QStringLiteral("Rod of Rulership");
     QTest::newRow("the whole name") << QStringLiteral("wand of ice") << QStringLiteral("Wand of Ice");
-    QTest::newRow("starts with, not contains") << QStringLiteral("of") << QStringLiteral("Amulet of Life");
+    // Nothing starts with "o": the selection stays on line 4, where the list had it.
+    QTest::newRow("starts with, not contains") << QStringLiteral("of") << QStringLiteral("Wand of Ice");
 }
 
 void TestSearchGui::quickSearch()
@@ -978,19 +986,16 @@ void TestSearchGui::quickSearch()
                {QStringLiteral("Rod of Rulership"), 11, 4},
                {QStringLiteral("Wand of Ice"), 14, 5}});
     IList->RefreshItemList(4);
-    QList<QListWidgetItem*> before;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        before.push_back(IList->ItemList->item(i));
+    const int fills = IList->ItemList->Fills();
 
     ProgressSpy spy;
     QTest::keyClicks(IList->Quick, typed);
     QCOMPARE(IList->Quick->text(), typed);
-    QCOMPARE(IList->ItemList->currentItem()->text(), selected);
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), selected);
     QCOMPARE(IList->IName->text(), selected);
     QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), selected);
     // The list is not refilled, no flag or status changes.
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        QCOMPARE(IList->ItemList->item(i), before.at(i));
+    QCOMPARE(IList->ItemList->Fills(), fills);
     QVERIFY(spy.statuses.isEmpty());
     for (int i = 0; i < ItemCount(); ++i)
         QVERIFY(Items[i].Shown);
@@ -1009,11 +1014,11 @@ void TestSearchGui::quickSearchAfterNameSearch()
         ListLines(),
         (QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("ring of ice"), QStringLiteral("Wand of Ice")}));
     QTest::keyClicks(IList->Quick, QStringLiteral("r"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("ring of ice"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("ring of ice"));
     QTest::keyClicks(IList->Quick, QStringLiteral("o"));
-    // Rod of Rulership is not listed: the first line.
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
+    // Rod of Rulership is not listed: the selection stays where it was.
+    QCOMPARE(IList->ItemList->currentRow(), 1);
+    QCOMPARE(IList->IName->text(), QStringLiteral("ring of ice"));
 }
 
 void TestSearchGui::quickSearchTwins()
@@ -1026,16 +1031,16 @@ void TestSearchGui::quickSearchTwins()
                {QStringLiteral("\u00E9cu"), 6, 5}});
     IList->RefreshItemList(0);
     QTest::keyClicks(IList->Quick, QStringLiteral("orb"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Orb"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("Orb"));
     QCOMPARE(CurrentItem, 2);
     QCOMPARE(IList->XP->value(), 3);
     // Accented letters are compared as stored: only the same case matches.
     IList->Quick->clear();
     TypeText(IList->Quick, QStringLiteral("\u00E9"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00E9cu"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00E9cu"));
     IList->Quick->clear();
     TypeText(IList->Quick, QStringLiteral("\u00C9P"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00C9p\u00E9e"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00C9p\u00E9e"));
 }
 
 void TestSearchGui::quickEscape()

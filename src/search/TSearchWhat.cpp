@@ -6,6 +6,7 @@
 #include "search/SearchTerms.h"
 #include "search/TextSearch.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +47,7 @@ TSearchWhat::TSearchWhat(QWidget* parent)
     setWindowTitle(QStringLiteral("Search What"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(414, 65);
+    setFixedSize(414, 86);
     setModal(true);
     setToolTip(Hint);
 
@@ -82,11 +83,28 @@ TSearchWhat::TSearchWhat(QWidget* parent)
     SearchString->setAccessibleName(QStringLiteral("String to Search for"));
     SearchString->lineEdit()->setAccessibleName(QStringLiteral("String to Search for"));
 
+    AmongListedBox = new QCheckBox(QStringLiteral("Only among the listed items"), this);
+    AmongListedBox->setObjectName(QStringLiteral("AmongListed"));
+    AmongListedBox->setGeometry(7, 62, 300, 20);
+    AmongListedBox->setToolTip(QStringLiteral("Ticked, the search looks only among the items listed now, and "
+                                              "narrows the list; otherwise it searches every item."));
+
     setTabOrder(Cancel, OK);
     setTabOrder(OK, SearchString);
+    setTabOrder(SearchString, AmongListedBox);
 
     connect(OK, &QPushButton::clicked, this, &TSearchWhat::OKClick);
     connect(Cancel, &QPushButton::clicked, this, &TSearchWhat::CancelClick);
+}
+
+void TSearchWhat::SetAmongListed(bool among)
+{
+    AmongListedBox->setChecked(among);
+}
+
+bool TSearchWhat::AmongListed() const
+{
+    return AmongListedBox->isChecked();
 }
 
 void TSearchWhat::OKClick()

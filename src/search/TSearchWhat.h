@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -23,6 +24,12 @@ public:
 
     // The text of the last OK, when it was not empty; empty otherwise.
     QString AcceptedText() const { return m_accepted; }
+
+    // "Only among the listed items": the filter narrows the list instead of
+    // starting from the whole table.
+    QCheckBox* AmongListedBox;
+    void SetAmongListed(bool among);
+    bool AmongListed() const;
 
 public slots:
     // Accepts the text (a non-empty one is added to the history); the caller
