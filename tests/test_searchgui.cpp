@@ -19,6 +19,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -293,6 +294,7 @@ private slots:
     void quickSearch();
     void quickSearchAfterNameSearch();
     void quickSearchTwins();
+    void filtersNarrowTheListedItems();
     void quickEscape();
     void emptyTable();
 };
@@ -1079,6 +1081,89 @@ void TestSearchGui::emptyTable()
     QVERIFY(!IList->InfoPanel->isEnabled());
     QVERIFY(IList->IName->text().isEmpty());
     QVERIFY(IList->Status->text().isEmpty());
+}
+
+// Weapons under 5000 GP: Show Only, then a range search among the listed
+// items, then a name search among those; the status bar tells each step.
+void TestSearchGui::filtersNarrowTheListedItems()
+{
+    FillTable({{QStringLiteral("Sword"), 15, 0, 3000},
+               {QStringLiteral("Axe"), 15, 0, 8000},
+               {QStringLiteral("Ring of Fire"), 10, 0, 100},
+               {QStringLiteral("Dagger"), 15, 0, 0},
+               {QStringLiteral("Ring of Ice"), 10, 0, 20000}});
+    IList->RefreshItemList(0);
+    const QString dot = QStringLiteral(" \u00B7 ");
+    QVERIFY(!FilterAmongListed());
+
+    ChooseShowOnly(15);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Dagger"), QStringLiteral("Sword")}));
+    QCOMPARE(IList->Status->text(), QStringLiteral("Weapon") + dot + QStringLiteral("3 of 5"));
+    QCOMPARE(IList->ShowOnly->currentIndex(), 15);
+
+    // GP 0 to 5000, the box ticked.
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TXGF*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(!dialog->AmongListedBox->isChecked());
+            QTest::mouseClick(dialog->AmongListedBox, Qt::LeftButton, {}, QPoint(8, 10));
+            QVERIFY(dialog->AmongListedBox->isChecked());
+            dialog->MINVAL->setValue(0);
+            dialog->MaxVal->setValue(5000);
+            QTest::mouseClick(dialog->OK, Qt::LeftButton);
+        });
+        QTest::mouseClick(IList->GPS, Qt::LeftButton);
+        QVERIFY(driver.seen());
+    }
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Dagger"), QStringLiteral("Sword")}));
+    QCOMPARE(IList->Status->text(),
+             QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u20135000") + dot + QStringLiteral("2 of 5"));
+    // Not every weapon of the table is listed: the box says All Items.
+    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
+    QVERIFY(FilterAmongListed()); // remembered for the next filter
+
+    // The search dialog shows the box ticked, and searches among the two.
+    {
+        ModalDriver search([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TSearchWhat*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(dialog->AmongListedBox->isChecked());
+            EndSearchDialog(modal, QStringLiteral("a"), End::OkButton);
+        });
+        QTest::mouseClick(IList->NSearch, Qt::LeftButton);
+        QVERIFY(search.seen());
+    }
+    QCOMPARE(ListLines(), QStringList {QStringLiteral("Dagger")}); // not Axe, above 5000
+    QCOMPARE(IList->Status->text(),
+             QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u20135000") + dot
+                 + QStringLiteral("\u201Ca\u201D in names") + dot + QStringLiteral("1 of 5"));
+
+    // A filter that finds none of the listed items leaves the list as it was.
+    QVERIFY(Search(IList->NSearch, QStringLiteral("ring")));
+    QCOMPARE(ShownTexts(), QStringList {NoItemsAmongListedMessage()});
+    QCOMPARE(ListLines(), QStringList {QStringLiteral("Dagger")});
+
+    // Show Only among the listed items: the rings of the one dagger are none.
+    ChooseShowOnly(10);
+    QCOMPARE(ListLines(), QStringList {QStringLiteral("Dagger")});
+    QCOMPARE(ShownTexts(), (QStringList {NoItemsAmongListedMessage(), NoItemsAmongListedMessage()}));
+
+    // The status bar's click clears every filter.
+    QTest::mouseClick(IList->Status, Qt::LeftButton);
+    QCOMPARE(ListLines().size(), 5);
+    QCOMPARE(IList->Status->text(), QString());
+    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
+    QVERIFY(ListFilter().Parts().empty());
+
+    // Among the whole list, Show Only lists exactly the rings: the box says Ring.
+    ChooseShowOnly(10);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("Ring of Ice")}));
+    QCOMPARE(IList->ShowOnly->currentIndex(), 10);
+    // "All Items" clears every filter too.
+    ChooseShowOnly(17);
+    QCOMPARE(ListLines().size(), 5);
+    QCOMPARE(IList->Status->text(), QString());
 }
 
 QTEST_MAIN(TestSearchGui)
