@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +29,23 @@ QImage GrabRect(const QRect& rect)
     return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of pixels of two images of one size whose colours differ by at most `tolerance` in every channel.
+double ShareAlike(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    qint64 alike = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance
+                && std::abs(qBlue(p) - qBlue(q)) <= tolerance)
+                ++alike;
+        }
+    return static_cast<double>(alike) / (static_cast<double>(a.width()) * a.height());
 }
 
 int DistinctColours(const QImage& image)
@@ -58,6 +76,7 @@ private slots:
     void restingShowsBalloon_data();
     void restingShowsBalloon();
     void flipsBelowAtTheTop();
+    void behindIsTheScreenAtEveryScale();
     void plainTooltipsWhenOff();
 
 private:
@@ -203,6 +222,32 @@ void TestBalloonX11::flipsBelowAtTheTop()
     QCOMPARE(s.Tail[0], QPoint(0, 0));
     QCOMPARE(s.Body.Top, 19);
     QTRY_COMPARE(GrabRect(balloon->geometry()), balloon->PaintBalloon());
+}
+
+void TestBalloonX11::behindIsTheScreenAtEveryScale()
+{
+    // At any scale (QT_SCALE_FACTOR) the balloon's copy of the screen is the
+    // screen behind it, point for point, not a smaller picture of it.
+    QPushButton* target = Button(QStringLiteral("AddItem"));
+    const QPoint rest = target->rect().center();
+    QTest::mouseMove(target, rest);
+    QVERIFY2(WaitForBalloon(target->toolTip()), qPrintable(target->toolTip()));
+    TBalloonHintWindow* balloon = BalloonHintWindow();
+    const QRect rect = balloon->geometry();
+    const QImage behind = balloon->Behind();
+    QCOMPARE(behind.size(), rect.size());
+    QVERIFY(DistinctColours(behind) > 2);
+    QTest::mouseMove(target, rest + QPoint(1, 0));
+    QTRY_VERIFY(balloon->FirstMoveSeen());
+    QTest::mouseMove(target, rest + QPoint(2, 0));
+    QTRY_VERIFY(!balloon->isVisible());
+    QTest::qWait(200);
+    const QImage screen = GrabRect(rect).scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double alike = ShareAlike(screen, behind, 40);
+    QVERIFY2(alike > 0.97,
+             qPrintable(QStringLiteral("only %1% of the copy is the screen behind the balloon (scale %2)")
+                            .arg(alike * 100, 0, 'f', 1)
+                            .arg(IList->devicePixelRatio())));
 }
 
 void TestBalloonX11::plainTooltipsWhenOff()

@@ -392,22 +392,24 @@ void TestCatalogue::tableLimit()
         item->Name = std::to_string(i);
         QVERIFY(table.Append(std::move(item)));
     }
-    QCOMPARE(table.Count(), 2000);
+    QCOMPARE(table.Count(), 100000);
     QVERIFY(table.IsFull());
 
     TItemRec extra;
-    extra.Name = "2000";
+    extra.Name = "100000";
     QVERIFY(!table.Append(std::make_unique<TItemRec>(extra)));
     QVERIFY(table.Append(extra) == nullptr);
-    QCOMPARE(table.Count(), 2000);
-    QCOMPARE(table[1999].Name, AnsiString("1999"));
+    QVERIFY(!table.Insert(0, std::make_unique<TItemRec>(extra)));
+    QCOMPARE(table.Count(), 100000);
+    QCOMPARE(table[99999].Name, AnsiString("99999"));
 
     // Room again after a deletion.
     table.Delete(0);
+    QVERIFY(!table.IsFull());
     TItemRec* added = table.Append(extra);
     QVERIFY(added != nullptr);
-    QCOMPARE(table.Count(), 2000);
-    QCOMPARE(&table[1999], added);
+    QCOMPARE(table.Count(), 100000);
+    QCOMPARE(&table[99999], added);
 }
 
 void TestCatalogue::tableDelete_data()

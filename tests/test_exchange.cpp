@@ -14,6 +14,7 @@
 #include "files/MarkdownFile.h"
 #include "files/TextExport.h"
 #include "files/TextFile.h"
+#include "files/ValueText.h"
 #include "output/ItemText.h"
 
 #include <QTemporaryDir>
@@ -185,6 +186,8 @@ private slots:
         m_notes = RecordingNotifier();
     }
 
+    void valueText_data();
+    void valueText();
     void csvWritten();
     void jsonWritten();
     void readFields_data();
@@ -213,6 +216,103 @@ private slots:
 private:
     RecordingNotifier m_notes;
 };
+
+void TestExchange::valueText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("decimalComma");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("flags");
+
+    const int coin = ValueConvertedCoin;
+    const int none = ValueNoNumber;
+    const int rounded = ValueRounded;
+    const int range = ValueOutOfRange;
+    const auto row = [](const char* name, const QByteArray& text, bool comma, int value, int flags) {
+        QTest::newRow(name) << text << comma << value << flags;
+    };
+    row("empty", "", false, 0, 0);
+    row("blanks", "  \t", false, 0, 0);
+    row("plain", "1500", false, 1500, 0);
+    row("sign", "-25", false, -25, 0);
+    row("plus", "+25 GP", false, 25, 0);
+    row("gp", "500 gp", false, 500, 0);
+    row("gp in capitals, no blank", "500GP", false, 500, 0);
+    row("cp", "1 cp", false, 0, coin | rounded);
+    row("cp, half", "50 cp", false, 1, coin | rounded);
+    row("cp, whole", "300 CP", false, 3, coin);
+    row("sp", "1 sp", false, 0, coin | rounded);
+    row("sp, whole", "20 sp", false, 2, coin);
+    row("sp, half up", "5 Sp", false, 1, coin | rounded);
+    row("ep", "3 ep", false, 2, coin | rounded);
+    row("pp", "4 pp", false, 40, coin);
+    row("copper", "200 copper", false, 2, coin);
+    row("silver", "30 Silver pieces", false, 3, coin);
+    row("electrum", "10 electrum", false, 5, coin);
+    row("gold", "7 gold pieces", false, 7, 0);
+    row("platinum", "2 PLATINUM", false, 20, coin);
+    row("not a coin word", "5 gpx", false, 5, 0);
+    row("thousands comma", "1,500", false, 1500, 0);
+    row("thousands commas", "1,000,000", false, 1000000, 0);
+    row("thousands points", "1.000.000", false, 1000000, 0);
+    row("thousands blank", "1 500 gp", false, 1500, 0);
+    row("thousands no-break space",
+        "12\xC2\xA0"
+        "500",
+        false, 12500, 0);
+    row("thousands no-break space, Windows-1252",
+        "12\xA0"
+        "500",
+        false, 12500, 0);
+    row("thousands narrow no-break space",
+        "12\xE2\x80\xAF"
+        "500",
+        false, 12500, 0);
+    row("thousands apostrophe", "1'250'000", false, 1250000, 0);
+    row("decimal point", "2.5", false, 3, rounded);
+    row("decimal point, below half", "2.49", false, 2, rounded);
+    row("decimal point, whole", "2.0", false, 2, 0);
+    row("a point and three digits", "1.500", false, 2, rounded);
+    row("a point and three digits, semicolon file", "1.500", true, 1500, 0);
+    row("decimal comma, plainly", "2,5", false, 3, rounded);
+    row("decimal comma, nothing but 0 before", "0,750", false, 1, rounded);
+    row("decimal comma 0,75", "0,75", false, 1, rounded);
+    row("decimal comma, semicolon file", "1,500", true, 2, rounded);
+    row("both marks, point last", "1,234.5", false, 1235, rounded);
+    row("both marks, comma last", "1.234,4", false, 1234, rounded);
+    row("negative half rounds away from zero", "-2.5", false, -3, rounded);
+    row("first number counts", "5,550 gp (11,550 gp for a bane)", false, 5550, 0);
+    row("two unit words", "102,660 gp gp", false, 102660, 0);
+    row("words before", "about 40 sp each", false, 4, coin);
+    row("a blank and not three digits ends the number", "2 10", false, 2, 0);
+    row("decimal sp", "2.5 sp", false, 0, coin | rounded);
+    row("decimal pp", "1.25 pp", false, 13, coin | rounded);
+    row("exponent", "1e3", false, 1000, 0);
+    row("negative exponent", "25e-1", false, 3, rounded);
+    row("varies", "varies", false, 0, none);
+    row("dash", "-", false, 0, none);
+    row("em dash", "\xE2\x80\x94", false, 0, none);
+    row("largest", "2147483647", false, 2147483647, 0);
+    row("smallest", "-2147483648", false, -2147483647 - 1, 0);
+    row("one past the largest", "2147483648", false, 0, range);
+    row("one below the smallest", "-2147483649", false, 0, range);
+    row("far too many digits", "99999999999999999999999", false, 0, range);
+    row("pp past the largest", "300000000 pp", false, 0, range);
+    row("rounds up past the largest", "2147483647.5", false, 0, range);
+    row("leading zeros", "000000000000000000042", false, 42, 0);
+    row("a tiny fraction", "0.000000001", false, 0, rounded);
+}
+
+void TestExchange::valueText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, decimalComma);
+    QFETCH(int, value);
+    QFETCH(int, flags);
+    const TValueText read = ParseValueText(View(text), decimalComma);
+    QCOMPARE(read.Value, value);
+    QCOMPARE(int(read.Flags), flags);
+}
 
 void TestExchange::csvWritten()
 {

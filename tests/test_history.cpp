@@ -194,7 +194,7 @@ void TestHistory::changedFollowsTheSteps()
 {
     TItemTable table = Table({"Ring", "Wand"});
     TListHistory history(table);
-    QSignalSpy clean(&history.Stack(), &QUndoStack::cleanChanged);
+    QSignalSpy clean(&history.Stack(), &TUndoStack::cleanChanged);
     QVERIFY(!history.IsChanged());
     history.DeleteItem(0);
     QVERIFY(history.IsChanged());

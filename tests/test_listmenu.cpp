@@ -8,6 +8,7 @@
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"
 #include "controls/FileDialog.h"

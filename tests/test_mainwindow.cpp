@@ -7,6 +7,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/TChange.h"
 #include "catalogue/TItemShow.h"

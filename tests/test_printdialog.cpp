@@ -8,6 +8,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
@@ -186,6 +187,7 @@ private slots:
     void appendOrReplace();
     void saveFormats_data();
     void saveFormats();
+    void saveWarningStaysShort();
     void extraLinesBetweenItems();
     void fileNameKeepsCase();
     void createFailures_data();
@@ -748,6 +750,26 @@ void TestPrintDialog::saveFormats()
     // Back to the printed layout, the box can be used again.
     Form2->ItemIndex->setText(WorkFile(QStringLiteral("items.IND")));
     QVERIFY(Form2->ToAppend->isEnabled());
+}
+
+// A text import file of many items that cannot be written exactly: the box
+// names twenty of them, then how many more, so that it fits on the screen.
+void TestPrintDialog::saveWarningStaysShort()
+{
+    QList<ItemSpec> specs;
+    for (int i = 0; i < 31; ++i)
+        specs.append({QStringLiteral("Odd %1").arg(i, 2, 10, QLatin1Char('0')), 17});
+    ShowTable(specs);
+    const QString path = WorkFile(QStringLiteral("odd.txt"));
+    RunDialog(
+        IList->SaveItems, [&] { Form2->ItemIndex->setText(path); }, [&] { return OutputButton(0); });
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+    const QStringList lines = MessageBox::shown().front().text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + 20 + 1);
+    QCOMPARE(lines.at(1), QStringLiteral("\"Odd 00\": kind 17, which the text import cannot name"));
+    QCOMPARE(lines.at(20), QStringLiteral("\"Odd 19\": kind 17, which the text import cannot name"));
+    QCOMPARE(lines.last(), QStringLiteral("and 11 more"));
 }
 
 void TestPrintDialog::extraLinesBetweenItems()

@@ -445,10 +445,10 @@ void TestTextFile::tableLimit_data()
     QTest::addColumn<QByteArray>("tail");
     QTest::addColumn<bool>("full");
 
-    QTest::newRow("2000 items") << 2000 << QByteArray() << false;
-    QTest::newRow("2000 items and a last name line") << 2000 << QByteArray("Lonely\r\n") << false;
-    QTest::newRow("2001 items") << 2001 << QByteArray() << true;
-    QTest::newRow("2500 items") << 2500 << QByteArray() << true;
+    QTest::newRow("as many items as a list holds") << MaxItems << QByteArray() << false;
+    QTest::newRow("a full list's items and a last name line") << MaxItems << QByteArray("Lonely\r\n") << false;
+    QTest::newRow("one item more") << MaxItems + 1 << QByteArray() << true;
+    QTest::newRow("500 items more") << MaxItems + 500 << QByteArray() << true;
 }
 
 void TestTextFile::tableLimit()
@@ -462,16 +462,16 @@ void TestTextFile::tableLimit()
     text += tail;
     TItemTable table;
     const TTextReadResult result = Parse(text, table);
-    QCOMPARE(table.Count(), 2000);
-    QCOMPARE(result.Added, 2000);
-    QCOMPARE(table[1999].Name, AnsiString("Item 1999"));
-    QCOMPARE(table[1999].GPValue, 1999);
+    QCOMPARE(table.Count(), MaxItems);
+    QCOMPARE(result.Added, MaxItems);
+    QCOMPARE(table[MaxItems - 1].Name, "Item " + std::to_string(MaxItems - 1));
+    QCOMPARE(table[MaxItems - 1].GPValue, MaxItems - 1);
     QCOMPARE(result.TableFull, full);
 
     ReportTextRead(result);
     if (full) {
         QCOMPARE(m_notes.errors.size(), 1);
-        QVERIFY2(m_notes.errors[0].contains(QStringLiteral("2000")), qPrintable(m_notes.errors[0]));
+        QVERIFY2(m_notes.errors[0].contains(QStringLiteral("(100000 items)")), qPrintable(m_notes.errors[0]));
     } else {
         QVERIFY(m_notes.errors.isEmpty());
     }

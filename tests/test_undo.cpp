@@ -12,6 +12,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/ProgramState.h"

@@ -63,9 +63,11 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         o.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(o);
     }
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("An item file to open: a data file, or a text import file (.txt)."),
-                                 QStringLiteral("[file]"));
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("An item file to open: a data file, a text import file (.txt), or a CSV or "
+                       "JSON file (.csv, .json, .jsonl)."),
+        QStringLiteral("[file]"));
 
     TCommandLine result;
     if (!parser.parse(arguments)) {

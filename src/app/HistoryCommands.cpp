@@ -54,7 +54,7 @@ void TIList::CreateHistoryActions()
 
     TListHistory& history = ProgramHistory();
     history.SetOnChange([this](const TListChange& change) { ShowChange(change); });
-    connect(&history.Stack(), &QUndoStack::indexChanged, this, [this] { ListChanged(); });
+    connect(&history.Stack(), &TUndoStack::indexChanged, this, [this] { ListChanged(); });
 }
 
 bool TIList::IsUndoKeyForTheList(QObject* watched, const QKeyEvent* key) const

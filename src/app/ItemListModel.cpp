@@ -3,6 +3,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
+#include "catalogue/KindIcons.h"
 
 TItemListModel::TItemListModel(const TItemTable& table, QObject* parent)
     : QAbstractTableModel(parent)

@@ -6,6 +6,7 @@
 #include "MainWindowProgress.h"
 #include "TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramTitle.h"
 #include "controls/Balloon.h"
 #include "controls/MessageBox.h"

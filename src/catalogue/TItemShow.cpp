@@ -5,6 +5,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "controls/Fonts.h"
 #include "controls/Label3D.h"
 

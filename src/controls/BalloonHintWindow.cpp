@@ -56,6 +56,9 @@ QImage GrabScreen(const QRect& rect)
     QImage got = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
     if (got.size() != part.size()) // a screen of higher density gives more pixels
         got = got.scaled(part.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The copy keeps the screen's density, which would draw it at a fraction
+    // of its size: here one pixel is one point, as in the balloon's own image.
+    got.setDevicePixelRatio(1.0);
     QPainter painter(&image);
     painter.drawImage(part.topLeft() - rect.topLeft(), got);
     return image;

@@ -3,6 +3,7 @@
 
 #include "DataFile.h"
 #include "FieldText.h"
+#include "ImportNotes.h"
 #include "ImportRules.h"
 #include "IoError.h"
 #include "Utf8Text.h"
@@ -22,6 +23,7 @@ struct TImportResult
     int UnknownKinds = 0; // items whose kind matched no kind: read as kind 0
     int Replaced = 0; // characters that Windows-1252 cannot hold, read as '?'
     int CutDescriptions = 0; // descriptions cut at the last whole line that fits 30000 bytes
+    TImportNotes Notes; // what the reader guessed, for the report after the import
 };
 
 // Builds the items of a spreadsheet or script file, one field at a time, and

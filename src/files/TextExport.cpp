@@ -102,9 +102,18 @@ void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& p
     out += "\r\n\r\n";
 }
 
-QString TextExportProblemsMessage(const QStringList& problems)
+QStringList FirstLines(const QStringList& lines, int maxLines)
+{
+    if (maxLines < 0 || lines.size() <= maxLines)
+        return lines;
+    QStringList kept = lines.mid(0, maxLines);
+    kept.append(QStringLiteral("and %1 more").arg(lines.size() - maxLines));
+    return kept;
+}
+
+QString TextExportProblemsMessage(const QStringList& problems, int maxLines)
 {
     return QStringLiteral("Some items could not be written so that the text import reads them back the same; "
                           "the nearest form was written for them:\n%1")
-        .arg(problems.join(QLatin1Char('\n')));
+        .arg(FirstLines(problems, maxLines).join(QLatin1Char('\n')));
 }

@@ -14,5 +14,11 @@
 // nearest form is written and `problems` gets a line saying why.
 void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& problems);
 
-// The message for the items that could not be written exactly.
-QString TextExportProblemsMessage(const QStringList& problems);
+// The message for the items that could not be written exactly: at most
+// `maxLines` of them (all for -1), then how many more there are, so that a
+// box stays shorter than the screen.
+QString TextExportProblemsMessage(const QStringList& problems, int maxLines = -1);
+
+// `lines` with at most `maxLines` of them kept (all for -1) and, when some
+// were left out, a last line saying how many: "and N more".
+QStringList FirstLines(const QStringList& lines, int maxLines);

@@ -34,6 +34,8 @@ TForm2* Form2 = nullptr;
 namespace {
 
 const QColor Maroon(0x80, 0x00, 0x00);
+// A box lists at most this many items, then how many more: it stays shorter than the screen.
+constexpr int MaxProblemLines = 20;
 
 void SetTextColour(QWidget* w, const QColor& colour)
 {
@@ -349,7 +351,7 @@ void TForm2::SaveItemsAs(TExportFormat format, const std::vector<int>& items, bo
         return;
     }
     if (!problems.isEmpty())
-        MessageBox::Error(owner, TextExportProblemsMessage(problems));
+        MessageBox::Error(owner, TextExportProblemsMessage(problems, MaxProblemLines));
 }
 
 void TForm2::BitBtn1Click()

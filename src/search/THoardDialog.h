@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +17,8 @@ class QSpinBox;
 class QTreeWidget;
 
 // Rolls a hoard from the listed items: GP or XP, a typed budget, how many
-// items at most (0: any), and an optional seed to make a roll again. Shows
+// items at most (0: any), an optional seed to make a roll again, and whether
+// items worth 0 may be drawn (not unless asked: they always fit). Shows
 // the picks with their values, their total against the budget and the seed.
 // "Show only these" accepts the dialog with the last roll's picks; any other
 // way out rejects it. The dialog changes nothing itself: the window reads
@@ -40,6 +42,7 @@ public:
     QLineEdit* Budget;
     QSpinBox* Count;
     QLineEdit* Seed;
+    QCheckBox* IncludeZero;
     QPushButton* RollButton;
     QPushButton* RollAgain;
     QPushButton* ShowOnly;

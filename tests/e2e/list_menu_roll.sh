@@ -125,7 +125,7 @@ xdotool key Tab Tab
 xdotool type --delay 20 "4242"
 xdotool key Return # Roll
 sleep 0.5
-xdotool key Tab Tab Tab space # Show only these
+xdotool key Tab Tab Tab Tab space # past "Include items without a value", Roll and Roll again: Show only these
 for _ in $(seq 50); do
     xdotool search --onlyvisible --name "^Roll a Hoard\$" >/dev/null 2>&1 || break
     sleep 0.1

@@ -35,9 +35,9 @@ constexpr const char* Usage
       "       hoardex-tool kind CODE [--format dat|txt|csv|json] FILE\n"
       "       hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]\n"
       "                           [--format dat|txt|csv|json] IN OUT\n"
-      "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] "
-      "[--format dat|txt|csv|json] FILE\n"
-      "       hoardex-tool --help\n"
+      "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] [--include-zero]\n"
+      "                         [--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool -h|--help\n"
       "A FILE or IN of - is read from standard input. Exit status: 0 done, 1 a file could not\n"
       "be read or written, 2 a usage error, 3 search, range or kind found nothing.\n";
 
@@ -413,24 +413,31 @@ int Export(const Options& o, std::FILE* out)
 // report more than errors.
 std::FILE* g_report = stderr;
 
-// roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] FILE: a hoard
-// rolled from the file's items (or those of kind CODE, 17 for all), printed
-// in the order drawn; the count, total and seed on standard error, so that
-// the same roll can be made again.
+// roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] [--include-zero]
+// FILE: a hoard rolled from the file's items (or those of kind CODE, 17 for
+// all), printed in the order drawn; the count, total and seed on standard
+// error, so that the same roll can be made again. Items worth 0 are drawn
+// only with --include-zero.
 int Roll(const Options& o, std::FILE* out)
 {
     const bool xp = o.flags.contains("--xp");
     const bool gp = o.flags.contains("--gp");
+    if (xp && gp)
+        return UsageError("roll takes one of --gp and --xp, not both");
+    if (!xp && !gp)
+        return UsageError("roll needs one of --gp and --xp");
     const std::optional<std::int32_t> budget = ParseInt32(o.positional[0]);
-    if (xp == gp || !budget)
-        return 2;
+    if (!budget)
+        return UsageError(std::string(xp ? "--xp" : "--gp") + " takes a budget, a whole signed 32-bit number, not '"
+                          + o.positional[0] + "'");
     THoardRequest request;
     request.Field = xp ? TValueField::XP : TValueField::GP;
     request.Budget = *budget;
+    request.IncludeZero = o.flags.contains("--include-zero");
     if (const auto it = o.values.find("--count"); it != o.values.end()) {
         const std::optional<std::int32_t> count = ParseInt32(it->second);
         if (!count || *count < 0)
-            return 2;
+            return UsageError("--count takes a whole number from 0 (any) up, not '" + it->second + "'");
         request.Count = *count;
     }
     if (const auto it = o.values.find("--seed"); it != o.values.end()) {
@@ -438,7 +445,7 @@ int Roll(const Options& o, std::FILE* out)
         const char* end = text.data() + text.size();
         const auto [ptr, ec] = std::from_chars(text.data(), end, request.Seed);
         if (text.empty() || ec != std::errc() || ptr != end)
-            return 2;
+            return UsageError("--seed takes a whole number from 0 to 18446744073709551615, not '" + text + "'");
     } else {
         request.Seed = FreshHoardSeed();
     }
@@ -446,7 +453,8 @@ int Roll(const Options& o, std::FILE* out)
     if (const auto it = o.values.find("--kind"); it != o.values.end()) {
         kind = ParseInt32(it->second);
         if (!kind || *kind < 0 || *kind > KindCount)
-            return 2;
+            return UsageError("--kind takes a kind code (0.." + std::to_string(KindCount) + "), not '" + it->second
+                              + "'");
     }
     TItemTable table;
     if (!LoadTable(o.positional[1], o.format, table))
@@ -480,7 +488,7 @@ const std::map<std::string, Command>& Commands()
         {"range", {{{"--xp", "--gp"}, {}, 3}, Range}},
         {"kind", {{{}, {}, 2}, Kind}},
         {"export", {{{"--append"}, {"--lines", "--to"}, 2}, Export}},
-        {"roll", {{{"--gp", "--xp"}, {"--count", "--seed", "--kind"}, 2}, Roll}},
+        {"roll", {{{"--gp", "--xp", "--include-zero"}, {"--count", "--seed", "--kind"}, 2}, Roll}},
     };
     return commands;
 }
