@@ -869,6 +869,8 @@ void TestPrintDialog::fullDiskInDialog()
                          QStringList(10, QString(200, QLatin1Char('d')))});
     ShowTable(specs);
     const QString path = WorkFile(QStringLiteral("full.IND"));
+    const QByteArray old = QByteArray("An earlier list of items\r\n").repeated(700);
+    QVERIFY(WriteBytes(path, old));
     constexpr rlim_t limit = 20000;
     {
         FileSizeLimit fsize(limit);
@@ -881,10 +883,8 @@ void TestPrintDialog::fullDiskInDialog()
     QCOMPARE(box.kind, MessageBox::IoErrorKind);
     QCOMPARE(box.title, QStringLiteral("Hoardex"));
     QCOMPARE(box.text, QStringLiteral("Disk full.\n") + QDir::toNativeSeparators(path));
-    // What was written stays, and it is the start of the full output.
-    const QByteArray kept = FileBytes(path);
-    QCOMPARE(kept.size(), static_cast<qsizetype>(limit));
-    QVERIFY(kept.startsWith(SavedItem(0, QStringLiteral("Item 00"), "Other", 0)));
+    // The old file is whole.
+    QCOMPARE(FileBytes(path), old);
     QVERIFY(!Form2->isVisible());
     QCOMPARE(IList->Status->text(), QString());
     // The file was closed: it can be removed and written again at once.
