@@ -13,6 +13,7 @@
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "files/RecoveryKeeper.h"
+#include "search/SearchFold.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -171,7 +172,7 @@ void TIList::CommitFields()
     if (SelectedLine >= 0 && SelectedLine < ItemList->count()) {
         m_listModel->LineChanged(SelectedLine); // the line keeps its place until the next fill
         if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
-            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = UpperCaseStr(UnicodeToAnsi(IName->text()));
+            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = SearchFoldStr(UnicodeToAnsi(IName->text()));
     }
     r.SetSource(UnicodeToAnsi(Page->text()));
     r.GPValue = GP->value();

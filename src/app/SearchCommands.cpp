@@ -5,6 +5,7 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "search/Filters.h"
+#include "search/SearchFold.h"
 #include "search/TSearchWhat.h"
 #include "search/TXGF.h"
 #include "search/TextSearch.h"
@@ -101,14 +102,14 @@ void TIList::NSearchClick(QObject* sender)
     const bool accepted = dialog->exec() == QDialog::Accepted;
     SetFilterAmongListed(dialog->AmongListed());
     if (accepted)
-        AcceptSearchText(UnicodeToAnsi(dialog->AcceptedText()));
+        AcceptSearchText(UnicodeToAnsi(dialog->AcceptedText()), dialog->AcceptedWholeWords());
     else
         CancelSearchText();
     // A cancelled search still refills the list, with every flag as it was.
     if (SearchAccepted) {
         const bool among = FilterAmongListed();
         const std::vector<bool> before = ShownFlags(Items);
-        RunTextSearch(Items, static_cast<TSearchField>(tag), SearchText);
+        RunTextSearch(Items, static_cast<TSearchField>(tag), SearchText, SearchWholeWords);
         if (among)
             KeepAmong(Items, before);
         const bool none = among ? RestoreIfNoneAmong(Items, before) : RestoreIfNoneShown(Items);
@@ -208,14 +209,14 @@ void TIList::QuickChange()
         m_quickKeys.clear();
         m_quickKeys.reserve(static_cast<std::size_t>(lines));
         for (const int record : m_lineItems)
-            m_quickKeys.push_back(UpperCaseStr(Items[record].Name));
+            m_quickKeys.push_back(SearchFoldStr(Items[record].Name));
     }
-    const AnsiString p = UpperCaseStr(UnicodeToAnsi(Quick->text()));
+    // Compared as the searches compare: capitals and accents left out.
+    const AnsiString p = SearchFoldStr(UnicodeToAnsi(Quick->text()));
     // The topmost match; an empty text matches the first line. When no line
     // matches, the selection stays where it was.
-    const auto match = std::find_if(m_quickKeys.begin(), m_quickKeys.end(), [&p](const AnsiString& key) {
-        return std::string_view(key).substr(0, p.size()) == p;
-    });
+    const auto match = std::find_if(m_quickKeys.begin(), m_quickKeys.end(),
+                                    [&p](const AnsiString& key) { return QuickMatches(key, p); });
     if (match == m_quickKeys.end())
         return;
     const int selected = static_cast<int>(match - m_quickKeys.begin());

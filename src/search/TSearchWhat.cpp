@@ -83,15 +83,22 @@ TSearchWhat::TSearchWhat(QWidget* parent)
     SearchString->setAccessibleName(QStringLiteral("String to Search for"));
     SearchString->lineEdit()->setAccessibleName(QStringLiteral("String to Search for"));
 
+    // Letters match with or without their accents; a word may be asked for whole.
+    WholeWords = new QCheckBox(QStringLiteral("Whole words only"), this);
+    WholeWords->setObjectName(QStringLiteral("WholeWords"));
+    WholeWords->setGeometry(7, 62, 150, 20);
+    WholeWords->setToolTip(QStringLiteral("Find the text only where it stands as whole words, not inside others."));
+
     AmongListedBox = new QCheckBox(QStringLiteral("Only among the listed items"), this);
     AmongListedBox->setObjectName(QStringLiteral("AmongListed"));
-    AmongListedBox->setGeometry(7, 62, 300, 20);
+    AmongListedBox->setGeometry(170, 62, 238, 20);
     AmongListedBox->setToolTip(QStringLiteral("Ticked, the search looks only among the items listed now, and "
                                               "narrows the list; otherwise it searches every item."));
 
     setTabOrder(Cancel, OK);
     setTabOrder(OK, SearchString);
-    setTabOrder(SearchString, AmongListedBox);
+    setTabOrder(SearchString, WholeWords);
+    setTabOrder(WholeWords, AmongListedBox);
 
     connect(OK, &QPushButton::clicked, this, &TSearchWhat::OKClick);
     connect(Cancel, &QPushButton::clicked, this, &TSearchWhat::CancelClick);
@@ -111,6 +118,7 @@ void TSearchWhat::OKClick()
 {
     const QString typed = SearchString->currentText();
     m_accepted = typed;
+    m_acceptedWholeWords = WholeWords->isChecked();
     if (!typed.isEmpty()) {
         SearchString->insertItem(SortedPlace(SearchString, typed), typed);
         SearchString->setEditText(typed); // inserting may have moved the selection
