@@ -176,6 +176,7 @@ void TIList::ShowOnlyChange()
 
 void TIList::NumberPanelClick()
 {
+    BeforeCommand(); // a click on the status bar moves no focus
     RestoreFullList(Items);
     ListFilter().Clear();
     RefreshItemList(0);
