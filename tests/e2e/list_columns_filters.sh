@@ -18,6 +18,8 @@ caption="Hoardex V 1.10 For Windows"
 work=/tmp/hoardex-columns-$$
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
+# Settings of its own: "Only among the listed items" is remembered from one run to the next.
+export XDG_CONFIG_HOME="$work/config"
 
 fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 
@@ -114,15 +116,15 @@ expect_listed "names at the first size" \
     "Battle Axe|Cloak of Shadows|Dagger of Venom|Hammer of Thunder|Longsword|Ring of Fire|Ring of Ice|Wand of Frost"
 
 # Widened, the list has its columns under a header: line 0 moves down.
-xdotool windowsize "$main" 1000 500
+xdotool windowsize "$main" 1100 500
 sleep 1
 focus_window "$main"
 import -window "$main" "$work/wide.png"
 [ "$(pixel "$work/wide.png" 240 75)" != "$highlight" ] || fail "no header over the widened list"
 
-# The GP header: the list is 626 wide (the client's width plus the frame's,
+# The GP header: the list is 726 wide (the client's width plus the frame's,
 # less 380); Source, the last column, is 140 wide, GP the 64 before it.
-list_right=$((4 + 1000 + 6 - 380 - 2))
+list_right=$((4 + 1100 + 6 - 380 - 2))
 gp_x=$((list_right - 140 - 32))
 click_at "$main" "$gp_x" 80
 expect_listed "sorted by GP" \
