@@ -30,14 +30,16 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-struct TDataReadResult;
+struct TOpenResult;
 struct TListChange;
 class TFAbout;
 class TFileLock;
 class TItemTable;
+class TListSnapshot;
 class TRecoveryKeeper;
 class TForm2;
 class THoardDialog;
+class TCardsDialog;
 class TSearchWhat;
 class TSpinEdit;
 class TXGF;
@@ -144,19 +146,16 @@ public:
     // Keeps the recovery copy and the file's lock in step with the list.
     void ListChanged();
     // The list as the user sees it, the description being typed included.
-    TItemTable RecoverySnapshot() const;
+    TListSnapshot RecoverySnapshot() const;
     TRecoveryKeeper& Recovery() { return *m_recovery; }
     TFileLock& FileLock() { return *m_lock; }
-    // Before a data file's items join the list: true when it looks like a
-    // catalogue or the user wants its items anyway.
-    bool AcceptDataRead(const TDataReadResult& result, const QString& path);
-    // What came of reading a chosen file: its items taken, a read that
-    // failed (and was reported), or a file whose items the user declined.
-    enum class ChosenRead { Taken, Failed, Declined };
-    // Reads a chosen file into `table`: a CSV or JSON file by its own reader,
-    // any other as a data file (asking first when it does not look like a
-    // catalogue), and tells the user what the read said.
-    ChosenRead ReadChosenFile(const QString& path, TItemTable& table);
+    // Before the items of a data file that does not look like a catalogue
+    // join the list: true when the user wants them anyway.
+    bool AcceptDataRead(const TOpenResult& read);
+    // Opens a chosen file into the list, in the format its name says: added
+    // to the list while Mult is down, else replacing it (once unsaved changes
+    // may go); tells the user what the read said.
+    TOpenResult ReadChosenFile(const QString& path);
     // Tells the user when another running program holds `path` with unsaved changes.
     void NoticeFileInUse(const QString& path);
     // The caption: the list's file (empty for a new list), marked while the
@@ -211,6 +210,11 @@ public:
     TSortKey SortKey() const { return m_sortKey; }
     // The print/save dialog for the listed items alone.
     void PrintListedClick();
+    // The cards dialog for the listed items, or for a roll's picks (from the
+    // roll dialog, over it); prints what it is accepted with.
+    void PrintCardsOfListedClick();
+    void PrintCardsOf(const std::vector<int>& items, QWidget* over);
+    TCardsDialog* CardsDialog(QWidget* over);
     void ConnectListMenu();
 
     // The item window (ItemWindowCommands.cpp).
@@ -225,7 +229,10 @@ public slots:
     void DeleteItemClick();
     void ItemIconClick();
     void LoadDataIconClick();
+    // The top bar's save button and Ctrl+Shift+S: Save As, which always asks for the file.
     void SaveDataIconClick();
+    // Ctrl+S: the list to its own data file at once, or Save As when it has none.
+    void SaveClick();
     void ExitClick();
 
 protected:
@@ -240,8 +247,24 @@ private:
     void FormResize();
     void FocusChanged(QWidget* old, QWidget* now);
     void ClearEditor();
-    // Asks before throwing away unsaved changes; true to go on.
+    // Before unsaved changes would be lost: asks whether to save them first
+    // (Save, the default, Discard or Cancel); true to go on.
     bool ConfirmDiscard(const QString& question);
+    // Save and Save As; true when the list was written.
+    bool Save();
+    bool SaveAs();
+    bool WriteList(const QString& path);
+    // Whether Save may write the list's own file without asking: it has one,
+    // with a data file's name.
+    bool HasOwnDataFile() const;
+    // The + toggle's look and hint follow its state.
+    void ShowMultState();
+    // A command is about to run (a shortcut, a menu, a click that moves no
+    // focus): what is being typed in the editor is stored first.
+    void BeforeCommand();
+    // A name typed into the editor that another item has is refused: the
+    // record keeps its old name. True when the name was refused.
+    bool RefuseDoubleName();
     // `loading`: the chooser offers the spreadsheet and script files too.
     QString RunDataFileDialog(const QString& title, bool loading);
     // The texts of the list's lines, top to bottom.
@@ -255,6 +278,7 @@ private:
     QPointer<TForm2> m_form2;
     QPointer<TFAbout> m_about;
     QPointer<THoardDialog> m_hoardDialog;
+    QPointer<TCardsDialog> m_cardsDialog;
     QMenu* m_listMenu = nullptr;
     TSortKey m_sortKey = TSortKey::Name;
     QString m_readmeText;
