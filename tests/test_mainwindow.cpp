@@ -2011,7 +2011,14 @@ void TestMainWindow::cancelledDialog()
     for (int i = 0; i < ItemCount(); ++i)
         before.Append(Items[i]);
     CurrentFileName = m_work->filePath(QStringLiteral("items.TXT"));
-    const QStringList filesBefore = QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden);
+    // The lock that tells others of the unsaved changes may follow the list's
+    // name; nothing else may appear.
+    const auto files = [this] {
+        QStringList names = QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeIf([](const QString& name) { return name.startsWith(QStringLiteral(".~hoardex.")); });
+        return names;
+    };
+    const QStringList filesBefore = files();
 
     QTest::mouseClick(IList->findChild<QPushButton*>(button), Qt::LeftButton); // no name primed: cancelled
 
@@ -2021,7 +2028,7 @@ void TestMainWindow::cancelledDialog()
     QVERIFY(MessageBox::shown().empty());
     QVERIFY(Items == before);
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    QCOMPARE(files(), filesBefore);
     QCOMPARE(FileBytes(proposed), fileBefore);
     QVERIFY(TableChanged());
 }
