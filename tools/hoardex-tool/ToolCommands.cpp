@@ -30,7 +30,8 @@ namespace {
 constexpr const char* Usage
     = "usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"
       "       hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"
-      "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool search --names|--descriptions|--both [--whole-words] TEXT\n"
+      "                           [--format dat|txt|csv|json] FILE\n"
       "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt|csv|json] FILE\n"
       "       hoardex-tool kind CODE [--format dat|txt|csv|json] FILE\n"
       "       hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]\n"
@@ -266,8 +267,9 @@ std::optional<std::int32_t> ParseInt32(const std::string& text)
     return value;
 }
 
-// search --names|--descriptions|--both TEXT FILE: TEXT as if typed into the
-// search dialog and accepted with OK, then the no-result restore.
+// search --names|--descriptions|--both [--whole-words] TEXT FILE: TEXT as if
+// typed into the search dialog and accepted with OK ("Whole words only"
+// ticked with --whole-words), then the no-result restore.
 int Search(const Options& o, std::FILE* out)
 {
     std::optional<TSearchField> field;
@@ -284,9 +286,9 @@ int Search(const Options& o, std::FILE* out)
     TItemTable table;
     if (!LoadTable(o.positional[1], o.format, table))
         return 1;
-    AcceptSearchText(UnicodeToAnsi(QString::fromLocal8Bit(o.positional[0])));
+    AcceptSearchText(UnicodeToAnsi(QString::fromLocal8Bit(o.positional[0])), o.flags.contains("--whole-words"));
     if (SearchAccepted)
-        RunTextSearch(table, *field, SearchText);
+        RunTextSearch(table, *field, SearchText, SearchWholeWords);
     const bool none = RestoreIfNoneShown(table);
     PrintItems(table, out, true);
     return none ? 3 : 0;
@@ -485,7 +487,7 @@ const std::map<std::string, Command>& Commands()
     static const std::map<std::string, Command> commands = {
         {"dump", {{{}, {}, 1}, Dump}},
         {"convert", {{{}, {}, 2}, Convert}},
-        {"search", {{{"--names", "--descriptions", "--both"}, {}, 2}, Search}},
+        {"search", {{{"--names", "--descriptions", "--both", "--whole-words"}, {}, 2}, Search}},
         {"range", {{{"--xp", "--gp"}, {}, 3}, Range}},
         {"kind", {{{}, {}, 2}, Kind}},
         {"export", {{{"--append"}, {"--lines", "--to"}, 2}, Export}},
