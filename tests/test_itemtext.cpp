@@ -182,6 +182,7 @@ private slots:
     void characterWiderThanPage();
     void printedItem();
     void printedItemBreaksLongName();
+    void printedParagraphs();
     void itemsToOutput_data();
     void itemsToOutput();
 };
@@ -250,6 +251,10 @@ void TestItemText::savedText_data()
     QTest::newRow("long name stays one line") << QString::fromStdString(longName) << 1 << 0 << 0 << "" << Lines {} << 1
                                               << Crlf({QByteArray::fromStdString(longName), "Book", "XP Value:  0",
                                                        "GP Value:  0", "Page/Source:  ", "", ""});
+    QTest::newRow("a paragraph over two stored lines: saved as stored")
+        << "P" << 9 << 0 << 0 << "" << Lines {"Keeps the ", "wearer warm."} << 1
+        << Crlf({"P", "Potion or Elixir", "XP Value:  0", "GP Value:  0", "Page/Source:  ", "", "Keeps the ",
+                 "wearer warm.", ""});
     QTest::newRow("tab kept") << "T" << 14 << 0 << 0 << "" << Lines {"a\tb"} << 1
                               << Crlf({"T", "Wand", "XP Value:  0", "GP Value:  0", "Page/Source:  ", "", "a\tb", ""});
 }
@@ -741,6 +746,28 @@ void TestItemText::printedItem()
     }
     // The two blank lines at 12 points follow the last description line.
     QCOMPARE(stream.Y(), 194 + 24 + 24 + 24);
+}
+
+// On paper a description is its paragraphs: stored lines that end in a
+// blank go on in the next, and the page's width alone breaks the lines.
+void TestItemText::printedParagraphs()
+{
+    FixedDevice device(1000, 10000);
+    TPrintStream stream(device);
+    // 11-point characters are 11 wide: 90 fit on a line of 1000.
+    const std::string words = "Whoever carries it lit pauses for one breath before every rash deed, and so does every ";
+    PrintItem(stream, Item("Lamp", 4, 0, 0, "", {"Keeps the ", "wearer warm.", "", words, "hound nearby."}), 1);
+    std::vector<std::pair<std::string, int>> description; // text and y of what is drawn after the head lines
+    const int first = 148; // after the 12-point empty line, as in printedItem
+    for (const FixedDevice::Drawn& d : device.drawn)
+        if (d.y >= first)
+            description.emplace_back(d.text, d.y);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Keeps the wearer warm.", first},
+        {words, first + 24 + 22}, // after the empty line: the words up to the last blank that fits
+        {"hound nearby.", first + 24 + 22 + 24},
+    };
+    QCOMPARE(description, expected);
 }
 
 void TestItemText::printedItemBreaksLongName()

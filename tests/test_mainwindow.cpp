@@ -184,8 +184,9 @@ private slots:
     void refillDrawsOnlyWhatChanged();
     void textSetLetterByLetter();
     void longWorkShowsGaugeAndStatus();
-    void memoDisplayLines_data();
-    void memoDisplayLines();
+    void memoParagraphs_data();
+    void memoParagraphs();
+    void displayLinesOfAnEarlierVersion();
     void descriptionCut_data();
     void descriptionCut();
     void memoLimit();
@@ -1338,32 +1339,51 @@ void TestMainWindow::longWorkShowsGaugeAndStatus()
     IList->ResetStatus();
 }
 
-void TestMainWindow::memoDisplayLines_data()
+void TestMainWindow::memoParagraphs_data()
 {
     QTest::addColumn<QString>("typed"); // \n: Return
-    QTest::addColumn<bool>("wrapped"); // the text wraps in the memo
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("stored"); // the stored lines
+    QTest::addColumn<QString>("shown"); // the memo's text when the item is shown again
 
     QString paragraph;
     while (paragraph.size() < 200)
         paragraph += QStringLiteral("glimmering ");
     paragraph = paragraph.left(200);
-    QTest::newRow("200-character paragraph") << paragraph << true << QStringList {};
-    QTest::newRow("empty memo") << QString() << false << QStringList {};
+    QTest::newRow("a 200-character paragraph the memo wraps: one line")
+        << paragraph << QStringList {paragraph} << paragraph;
+    // Over 255 bytes: split after the last blank that fits, which stays at the line's end.
+    QString longer;
+    while (longer.size() < 600)
+        longer += QStringLiteral("the lantern hums ");
+    longer = longer.trimmed();
+    QStringList split;
+    for (QString rest = longer; !rest.isEmpty();) {
+        const qsizetype len = rest.size() <= 255 ? rest.size() : rest.left(255).lastIndexOf(QLatin1Char(' ')) + 1;
+        split.push_back(rest.left(len));
+        rest = rest.mid(len);
+    }
+    QCOMPARE(split.size(), 3);
+    QTest::newRow("a 600-character paragraph: three lines, shown as one paragraph")
+        << longer + QStringLiteral("\nShort.") << split + QStringList {QStringLiteral("Short.")}
+        << longer + QStringLiteral("\nShort.");
+    QTest::newRow("empty memo") << QString() << QStringList {} << QString();
     QTest::newRow("final empty line not taken")
-        << QStringLiteral("Cold.\n") << false << QStringList {QStringLiteral("Cold.")};
+        << QStringLiteral("Cold.\n") << QStringList {QStringLiteral("Cold.")} << QStringLiteral("Cold.");
     QTest::newRow("empty line between paragraphs is kept")
-        << QStringLiteral("One.\n\nTwo.") << false
-        << QStringList {QStringLiteral("One."), QString(), QStringLiteral("Two.")};
+        << QStringLiteral("One.\n\nTwo.") << QStringList {QStringLiteral("One."), QString(), QStringLiteral("Two.")}
+        << QStringLiteral("One.\n\nTwo.");
     QTest::newRow("two trailing line breaks keep one empty line")
-        << QStringLiteral("One.\n\n") << false << QStringList {QStringLiteral("One."), QString()};
+        << QStringLiteral("One.\n\n") << QStringList {QStringLiteral("One."), QString()} << QStringLiteral("One.\n");
+    QTest::newRow("blanks typed at a paragraph's end are dropped")
+        << QStringLiteral("Cold.   \nWarm. ") << QStringList {QStringLiteral("Cold."), QStringLiteral("Warm.")}
+        << QStringLiteral("Cold.\nWarm.");
 }
 
-void TestMainWindow::memoDisplayLines()
+void TestMainWindow::memoParagraphs()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, wrapped);
-    QFETCH(QStringList, lines);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, shown);
 
     Items.Clear();
     Items.Append(MakeItem({QStringLiteral("Tome"), 1, 0, 0, QString(), {QStringLiteral("Old description.")}}));
@@ -1377,32 +1397,48 @@ void TestMainWindow::memoDisplayLines()
         else
             QTest::keyClicks(IList->Desc, QString(c));
     }
-
-    if (wrapped) {
-        // One stored line per display line, exactly as the memo lays the text out.
-        QTextBlock block = IList->Desc->document()->firstBlock();
+    if (typed.size() > 100) {
+        // The memo shows the first paragraph over several display lines; they are not what is stored.
+        const QTextBlock block = IList->Desc->document()->firstBlock();
         QVERIFY(block.layout());
-        const int shown = block.layout()->lineCount();
-        QVERIFY2(shown > 1, "the paragraph must wrap in the memo");
-        lines.clear();
-        for (int i = 0; i < shown; ++i) {
-            const QTextLine line = block.layout()->lineAt(i);
-            lines.push_back(typed.mid(line.textStart(), line.textLength()));
-        }
-        QCOMPARE(lines.join(QString()), typed);
+        QVERIFY2(block.layout()->lineCount() > 1, "the paragraph must wrap in the memo");
     }
-    QCOMPARE(IList->MemoDisplayLines(), lines);
 
     IList->Quick->setFocus(); // leave the editor
     std::vector<AnsiString> expected;
-    for (const QString& line : lines)
+    for (const QString& line : stored)
         expected.push_back(UnicodeToAnsi(line));
     QCOMPARE(UnpackDescription(Items[0]), expected);
     QCOMPARE(Items[0].DescLen(), PackDescription(expected).Block.size());
-    if (lines.isEmpty())
+    if (stored.isEmpty())
         QCOMPARE(Items[0].DescLen(), 0);
-    // Shown again as the stored lines.
-    QCOMPARE(IList->Desc->toPlainText(), lines.join(QLatin1Char('\n')));
+    // Shown again as the paragraphs.
+    QCOMPARE(IList->Desc->toPlainText(), shown);
+    QVERIFY(!IList->Desc->document()->isModified());
+}
+
+// A description that an earlier version stored as the memo's display lines
+// (each ending in the blank where it wrapped) shows as the paragraphs typed;
+// left unchanged it stays as stored, and changed it is stored as paragraphs.
+void TestMainWindow::displayLinesOfAnEarlierVersion()
+{
+    const QStringList old = {QStringLiteral("The lantern hums "), QStringLiteral("when danger is "),
+                             QStringLiteral("near."), QString(), QStringLiteral("It never goes out.")};
+    Items.Clear();
+    Items.Append(MakeItem({QStringLiteral("Lantern"), 4, 0, 0, QString(), old}));
+    OpenMainWindow();
+    const TDescBlock stored = Items[0].Desc;
+    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("The lantern hums when danger is near.\n\nIt never goes out."));
+    IList->Desc->setFocus();
+    IList->Quick->setFocus(); // leave the editor, nothing typed
+    QVERIFY(Items[0].Desc == stored);
+
+    IList->Desc->setFocus();
+    IList->Desc->moveCursor(QTextCursor::End);
+    QTest::keyClicks(IList->Desc, QStringLiteral(" Ever."));
+    IList->Quick->setFocus();
+    QCOMPARE(UnpackDescription(Items[0]),
+             (std::vector<AnsiString> {"The lantern hums when danger is near.", "", "It never goes out. Ever."}));
 }
 
 void TestMainWindow::descriptionCut_data()
@@ -1425,26 +1461,26 @@ void TestMainWindow::descriptionCut()
     text = text.left(characters);
     IList->Desc->setFocus();
     IList->Desc->insertPlainText(text);
-    const QStringList display = IList->MemoDisplayLines();
-    QVERIFY(display.size() > 1);
+    // One paragraph, stored as the lines it splits into.
+    const std::vector<AnsiString> lines = SplitParagraphs({UnicodeToAnsi(text)});
+    QVERIFY(lines.size() > 1);
 
     IList->Quick->setFocus(); // leave the editor
     const std::vector<AnsiString> stored = UnpackDescription(Items[0]);
     QVERIFY(Items[0].DescLen() <= DescWorkArea);
-    QVERIFY(stored.size() <= static_cast<std::size_t>(display.size()));
+    QVERIFY(stored.size() <= lines.size());
     for (std::size_t i = 0; i < stored.size(); ++i)
-        QCOMPARE(QString::fromLatin1(stored[i]), display.at(static_cast<qsizetype>(i)));
+        QCOMPARE(stored[i], lines[i]);
     if (cut) {
-        QVERIFY(stored.size() < static_cast<std::size_t>(display.size()));
+        QVERIFY(stored.size() < lines.size());
         // The next line would not have fitted.
-        const qsizetype next = static_cast<qsizetype>(stored.size());
-        QVERIFY(Items[0].DescLen() + 1 + display.at(next).size() > DescWorkArea);
+        QVERIFY(Items[0].DescLen() + 1 + lines[stored.size()].size() > std::size_t(DescWorkArea));
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
         QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
         QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("Codex")));
         QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("cut")));
     } else {
-        QCOMPARE(stored.size(), static_cast<std::size_t>(display.size()));
+        QCOMPARE(stored.size(), lines.size());
         QVERIFY(MessageBox::shown().empty());
     }
 }

@@ -13,6 +13,7 @@
 #include "controls/MessageBox.h"
 #include "files/IoError.h"
 #include "files/ItemExport.h"
+#include "files/TextFile.h"
 #include "output/AuthorInfo.h"
 #include "output/LinesSpinEdit.h"
 #include "output/PrintJob.h"
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -168,6 +170,7 @@ private slots:
     void init();
     void cleanup();
     void saveCurrentAfterEdit();
+    void paragraphsThroughEditorSaveAndExports();
 
     void dialogControls_data();
     void dialogControls();
@@ -309,6 +312,80 @@ void TestPrintDialog::saveCurrentAfterEdit()
     QVERIFY2(saved.startsWith("Zither\r\n"), saved.constData());
     QVERIFY(!saved.contains("Amulet"));
     QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Zither"));
+}
+
+// A long paragraph typed into the editor is stored, saved, opened and
+// exported as one paragraph in every format (no line break inside it), and
+// every export read back and exported again is the same, byte for byte. The
+// printed layout keeps one line per stored line.
+void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
+{
+    ShowTable({{QStringLiteral("Lantern")}});
+    QString paragraph;
+    while (paragraph.size() < 600)
+        paragraph += QStringLiteral("Whoever carries it lit pauses for one breath before every rash deed. ");
+    paragraph = paragraph.trimmed();
+    const QString last = QStringLiteral("It burns no oil, only patience.");
+    const QString typed = paragraph + QStringLiteral("\n\n") + last;
+    IList->Desc->setFocus();
+    IList->Desc->insertPlainText(typed);
+    IList->Quick->setFocus(); // leave the editor
+
+    const std::vector<AnsiString> stored
+        = SplitParagraphs({UnicodeToAnsi(paragraph), AnsiString(), UnicodeToAnsi(last)});
+    QCOMPARE(stored.size(), std::size_t(5));
+    QCOMPARE(UnpackDescription(Items[0]), stored);
+
+    const QString dat = WorkFile(QStringLiteral("lantern.dat"));
+    FileDialog::setNextFileName(dat);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    IList->Mult->setChecked(false);
+    FileDialog::setNextFileName(dat);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QVERIFY2(MessageBox::shown().empty(), qPrintable(ShownTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(ItemCount(), 1);
+    QCOMPARE(UnpackDescription(Items[0]), stored);
+    QCOMPARE(IList->Desc->toPlainText(), typed);
+    const TDescBlock block = Items[0].Desc;
+
+    const QByteArray p = paragraph.toLatin1();
+    const QByteArray l = last.toLatin1();
+    const struct
+    {
+        const char* name;
+        QByteArray holds; // the description as the format writes it
+    } formats[] = {
+        {"lantern.csv", "\"" + p + "\n\n" + l + "\"\r\n"},
+        {"lantern.json", "\"desc\": [\"" + p + "\", \"\", \"" + l + "\"]"},
+        {"lantern.jsonl", "\"desc\": [\"" + p + "\", \"\", \"" + l + "\"]"},
+        {"lantern.md", "\n\n" + p + "\n\n" + l + "\n\n"},
+        {"lantern.txt", "\r\n" + p + "\r\n\r\n" + l + "\r\n\r\n\r\n"},
+        {"lantern.ind",
+         "\r\n\r\n" + QByteArray::fromStdString(stored[0]) + "\r\n" + QByteArray::fromStdString(stored[1]) + "\r\n"
+             + QByteArray::fromStdString(stored[2]) + "\r\n\r\n" + l + "\r\n"},
+    };
+    for (const auto& format : formats) {
+        const QString file = WorkFile(QString::fromLatin1(format.name));
+        RunDialog(
+            IList->SaveItems, [&] { Form2->ItemIndex->setText(file); }, [] { return Form2->BFull; });
+        const QByteArray bytes = FileBytes(file);
+        QVERIFY2(bytes.contains(format.holds), bytes.constData());
+        const TImportFormat read = ImportFormatForName(file);
+        if (file.endsWith(QLatin1String(".md")) || file.endsWith(QLatin1String(".ind")))
+            continue; // written only
+        TItemTable back;
+        if (read == TImportFormat::Text)
+            QVERIFY(!ReadTextFileInto(file, back).Error);
+        else
+            QVERIFY(ReadExchangeFileInto(read, file, back).Refused.isEmpty());
+        QCOMPARE(back.Count(), 1);
+        QVERIFY(back[0].Desc == block);
+        const TItemRec* items[] = {&back[0]};
+        QStringList problems;
+        QCOMPARE(QByteArray::fromStdString(ExportBytes(ExportFormatForName(file), items, 2, problems)), bytes);
+        QVERIFY(problems.isEmpty());
+    }
+    QVERIFY(MessageBox::shown().empty());
 }
 
 void TestPrintDialog::dialogControls_data()

@@ -145,12 +145,8 @@ TItemTable TIList::RecoverySnapshot() const
     // when the editor is left; the copy takes them as they stand.
     if (Page->isModified())
         copy[CurrentItem].SetSource(UnicodeToAnsi(Page->text()));
-    if (Desc->document()->isModified()) {
-        std::vector<AnsiString> lines;
-        for (const QString& line : MemoDisplayLines())
-            lines.push_back(UnicodeToAnsi(line));
-        copy[CurrentItem].Desc = PackDescription(lines).Block;
-    }
+    if (Desc->document()->isModified())
+        copy[CurrentItem].Desc = MemoDescription().Block;
     return copy;
 }
 

@@ -1,6 +1,7 @@
 // TIList, the main window: its controls, its four dialogs, and the command handlers written in the files beside it.
 #pragma once
 
+#include "catalogue/Description.h"
 #include "catalogue/ItemRec.h"
 #include "catalogue/ValueOrder.h"
 #include "controls/Label3D.h" // the captions' class
@@ -120,8 +121,10 @@ public:
     // record, sorts the list again keeping `keep` (a table index, -1 for the
     // record being edited) selected. Unchanged, the list stays as it is.
     void LeaveEditor(int keep);
-    // The lines of the description memo as it shows them, wrapped lines apart.
-    QStringList MemoDisplayLines() const;
+    // The paragraphs of the description memo as typed, however it wraps them,
+    // and the block they are stored as.
+    QStringList MemoParagraphs() const;
+    TPackedDescription MemoDescription() const;
     // Commits name, values and source into the current record.
     void CommitFields();
     // Commits the description memo, when the user changed it.

@@ -132,9 +132,10 @@ void TItemShow::ShowItemWindow(int index)
     GP->setText(QString::number(r.GPValue));
     XP->setText(QString::number(r.XPValue));
 
+    // The paragraphs, which the memo wraps at its width.
     QStringList lines;
-    for (const AnsiString& line : UnpackDescription(r))
-        lines.push_back(AnsiToUnicode(line));
+    for (const AnsiString& paragraph : DescriptionParagraphs(r))
+        lines.push_back(AnsiToUnicode(paragraph));
     Desc->clear();
     Desc->setPlainText(lines.join(QLatin1Char('\n')));
     Desc->moveCursor(QTextCursor::Start);

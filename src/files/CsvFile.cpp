@@ -282,7 +282,9 @@ TTextRead ReadCsvText(std::string_view text, TImportBuilder& builder, const QStr
             if (field == TImportField::Unknown) {
                 ok = ReadField(p, end, skipped, separator, utf8);
             } else if (field == TImportField::Description) {
-                desc.BeginText(false);
+                // A quoted empty field is one empty paragraph, as the writer
+                // writes it; an empty field without quotes is none.
+                desc.BeginText(p < end && *p == '"');
                 ok = ReadField(p, end, desc, separator, utf8);
                 desc.EndText();
             } else {
@@ -322,30 +324,24 @@ void AppendCsvItem(const TItemRec& item, std::string& out)
     out.push_back(',');
     AppendAnsiField(item.Source, out);
     out.push_back(',');
-    // The block's entries, joined by LF, straight from the block; quoted when
-    // there are two lines or more, or one that needs it.
-    const std::span<const std::uint8_t> block = item.Desc;
-    const auto lineAt = [&block](std::size_t at) {
-        const std::size_t len = std::min<std::size_t>(block[at], block.size() - at - 1);
-        return std::string_view(reinterpret_cast<const char*>(block.data() + at + 1), len);
-    };
+    // The paragraphs, joined by LF; quoted when there are two or more, or
+    // one that needs it, or one that is empty: an empty field that is not
+    // quoted is no description.
+    const std::size_t start = out.size();
+    bool any = false;
     bool quoted = false;
-    for (std::size_t at = 0; at < block.size() && !quoted;) {
-        const std::string_view line = lineAt(at);
-        at += 1 + line.size();
-        quoted = at < block.size() || NeedsQuotes(line);
-    }
-    if (quoted)
-        out.push_back('"');
-    for (std::size_t at = 0; at < block.size();) {
-        const std::string_view line = lineAt(at);
-        if (at > 0)
+    TParagraphReader paragraphs(item.Desc);
+    for (std::string_view paragraph; paragraphs.Next(paragraph);) {
+        if (any)
             out.push_back('\n');
-        AppendFieldText(line, out);
-        at += 1 + line.size();
+        quoted = quoted || any || paragraph.empty() || NeedsQuotes(paragraph);
+        AppendFieldText(paragraph, out);
+        any = true;
     }
-    if (quoted)
+    if (quoted) {
+        out.insert(start, 1, '"');
         out.push_back('"');
+    }
     out.append("\r\n");
 }
 

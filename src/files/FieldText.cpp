@@ -1,10 +1,10 @@
-// A field's text as the CSV and JSON readers decode it, and a description split into stored lines as it comes.
+// A field's text as the CSV and JSON readers decode it, and a description built paragraph by paragraph as it comes.
 #include "FieldText.h"
 
 #include "catalogue/Cp1252.h"
 
+#include <algorithm>
 #include <cstring>
-#include <string.h> // memrchr
 
 namespace {
 
@@ -52,11 +52,17 @@ void TSkippedText::CodePoint(char32_t cp)
         AnsiOrReplaced(cp, *m_replaced);
 }
 
-// The work area holds the largest block, the line being decoded past it
-// (its 255 bytes and what a reader stores beyond them) and the byte a split
-// at 255 moves the rest of the line by.
+namespace {
+
+// The longest paragraph kept: more could never be stored in a block of
+// DescWorkArea bytes, whatever blanks it ends in.
+constexpr std::size_t LongestParagraph = DescWorkArea + MaxLineLen;
+
+} // namespace
+
 TDescLines::TDescLines(int& replaced)
-    : m_work(std::make_unique_for_overwrite<std::uint8_t[]>(DescWorkArea + 1 + MaxLineLen + 2 * FieldSlack + 1))
+    : m_buffer(std::make_unique_for_overwrite<char[]>(FirstCapacity + FieldSlack))
+    , m_capacity(FirstCapacity)
     , m_replaced(replaced)
 {
     Clear();
@@ -64,9 +70,10 @@ TDescLines::TDescLines(int& replaced)
 
 void TDescLines::Clear()
 {
-    m_used = 0;
-    m_cut = false;
-    StartLine();
+    m_packer.Clear();
+    m_tooLong = false;
+    At = m_buffer.get();
+    Limit = At + m_capacity;
 }
 
 void TDescLines::AddText(std::string_view text, bool emptyIsLine)
@@ -88,20 +95,28 @@ void TDescLines::OtherCodePoint(char32_t cp)
 
 void TDescLines::Overflow()
 {
-    while (!m_cut && At - LineStart() > MaxLineLen) {
-        char* const line = LineStart();
-        const auto* blank = static_cast<const char*>(::memrchr(line, ' ', MaxLineLen));
-        if (blank && blank > line) {
-            // The blank goes: where it was, the next line's length byte will be.
-            StorePart(static_cast<std::size_t>(blank - line));
-        } else {
-            // No blank to split at: the rest moves on by one, for its length byte.
-            std::memmove(line + MaxLineLen + 1, line + MaxLineLen, static_cast<std::size_t>(At - line) - MaxLineLen);
-            ++At;
-            StorePart(MaxLineLen);
-        }
+    const auto used = static_cast<std::size_t>(At - m_buffer.get());
+    if (used > LongestParagraph && m_capacity >= LongestParagraph) {
+        // Nothing past this could be stored: it is not kept.
+        m_tooLong = true;
+        At = m_buffer.get() + LongestParagraph;
+        Limit = m_buffer.get() + m_capacity;
+        return;
     }
-    if (m_cut)
-        At = LineStart(); // nothing more is kept
-    Limit = LineStart() + MaxLineLen;
+    // Never less than is used: at most the old capacity and FieldSlack.
+    m_capacity = std::min(2 * used + FirstCapacity, LongestParagraph + FieldSlack);
+    auto bigger = std::make_unique_for_overwrite<char[]>(m_capacity + FieldSlack);
+    std::memcpy(bigger.get(), m_buffer.get(), used);
+    m_buffer = std::move(bigger);
+    At = m_buffer.get() + used;
+    Limit = m_buffer.get() + m_capacity;
+}
+
+void TDescLines::EndParagraph()
+{
+    m_packer.Add(std::string_view(m_buffer.get(), static_cast<std::size_t>(At - m_buffer.get())));
+    if (m_tooLong)
+        m_packer.MarkCut();
+    m_tooLong = false;
+    At = m_buffer.get();
 }

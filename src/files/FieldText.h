@@ -1,6 +1,7 @@
-// Where the CSV and JSON readers decode a field: a text buffer, skipped text, and a description built as stored lines.
+// Where the CSV and JSON readers decode a field: a text buffer, skipped text, and a description built as paragraphs.
 #pragma once
 
+#include "catalogue/Description.h"
 #include "catalogue/ItemRec.h"
 
 #include <bit>
@@ -122,15 +123,16 @@ private:
     int* m_replaced;
 };
 
-// An item's description, built as packed stored lines (a length byte, then
-// the line's bytes) while its text is decoded: CR LF, LF and CR end a line; a
-// line over 255 bytes is split at its last blank before 255, which goes, or
-// else at 255; a line that would take the block past DescWorkArea bytes is
-// left out, and so is every line after it (the description is cut).
+// An item's description, built paragraph by paragraph while its text is
+// decoded: CR LF, LF and CR end a paragraph, and each paragraph is stored as
+// the description's lines by the packer of catalogue/Description.h (split
+// where it passes 255 bytes, blanks at its end dropped; a paragraph that
+// would take the block past DescWorkArea bytes is stored only as far as its
+// lines fit, and every later one is left out: the description is cut).
 //
-// The current line is decoded where its stored bytes will be, just past its
-// length byte, and Limit is its 255th byte: a longer line is split as soon as
-// it passes it, the blank it is split at becoming the next line's length byte.
+// The current paragraph is decoded into a buffer of its own, which grows as
+// it needs; Limit is where it must grow. What passes the most that could
+// ever be stored is not kept (the description is cut there).
 class TDescLines
 {
 public:
@@ -142,8 +144,9 @@ public:
 
     // An empty description, for the next item.
     void Clear();
-    // A text of the description: its lines come after those already there.
-    // With `emptyIsLine`, an empty text is one empty line; otherwise no line.
+    // A text of the description: its paragraphs come after those already
+    // there. With `emptyIsLine`, an empty text is one empty paragraph;
+    // otherwise none.
     void BeginText(bool emptyIsLine)
     {
         m_emptyIsLine = emptyIsLine;
@@ -152,8 +155,8 @@ public:
     }
     void EndText()
     {
-        if (At != LineStart() || m_broken || m_emptyIsLine)
-            EndLine(); // else an empty text, which is no line
+        if (At != m_buffer.get() || m_broken || m_emptyIsLine)
+            EndParagraph(); // else an empty text, which is no paragraph
     }
     // The whole text at once, for the few texts that are not decoded in place.
     void AddText(std::string_view text, bool emptyIsLine);
@@ -167,11 +170,11 @@ public:
     void Break(char c)
     {
         m_broken = true;
-        if (c == '\n' && m_afterCR && At == LineStart()) {
+        if (c == '\n' && m_afterCR && At == m_buffer.get()) {
             m_afterCR = false; // the LF of a CR LF
             return;
         }
-        EndLine();
+        EndParagraph();
         m_afterCR = c == '\r';
     }
     void CodePoint(char32_t cp)
@@ -181,46 +184,23 @@ public:
         else
             OtherCodePoint(cp);
     }
-    // The line is over 255 bytes: its first stored line is split off.
+    // The paragraph has filled its buffer: it grows.
     void Overflow();
 
-    std::span<const std::uint8_t> Block() const { return {m_work.get(), m_used}; }
-    bool Cut() const { return m_cut; }
+    std::span<const std::uint8_t> Block() const { return m_packer.Block(); }
+    bool Cut() const { return m_packer.Cut(); }
 
 private:
     void OtherCodePoint(char32_t cp);
-    char* LineStart() const { return reinterpret_cast<char*>(m_work.get()) + m_used + 1; }
-    // Ends the current line, which holds at most 255 bytes.
-    void EndLine()
-    {
-        StorePart(static_cast<std::size_t>(At - LineStart()));
-        StartLine();
-    }
-    // Stores the first `size` bytes of the current line as a line of their
-    // own, if it fits; else the description is cut. The current line then
-    // starts one byte after them.
-    bool StorePart(std::size_t size)
-    {
-        if (m_cut || m_used + 1 + size > std::size_t(DescWorkArea)) {
-            m_cut = true;
-            return false;
-        }
-        m_work[m_used] = static_cast<std::uint8_t>(size);
-        m_used += 1 + size;
-        return true;
-    }
-    // The next line starts empty.
-    void StartLine()
-    {
-        At = LineStart();
-        Limit = At + MaxLineLen;
-    }
+    // Stores the current paragraph; the next one starts empty.
+    void EndParagraph();
 
-    std::unique_ptr<std::uint8_t[]> m_work;
-    std::size_t m_used = 0;
-    bool m_cut = false;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity = 0;
+    TParagraphPacker m_packer;
+    bool m_tooLong = false; // the paragraph passed what could be stored: the rest was not kept
     bool m_emptyIsLine = false;
     bool m_broken = false; // the text had a line end
-    bool m_afterCR = false; // the last line ended at a CR, and nothing has come since
+    bool m_afterCR = false; // the last paragraph ended at a CR, and nothing has come since
     int& m_replaced;
 };
