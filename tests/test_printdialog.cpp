@@ -210,6 +210,10 @@ private slots:
     void printFailureReported();
     void noPrinterOffersPdf_data();
     void noPrinterOffersPdf();
+    void outputProposedBesideList();
+    void wholeChoiceGreyedForListedItems();
+    void browseTypeAndReplace_data();
+    void browseTypeAndReplace();
 
     void aboutForms_data();
     void aboutForms();
@@ -226,7 +230,11 @@ private:
                    const std::function<QPushButton*()>& button);
     QString WorkFile(const QString& name) const { return m_work->filePath(name); }
 
+    // The documents folder of a home of the test's own.
+    QString Documents() const { return m_home->filePath(QStringLiteral("Documents")); }
+
     std::unique_ptr<QTemporaryDir> m_iconDir;
+    std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_work;
 };
 
@@ -240,6 +248,11 @@ void TestPrintDialog::initTestCase()
     WriteKindIcons(m_iconDir->path());
     SetProgramDir(m_iconDir->path());
     QVERIFY(!LoadKindIcons().has_value());
+    // Output of a new list is proposed in the user's documents folder: a home of the test's own.
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("Documents")));
+    qputenv("HOME", QFile::encodeName(m_home->path()));
 }
 
 void TestPrintDialog::init()
@@ -521,7 +534,7 @@ void TestPrintDialog::openingModes()
                            static_cast<QWidget*>(Form2->LEXLines), static_cast<QWidget*>(Form2->BitBtn1)})
             QVERIFY(w->isVisible());
         if (!printing)
-            QCOMPARE(Form2->ItemIndex->text(), m_iconDir->path() + QStringLiteral("/Hoardex.Ind"));
+            QCOMPARE(Form2->ItemIndex->text(), Documents() + QStringLiteral("/Hoardex.Ind"));
         QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->BFull));
         checked = true;
         QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
@@ -537,8 +550,8 @@ void TestPrintDialog::openingModes()
 void TestPrintDialog::pannelToggles()
 {
     ShowTable({{QStringLiteral("Amulet")}});
-    const QString defaultName = m_iconDir->path() + QStringLiteral("/Hoardex.Ind");
-    QCOMPARE(TForm2::DefaultTextFileName(), defaultName);
+    const QString defaultName = Documents() + QStringLiteral("/Hoardex.Ind");
+    QCOMPARE(Form2->DefaultTextFileName(), defaultName);
     bool checked = false;
     ModalDriver driver([&](QWidget*) {
         QVERIFY(Form2->PrintMode);
@@ -923,7 +936,12 @@ void TestPrintDialog::createFailures()
     if (ioError.isEmpty()) {
         QCOMPARE(box.kind, MessageBox::ErrorKind);
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QCOMPARE(box.text, QStringLiteral("ERROR: Could not Create File."));
+        // The program's text, then why, and the file.
+        const QString file = name.isEmpty() ? QString() : name.arg(m_work->path());
+        QVERIFY2(box.text.startsWith(QStringLiteral("ERROR: Could not Create File.\n")), qPrintable(box.text));
+        QVERIFY2(box.text.count(QLatin1Char('\n')) == (file.isEmpty() ? 1 : 2), qPrintable(box.text));
+        if (!file.isEmpty())
+            QVERIFY2(box.text.endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(file)), qPrintable(box.text));
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
     } else {
         QCOMPARE(box.kind, MessageBox::IoErrorKind);
@@ -988,8 +1006,9 @@ void TestPrintDialog::browse()
     QCOMPARE(FileDialog::requestCount(), 1);
     FileDialog::Request request = FileDialog::lastRequest();
     QCOMPARE(request.title, QStringLiteral("Saving to file..."));
-    QCOMPARE(request.directory, m_iconDir->path());
-    QCOMPARE(request.fileName, QStringLiteral("Spell.IND"));
+    QCOMPARE(request.directory, Documents());
+    QCOMPARE(request.fileName, Documents() + QStringLiteral("/Spell.IND"));
+    QVERIFY(request.saving);
     QCOMPARE(request.filters,
              (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("CSV (*.csv)"),
                            QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
@@ -1002,7 +1021,7 @@ void TestPrintDialog::browse()
     FileDialog::setNextFileName(chosen);
     QTest::mouseClick(Form2->LB, Qt::LeftButton);
     QCOMPARE(Form2->ItemIndex->text(), chosen);
-    QCOMPARE(FileDialog::lastRequest().fileName, QStringLiteral("Spell.IND"));
+    QCOMPARE(FileDialog::lastRequest().fileName, Documents() + QStringLiteral("/Spell.IND"));
 
     // Once a file was chosen, the chooser proposes it.
     FileDialog::setNextFileName(QString());
@@ -1013,7 +1032,7 @@ void TestPrintDialog::browse()
     // A change of mode brings the default name back.
     Form2->TogglePrintSave();
     Form2->TogglePrintSave();
-    QCOMPARE(Form2->ItemIndex->text(), TForm2::DefaultTextFileName());
+    QCOMPARE(Form2->ItemIndex->text(), Form2->DefaultTextFileName());
 }
 
 void TestPrintDialog::extraLinesTyped_data()
@@ -1223,7 +1242,10 @@ void TestPrintDialog::printFailureReported_data()
     QTest::addColumn<int>("sizeLimit"); // 0: none
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("the job cannot start") << "plain/job.pdf" << 0 << "The print job could not be started.";
+    // The file and why, after the program's text.
+    QTest::newRow("the job cannot start") << "plain/job.pdf" << 0
+                                          << QStringLiteral("The print job could not be started.\n")
+            + TIoError::FromErrno(ENOTDIR, {}).Message() + QStringLiteral(".\n%1");
     QTest::newRow("the pages cannot all be written")
         << "cut.pdf" << 3000 << "The printed pages could not be written to %1.";
 }
@@ -1247,7 +1269,7 @@ void TestPrintDialog::printFailureReported()
         RunDialog(
             IList->PrnButton, [] {}, [] { return Form2->BFull; });
     }
-    QCOMPARE(ShownTexts(), QStringList {message.contains(QLatin1String("%1")) ? message.arg(path) : message});
+    QCOMPARE(ShownTexts(), QStringList {message.arg(QDir::toNativeSeparators(path))});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
     QVERIFY(!Form2->isVisible());
     QCOMPARE(IList->Status->text(), QString());
@@ -1287,13 +1309,144 @@ void TestPrintDialog::noPrinterOffersPdf()
     QVERIFY(box.text.startsWith(QStringLiteral("No printer is installed.")));
     QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Yes ? 1 : 0);
-    if (answer == QMessageBox::Yes)
+    if (answer == QMessageBox::Yes) {
         QCOMPARE(FileDialog::lastRequest().filters.constFirst(), QStringLiteral("PDF File (*.pdf)"));
+        // Proposed where the user may write: a new list's output goes to the documents folder.
+        QCOMPARE(FileDialog::lastRequest().directory, Documents());
+        QCOMPARE(FileDialog::lastRequest().fileName, Documents() + QStringLiteral("/Hoardex.pdf"));
+        QVERIFY(FileDialog::lastRequest().saving);
+    }
     QCOMPARE(QFile::exists(pdf), printed);
     if (printed)
         QVERIFY(PdfText(pdf).contains(QStringLiteral("Wand of Wonder")));
     QVERIFY(!Form2->isVisible());
     QCOMPARE(IList->Status->text(), QString());
+}
+
+// A list that has a file: its output is proposed beside it, in every chooser.
+void TestPrintDialog::outputProposedBesideList()
+{
+    ShowTable({{QStringLiteral("Wand of Wonder"), 14}});
+    const QString list = WorkFile(QStringLiteral("hoard.dat"));
+    IList->SetListFile(list);
+    bool checked = false;
+    {
+        ModalDriver driver([&](QWidget*) {
+            QCOMPARE(Form2->ItemIndex->text(), WorkFile(QStringLiteral("Hoardex.Ind")));
+            FileDialog::setNextFileName(QString());
+            QTest::mouseClick(Form2->LB, Qt::LeftButton);
+            QCOMPARE(FileDialog::lastRequest().directory, m_work->path());
+            QCOMPARE(FileDialog::lastRequest().fileName, WorkFile(QStringLiteral("Spell.IND")));
+            checked = true;
+            QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
+    }
+    QVERIFY(checked);
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return; // the PDF file is offered only without a printer
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    FileDialog::setNextFileName(QString());
+    RunDialog(
+        IList->PrnButton, [] {}, [] { return Form2->BFull; });
+    QCOMPARE(FileDialog::lastRequest().directory, m_work->path());
+    QCOMPARE(FileDialog::lastRequest().fileName, WorkFile(QStringLiteral("Hoardex.pdf")));
+}
+
+// Opened for the listed items, Full and Current are unavailable and look it:
+// their text takes the style's grey, not the black of the available buttons.
+void TestPrintDialog::wholeChoiceGreyedForListedItems()
+{
+    ShowTable({{QStringLiteral("Amulet")}, {QStringLiteral("Bell")}});
+    bool checked = false;
+    ModalDriver driver([&](QWidget*) {
+        for (QPushButton* b : {Form2->BFull, Form2->BCurrent}) {
+            QVERIFY(!b->isEnabled());
+            QVERIFY(b->palette().color(QPalette::Disabled, QPalette::ButtonText) != QColor(Qt::black));
+            const QImage disabled = b->grab().toImage();
+            b->setEnabled(true);
+            QVERIFY(b->grab().toImage() != disabled);
+            b->setEnabled(false);
+        }
+        QCOMPARE(Form2->Minimized->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+        checked = true;
+        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    });
+    IList->PrintListedClick();
+    QVERIFY(checked);
+}
+
+void TestPrintDialog::browseTypeAndReplace_data()
+{
+    QTest::addColumn<QString>("typed"); // in the work folder
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<int>("answer"); // to the question, if one is asked
+    QTest::addColumn<QString>("taken"); // empty: nothing taken
+    QTest::addColumn<QString>("asked"); // the start of the box shown, if any
+
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    QTest::newRow("no extension: the type's") << "items" << csv << false << false << 0 << "items.csv"
+                                              << "";
+    QTest::newRow("the type's extension") << "items.CSV" << csv << false << false << 0 << "items.CSV"
+                                          << "";
+    QTest::newRow("another type's extension: said, not taken") << "items.json" << csv << false << false << 0 << ""
+                                                               << "\"items.json\" is not a name of the type chosen";
+    QTest::newRow("all files: as typed") << "items"
+                                         << "All Files (*.*)" << false << false << 0 << "items"
+                                         << "";
+    QTest::newRow("existing file: asked, Yes")
+        << "old.csv" << csv << true << false << int(QMessageBox::Yes) << "old.csv"
+        << "%1 already exists.";
+    QTest::newRow("existing file: asked, No") << "old.csv" << csv << true << false << int(QMessageBox::No) << ""
+                                              << "%1 already exists.";
+    QTest::newRow("existing file, appending: not asked") << "old.IND"
+                                                         << "Index File (*.IND)" << true << true << 0 << "old.IND"
+                                                         << "";
+}
+
+// The chooser of the output file is a save dialog: the chosen type gives a
+// name without an extension its own, a name of another type is refused, and
+// an existing file is replaced only when the user says so.
+void TestPrintDialog::browseTypeAndReplace()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(bool, exists);
+    QFETCH(bool, append);
+    QFETCH(int, answer);
+    QFETCH(QString, taken);
+    QFETCH(QString, asked);
+
+    ShowTable({{QStringLiteral("Amulet")}});
+    Form2->SetSavingMode();
+    Form2->ToAppend->setChecked(append);
+    const QString before = Form2->ItemIndex->text();
+    if (exists)
+        QVERIFY(WriteBytes(WorkFile(typed), "keep"));
+    if (answer)
+        MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    FileDialog::setNextFileName(WorkFile(typed));
+    FileDialog::setNextFilter(filter);
+    QTest::mouseClick(Form2->LB, Qt::LeftButton);
+    QVERIFY(FileDialog::lastRequest().saving);
+    QCOMPARE(Form2->ItemIndex->text(), taken.isEmpty() ? before : WorkFile(taken));
+    if (asked.isEmpty()) {
+        QCOMPARE(ShownTexts(), QStringList());
+    } else {
+        QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+        const QString text = MessageBox::shown().front().text;
+        const QString start
+            = asked.contains(QLatin1String("%1")) ? asked.arg(QDir::toNativeSeparators(WorkFile(typed))) : asked;
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        // Refused or declined, the dialog is shown again (here cancelled).
+        if (taken.isEmpty())
+            QCOMPARE(FileDialog::requestCount(), 2);
+    }
+    if (exists)
+        QCOMPARE(FileBytes(WorkFile(typed)), QByteArray("keep")); // nothing written yet
+    Form2->ToAppend->setChecked(false);
 }
 
 void TestPrintDialog::aboutForms_data()

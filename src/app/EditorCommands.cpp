@@ -187,6 +187,38 @@ void TIList::CommitFields()
     }
 }
 
+bool TIList::RefuseDoubleName()
+{
+    if (!EditorReady || !m_editBefore || CurrentItem < 0 || CurrentItem >= ItemCount())
+        return false;
+    TItemRec& r = Items[CurrentItem];
+    if (r.Name == m_editBefore->Name)
+        return false;
+    bool taken = false;
+    for (int i = 0; i < ItemCount() && !taken; ++i)
+        taken = i != CurrentItem && Items[i].Name == r.Name;
+    if (!taken)
+        return false;
+    // A list holds one item of a name: files keep one of two, so the other
+    // would be lost at the next open.
+    const QString refused = AnsiToUnicode(r.Name);
+    r.SetName(m_editBefore->Name);
+    const QString old = AnsiToUnicode(r.Name);
+    EditorReady = false;
+    IName->setText(old);
+    EditorReady = true;
+    if (QListWidgetItem* item = ItemList->item(SelectedLine)) {
+        item->setText(old);
+        if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
+            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = UpperCaseStr(r.Name);
+    }
+    MessageBox::Error(this,
+                      QStringLiteral("There is already an item named \"%1\", and a list holds one item of a "
+                                     "name. The item keeps its name \"%2\".")
+                          .arg(refused, old));
+    return true;
+}
+
 void TIList::INameChange()
 {
     if (!EditorReady)
@@ -287,6 +319,9 @@ void TIList::AddItemClick()
     }
     ListChanged();
     RefreshItemList(0);
+    // Ready to be named: the caret in the new item's name box.
+    if (EditorReady)
+        IName->setFocus(Qt::OtherFocusReason);
 }
 
 void TIList::DeleteItemClick()

@@ -79,6 +79,7 @@ void TIList::StoreEdit()
     if (!EditorReady || !m_editBefore || m_editIndex != CurrentItem || CurrentItem < 0 || CurrentItem >= ItemCount())
         return;
     CommitFields();
+    RefuseDoubleName();
     CommitDescription();
     ProgramHistory().StoredEdit(CurrentItem, *m_editBefore);
     m_editBefore = Items[CurrentItem];

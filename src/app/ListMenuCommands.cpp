@@ -83,6 +83,7 @@ QMenu* TIList::ListMenu()
 
 void TIList::ListMenuRequested(const QPoint& pos, bool byKeyboard)
 {
+    BeforeCommand();
     QPoint at = pos;
     QListWidgetItem* clicked = byKeyboard ? nullptr : ItemList->itemAt(pos);
     if (clicked) {

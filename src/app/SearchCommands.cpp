@@ -133,6 +133,7 @@ void TIList::ShowOnlyChange()
 
 void TIList::NumberPanelClick()
 {
+    BeforeCommand(); // a click on the status bar moves no focus
     RestoreFullList(Items);
     RefreshItemList(0);
 }

@@ -225,7 +225,10 @@ public slots:
     void DeleteItemClick();
     void ItemIconClick();
     void LoadDataIconClick();
+    // The top bar's save button and Ctrl+Shift+S: Save As, which always asks for the file.
     void SaveDataIconClick();
+    // Ctrl+S: the list to its own data file at once, or Save As when it has none.
+    void SaveClick();
     void ExitClick();
 
 protected:
@@ -240,8 +243,24 @@ private:
     void FormResize();
     void FocusChanged(QWidget* old, QWidget* now);
     void ClearEditor();
-    // Asks before throwing away unsaved changes; true to go on.
+    // Before unsaved changes would be lost: asks whether to save them first
+    // (Save, the default, Discard or Cancel); true to go on.
     bool ConfirmDiscard(const QString& question);
+    // Save and Save As; true when the list was written.
+    bool Save();
+    bool SaveAs();
+    bool WriteList(const QString& path);
+    // Whether Save may write the list's own file without asking: it has one,
+    // with a data file's name.
+    bool HasOwnDataFile() const;
+    // The + toggle's look and hint follow its state.
+    void ShowMultState();
+    // A command is about to run (a shortcut, a menu, a click that moves no
+    // focus): what is being typed in the editor is stored first.
+    void BeforeCommand();
+    // A name typed into the editor that another item has is refused: the
+    // record keeps its old name. True when the name was refused.
+    bool RefuseDoubleName();
     // `loading`: the chooser offers the spreadsheet and script files too.
     QString RunDataFileDialog(const QString& title, bool loading);
     // The texts of the list's lines, top to bottom.

@@ -220,7 +220,8 @@ void TListHistory::DeleteItem(int index)
 void TListHistory::MergeItems(TItemTable added, const TListFile& file)
 {
     Saw(file);
-    Push(new TMergeStep(*this, std::move(added), file));
+    // Items added from another file: the list keeps its own file.
+    Push(new TMergeStep(*this, std::move(added), m_file));
 }
 
 void TListHistory::ReplaceList(TItemTable list, const TListFile& file)

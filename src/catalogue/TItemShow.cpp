@@ -8,6 +8,7 @@
 #include "catalogue/KindIcons.h"
 #include "controls/Fonts.h"
 #include "controls/Label3D.h"
+#include "controls/PlainTextEdit.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -96,7 +97,7 @@ void TItemShow::CreateControls()
     ItemIcon->setGeometry(1, 1, 33, 33);
     ItemIcon->setAlignment(Qt::AlignCenter);
 
-    Desc = new QPlainTextEdit(this);
+    Desc = new TPlainTextEdit(this);
     Desc->setObjectName(QStringLiteral("Desc"));
     Desc->setGeometry(5, 112, 315, 231);
     Desc->setReadOnly(true);
