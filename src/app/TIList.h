@@ -38,6 +38,7 @@ class TItemTable;
 class TRecoveryKeeper;
 class TForm2;
 class THoardDialog;
+class TCardsDialog;
 class TSearchWhat;
 class TSpinEdit;
 class TXGF;
@@ -211,6 +212,11 @@ public:
     TSortKey SortKey() const { return m_sortKey; }
     // The print/save dialog for the listed items alone.
     void PrintListedClick();
+    // The cards dialog for the listed items, or for a roll's picks (from the
+    // roll dialog, over it); prints what it is accepted with.
+    void PrintCardsOfListedClick();
+    void PrintCardsOf(const std::vector<int>& items, QWidget* over);
+    TCardsDialog* CardsDialog(QWidget* over);
     void ConnectListMenu();
 
     // The item window (ItemWindowCommands.cpp).
@@ -274,6 +280,7 @@ private:
     QPointer<TForm2> m_form2;
     QPointer<TFAbout> m_about;
     QPointer<THoardDialog> m_hoardDialog;
+    QPointer<TCardsDialog> m_cardsDialog;
     QMenu* m_listMenu = nullptr;
     TSortKey m_sortKey = TSortKey::Name;
     QString m_readmeText;

@@ -104,6 +104,8 @@ THoardDialog::THoardDialog(QWidget* parent)
     RollAgain->setObjectName(QStringLiteral("RollAgain"));
     ShowOnly = new QPushButton(QStringLiteral("Show only these"), this);
     ShowOnly->setObjectName(QStringLiteral("ShowOnly"));
+    PrintCards = new QPushButton(QStringLiteral("Print cards"), this);
+    PrintCards->setObjectName(QStringLiteral("PrintCards"));
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     auto* buttons = new QHBoxLayout;
@@ -111,6 +113,7 @@ THoardDialog::THoardDialog(QWidget* parent)
     buttons->addWidget(RollAgain);
     buttons->addStretch();
     buttons->addWidget(ShowOnly);
+    buttons->addWidget(PrintCards);
     buttons->addWidget(CloseButton);
 
     auto* layout = new QVBoxLayout(this);
@@ -126,7 +129,8 @@ THoardDialog::THoardDialog(QWidget* parent)
     setTabOrder(IncludeZero, RollButton);
     setTabOrder(RollButton, RollAgain);
     setTabOrder(RollAgain, ShowOnly);
-    setTabOrder(ShowOnly, CloseButton);
+    setTabOrder(ShowOnly, PrintCards);
+    setTabOrder(PrintCards, CloseButton);
     setTabOrder(CloseButton, HoardGP);
     setTabOrder(HoardGP, HoardXP);
     setTabOrder(HoardXP, PickList);
@@ -134,6 +138,7 @@ THoardDialog::THoardDialog(QWidget* parent)
     connect(RollButton, &QPushButton::clicked, this, &THoardDialog::RollClick);
     connect(RollAgain, &QPushButton::clicked, this, &THoardDialog::RollAgainClick);
     connect(ShowOnly, &QPushButton::clicked, this, &QDialog::accept);
+    connect(PrintCards, &QPushButton::clicked, this, &THoardDialog::PrintCardsRequested);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     Clear();
 }
@@ -153,6 +158,7 @@ void THoardDialog::Clear()
     PickList->clear();
     Summary->setText(QStringLiteral("Type a budget and press Roll."));
     ShowOnly->setEnabled(false);
+    PrintCards->setEnabled(false);
 }
 
 void THoardDialog::RollClick()
@@ -220,4 +226,5 @@ void THoardDialog::Roll(std::optional<std::uint64_t> seed)
     Summary->setText(text);
     Seed->setText(QString::number(m_hoard.Seed));
     ShowOnly->setEnabled(!m_hoard.Picks.empty());
+    PrintCards->setEnabled(!m_hoard.Picks.empty());
 }

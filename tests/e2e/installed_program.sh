@@ -166,6 +166,13 @@ if [ "$(id -u)" = 0 ]; then chown 65534:65534 "$locked/mine.dat"; else chmod 555
 chmod 755 "$locked"
 [ "$(ls -A "$locked")" = mine.dat ] || fail "saving in place left other files: $(ls -A "$locked")"
 "$prefix/bin/hoardex-tool" dump "$locked/mine.dat" | grep -q '"name": "Ring of Tests"' || fail "the file saved in place does not hold the item"
+# Cards from the installed tool, drawn by the library it loads from the program's folder.
+"${as_user[@]}" XDG_RUNTIME_DIR="$outdir" "$prefix/bin/hoardex-tool" cards --backs "$installed/Hoardex.dat" "$outdir/cards.pdf" 2>"$scratch/err" \
+    || fail "the installed tool wrote no cards: $(cat "$scratch/err")"
+"$prefix/bin/hoardex-tool" dump "$installed/Hoardex.dat" >"$scratch/items.jsonl"
+first_name=$(sed -n '1s/^{"name": "\([^"]*\)".*/\1/p' "$scratch/items.jsonl")
+pdftotext -raw "$outdir/cards.pdf" "$scratch/cards.txt"
+grep -qF "$first_name" "$scratch/cards.txt" || fail "the cards do not show '$first_name'"
 
 click_at "$main" 616 14   # Exit: nothing changed, so no question
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -190,4 +197,4 @@ kill -0 "$pid" 2>/dev/null && fail "the program opened with a file did not end"
 wait "$pid" && code=0 || code=$?
 pid=
 [ "$code" = 0 ] || fail "the program opened with a file ended with exit code $code"
-echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere, opened a file from its command line; the tool refused a read-only file and saved in place in a locked folder"
+echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere, opened a file from its command line; the tool refused a read-only file, saved in place in a locked folder and wrote cards"

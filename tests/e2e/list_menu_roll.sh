@@ -151,7 +151,7 @@ xdotool mousemove --window "$main" 60 75 click 1
 sleep 0.3
 xdotool key Menu
 wait_popup || fail "no context menu after the menu key"
-choose 7 # Restore the full list
+choose 8 # Restore the full list
 save_listed "$work/full.ind"
 [ "$(saved_names "$work/full.ind" | wc -l)" = "$count" ] || fail "the full list was not restored"
 [ "$(saved_names "$work/full.ind")" = "$by_gp" ] || fail "the full list lost its order by GP"

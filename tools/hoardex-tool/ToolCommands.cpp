@@ -1,4 +1,4 @@
-// hoardex-tool's commands (dump, convert, search, range, kind, export, roll), their options and messages.
+// hoardex-tool's commands (dump, convert, search, range, kind, export, roll, cards), their options and messages.
 #include "ToolCommands.h"
 
 #include "JsonLines.h"
@@ -10,12 +10,18 @@
 #include "files/SafeFile.h"
 #include "files/TextExport.h"
 #include "files/TextFile.h"
+#include "output/CardsLibrary.h"
 #include "output/ItemText.h"
 #include "output/TextOutFile.h"
 #include "search/Filters.h"
 #include "search/HoardRoll.h"
 #include "search/TextSearch.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QString>
 
 #include <charconv>
@@ -38,9 +44,12 @@ constexpr const char* Usage
       "                           [--format dat|txt|csv|json] IN OUT\n"
       "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] [--include-zero]\n"
       "                         [--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool cards [--size poker|tarot|index] [--page a4|letter] [--values gp,xp|none]\n"
+      "                          [--source] [--backs] [--back-text TEXT] [--format dat|txt|csv|json] FILE OUT.pdf\n"
       "       hoardex-tool -h|--help\n"
       "A FILE or IN of - is read from standard input. Exit status: 0 done, 1 a file could not\n"
-      "be read or written, 2 a usage error, 3 search, range or kind found nothing.\n";
+      "be read or written, 2 a usage error, 3 search, range or kind found nothing (cards: no items).\n"
+      "cards writes a PDF file of cards to print and cut, nine poker cards to a page.\n";
 
 // The file the messages of the running step are about, as it was named.
 std::string g_messageFile;
@@ -476,6 +485,113 @@ int Roll(const Options& o, std::FILE* out)
     return 0;
 }
 
+// The folder of the running tool, with or without an application object
+// (the cards command runs before there is one).
+QString ToolFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+// The cards library: beside the tool in the build folder, in the program's
+// folder when installed (bin/hoardex-tool, lib/hoardex/lib/).
+TWriteCardsPdf LoadCardsLibrary()
+{
+    const QString folder = ToolFolder();
+    const QString file = QString::fromLatin1(CardsLibraryFile);
+    const QStringList places
+        = {QDir(folder).filePath(file), QDir::cleanPath(folder + QStringLiteral("/../lib/hoardex/lib/") + file)};
+    for (const QString& place : places) {
+        if (!QFileInfo::exists(place))
+            continue;
+        QLibrary library(place);
+        // Kept loaded to the end: the library's application object and fonts live in it.
+        if (auto entry = reinterpret_cast<TWriteCardsPdf>(library.resolve(WriteCardsPdfSymbol)))
+            return entry;
+        Notify().ErrorBox(QStringLiteral("The cards library %1 could not be loaded: %2")
+                              .arg(QDir::toNativeSeparators(place), library.errorString()));
+        return nullptr;
+    }
+    Notify().ErrorBox(
+        QStringLiteral("Cards need the cards library %1, which is found neither in %2 nor in %3; "
+                       "it comes with the desktop program.")
+            .arg(file, QDir::toNativeSeparators(folder),
+                 QDir::toNativeSeparators(QDir::cleanPath(folder + QStringLiteral("/../lib/hoardex/lib")))));
+    return nullptr;
+}
+
+// cards [--size S] [--page P] [--values gp,xp|none] [--source] [--backs]
+// [--back-text TEXT] FILE OUT: a card for every item of FILE (more for a long
+// description), written as a PDF file; the count of cards and pages on
+// standard error.
+int Cards(const Options& o, std::FILE*)
+{
+    TCardsPdfRequest request;
+    if (const auto it = o.values.find("--size"); it != o.values.end()) {
+        if (it->second == "poker")
+            request.Options.Size = TCardSize::Poker;
+        else if (it->second == "tarot")
+            request.Options.Size = TCardSize::Tarot;
+        else if (it->second == "index")
+            request.Options.Size = TCardSize::Index;
+        else
+            return UsageError("--size takes poker, tarot or index, not '" + it->second + "'");
+    }
+    if (const auto it = o.values.find("--page"); it != o.values.end()) {
+        if (it->second == "a4")
+            request.Paper = TCardPaper::A4;
+        else if (it->second == "letter")
+            request.Paper = TCardPaper::Letter;
+        else
+            return UsageError("--page takes a4 or letter, not '" + it->second + "'");
+    }
+    if (const auto it = o.values.find("--values"); it != o.values.end()) {
+        request.Options.ShowGP = false;
+        request.Options.ShowXP = false;
+        if (it->second != "none") {
+            const QStringList words = QString::fromStdString(it->second).split(QLatin1Char(','));
+            for (const QString& word : words) {
+                if (word == QLatin1String("gp"))
+                    request.Options.ShowGP = true;
+                else if (word == QLatin1String("xp"))
+                    request.Options.ShowXP = true;
+                else
+                    return UsageError("--values takes gp, xp, gp,xp or none, not '" + it->second + "'");
+            }
+        }
+    }
+    request.Options.ShowSource = o.flags.contains("--source");
+    request.Options.Backs = o.flags.contains("--backs");
+    if (const auto it = o.values.find("--back-text"); it != o.values.end()) {
+        request.Options.Backs = true;
+        request.Options.BackText = CutTo(UnicodeToAnsi(QString::fromLocal8Bit(it->second)), MaxTextLen);
+    }
+    const std::string& target = o.positional[1];
+    if (target == "-")
+        return UsageError("cards writes a PDF file: name it instead of '-'");
+    TItemTable table;
+    if (!LoadTable(o.positional[0], o.format, table))
+        return 1;
+    const MessagesAbout about(target);
+    if (table.Count() == 0) {
+        Notify().ErrorBox(QStringLiteral("There are no items: no cards were written."));
+        return 3;
+    }
+    for (int i = 0; i < table.Count(); ++i)
+        request.Items.push_back(&table[i]);
+    request.FileName = PathArg(target);
+    const TWriteCardsPdf write = LoadCardsLibrary();
+    if (!write)
+        return 1;
+    if (write(&request) != 0) {
+        Notify().ErrorBox(request.Error);
+        return 1;
+    }
+    std::fprintf(g_report, "%d cards on %d pages\n", request.Cards, request.Pages);
+    return 0;
+}
+
 struct Command
 {
     CommandSpec syntax;
@@ -492,6 +608,7 @@ const std::map<std::string, Command>& Commands()
         {"kind", {{{}, {}, 2}, Kind}},
         {"export", {{{"--append"}, {"--lines", "--to"}, 2}, Export}},
         {"roll", {{{"--gp", "--xp", "--include-zero"}, {"--count", "--seed", "--kind"}, 2}, Roll}},
+        {"cards", {{{"--source", "--backs"}, {"--size", "--page", "--values", "--back-text"}, 2}, Cards}},
     };
     return commands;
 }
