@@ -137,17 +137,17 @@ void TIList::ListChanged()
     }
 }
 
-TItemTable TIList::RecoverySnapshot() const
+TListSnapshot TIList::RecoverySnapshot() const
 {
-    TItemTable copy = SnapshotOf(Items);
+    TListSnapshot copy(Items);
     if (!EditorReady || CurrentItem < 0 || CurrentItem >= copy.Count())
         return copy;
     // The source and the description being typed join their record only
     // when the editor is left; the copy takes them as they stand.
     if (Page->isModified())
-        copy[CurrentItem].SetSource(UnicodeToAnsi(Page->text()));
+        copy.SetSource(CurrentItem, UnicodeToAnsi(Page->text()));
     if (Desc->document()->isModified())
-        copy[CurrentItem].Desc = MemoDescription().Block;
+        copy.SetDesc(CurrentItem, MemoDescription().Block);
     return copy;
 }
 

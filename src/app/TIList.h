@@ -35,6 +35,7 @@ struct TListChange;
 class TFAbout;
 class TFileLock;
 class TItemTable;
+class TListSnapshot;
 class TRecoveryKeeper;
 class TForm2;
 class THoardDialog;
@@ -145,7 +146,7 @@ public:
     // Keeps the recovery copy and the file's lock in step with the list.
     void ListChanged();
     // The list as the user sees it, the description being typed included.
-    TItemTable RecoverySnapshot() const;
+    TListSnapshot RecoverySnapshot() const;
     TRecoveryKeeper& Recovery() { return *m_recovery; }
     TFileLock& FileLock() { return *m_lock; }
     // Before a data file's items join the list: true when it looks like a
