@@ -8,6 +8,7 @@
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
 #include "files/FileLock.h"
+#include "files/OpenFile.h"
 #include "files/RecoveryKeeper.h"
 
 #include <QAction>
@@ -151,11 +152,9 @@ TListSnapshot TIList::RecoverySnapshot() const
     return copy;
 }
 
-bool TIList::AcceptDataRead(const TDataReadResult& result, const QString& path)
+bool TIList::AcceptDataRead(const TOpenResult& read)
 {
-    if (result.Error || LooksLikeDataFile(result))
-        return true;
-    return MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(path, result),
+    return MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(read.Path, read.Damaged, read.Blocks),
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
