@@ -6,6 +6,12 @@ include(GNUInstallDirs)
 set(HOARDEX_INSTALL_PRIVATE lib/hoardex)
 
 install(TARGETS hoardex RUNTIME DESTINATION ${HOARDEX_INSTALL_PRIVATE})
+# The cards library, in a folder of the program's own: the program links it,
+# hoardex-tool loads it from there (bin/../lib/hoardex/lib) when it writes
+# cards. A folder below lib/hoardex, so that the package asks no ldconfig
+# run for a library that no other program links.
+install(TARGETS hoardex_cards LIBRARY DESTINATION ${HOARDEX_INSTALL_PRIVATE}/lib)
+set_target_properties(hoardex PROPERTIES INSTALL_RPATH "$ORIGIN/lib")
 install(TARGETS hoardex-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(HOARDEX_KIND_ICONS Armor.ico Book.ico cloth.ico contain.ico house.ico jewel.ico Misc.ico Music.ico Other.ico
@@ -67,12 +73,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Catalogue of magic items for game masters
 # Lines of at most 80 characters, as terminals show them.
 set(CPACK_PACKAGE_DESCRIPTION "Hoardex keeps a game master's list of magic items: names, kinds, XP and GP
 values, sources and descriptions. It opens and merges item files, searches and
-filters them, prints them or saves them as text.")
+filters them, prints them or saves them as text, and prints item cards to cut
+out and hand to the players.")
 # A tool for game masters, not a game to play: games would belong in /usr/games.
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The program's own library is found in its folder, not among the system's.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CPACK_PACKAGING_INSTALL_PREFIX}/${HOARDEX_INSTALL_PRIVATE}/lib)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,4 +1,5 @@
-// The fuzzers' shared checks: a broken invariant stops the fuzzer, and description blocks are walked and unpacked.
+// The fuzzers' shared checks: a broken invariant stops the fuzzer, and description blocks are walked and unpacked,
+// as lines and as paragraphs.
 #pragma once
 
 #include "catalogue/Description.h"
@@ -39,5 +40,18 @@ inline void CheckUnpack(std::span<const std::uint8_t> block)
         FUZZ_CHECK(text + lines.size() <= block.size());
         if (EntriesFillBlock(block))
             FUZZ_CHECK(text + lines.size() == block.size());
+
+        // Its paragraphs hold no more text than its lines, end in no blank,
+        // and, stored again, read back the same and are stored the same.
+        const std::vector<AnsiString> paragraphs = UnpackParagraphs(block, mapping);
+        std::size_t paragraphText = 0;
+        for (const AnsiString& paragraph : paragraphs) {
+            FUZZ_CHECK(paragraph.empty() || paragraph.back() != ' ');
+            paragraphText += paragraph.size();
+        }
+        FUZZ_CHECK(paragraphs.size() <= lines.size() && paragraphText <= text);
+        const TPackedDescription once = PackParagraphs(paragraphs, SIZE_MAX);
+        FUZZ_CHECK(!once.Cut && UnpackParagraphs(once.Block, false) == paragraphs);
+        FUZZ_CHECK(PackParagraphs(UnpackParagraphs(once.Block, false), SIZE_MAX).Block == once.Block);
     }
 }

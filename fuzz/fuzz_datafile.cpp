@@ -103,33 +103,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(table[i] == residents.Items[static_cast<std::size_t>(i)]);
 
     // Every whole block is, in file order, refused as a double when its name
-    // is already in the table, else left out when the table is full, else
-    // appended, taken field by field from the block. A cut block at the end is
-    // reported.
+    // is already in the table, else appended, taken field by field from the
+    // block, until the table is full: then the rest of the file is not read.
+    // A cut block at the end of a file read to its end is reported.
     const TLayout layout = WalkBlocks(bytes);
-    FUZZ_CHECK(result.CutItem == layout.EndsInBlock);
-    // Every block is judged, doubles and left-out ones too; a cut end is one
-    // damaged block more.
-    int damaged = layout.EndsInBlock ? 1 : 0;
-    for (const std::span<const std::uint8_t> block : layout.Blocks)
-        if (block[0] > MaxTextLen || block[90] > MaxTextLen || block[81] >= KindCount
-            || !EntriesFillBlock(block.subspan(ItemHeaderSize)))
-            ++damaged;
-    FUZZ_CHECK(result.Blocks == int(layout.Blocks.size()) + (layout.EndsInBlock ? 1 : 0));
-    FUZZ_CHECK(result.Damaged == damaged);
     std::unordered_set<std::string_view> names;
     for (int i = 0; i < before; ++i)
         FUZZ_CHECK(names.insert(table[i].Name).second);
     int next = before;
-    int leftOut = 0;
     bool doubles = false;
-    for (const std::span<const std::uint8_t> block : layout.Blocks) {
+    std::size_t judged = 0;
+    for (; judged < layout.Blocks.size() && next < MaxItems; ++judged) {
+        const std::span<const std::uint8_t> block = layout.Blocks[judged];
         if (names.contains(BlockName(block))) {
             doubles = true;
-            continue;
-        }
-        if (next == MaxItems) {
-            ++leftOut;
             continue;
         }
         FUZZ_CHECK(next < table.Count());
@@ -149,9 +136,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(item.Desc.size() == block.size() - ItemHeaderSize);
         FUZZ_CHECK(std::equal(item.Desc.begin(), item.Desc.end(), block.begin() + ItemHeaderSize));
     }
+    const bool stopped = next == MaxItems && (judged < layout.Blocks.size() || layout.EndsInBlock);
     FUZZ_CHECK(next == table.Count());
-    FUZZ_CHECK(result.LeftOut == leftOut);
+    FUZZ_CHECK(result.LeftOut == 0);
+    FUZZ_CHECK(result.RestNotRead == stopped);
     FUZZ_CHECK(result.Doubles == doubles);
+    const bool cut = layout.EndsInBlock && !stopped;
+    FUZZ_CHECK(result.CutItem == cut);
+    // Every block read is judged, doubles too; a cut end is one damaged block
+    // more.
+    int damaged = cut ? 1 : 0;
+    for (std::size_t i = 0; i < judged; ++i) {
+        const std::span<const std::uint8_t> block = layout.Blocks[i];
+        if (block[0] > MaxTextLen || block[90] > MaxTextLen || block[81] >= KindCount
+            || !EntriesFillBlock(block.subspan(ItemHeaderSize)))
+            ++damaged;
+    }
+    FUZZ_CHECK(result.Blocks == int(judged) + (cut ? 1 : 0));
+    FUZZ_CHECK(result.Damaged == damaged);
 
     // Whatever the file held, the appended records stay within the limits the
     // rest of the program relies on.

@@ -1,21 +1,17 @@
 // Fuzzer of the description scanner: both ways of scanning agree with a plain scan and never read past the block.
 //
 // The first byte is the term's length, then the term, then the block. The
-// plain scan runs over the upper-cased block; the address sanitizer sees a
+// plain scan runs over the folded block; the address sanitizer sees a
 // read past it, since the block ends where the fuzzer's buffer ends.
 #include "FuzzCheck.h"
 
 #include "search/BlockScanner.h"
+#include "search/SearchFold.h"
 
 #include <algorithm>
 #include <string_view>
 
 namespace {
-
-std::uint8_t Upper(std::uint8_t c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-}
 
 bool PlainScan(std::string_view term, std::span<const std::uint8_t> block)
 {
@@ -23,7 +19,7 @@ bool PlainScan(std::string_view term, std::span<const std::uint8_t> block)
         return false;
     for (std::size_t pos = 0; pos + term.size() <= block.size(); ++pos) {
         std::size_t j = 0;
-        while (j < term.size() && Upper(block[pos + j]) == static_cast<std::uint8_t>(term[j]))
+        while (j < term.size() && SearchFoldByte(block[pos + j]) == static_cast<std::uint8_t>(term[j]))
             ++j;
         if (j == term.size())
             return true;

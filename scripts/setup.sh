@@ -9,7 +9,7 @@ export HOARDEX_ROOT
 
 hoardex_packages=(
     build-essential cmake ninja-build pkg-config git
-    qt6-base-dev qt6-svg-dev libgl-dev
+    qt6-base-dev qt6-svg-dev libgl-dev libxxhash-dev
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils xdotool xclip imagemagick poppler-utils
     clang clang-format libclang-rt-14-dev libbenchmark-dev libx11-dev libxtst-dev

@@ -3,6 +3,7 @@
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ItemRec.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/TChange.h"
 #include "catalogue/TItemShow.h"
 #include "controls/SpinEdit.h"

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 // The address checker's build: the checks below ask it what it knows.
@@ -33,6 +34,7 @@ using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<AnsiString>;
 Q_DECLARE_METATYPE(Bytes)
 Q_DECLARE_METATYPE(Lines)
+Q_DECLARE_METATYPE(AnsiString)
 Q_DECLARE_METATYPE(std::function<void()>)
 
 namespace {
@@ -97,6 +99,14 @@ private slots:
     void pack();
     void packLimit_data();
     void packLimit();
+    void splitParagraph_data();
+    void splitParagraph();
+    void joinStoredLines_data();
+    void joinStoredLines();
+    void paragraphsReadBackAsStored_data();
+    void paragraphsReadBackAsStored();
+    void paragraphsReadBackAsStoredForAnyLines();
+    void paragraphsCutAtTheLimit();
     void upperCaseStr_data();
     void upperCaseStr();
     void upperCaseEveryByte();
@@ -247,6 +257,209 @@ void TestCatalogue::packLimit()
         QCOMPARE(back[std::size_t(i)], lines[std::size_t(i)].substr(0, 255));
 }
 
+// Words of `word` and a blank each, to at least `size` bytes, ending in a word.
+AnsiString Words(std::size_t size, std::string_view word = "word")
+{
+    AnsiString text;
+    while (text.size() < size) {
+        if (!text.empty())
+            text += ' ';
+        text += word;
+    }
+    return text;
+}
+
+void TestCatalogue::splitParagraph_data()
+{
+    QTest::addColumn<AnsiString>("paragraph");
+    QTest::addColumn<Lines>("stored");
+    QTest::addColumn<Lines>("readBack"); // the paragraphs the stored lines read back as
+
+    QTest::newRow("empty: one empty line") << AnsiString() << Lines {""} << Lines {""};
+    QTest::newRow("short") << AnsiString("Glows.") << Lines {"Glows."} << Lines {"Glows."};
+    QTest::newRow("blanks at the end go") << AnsiString("Glows.  ") << Lines {"Glows."} << Lines {"Glows."};
+    QTest::newRow("only blanks: an empty line") << AnsiString("   ") << Lines {""} << Lines {""};
+    QTest::newRow("blanks at the start stay") << AnsiString("  Glows.") << Lines {"  Glows."} << Lines {"  Glows."};
+    const AnsiString k255(255, 'k');
+    QTest::newRow("255 bytes: one line") << k255 << Lines {k255} << Lines {k255};
+    // 51 words of four letters and 50 blanks: 254 bytes, then " more".
+    const AnsiString w254 = Words(254);
+    QCOMPARE(w254.size(), std::size_t(254));
+    QTest::newRow("split after the last blank that fits")
+        << w254 + " more" << Lines {w254 + " ", "more"} << Lines {w254 + " more"};
+    QTest::newRow("a word that would pass 255 moves down whole")
+        << w254.substr(0, 250) + "wordy tail" << Lines {w254.substr(0, 250), "wordy tail"}
+        << Lines {w254.substr(0, 250) + "wordy tail"};
+    QTest::newRow("a blank as the 255th byte ends the line")
+        << AnsiString(254, 'x') + " yz" << Lines {AnsiString(254, 'x') + " ", "yz"}
+        << Lines {AnsiString(254, 'x') + " yz"};
+    QTest::newRow("blanks across the split stay, on both lines")
+        << AnsiString(252, 'x') + "      yz" << Lines {AnsiString(252, 'x') + "   ", "   yz"}
+        << Lines {AnsiString(252, 'x') + "      yz"};
+    QTest::newRow("no blank in 255 bytes: cut hard, the rest a paragraph of its own")
+        << k255 + "kk and more" << Lines {k255, "kk and more"} << Lines {k255, "kk and more"};
+    // The blanks a paragraph starts with are a place to split too, so that
+    // the line goes on in the next; the 255 bytes without a blank after them
+    // are cut hard.
+    QTest::newRow("blanks at the start, then no blank in 255 bytes")
+        << "  " + AnsiString(300, 'x') << Lines {"  ", AnsiString(255, 'x'), AnsiString(45, 'x')}
+        << Lines {"  " + AnsiString(255, 'x'), AnsiString(45, 'x')};
+    QTest::newRow("a line of blanks only, cut hard, goes on in the next")
+        << AnsiString(300, ' ') + "x" << Lines {AnsiString(255, ' '), AnsiString(45, ' ') + "x"}
+        << Lines {AnsiString(300, ' ') + "x"};
+    QTest::newRow("the first blank just past 255") << k255 + " more" << Lines {k255, " more"} << Lines {k255, " more"};
+    QTest::newRow("a no-break space is no blank")
+        << AnsiString(200, 'x') + "\xA0" + AnsiString(100, 'y')
+        << Lines {AnsiString(200, 'x') + "\xA0" + AnsiString(54, 'y'), AnsiString(46, 'y')}
+        << Lines {AnsiString(200, 'x') + "\xA0" + AnsiString(54, 'y'), AnsiString(46, 'y')};
+    const AnsiString long700 = Words(700, "lantern");
+    Lines lines700;
+    for (std::string_view rest = long700; !rest.empty();) {
+        const std::size_t len = rest.size() <= 255 ? rest.size() : rest.substr(0, 255).rfind(' ') + 1;
+        lines700.emplace_back(rest.substr(0, len));
+        rest.remove_prefix(len);
+    }
+    QCOMPARE(lines700.size(), std::size_t(3));
+    QTest::newRow("700 bytes of words: three lines") << long700 + "  " << lines700 << Lines {long700};
+}
+
+void TestCatalogue::splitParagraph()
+{
+    QFETCH(AnsiString, paragraph);
+    QFETCH(Lines, stored);
+    QFETCH(Lines, readBack);
+
+    const Lines got = SplitParagraphs({paragraph});
+    QVERIFY2(got == stored, Show(got).constData());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        QVERIFY(got[i].size() <= std::size_t(MaxLineLen));
+        // Every line of a paragraph but the last ends in a blank, or was cut hard at 255.
+        if (i + 1 < got.size() && readBack.size() == 1)
+            QVERIFY(got[i].ends_with(' '));
+    }
+    const Lines joined = JoinStoredLines(got);
+    QVERIFY2(joined == readBack, Show(joined).constData());
+    // The same through a block, with the paragraphs around it kept apart.
+    TPackedDescription packed = PackParagraphs({"Before.", paragraph, "", "After."});
+    Lines expected {"Before."};
+    expected.insert(expected.end(), readBack.begin(), readBack.end());
+    expected.insert(expected.end(), {"", "After."});
+    QVERIFY(UnpackParagraphs(packed.Block, false) == expected);
+    QVERIFY(!packed.Cut);
+}
+
+void TestCatalogue::joinStoredLines_data()
+{
+    QTest::addColumn<Lines>("stored");
+    QTest::addColumn<Lines>("paragraphs");
+
+    QTest::newRow("none") << Lines {} << Lines {};
+    QTest::newRow("one empty line") << Lines {""} << Lines {""};
+    QTest::newRow("lines without blanks at their ends stay lines")
+        << Lines {"Keeps you warm.", "Even in snow."} << Lines {"Keeps you warm.", "Even in snow."};
+    // As the editor of earlier versions stored what it showed: one line per
+    // display line, each ending in the blank where it wrapped.
+    QTest::newRow("display lines of an earlier version")
+        << Lines {"The cloak keeps ", "its wearer warm ", "in any snow.", "", "It smells of pine."}
+        << Lines {"The cloak keeps its wearer warm in any snow.", "", "It smells of pine."};
+    QTest::newRow("several blanks where it wrapped") << Lines {"one  ", "two"} << Lines {"one  two"};
+    QTest::newRow("a blank before an empty line ends the paragraph")
+        << Lines {"Glows. ", "", "Hums."} << Lines {"Glows.", "", "Hums."};
+    QTest::newRow("a blank on the last line") << Lines {"Glows.", "Hums. "} << Lines {"Glows.", "Hums."};
+    QTest::newRow("a line of blanks goes on in the next") << Lines {"   ", "Hums."} << Lines {"   Hums."};
+    QTest::newRow("empty lines stay") << Lines {"", "", "x", "", ""} << Lines {"", "", "x", "", ""};
+}
+
+void TestCatalogue::joinStoredLines()
+{
+    QFETCH(Lines, stored);
+    QFETCH(Lines, paragraphs);
+    const Lines got = JoinStoredLines(stored);
+    QVERIFY2(got == paragraphs, Show(got).constData());
+    const TPackedDescription block = PackDescription(stored);
+    QVERIFY(UnpackParagraphs(block.Block, false) == paragraphs);
+    TItemRec item;
+    item.Desc = block.Block;
+    QVERIFY(DescriptionParagraphs(item) == paragraphs);
+}
+
+void TestCatalogue::paragraphsReadBackAsStored_data()
+{
+    QTest::addColumn<Bytes>("block");
+
+    QTest::newRow("empty") << Bytes {};
+    QTest::newRow("one empty line") << B({0});
+    QTest::newRow("display lines") << PackDescription({"one ", "two ", "three", "", "four "}).Block;
+    QTest::newRow("cut hard") << PackParagraphs({AnsiString(600, 'q')}).Block;
+    QTest::newRow("last line claims more than remains") << B({2, 'a', ' ', 10, 'x', 'y'});
+    QTest::newRow("a blank line then a damaged one") << B({2, 'a', ' ', 200});
+    QTest::newRow("mapped bytes") << B({3, 171, ' ', 248, 2, 174, '.'});
+    // Joined, these lines make a paragraph of 258 bytes whose first 255
+    // hold no blank after a word: it splits after the blanks, where it did.
+    QTest::newRow("blanks, then a line of 255 bytes without one")
+        << PackDescription({"   ", AnsiString(255, 'x'), "y"}).Block;
+    QTest::newRow("lines ending in blanks, split again further on")
+        << PackDescription({"a ", AnsiString(200, 'b') + " ", AnsiString(254, 'c') + " ", AnsiString(255, 'd')}).Block;
+    Lines wrapped;
+    for (int i = 0; i < 40; ++i)
+        wrapped.push_back("line " + std::to_string(i) + (i % 7 == 6 ? "" : " "));
+    QTest::newRow("many display lines") << PackDescription(wrapped).Block;
+}
+
+// A block's paragraphs, stored again, are stored lines that read back as the same paragraphs, and store again as
+// the same block: what the editor or an import stores is stable from then on.
+void TestCatalogue::paragraphsReadBackAsStored()
+{
+    QFETCH(Bytes, block);
+    for (const bool mapping : {false, true}) {
+        const Lines paragraphs = UnpackParagraphs(block, mapping);
+        const TPackedDescription once = PackParagraphs(paragraphs, SIZE_MAX);
+        QVERIFY2(UnpackParagraphs(once.Block, false) == paragraphs, Show(paragraphs).constData());
+        QVERIFY(PackParagraphs(UnpackParagraphs(once.Block, false), SIZE_MAX).Block == once.Block);
+        for (const AnsiString& paragraph : paragraphs)
+            QVERIFY(!paragraph.ends_with(' '));
+    }
+}
+
+// The same for blocks of lines of blanks and letters of every length, from a fixed seed.
+void TestCatalogue::paragraphsReadBackAsStoredForAnyLines()
+{
+    std::mt19937 random(2024);
+    for (int round = 0; round < 3000; ++round) {
+        Lines lines(random() % 6);
+        for (AnsiString& line : lines) {
+            const std::size_t length = random() % 3 == 0 ? 250 + random() % 6 : random() % 256;
+            const unsigned blanks = random() % 4; // from none to most bytes blank
+            for (std::size_t i = 0; i < length; ++i)
+                line.push_back(random() % 4 < blanks ? ' ' : 'x');
+        }
+        const Bytes block = PackDescription(lines).Block;
+        const Lines paragraphs = UnpackParagraphs(block, false);
+        const TPackedDescription again = PackParagraphs(paragraphs, SIZE_MAX);
+        if (UnpackParagraphs(again.Block, false) != paragraphs)
+            QFAIL(Show(lines).constData());
+    }
+}
+
+void TestCatalogue::paragraphsCutAtTheLimit()
+{
+    // One paragraph of 40000 bytes of words fills the 30000-byte work area
+    // up to the last whole stored line that fits, and is cut there.
+    const AnsiString text = Words(40000);
+    const TPackedDescription packed = PackParagraphs({text, "never reached"});
+    QVERIFY(packed.Cut);
+    QVERIFY(packed.Block.size() <= std::size_t(DescWorkArea));
+    QVERIFY(packed.Block.size() > std::size_t(DescWorkArea - 1 - MaxLineLen));
+    const Lines paragraphs = UnpackParagraphs(packed.Block, false);
+    QCOMPARE(paragraphs.size(), std::size_t(1));
+    QVERIFY(text.starts_with(paragraphs[0]));
+    QVERIFY(paragraphs[0].size() + 200 > packed.Block.size());
+    // Paragraphs that fit are not cut.
+    const TPackedDescription small = PackParagraphs({Words(29000)});
+    QVERIFY(!small.Cut);
+    QVERIFY(UnpackParagraphs(small.Block, false) == Lines {Words(29000)});
+}
+
 void TestCatalogue::upperCaseStr_data()
 {
     QTest::addColumn<QByteArray>("in");
@@ -392,22 +605,24 @@ void TestCatalogue::tableLimit()
         item->Name = std::to_string(i);
         QVERIFY(table.Append(std::move(item)));
     }
-    QCOMPARE(table.Count(), 2000);
+    QCOMPARE(table.Count(), 100000);
     QVERIFY(table.IsFull());
 
     TItemRec extra;
-    extra.Name = "2000";
+    extra.Name = "100000";
     QVERIFY(!table.Append(std::make_unique<TItemRec>(extra)));
     QVERIFY(table.Append(extra) == nullptr);
-    QCOMPARE(table.Count(), 2000);
-    QCOMPARE(table[1999].Name, AnsiString("1999"));
+    QVERIFY(!table.Insert(0, std::make_unique<TItemRec>(extra)));
+    QCOMPARE(table.Count(), 100000);
+    QCOMPARE(table[99999].Name, AnsiString("99999"));
 
     // Room again after a deletion.
     table.Delete(0);
+    QVERIFY(!table.IsFull());
     TItemRec* added = table.Append(extra);
     QVERIFY(added != nullptr);
-    QCOMPARE(table.Count(), 2000);
-    QCOMPARE(&table[1999], added);
+    QCOMPARE(table.Count(), 100000);
+    QCOMPARE(&table[99999], added);
 }
 
 void TestCatalogue::tableDelete_data()

@@ -634,19 +634,22 @@ void TestDataFile::tableLimit_data()
 {
     QTest::addColumn<int>("before");
     QTest::addColumn<int>("inFile");
-    QTest::addColumn<int>("leftOut");
+    QTest::addColumn<int>("added");
 
-    QTest::newRow("fills the table exactly") << 1990 << 10 << 0;
-    QTest::newRow("five more than there is room for") << 1990 << 15 << 5;
-    QTest::newRow("table already full") << 2000 << 3 << 3;
-    QTest::newRow("2001 items into an empty table") << 0 << 2001 << 1;
+    QTest::newRow("fills the table exactly") << MaxItems - 10 << 10 << 10;
+    QTest::newRow("the last item is the list's last") << MaxItems - 1 << 1 << 1;
+    QTest::newRow("five more than there is room for") << MaxItems - 10 << 15 << 10;
+    QTest::newRow("one more than there is room for") << MaxItems - 1 << 2 << 1;
+    QTest::newRow("table already full") << MaxItems << 3 << 0;
+    QTest::newRow("the largest list's file into an empty table") << 0 << MaxItems << MaxItems;
+    QTest::newRow("one item more than a list holds") << 0 << MaxItems + 1 << MaxItems;
 }
 
 void TestDataFile::tableLimit()
 {
     QFETCH(int, before);
     QFETCH(int, inFile);
-    QFETCH(int, leftOut);
+    QFETCH(int, added);
 
     for (int i = 0; i < before; ++i)
         Items.Append(Item("Old " + std::to_string(i)));
@@ -659,16 +662,15 @@ void TestDataFile::tableLimit()
     QVERIFY(WriteBytes(CurrentFileName, AsBytes(file)));
 
     QVERIFY(ReadDataFile());
-    const int added = inFile - leftOut;
     QCOMPARE(Items.Count(), before + added);
     QVERIFY(Items.Count() <= MaxItems);
-    if (added > 0)
+    if (added > 0) {
         QCOMPARE(Items[Items.Count() - 1].Name, "New " + std::to_string(added - 1));
-    if (leftOut > 0) {
-        QCOMPARE(m_notes.errors.size(), 1);
-        QVERIFY2(m_notes.errors[0].contains(QStringLiteral("%1 more item").arg(leftOut)),
-                 qPrintable(m_notes.errors[0]));
-        QVERIFY(m_notes.errors[0].contains(QStringLiteral("2000")));
+        QCOMPARE(Items[Items.Count() - 1].XPValue, added - 1);
+    }
+    if (added < inFile) {
+        QCOMPARE(m_notes.errors, QStringList {RestNotReadMessage()});
+        QVERIFY(m_notes.errors[0].contains(QStringLiteral("(100000 items)")));
     } else {
         QVERIFY(m_notes.errors.isEmpty());
     }
@@ -676,7 +678,7 @@ void TestDataFile::tableLimit()
 
 void TestDataFile::fullTableDoubles()
 {
-    // Reading into a full table: doubles are still doubles, only the others are left out.
+    // Reading into a full table: nothing more is read, doubles included.
     for (int i = 0; i < MaxItems; ++i)
         Items.Append(Item("Item " + std::to_string(i)));
     std::vector<std::uint8_t> file;
@@ -686,12 +688,14 @@ void TestDataFile::fullTableDoubles()
     CurrentFileName = dir.filePath(QStringLiteral("more.dat"));
     QVERIFY(WriteBytes(CurrentFileName, AsBytes(file)));
 
-    QVERIFY(ReadDataFile());
+    TItemTable& table = Items;
+    const TDataReadResult result = ReadDataFileInto(CurrentFileName, table);
+    QCOMPARE(result.Added, 0);
+    QVERIFY(result.RestNotRead);
+    QCOMPARE(result.Blocks, 0); // not one block was looked at
+    QVERIFY(!result.CutItem);
     QCOMPARE(Items.Count(), MaxItems);
-    QCOMPARE(Items[MaxItems - 1].Name, AnsiString("Item 1999"));
-    QCOMPARE(m_notes.errors.size(), 2);
-    QCOMPARE(m_notes.errors[0], DoublesMessage());
-    QVERIFY2(m_notes.errors[1].contains(QStringLiteral("2 more item")), qPrintable(m_notes.errors[1]));
+    QCOMPARE(Items[MaxItems - 1].Name, "Item " + std::to_string(MaxItems - 1));
 }
 
 void TestDataFile::errorCodes_data()

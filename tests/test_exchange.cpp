@@ -55,6 +55,30 @@ QByteArray Describe(const TItemTable& table)
     return items.join('\n');
 }
 
+// The same with the description's paragraphs: name|kind|xp|gp|source|[paragraph][paragraph]...
+QByteArray DescribeParagraphs(const TItemTable& table)
+{
+    QByteArrayList items;
+    for (int i = 0; i < table.Count(); ++i) {
+        TItemRec item = table[i];
+        item.Desc = PackDescription(UnpackParagraphs(item.Desc, false), SIZE_MAX).Block;
+        items << Describe(item);
+    }
+    return items.join('\n');
+}
+
+// The table with each description stored as the program stores it: its paragraphs packed again.
+TItemTable Restored(const TItemTable& table)
+{
+    TItemTable out;
+    for (int i = 0; i < table.Count(); ++i) {
+        TItemRec item = table[i];
+        item.Desc = PackParagraphs(UnpackParagraphs(item.Desc, false)).Block;
+        out.Append(item);
+    }
+    return out;
+}
+
 TItemRec Item(const AnsiString& name, int kind, int xp, int gp, const AnsiString& source,
               const std::vector<AnsiString>& desc = {})
 {
@@ -220,6 +244,8 @@ private slots:
     void textImportFormatProblems_data();
     void textImportFormatProblems();
     void markdownEscapes();
+    void paragraphsInEveryFormat_data();
+    void paragraphsInEveryFormat();
     void formatsByName();
     void specialBytesAtEveryPlace_data();
     void specialBytesAtEveryPlace();
@@ -743,15 +769,16 @@ void TestExchange::unknownKindsAndReplacedCharacters()
 
 void TestExchange::descriptionLimits()
 {
-    // A long line splits at its last blank before 255, or at 255 without one.
+    // A long paragraph splits after its last blank before 255, which stays at
+    // the end of the line, or at 255 without one; blanks at its end go.
     const QByteArray words = QByteArray(250, 'a') + " bbbbbbbbbb";
     const QByteArray solid(300, 'c');
     TItemTable table;
-    TImportResult result
-        = ParseCsvFile(View("name,description\nA,\"" + words + "\n" + solid + "\"\n"), table, QStringLiteral("in.csv"));
+    TImportResult result = ParseCsvFile(View("name,description\nA,\"" + words + "\n" + solid + "   \n  \"\n"), table,
+                                        QStringLiteral("in.csv"));
     QCOMPARE(Describe(table),
-             "A|6|0|0||[" + QByteArray(250, 'a') + "][bbbbbbbbbb][" + QByteArray(255, 'c') + "][" + QByteArray(45, 'c')
-                 + "]");
+             "A|6|0|0||[" + QByteArray(250, 'a') + " ][bbbbbbbbbb][" + QByteArray(255, 'c') + "][" + QByteArray(45, 'c')
+                 + "][]");
     QCOMPARE(result.CutDescriptions, 0);
 
     // Over 30000 bytes: cut at the last whole line that fits, and said so.
@@ -825,8 +852,15 @@ void TestExchange::roundTrips()
         QCOMPARE(read.Replaced, 0);
         QCOMPARE(read.Notes.UnmatchedTypeItems(), 0);
     }
-    QCOMPARE(Describe(back), Describe(table));
-    QVERIFY(SerializeDataFile(back) == SerializeDataFile(table));
+    // The paragraphs come back as they went, stored as the program stores
+    // them (lines that ended in a blank were joined to the next and split
+    // again), and the next export is the same, byte for byte.
+    QCOMPARE(DescribeParagraphs(back), DescribeParagraphs(table));
+    QCOMPARE(Describe(back), Describe(Restored(table)));
+    QVERIFY(SerializeDataFile(back) == SerializeDataFile(Restored(table)));
+    if (list == QStringLiteral("sample"))
+        QVERIFY(SerializeDataFile(back) == SerializeDataFile(table)); // stored so already
+    QVERIFY(Export(out, back) == bytes);
 }
 
 void TestExchange::textImportFormatProblems_data()
@@ -906,6 +940,92 @@ void TestExchange::markdownEscapes()
     }
 }
 
+void TestExchange::paragraphsInEveryFormat_data()
+{
+    QTest::addColumn<QByteArrayList>("stored"); // the stored lines
+    QTest::addColumn<QByteArray>("csv"); // the description field
+    QTest::addColumn<QByteArray>("json"); // the desc array
+    QTest::addColumn<QByteArray>("markdown"); // after the line under the heading
+    QTest::addColumn<QByteArray>("text"); // the text import format's description lines, each ended by CR LF
+
+    QTest::newRow("display lines of an earlier version")
+        << QByteArrayList {"The lantern hums ", "when danger is ", "near.", "", "It never goes out."}
+        << QByteArray("\"The lantern hums when danger is near.\n\nIt never goes out.\"")
+        << QByteArray("[\"The lantern hums when danger is near.\", \"\", \"It never goes out.\"]")
+        << QByteArray("The lantern hums when danger is near.\n\nIt never goes out.\n\n")
+        << QByteArray("The lantern hums when danger is near.\r\n\r\nIt never goes out.\r\n");
+    QByteArray paragraph;
+    while (paragraph.size() < 700)
+        paragraph += "Whoever carries it lit pauses for one breath before every rash deed. ";
+    paragraph.chop(1);
+    QByteArrayList split;
+    for (const AnsiString& line : SplitParagraphs({paragraph.toStdString()}))
+        split << QByteArray::fromStdString(line);
+    QCOMPARE(split.size(), 3);
+    QTest::newRow("a long paragraph stored in three lines")
+        << split + QByteArrayList {"Short one."} << "\"" + paragraph + "\nShort one.\""
+        << "[\"" + paragraph + "\", \"Short one.\"]" << paragraph + "\\\nShort one.\n\n"
+        << paragraph + "\r\nShort one.\r\n";
+    QTest::newRow("one empty line") << QByteArrayList {""} << QByteArray("\"\"") << QByteArray("[\"\"]") << QByteArray()
+                                    << QByteArray();
+    QTest::newRow("none") << QByteArrayList {} << QByteArray() << QByteArray("[]") << QByteArray() << QByteArray();
+    QTest::newRow("a blank before an empty line")
+        << QByteArrayList {"Glows. ", "", "Hums."} << QByteArray("\"Glows.\n\nHums.\"")
+        << QByteArray("[\"Glows.\", \"\", \"Hums.\"]") << QByteArray("Glows.\n\nHums.\n\n")
+        << QByteArray("Glows.\r\n\r\nHums.\r\n");
+}
+
+// Every format writes the paragraphs, however they are stored; what it
+// writes reads back as the same paragraphs, and is written again the same,
+// byte for byte.
+void TestExchange::paragraphsInEveryFormat()
+{
+    QFETCH(QByteArrayList, stored);
+    QFETCH(QByteArray, csv);
+    QFETCH(QByteArray, json);
+    QFETCH(QByteArray, markdown);
+    QFETCH(QByteArray, text);
+
+    std::vector<AnsiString> lines;
+    for (const QByteArray& line : stored)
+        lines.push_back(line.toStdString());
+    TItemTable table;
+    table.Append(Item("Lamp", 4, 400, 1500, "p. 7", lines));
+    const auto exported
+        = [](TExportFormat format, const TItemTable& from) { return QByteArray::fromStdString(Export(format, from)); };
+    QCOMPARE(exported(TExportFormat::Csv, table),
+             "\xEF\xBB\xBFname,kind,kind_name,xp,gp,source,description\r\n"
+             "Lamp,4,Household Items & Tools,400,1500,p. 7,"
+                 + csv + "\r\n");
+    QCOMPARE(exported(TExportFormat::JsonLines, table),
+             "{\"name\": \"Lamp\", \"kind\": 4, \"xp\": 400, \"gp\": 1500, \"source\": \"p. 7\", \"desc\": " + json
+                 + "}\n");
+    QCOMPARE(exported(TExportFormat::Markdown, table),
+             "## Lamp\n\nHousehold Items \\& Tools \\| XP: 400 \\| GP: 1500 \\| Source: p. 7\n\n" + markdown);
+    QCOMPARE(exported(TExportFormat::TextImport, table),
+             "Lamp\r\nH Household\r\n1500\r\n400\r\np. 7\r\n" + text + "\r\n\r\n");
+
+    const QByteArray paragraphs = DescribeParagraphs(table);
+    for (const TExportFormat format :
+         {TExportFormat::Csv, TExportFormat::Json, TExportFormat::JsonLines, TExportFormat::TextImport}) {
+        const QByteArray once = exported(format, table);
+        TItemTable back;
+        if (format == TExportFormat::TextImport)
+            ParseTextFile(std::span(reinterpret_cast<const std::uint8_t*>(once.constData()), std::size_t(once.size())),
+                          back);
+        else
+            QVERIFY(ReadAs(format != TExportFormat::Csv, once, back).Refused.isEmpty());
+        QCOMPARE(back.Count(), 1);
+        // The text import format ends a description at two empty lines: one empty line alone is none there.
+        if (format == TExportFormat::TextImport && stored == QByteArrayList {""})
+            QCOMPARE(back[0].DescLen(), 0);
+        else
+            QCOMPARE(DescribeParagraphs(back), paragraphs);
+        QCOMPARE(exported(format, back), once);
+        QCOMPARE(exported(TExportFormat::Markdown, back), exported(TExportFormat::Markdown, table));
+    }
+}
+
 void TestExchange::formatsByName()
 {
     QCOMPARE(ExportFormatForName(QStringLiteral("a.CSV")), TExportFormat::Csv);
@@ -953,7 +1073,7 @@ void TestExchange::specialBytesAtEveryPlace_data()
             << false << csvRow(CsvQuoted(p + "\xF0\x9F\x98\x80" + s)) << item + Lines({p + '?' + s}) << 1;
         row("csv: unquoted, with UTF-8") << false << csvRow(p + "\xC3\xA9" + s) << item + Lines({p + "\xE9" + s}) << 0;
         row("csv: the closing quote, last in the file")
-            << false << csvHead + "X," + CsvQuoted(p) << (n ? item + Lines({p}) : item) << 0;
+            << false << csvHead + "X," + CsvQuoted(p) << item + Lines({p}) << 0; // "" is one empty line
         row("csv: a doubled quote in a name") << false << "name\r\n" + CsvQuoted(p + '"' + s.left(10)) + "\r\n"
                                               << p + '"' + s.left(10) + "|6|0|0||" << 0;
 
@@ -1083,19 +1203,21 @@ void TestExchange::descriptionLines_data()
     QTest::newRow("a line end last") << QByteArray("a\n") << Lines({"a", ""});
     QTest::newRow("255 bytes") << QByteArray(255, 'a') << Lines({QByteArray(255, 'a')});
     QTest::newRow("256 bytes") << QByteArray(256, 'a') << Lines({QByteArray(255, 'a'), "a"});
-    QTest::newRow("a blank at 254") << QByteArray(254, 'a') + ' ' + QByteArray(10, 'b')
-                                    << Lines({QByteArray(254, 'a'), QByteArray(10, 'b')});
+    QTest::newRow("a blank at 254 ends the line")
+        << QByteArray(254, 'a') + ' ' + QByteArray(10, 'b') << Lines({QByteArray(254, 'a') + ' ', QByteArray(10, 'b')});
     QTest::newRow("a blank at 255 is past the limit")
         << QByteArray(255, 'a') + " bbb" << Lines({QByteArray(255, 'a'), " bbb"});
     QTest::newRow("a blank only at 0") << ' ' + QByteArray(300, 'c')
-                                       << Lines({' ' + QByteArray(254, 'c'), QByteArray(46, 'c')});
-    QTest::newRow("words") << QByteArray("ab ").repeated(100)
-                           << Lines({QByteArray("ab ").repeated(85).chopped(1), QByteArray("ab ").repeated(15)});
+                                       << Lines({" ", QByteArray(255, 'c'), QByteArray(45, 'c')});
+    QTest::newRow("words, the blank at the end gone")
+        << QByteArray("ab ").repeated(100)
+        << Lines({QByteArray("ab ").repeated(85), QByteArray("ab ").repeated(15).chopped(1)});
     QTest::newRow("split three times") << QByteArray(600, 'x')
                                        << Lines({QByteArray(255, 'x'), QByteArray(255, 'x'), QByteArray(90, 'x')});
     QTest::newRow("long lines between short ones")
         << "s\n" + QByteArray(300, 'y') + "\r\nt\n" + QByteArray(100, 'z') + ' ' + QByteArray(200, 'w')
-        << Lines({"s", QByteArray(255, 'y'), QByteArray(45, 'y'), "t", QByteArray(100, 'z'), QByteArray(200, 'w')});
+        << Lines(
+               {"s", QByteArray(255, 'y'), QByteArray(45, 'y'), "t", QByteArray(100, 'z') + ' ', QByteArray(200, 'w')});
 }
 
 void TestExchange::descriptionLines()
@@ -1114,7 +1236,8 @@ void TestExchange::descriptionLines()
         const TImportResult result = ReadAs(form > 0, files[form], table);
         QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
         QCOMPARE(result.CutDescriptions, 0);
-        QCOMPARE(Describe(table), "X|6|0|0||" + (form == 2 && text.isEmpty() ? Lines({""}) : lines));
+        // An empty text is one empty line in quotes or in an array, and no line as a JSON string.
+        QCOMPARE(Describe(table), "X|6|0|0||" + (form != 1 && text.isEmpty() ? Lines({""}) : lines));
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
 #include <initializer_list>
 #include <memory>
 
@@ -116,6 +118,58 @@ private slots:
     }
 
     // The file is named in full on the line under the program's own message.
+    // Output is proposed where the user may write: beside the list's file, or
+    // in the documents folder (the home folder without one) for a new list.
+    void outputFolder_data()
+    {
+        QTest::addColumn<QString>("listFile"); // in the scratch folder; empty: a new list
+        QTest::addColumn<bool>("documents"); // the home holds a documents folder
+        QTest::addColumn<QString>("folder"); // relative to the home for a new list, else to the scratch folder
+        QTest::newRow("the list's folder") << QStringLiteral("lists/hoard.dat") << true << QStringLiteral("lists");
+        QTest::newRow("a new list: the documents folder") << QString() << true << QStringLiteral("Documents");
+        QTest::newRow("a new list, no documents folder: the home") << QString() << false << QString();
+    }
+    void outputFolder()
+    {
+        QFETCH(QString, listFile);
+        QFETCH(bool, documents);
+        QFETCH(QString, folder);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        if (documents)
+            QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Documents")));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString got = OutputFolder(listFile.isEmpty() ? QString() : m_files->filePath(listFile));
+        qputenv("HOME", oldHome);
+        if (listFile.isEmpty())
+            QCOMPARE(got, folder.isEmpty() ? home.path() : home.filePath(folder));
+        else
+            QCOMPARE(got, m_files->filePath(folder));
+    }
+
+    // Why a file cannot be written, as the system says; asking leaves nothing behind.
+    void whyNotWritable_data()
+    {
+        QTest::addColumn<QString>("name"); // in the scratch folder, which holds the regular file "plain"
+        QTest::addColumn<int>("code"); // the program's error code; 0: writable
+        QTest::newRow("a new file") << QStringLiteral("new.pdf") << 0;
+        QTest::newRow("under a regular file") << QStringLiteral("plain/x.pdf") << TIoError::FromErrno(ENOTDIR, {}).Code;
+        QTest::newRow("a missing folder") << QStringLiteral("none/x.pdf") << 3; // the program's "invalid filename"
+        QTest::newRow("a folder") << QString() << TIoError::FromErrno(EISDIR, {}).Code;
+    }
+    void whyNotWritable()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, code);
+        QFile plain(m_files->filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QStringList before = QDir(m_files->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(WhyNotWritable(name.isEmpty() ? m_files->path() : m_files->filePath(name)).Code, code);
+        QCOMPARE(QDir(m_files->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
     void fileErrorText_data()
     {
         QTest::addColumn<QString>("fileName");

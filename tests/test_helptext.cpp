@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/KindIcons.h"
 
 #include <QAction>
 #include <QApplication>

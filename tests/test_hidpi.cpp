@@ -5,6 +5,7 @@
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ItemRec.h"
+#include "catalogue/KindIcons.h"
 #include "files/TLoad.h"
 
 #include <QAbstractButton>

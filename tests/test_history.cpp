@@ -194,7 +194,7 @@ void TestHistory::changedFollowsTheSteps()
 {
     TItemTable table = Table({"Ring", "Wand"});
     TListHistory history(table);
-    QSignalSpy clean(&history.Stack(), &QUndoStack::cleanChanged);
+    QSignalSpy clean(&history.Stack(), &TUndoStack::cleanChanged);
     QVERIFY(!history.IsChanged());
     history.DeleteItem(0);
     QVERIFY(history.IsChanged());
@@ -230,12 +230,12 @@ void TestHistory::loadsCarryTheirFile()
     QVERIFY(!history.IsChanged());
     QCOMPARE(history.File().Name, QStringLiteral("second.dat"));
     QVERIFY(changes.isEmpty());
+    // Items added from another file: the list keeps its own.
     history.MergeItems(Table({"C"}), {QStringLiteral("third.dat"), {}});
-    QCOMPARE(history.File().Name, QStringLiteral("third.dat"));
+    QCOMPARE(history.File().Name, QStringLiteral("second.dat"));
     QVERIFY(history.IsChanged());
 
     history.Stack().undo();
-    QVERIFY(changes.last().FileChanged);
     QCOMPARE(history.File().Name, QStringLiteral("second.dat"));
     QCOMPARE(Names(table), (QByteArrayList {"A", "B"}));
     QVERIFY(!history.IsChanged());

@@ -52,7 +52,7 @@ QString CheckRoll(const TItemTable& table, const THoardRequest& request, const T
         const std::int32_t value = ItemValue(table[i], request.Field);
         if (!table[i].Shown)
             return QStringLiteral("pick %1 is not listed").arg(i);
-        if (value < 0 || value > request.Budget)
+        if (value < 0 || value > request.Budget || (value == 0 && !request.IncludeZero))
             return QStringLiteral("pick %1 (value %2) was never a candidate").arg(i).arg(value);
         if (!picked.insert(i).second)
             return QStringLiteral("pick %1 drawn twice").arg(i);
@@ -66,7 +66,7 @@ QString CheckRoll(const TItemTable& table, const THoardRequest& request, const T
     if (request.Count > 0 && static_cast<int>(hoard.Picks.size()) > request.Count)
         return QStringLiteral("%1 picks for a count of %2").arg(hoard.Picks.size()).arg(request.Count);
     if (!countReached) {
-        for (const int c : HoardCandidates(table, request.Field, request.Budget))
+        for (const int c : HoardCandidates(table, request.Field, request.Budget, request.IncludeZero))
             if (!picked.contains(c) && total + ItemValue(table[c], request.Field) <= request.Budget)
                 return QStringLiteral("candidate %1 still fits, yet the roll stopped").arg(c);
     }
@@ -112,10 +112,16 @@ void TestHoard::candidates()
     table.Append(Item("over budget", 101, 40));
     table.Append(Item("hidden", 50, 50, false));
     table.Append(Item("fits", 99, 500));
-    QCOMPARE(HoardCandidates(table, TValueField::XP, 100), (std::vector<int> {1, 2, 5}));
+    // Items worth nothing always fit: candidates only when asked for.
+    QCOMPARE(HoardCandidates(table, TValueField::XP, 100), (std::vector<int> {2, 5}));
+    QCOMPARE(HoardCandidates(table, TValueField::XP, 100, true), (std::vector<int> {1, 2, 5}));
     QCOMPARE(HoardCandidates(table, TValueField::GP, 40), (std::vector<int> {0, 1, 2, 3}));
     QCOMPARE(HoardCandidates(table, TValueField::XP, -1), std::vector<int> {});
-    QCOMPARE(HoardCandidates(table, TValueField::XP, INT_MAX), (std::vector<int> {1, 2, 3, 5}));
+    QCOMPARE(HoardCandidates(table, TValueField::XP, -1, true), std::vector<int> {});
+    QCOMPARE(HoardCandidates(table, TValueField::XP, 0), std::vector<int> {});
+    QCOMPARE(HoardCandidates(table, TValueField::XP, 0, true), std::vector<int> {1});
+    QCOMPARE(HoardCandidates(table, TValueField::XP, INT_MAX), (std::vector<int> {2, 3, 5}));
+    QCOMPARE(HoardCandidates(table, TValueField::XP, INT_MAX, true), (std::vector<int> {1, 2, 3, 5}));
 }
 
 void TestHoard::rollProperties_data()
@@ -128,19 +134,26 @@ void TestHoard::rollProperties_data()
     QTest::addColumn<TValueField>("field");
     QTest::addColumn<int>("budget");
     QTest::addColumn<int>("limit"); // items to pick at most, 0 none
+    QTest::addColumn<bool>("includeZero");
 
-    QTest::newRow("small values, large budget") << quint64(1) << 200 << 0 << 1000 << 0 << TValueField::GP << 50000 << 0;
-    QTest::newRow("budget near the values") << quint64(2) << 200 << 0 << 1000 << 0 << TValueField::XP << 1500 << 0;
+    QTest::newRow("small values, large budget")
+        << quint64(1) << 200 << 0 << 1000 << 0 << TValueField::GP << 50000 << 0 << false;
+    QTest::newRow("budget near the values")
+        << quint64(2) << 200 << 0 << 1000 << 0 << TValueField::XP << 1500 << 0 << false;
     QTest::newRow("negatives and hidden items")
-        << quint64(3) << 300 << -500 << 2000 << 3 << TValueField::GP << 9000 << 0;
-    QTest::newRow("with a count") << quint64(4) << 300 << 0 << 5000 << 5 << TValueField::XP << 100000 << 7;
-    QTest::newRow("count above what fits") << quint64(5) << 100 << 100 << 5000 << 0 << TValueField::GP << 3000 << 50;
+        << quint64(3) << 300 << -500 << 2000 << 3 << TValueField::GP << 9000 << 0 << false;
+    QTest::newRow("with a count") << quint64(4) << 300 << 0 << 5000 << 5 << TValueField::XP << 100000 << 7 << false;
+    QTest::newRow("count above what fits")
+        << quint64(5) << 100 << 100 << 5000 << 0 << TValueField::GP << 3000 << 50 << false;
     QTest::newRow("values near the 32-bit end")
-        << quint64(6) << 50 << INT_MAX - 1000 << INT_MAX << 0 << TValueField::XP << INT_MAX << 0;
+        << quint64(6) << 50 << INT_MAX - 1000 << INT_MAX << 0 << TValueField::XP << INT_MAX << 0 << false;
     QTest::newRow("full 32-bit range") << quint64(7) << 2000 << INT_MIN << INT_MAX << 4 << TValueField::GP << INT_MAX
-                                       << 0;
-    QTest::newRow("many zero values") << quint64(8) << 100 << 0 << 1 << 0 << TValueField::XP << 0 << 0;
-    QTest::newRow("full table") << quint64(9) << MaxItems << 0 << 100000 << 0 << TValueField::GP << 5000000 << 0;
+                                       << 0 << false;
+    QTest::newRow("many zero values") << quint64(8) << 100 << 0 << 1 << 0 << TValueField::XP << 0 << 0 << true;
+    QTest::newRow("many zero values, left out")
+        << quint64(8) << 100 << 0 << 1 << 0 << TValueField::XP << 1 << 0 << false;
+    QTest::newRow("full table") << quint64(9) << MaxItems << 0 << 100000 << 0 << TValueField::GP << 5000000 << 0
+                                << false;
 }
 
 void TestHoard::rollProperties()
@@ -153,12 +166,13 @@ void TestHoard::rollProperties()
     QFETCH(TValueField, field);
     QFETCH(int, budget);
     QFETCH(int, limit);
+    QFETCH(bool, includeZero);
 
     TItemTable table;
     Generate(table, listSeed, count, low, high, hiddenEvery);
     bool anyPicks = false;
     for (std::uint64_t seed = 0; seed < 40; ++seed) {
-        const THoardRequest request {field, budget, limit, seed * 7919 + listSeed};
+        const THoardRequest request {field, budget, limit, seed * 7919 + listSeed, includeZero};
         const THoard hoard = RollHoard(table, request);
         QCOMPARE(hoard.Seed, request.Seed);
         const QString fault = CheckRoll(table, request, hoard);
@@ -278,12 +292,18 @@ void TestHoard::fixedSeedPicks()
     const int values[] = {120, 450, 80, 900, 35, 600, 250, 10, 700, 300, 55, 1500, 0, 410, 95, 220};
     for (const int v : values)
         table.Append(Item("item", v, v * 3));
-    const THoard gp = RollHoard(table, {TValueField::GP, 3000, 0, 20261223});
+    const THoard gp = RollHoard(table, {TValueField::GP, 3000, 0, 20261223, true});
     QCOMPARE(gp.Picks, (std::vector<int> {5, 10, 15, 14, 7, 12}));
     QCOMPARE(gp.Total, std::int64_t {2940});
-    const THoard xp = RollHoard(table, {TValueField::XP, 2000, 4, 42});
+    const THoard xp = RollHoard(table, {TValueField::XP, 2000, 4, 42, true});
     QCOMPARE(xp.Picks, (std::vector<int> {12, 6, 8, 9}));
     QCOMPARE(xp.Total, std::int64_t {1250});
+    // Without items worth nothing, the item worth 0 (index 12) never comes up.
+    for (std::uint64_t seed = 0; seed < 200; ++seed) {
+        const std::vector<int> picks = RollHoard(table, {TValueField::GP, 3000, 0, seed}).Picks;
+        QVERIFY(!picks.empty());
+        QVERIFY(std::find(picks.begin(), picks.end(), 12) == picks.end());
+    }
 }
 
 void TestHoard::generatorIsTheStandardOne()

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +91,8 @@ private slots:
     void closingChangesNothing();
     void freshOpening();
     void keyboardOnly();
+    void itemsWithoutValue_data();
+    void itemsWithoutValue();
 
 private:
     TItemTable m_table;
@@ -222,7 +225,7 @@ void TestHoardDialog::nothingFits()
     QTest::keyClicks(m_dialog->Seed, QStringLiteral("8"));
     QTest::mouseClick(m_dialog->RollButton, Qt::LeftButton);
     QCOMPARE(m_dialog->Summary->text(),
-             QStringLiteral("0 items, GP total 0 of 99, seed 8\nNo listed item has a GP value from 0 to 99."));
+             QStringLiteral("0 items, GP total 0 of 99, seed 8\nNo listed item has a GP value from 1 to 99."));
     QVERIFY(!m_dialog->ShowOnly->isEnabled());
     m_dialog->Budget->setText(QStringLiteral("-1"));
     QTest::mouseClick(m_dialog->RollButton, Qt::LeftButton);
@@ -302,7 +305,7 @@ void TestHoardDialog::freshOpening()
 
 void TestHoardDialog::keyboardOnly()
 {
-    // Budget, Tab, Tab to the seed, Enter rolls; three Tabs on, Space shows the picks.
+    // Budget, Tab, Tab to the seed, Enter rolls; four Tabs on, Space shows the picks.
     ModalDriver driver([&](QWidget*) {
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_dialog->Budget));
         QTest::keyClicks(m_dialog->Budget, QStringLiteral("1500"));
@@ -312,6 +315,8 @@ void TestHoardDialog::keyboardOnly()
         QTest::keyClicks(m_dialog->Seed, QStringLiteral("31"));
         QTest::keyClick(m_dialog->Seed, Qt::Key_Return);
         QCOMPARE(m_dialog->Picks(), RollHoard(m_table, {TValueField::GP, 1500, 0, 31}).Picks);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_dialog->IncludeZero));
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m_dialog->ShowOnly));
@@ -320,6 +325,40 @@ void TestHoardDialog::keyboardOnly()
     QCOMPARE(m_dialog->exec(), int(QDialog::Accepted));
     QVERIFY(driver.seen());
     QVERIFY(!m_dialog->Picks().empty());
+}
+
+void TestHoardDialog::itemsWithoutValue_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("not ticked: never drawn") << false;
+    QTest::newRow("ticked: drawn as any other") << true;
+}
+
+void TestHoardDialog::itemsWithoutValue()
+{
+    QFETCH(bool, ticked);
+    // Ten items worth 0 GP beside the fixture's: they always fit.
+    for (int i = 0; i < 10; ++i)
+        m_table.Append(Item("Worthless " + std::to_string(i), 0, 0));
+    m_dialog->SetItems(&m_table, ShownItems(m_table));
+    m_dialog->show();
+    QVERIFY(!m_dialog->IncludeZero->isChecked()); // not drawn unless asked for
+    QCOMPARE(m_dialog->IncludeZero->text(), QStringLiteral("Include items without a value"));
+    if (ticked)
+        QTest::mouseClick(m_dialog->IncludeZero, Qt::LeftButton);
+    QCOMPARE(m_dialog->IncludeZero->isChecked(), ticked);
+    QTest::keyClicks(m_dialog->Budget, QStringLiteral("100000"));
+    int zeros = 0;
+    for (int seed = 0; seed < 20; ++seed) {
+        m_dialog->Seed->setText(QString::number(seed));
+        QTest::mouseClick(m_dialog->RollButton, Qt::LeftButton);
+        const THoardRequest request {TValueField::GP, 100000, 0, std::uint64_t(seed), ticked};
+        QCOMPARE(m_dialog->Picks(), RollHoard(m_table, ShownItems(m_table), request).Picks);
+        for (const int i : m_dialog->Picks())
+            zeros += m_table[i].GPValue == 0 ? 1 : 0;
+    }
+    // With a budget above every total, each roll takes every candidate.
+    QCOMPARE(zeros, ticked ? 20 * 10 : 0);
 }
 
 QTEST_MAIN(TestHoardDialog)

@@ -5,6 +5,7 @@
 #include "Pictures.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ItemRec.h"
+#include "catalogue/KindIcons.h"
 
 #include <QDir>
 #include <QFile>

@@ -161,7 +161,8 @@ private slots:
     void openFailures();
     void appendNeverWipesAFileItCannotOpen_data();
     void appendNeverWipesAFileItCannotOpen();
-    void fullDiskKeepsWhatWasWritten();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void deviceFull();
     void streamBreaksLines_data();
     void streamBreaksLines();
@@ -179,6 +180,7 @@ private slots:
     void characterWiderThanPage();
     void printedItem();
     void printedItemBreaksLongName();
+    void printedParagraphs();
     void itemsToOutput_data();
     void itemsToOutput();
 };
@@ -247,6 +249,10 @@ void TestItemText::savedText_data()
     QTest::newRow("long name stays one line") << QString::fromStdString(longName) << 1 << 0 << 0 << "" << Lines {} << 1
                                               << Crlf({QByteArray::fromStdString(longName), "Book", "XP Value:  0",
                                                        "GP Value:  0", "Page/Source:  ", "", ""});
+    QTest::newRow("a paragraph over two stored lines: saved as stored")
+        << "P" << 9 << 0 << 0 << "" << Lines {"Keeps the ", "wearer warm."} << 1
+        << Crlf({"P", "Potion or Elixir", "XP Value:  0", "GP Value:  0", "Page/Source:  ", "", "Keeps the ",
+                 "wearer warm.", ""});
     QTest::newRow("tab kept") << "T" << 14 << 0 << 0 << "" << Lines {"a\tb"} << 1
                               << Crlf({"T", "Wand", "XP Value:  0", "GP Value:  0", "Page/Source:  ", "", "a\tb", ""});
 }
@@ -303,13 +309,21 @@ void TestItemText::outputFile_data()
     QTest::newRow("append to a missing file") << QByteArray("<none>") << true << item;
     QTest::newRow("append after the end") << QByteArray("old\r\n") << true << QByteArray("old\r\n") + item;
     QTest::newRow("append after a Ctrl-Z") << QByteArray("old\r\n\x1A") << true << QByteArray("old\r\n") + item;
-    QTest::newRow("cut at the first of two marks") << QByteArray("old\x1A"
-                                                                 "middle\x1A"
-                                                                 "end")
-                                                   << true << QByteArray("old") + item;
-    QByteArray farMark = QByteArray("head\x1A") + QByteArray(128, 'x');
+    QTest::newRow("padding after the mark is cut with it")
+        << QByteArray("old\r\n\x1A\r\n\0\x1A", 9) << true << QByteArray("old\r\n") + item;
+    QTest::newRow("text after a mark is kept") << QByteArray("old\x1A"
+                                                             "middle\x1A"
+                                                             "end")
+                                               << true
+                                               << QByteArray("old\x1A"
+                                                             "middle\x1A"
+                                                             "end")
+            + item;
+    QTest::newRow("cut at the first mark of the padding")
+        << QByteArray("text\x1Amore\x1A\x1A\r\n") << true << QByteArray("text\x1Amore") + item;
+    QByteArray farMark = QByteArray("head\x1A") + QByteArray(128, '\0');
     QTest::newRow("a mark before the last 128 bytes stays") << farMark << true << farMark + item;
-    QByteArray nearMark = QByteArray("head\x1A") + QByteArray(127, 'x');
+    QByteArray nearMark = QByteArray("head\x1A") + QByteArray(127, '\0');
     QTest::newRow("a mark 128 bytes from the end is cut") << nearMark << true << QByteArray("head") + item;
     QTest::newRow("append to an empty file") << QByteArray() << true << item;
 }
@@ -403,32 +417,30 @@ void TestItemText::appendNeverWipesAFileItCannotOpen()
     QCOMPARE(FileBytes(path), old);
 }
 
-void TestItemText::fullDiskKeepsWhatWasWritten()
+void TestItemText::fullDiskKeepsTheOldFile_data()
 {
+    QTest::addColumn<bool>("append");
+
+    QTest::newRow("replacing") << false;
+    QTest::newRow("appending") << true;
+}
+
+void TestItemText::fullDiskKeepsTheOldFile()
+{
+    QFETCH(bool, append);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("full.IND"));
+    const QByteArray old = QByteArray("Notes kept from the last session\r\n").repeated(100);
+    QVERIFY(WriteBytes(path, old));
     const TItemRec item = Item("Wand of Many Words", 14, 10, 20, "p. 1", Lines(20, std::string(200, 'w')));
-    QByteArray whole;
-    {
-        // What the file would hold without a limit.
-        TTextOutFile out;
-        QVERIFY(!out.Create(path));
-        for (int i = 0; i < 10; ++i)
-            QVERIFY(!WriteItemText(out, item, 2));
-        QVERIFY(!out.Close());
-        whole = FileBytes(path);
-    }
     constexpr rlim_t limit = 10000;
-    QVERIFY(whole.size() > static_cast<qsizetype>(limit));
-
     TIoError error;
-    int written = 0;
     {
         RestoreFileSizeLimit restore;
         QVERIFY(restore.Limit(limit));
         TTextOutFile out;
-        QVERIFY(!out.Create(path));
-        for (; written < 10 && !error; ++written)
+        QVERIFY(!OpenTextOutput(out, path, append));
+        for (int written = 0; written < 10 && !error; ++written)
             error = WriteItemText(out, item, 2);
         const TIoError closed = out.Close();
         QCOMPARE(closed.Code, error.Code ? error.Code : 101); // the error sticks, or comes at the last flush
@@ -437,10 +449,10 @@ void TestItemText::fullDiskKeepsWhatWasWritten()
     }
     QCOMPARE(error.Code, 101);
     QCOMPARE(error.Message(), QStringLiteral("Disk full"));
-    QVERIFY(written < 10);
-    const QByteArray kept = FileBytes(path);
-    QCOMPARE(kept.size(), static_cast<qsizetype>(limit));
-    QCOMPARE(kept, whole.left(static_cast<qsizetype>(limit)));
+    // The old file is whole, and nothing else is left beside it.
+    QCOMPARE(FileBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {QStringLiteral("full.IND")});
 }
 
 void TestItemText::deviceFull()
@@ -718,6 +730,28 @@ void TestItemText::printedItem()
     }
     // The two blank lines at 12 points follow the last description line.
     QCOMPARE(stream.Y(), 194 + 24 + 24 + 24);
+}
+
+// On paper a description is its paragraphs: stored lines that end in a
+// blank go on in the next, and the page's width alone breaks the lines.
+void TestItemText::printedParagraphs()
+{
+    FixedDevice device(1000, 10000);
+    TPrintStream stream(device);
+    // 11-point characters are 11 wide: 90 fit on a line of 1000.
+    const std::string words = "Whoever carries it lit pauses for one breath before every rash deed, and so does every ";
+    PrintItem(stream, Item("Lamp", 4, 0, 0, "", {"Keeps the ", "wearer warm.", "", words, "hound nearby."}), 1);
+    std::vector<std::pair<std::string, int>> description; // text and y of what is drawn after the head lines
+    const int first = 148; // after the 12-point empty line, as in printedItem
+    for (const FixedDevice::Drawn& d : device.drawn)
+        if (d.y >= first)
+            description.emplace_back(d.text, d.y);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Keeps the wearer warm.", first},
+        {words, first + 24 + 22}, // after the empty line: the words up to the last blank that fits
+        {"hound nearby.", first + 24 + 22 + 24},
+    };
+    QCOMPARE(description, expected);
 }
 
 void TestItemText::printedItemBreaksLongName()

@@ -6,6 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"
 #include "controls/Label3D.h"
@@ -161,6 +162,11 @@ void TestItemWindow::showsItem_data()
         << QByteArray("Odd Thing") << 200 << 7 << 8 << QByteArray() << QList<QByteArray> {"x"}
         << QStringLiteral("Odd Thing") << QStringLiteral("7") << QStringLiteral("8") << QString()
         << QStringLiteral("x");
+    QTest::newRow("display lines of an earlier version: their paragraphs")
+        << QByteArray("Lantern") << 4 << 0 << 0 << QByteArray()
+        << QList<QByteArray> {"It hums ", "when danger is ", "near.", "", "Never out. "} << QStringLiteral("Lantern")
+        << QStringLiteral("0") << QStringLiteral("0") << QString()
+        << QStringLiteral("It hums when danger is near.\n\nNever out.");
     QTest::newRow("placeholder-like name")
         << QByteArray("Box [*] of Stars") << 3 << 1 << 1 << QByteArray() << QList<QByteArray> {}
         << QStringLiteral("Box [*] of Stars") << QStringLiteral("1") << QStringLiteral("1") << QString() << QString();

@@ -6,6 +6,7 @@
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"
 #include "controls/FileDialog.h"
@@ -232,7 +233,8 @@ void TestListMenu::rightClickOpensMenu()
         (QStringList {QStringLiteral("Roll a hoard from the listed items…"), QStringLiteral("-"),
                       QStringLiteral("Sort by Name"), QStringLiteral("Sort by XP"), QStringLiteral("Sort by GP"),
                       QStringLiteral("-"), QStringLiteral("Open in its own window"),
-                      QStringLiteral("Print or save the listed items…"), QStringLiteral("Restore the full list")}));
+                      QStringLiteral("Print or save the listed items…"),
+                      QStringLiteral("Print cards of the listed items…"), QStringLiteral("Restore the full list")}));
     QVERIFY(Action("SortByName")->isChecked());
     QVERIFY(!Action("SortByXP")->isChecked());
     // The line clicked is the current one, its item in the editor.
@@ -272,6 +274,7 @@ void TestListMenu::emptyListDisablesItemEntries()
     QVERIFY(OpenMenu());
     QVERIFY(!Action("RollHoardAction")->isEnabled());
     QVERIFY(!Action("OpenItemWindowAction")->isEnabled());
+    QVERIFY(!Action("PrintCardsAction")->isEnabled());
     QVERIFY(Action("RestoreListAction")->isEnabled());
     Choose(OpenMenu(), "RestoreListAction");
     QCOMPARE(IList->ItemList->count(), 6);

@@ -6,6 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramState.h"
 #include "catalogue/TChange.h"
 #include "catalogue/TItemShow.h"
@@ -19,6 +20,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -183,8 +186,9 @@ private slots:
     void refillDrawsOnlyWhatChanged();
     void textSetLetterByLetter();
     void longWorkShowsGaugeAndStatus();
-    void memoDisplayLines_data();
-    void memoDisplayLines();
+    void memoParagraphs_data();
+    void memoParagraphs();
+    void displayLinesOfAnEarlierVersion();
     void descriptionCut_data();
     void descriptionCut();
     void memoLimit();
@@ -208,6 +212,20 @@ private slots:
     void saveAndReload();
     void closeAsksAboutChanges_data();
     void closeAsksAboutChanges();
+    void saveKeyWritesOwnFile_data();
+    void saveKeyWritesOwnFile();
+    void saveAsAsksBeforeReplacing_data();
+    void saveAsAsksBeforeReplacing();
+    void addedFileLeavesListItsOwn();
+    void multShowsItsState();
+    void tabGoesDownTheEditor();
+    void newItemTypedWithTab();
+    void doubleNameRefused_data();
+    void doubleNameRefused();
+    void commandsStoreTypedTextFirst_data();
+    void commandsStoreTypedTextFirst();
+    void pasteFromEmptyClipboard_data();
+    void pasteFromEmptyClipboard();
 
 private:
     void ShowTable(const QStringList& names);
@@ -975,7 +993,7 @@ void TestMainWindow::spinEdits_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("start");
-    QTest::addColumn<QString>("keys"); // u: Up, d: Down, t: type the text that follows
+    QTest::addColumn<QString>("keys"); // u: Up, d: Down, e: Escape, t: type the text that follows
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("stored");
 
@@ -988,13 +1006,22 @@ void TestMainWindow::spinEdits_data()
         << QStringLiteral("GP") << 2000000 << QStringLiteral("u") << QStringLiteral("2000500") << 2000500;
     QTest::newRow("XP typed number") << QStringLiteral("XP") << 7 << QStringLiteral("t-1500") << QStringLiteral("-1500")
                                      << -1500;
-    QTest::newRow("XP typed text") << QStringLiteral("XP") << 7 << QStringLiteral("t12x") << QStringLiteral("12x") << 0;
+    // Text that is no number never replaces the value stored.
+    QTest::newRow("XP typed text") << QStringLiteral("XP") << 7 << QStringLiteral("tabc") << QStringLiteral("abc") << 7;
+    QTest::newRow("XP typed text, then Escape")
+        << QStringLiteral("XP") << 7 << QStringLiteral("tabce") << QStringLiteral("7") << 7;
+    // Typed key by key, the number of the last keystroke but one was stored; it stays.
     QTest::newRow("GP typed past 32 bits")
-        << QStringLiteral("GP") << 7 << QStringLiteral("t2147483648") << QStringLiteral("2147483648") << 0;
+        << QStringLiteral("GP") << 7 << QStringLiteral("t2147483648") << QStringLiteral("2147483648") << 214748364;
+    // The import's rules for numbers.
+    QTest::newRow("GP typed with a comma and a unit")
+        << QStringLiteral("GP") << 7 << QStringLiteral("t16,000 gp") << QStringLiteral("16,000 gp") << 16000;
+    QTest::newRow("XP typed with a blank")
+        << QStringLiteral("XP") << 7 << QStringLiteral("t16 000") << QStringLiteral("16 000") << 16000;
     QTest::newRow("GP typed 32-bit maximum")
         << QStringLiteral("GP") << 7 << QStringLiteral("t2147483647") << QStringLiteral("2147483647") << 2147483647;
-    QTest::newRow("XP arrow on text counts from 0")
-        << QStringLiteral("XP") << 7 << QStringLiteral("tabcu") << QStringLiteral("500") << 500;
+    QTest::newRow("XP arrow on text counts from the value kept")
+        << QStringLiteral("XP") << 7 << QStringLiteral("tabcu") << QStringLiteral("507") << 507;
 }
 
 void TestMainWindow::spinEdits()
@@ -1021,10 +1048,13 @@ void TestMainWindow::spinEdits()
             QTest::keyClick(spin, Qt::Key_Up);
         } else if (c == QLatin1Char('d')) {
             QTest::keyClick(spin, Qt::Key_Down);
+        } else if (c == QLatin1Char('e')) {
+            QTest::keyClick(spin, Qt::Key_Escape);
         } else if (c == QLatin1Char('t')) {
-            // The typed text runs up to a following arrow key letter.
+            // The typed text runs up to a following key letter.
             int end = i + 1;
-            while (end < keys.size() && keys.at(end) != QLatin1Char('u') && keys.at(end) != QLatin1Char('d'))
+            while (end < keys.size() && keys.at(end) != QLatin1Char('u') && keys.at(end) != QLatin1Char('d')
+                   && keys.at(end) != QLatin1Char('e'))
                 ++end;
             spin->selectAll();
             QTest::keyClicks(spin, keys.mid(i + 1, end - i - 1));
@@ -1337,32 +1367,51 @@ void TestMainWindow::longWorkShowsGaugeAndStatus()
     IList->ResetStatus();
 }
 
-void TestMainWindow::memoDisplayLines_data()
+void TestMainWindow::memoParagraphs_data()
 {
     QTest::addColumn<QString>("typed"); // \n: Return
-    QTest::addColumn<bool>("wrapped"); // the text wraps in the memo
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("stored"); // the stored lines
+    QTest::addColumn<QString>("shown"); // the memo's text when the item is shown again
 
     QString paragraph;
     while (paragraph.size() < 200)
         paragraph += QStringLiteral("glimmering ");
     paragraph = paragraph.left(200);
-    QTest::newRow("200-character paragraph") << paragraph << true << QStringList {};
-    QTest::newRow("empty memo") << QString() << false << QStringList {};
+    QTest::newRow("a 200-character paragraph the memo wraps: one line")
+        << paragraph << QStringList {paragraph} << paragraph;
+    // Over 255 bytes: split after the last blank that fits, which stays at the line's end.
+    QString longer;
+    while (longer.size() < 600)
+        longer += QStringLiteral("the lantern hums ");
+    longer = longer.trimmed();
+    QStringList split;
+    for (QString rest = longer; !rest.isEmpty();) {
+        const qsizetype len = rest.size() <= 255 ? rest.size() : rest.left(255).lastIndexOf(QLatin1Char(' ')) + 1;
+        split.push_back(rest.left(len));
+        rest = rest.mid(len);
+    }
+    QCOMPARE(split.size(), 3);
+    QTest::newRow("a 600-character paragraph: three lines, shown as one paragraph")
+        << longer + QStringLiteral("\nShort.") << split + QStringList {QStringLiteral("Short.")}
+        << longer + QStringLiteral("\nShort.");
+    QTest::newRow("empty memo") << QString() << QStringList {} << QString();
     QTest::newRow("final empty line not taken")
-        << QStringLiteral("Cold.\n") << false << QStringList {QStringLiteral("Cold.")};
+        << QStringLiteral("Cold.\n") << QStringList {QStringLiteral("Cold.")} << QStringLiteral("Cold.");
     QTest::newRow("empty line between paragraphs is kept")
-        << QStringLiteral("One.\n\nTwo.") << false
-        << QStringList {QStringLiteral("One."), QString(), QStringLiteral("Two.")};
+        << QStringLiteral("One.\n\nTwo.") << QStringList {QStringLiteral("One."), QString(), QStringLiteral("Two.")}
+        << QStringLiteral("One.\n\nTwo.");
     QTest::newRow("two trailing line breaks keep one empty line")
-        << QStringLiteral("One.\n\n") << false << QStringList {QStringLiteral("One."), QString()};
+        << QStringLiteral("One.\n\n") << QStringList {QStringLiteral("One."), QString()} << QStringLiteral("One.\n");
+    QTest::newRow("blanks typed at a paragraph's end are dropped")
+        << QStringLiteral("Cold.   \nWarm. ") << QStringList {QStringLiteral("Cold."), QStringLiteral("Warm.")}
+        << QStringLiteral("Cold.\nWarm.");
 }
 
-void TestMainWindow::memoDisplayLines()
+void TestMainWindow::memoParagraphs()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, wrapped);
-    QFETCH(QStringList, lines);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, shown);
 
     Items.Clear();
     Items.Append(MakeItem({QStringLiteral("Tome"), 1, 0, 0, QString(), {QStringLiteral("Old description.")}}));
@@ -1376,32 +1425,48 @@ void TestMainWindow::memoDisplayLines()
         else
             QTest::keyClicks(IList->Desc, QString(c));
     }
-
-    if (wrapped) {
-        // One stored line per display line, exactly as the memo lays the text out.
-        QTextBlock block = IList->Desc->document()->firstBlock();
+    if (typed.size() > 100) {
+        // The memo shows the first paragraph over several display lines; they are not what is stored.
+        const QTextBlock block = IList->Desc->document()->firstBlock();
         QVERIFY(block.layout());
-        const int shown = block.layout()->lineCount();
-        QVERIFY2(shown > 1, "the paragraph must wrap in the memo");
-        lines.clear();
-        for (int i = 0; i < shown; ++i) {
-            const QTextLine line = block.layout()->lineAt(i);
-            lines.push_back(typed.mid(line.textStart(), line.textLength()));
-        }
-        QCOMPARE(lines.join(QString()), typed);
+        QVERIFY2(block.layout()->lineCount() > 1, "the paragraph must wrap in the memo");
     }
-    QCOMPARE(IList->MemoDisplayLines(), lines);
 
     IList->Quick->setFocus(); // leave the editor
     std::vector<AnsiString> expected;
-    for (const QString& line : lines)
+    for (const QString& line : stored)
         expected.push_back(UnicodeToAnsi(line));
     QCOMPARE(UnpackDescription(Items[0]), expected);
     QCOMPARE(Items[0].DescLen(), PackDescription(expected).Block.size());
-    if (lines.isEmpty())
+    if (stored.isEmpty())
         QCOMPARE(Items[0].DescLen(), 0);
-    // Shown again as the stored lines.
-    QCOMPARE(IList->Desc->toPlainText(), lines.join(QLatin1Char('\n')));
+    // Shown again as the paragraphs.
+    QCOMPARE(IList->Desc->toPlainText(), shown);
+    QVERIFY(!IList->Desc->document()->isModified());
+}
+
+// A description that an earlier version stored as the memo's display lines
+// (each ending in the blank where it wrapped) shows as the paragraphs typed;
+// left unchanged it stays as stored, and changed it is stored as paragraphs.
+void TestMainWindow::displayLinesOfAnEarlierVersion()
+{
+    const QStringList old = {QStringLiteral("The lantern hums "), QStringLiteral("when danger is "),
+                             QStringLiteral("near."), QString(), QStringLiteral("It never goes out.")};
+    Items.Clear();
+    Items.Append(MakeItem({QStringLiteral("Lantern"), 4, 0, 0, QString(), old}));
+    OpenMainWindow();
+    const TDescBlock stored = Items[0].Desc;
+    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("The lantern hums when danger is near.\n\nIt never goes out."));
+    IList->Desc->setFocus();
+    IList->Quick->setFocus(); // leave the editor, nothing typed
+    QVERIFY(Items[0].Desc == stored);
+
+    IList->Desc->setFocus();
+    IList->Desc->moveCursor(QTextCursor::End);
+    QTest::keyClicks(IList->Desc, QStringLiteral(" Ever."));
+    IList->Quick->setFocus();
+    QCOMPARE(UnpackDescription(Items[0]),
+             (std::vector<AnsiString> {"The lantern hums when danger is near.", "", "It never goes out. Ever."}));
 }
 
 void TestMainWindow::descriptionCut_data()
@@ -1424,26 +1489,26 @@ void TestMainWindow::descriptionCut()
     text = text.left(characters);
     IList->Desc->setFocus();
     IList->Desc->insertPlainText(text);
-    const QStringList display = IList->MemoDisplayLines();
-    QVERIFY(display.size() > 1);
+    // One paragraph, stored as the lines it splits into.
+    const std::vector<AnsiString> lines = SplitParagraphs({UnicodeToAnsi(text)});
+    QVERIFY(lines.size() > 1);
 
     IList->Quick->setFocus(); // leave the editor
     const std::vector<AnsiString> stored = UnpackDescription(Items[0]);
     QVERIFY(Items[0].DescLen() <= DescWorkArea);
-    QVERIFY(stored.size() <= static_cast<std::size_t>(display.size()));
+    QVERIFY(stored.size() <= lines.size());
     for (std::size_t i = 0; i < stored.size(); ++i)
-        QCOMPARE(QString::fromLatin1(stored[i]), display.at(static_cast<qsizetype>(i)));
+        QCOMPARE(stored[i], lines[i]);
     if (cut) {
-        QVERIFY(stored.size() < static_cast<std::size_t>(display.size()));
+        QVERIFY(stored.size() < lines.size());
         // The next line would not have fitted.
-        const qsizetype next = static_cast<qsizetype>(stored.size());
-        QVERIFY(Items[0].DescLen() + 1 + display.at(next).size() > DescWorkArea);
+        QVERIFY(Items[0].DescLen() + 1 + lines[stored.size()].size() > std::size_t(DescWorkArea));
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
         QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
         QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("Codex")));
         QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("cut")));
     } else {
-        QCOMPARE(stored.size(), static_cast<std::size_t>(display.size()));
+        QCOMPARE(stored.size(), lines.size());
         QVERIFY(MessageBox::shown().empty());
     }
 }
@@ -1551,7 +1616,7 @@ void TestMainWindow::captionNamesFileAndMarksChanges()
     QCOMPARE(IList->windowFilePath(), path);
     QCOMPARE(LastFile(), path);
 
-    // Adding a file's items to the list marks it changed, under the file's name.
+    // Adding a file's items to the list marks it changed; the list keeps its own file.
     const QString other = m_work->filePath(QStringLiteral("more.dat"));
     TItemTable more;
     TItemRec wand;
@@ -1562,7 +1627,10 @@ void TestMainWindow::captionNamesFileAndMarksChanges()
     FileDialog::setNextFileName(other);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(ItemCount(), 2);
-    QCOMPARE(IList->windowTitle(), QStringLiteral("more.dat[*] - Hoardex V 1.10 For Windows"));
+    QCOMPARE(IList->windowTitle(), QStringLiteral("scrolls.dat[*] - Hoardex V 1.10 For Windows"));
+    QCOMPARE(IList->windowFilePath(), path);
+    QCOMPARE(CurrentFileName, path);
+    QCOMPARE(LastFile(), path);
     QVERIFY(IList->isWindowModified());
 }
 
@@ -1571,7 +1639,7 @@ void TestMainWindow::standardKeys_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("standardKey");
     QTest::newRow("open") << QStringLiteral("LoadDataIcon") << int(QKeySequence::Open);
-    QTest::newRow("save") << QStringLiteral("SaveDataIcon") << int(QKeySequence::Save);
+    QTest::newRow("save as") << QStringLiteral("SaveDataIcon") << int(QKeySequence::SaveAs);
     QTest::newRow("find in names") << QStringLiteral("NSearch") << int(QKeySequence::Find);
     QTest::newRow("find in descriptions") << QStringLiteral("DSearch") << int(QKeySequence::FindNext);
     QTest::newRow("print") << QStringLiteral("PrnButton") << int(QKeySequence::Print);
@@ -1591,6 +1659,8 @@ void TestMainWindow::standardKeys()
     QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::StandardKey(standardKey));
     if (keys.isEmpty() && standardKey == int(QKeySequence::Quit))
         keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    if (keys.isEmpty() && standardKey == int(QKeySequence::SaveAs))
+        keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
     QVERIFY(!keys.isEmpty());
     // The hint names the key after its words.
     QVERIFY2(b->toolTip().endsWith(QStringLiteral(" (%1)").arg(keys.constFirst().toString(QKeySequence::NativeText))),
@@ -1643,10 +1713,11 @@ void TestMainWindow::keyboardReachesEveryMouseCommand()
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cup")});
     QVERIFY(QTest::qWaitForWindowActive(IList));
 
-    // The kind icon: reached with Tab from the XP box, Space opens the change-kind dialog.
-    IList->XP->setFocus();
-    QTRY_VERIFY(IList->XP->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // The kind icon: reached from the description with Ctrl+Tab (Tab is a
+    // character there), Space opens the change-kind dialog.
+    IList->Desc->setFocus();
+    QTRY_VERIFY(IList->Desc->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->ItemIcon));
     const int before = Items[CurrentItem].Kind;
     bool changeSeen = false;
@@ -1711,8 +1782,10 @@ void TestMainWindow::proposeDataFileName_data()
     QTest::newRow("first dot of the file name") << QStringLiteral("/x/a.b.c") << QStringLiteral("/x/a.dat");
     QTest::newRow("already a data file") << QStringLiteral("/x/Hoardex.dat") << QStringLiteral("/x/Hoardex.dat");
     QTest::newRow("empty") << QString() << QStringLiteral(".dat");
-    QTest::newRow("cut to 255") << QStringLiteral("/") + QString(260, QLatin1Char('n'))
-                                << QStringLiteral("/") + QString(254, QLatin1Char('n'));
+    // Never cut: a path holds what the system allows.
+    QTest::newRow("a long path stays whole")
+        << QStringLiteral("/") + QString(300, QLatin1Char('n'))
+        << QStringLiteral("/") + QString(300, QLatin1Char('n')) + QStringLiteral(".dat");
 }
 
 void TestMainWindow::proposeDataFileName()
@@ -1731,9 +1804,14 @@ void TestMainWindow::dialogProposal_data()
     QTest::newRow("text file") << QStringLiteral("/srv/my.games/MAGIC.TXT") << QStringLiteral("/srv/my.games/MAGIC.dat")
                                << QStringLiteral("/srv/my.games/MAGIC.dat");
     const QString longDir = QStringLiteral("/srv/") + QString(90, QLatin1Char('d'));
-    QTest::newRow("long name cut to 79 in the dialog")
+    QTest::newRow("a long name whole in the dialog")
         << longDir + QStringLiteral("/items.TXT") << longDir + QStringLiteral("/items.dat")
-        << (longDir + QStringLiteral("/items.dat")).left(79);
+        << longDir + QStringLiteral("/items.dat");
+    // 96 characters: a folder of 70 one level down.
+    const QString folder = QStringLiteral("/srv/gm/") + QString(70, QLatin1Char('f'));
+    QTest::newRow("a data file of 96 characters")
+        << folder + QStringLiteral("/items.dat") << folder + QStringLiteral("/items.dat")
+        << folder + QStringLiteral("/items.dat");
 }
 
 void TestMainWindow::dialogProposal()
@@ -1747,6 +1825,7 @@ void TestMainWindow::dialogProposal()
         CurrentFileName = current;
         QTest::mouseClick(button, Qt::LeftButton); // cancelled
         QCOMPARE(FileDialog::lastRequest().fileName, shownName);
+        QCOMPARE(FileDialog::lastRequest().directory, QFileInfo(proposed).absolutePath());
         QCOMPARE(CurrentFileName, proposed); // the whole proposal stays
     }
 }
@@ -1771,7 +1850,8 @@ void TestMainWindow::mergeWithMultDown()
                            QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
                            QStringLiteral("All Files (*.*)")}));
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
-    QCOMPARE(CurrentFileName, path);
+    // Added to the list: the list's own name stays what a save proposes.
+    QCOMPARE(CurrentFileName, m_work->filePath(QStringLiteral("start.TXT")));
     QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
     QCOMPARE(ItemCount(), 3);
     QCOMPARE(QString::fromLatin1(Items[1].Name), QStringLiteral("Boots"));
@@ -1824,7 +1904,9 @@ void TestMainWindow::openExchangeFiles()
     IList->Mult->setChecked(merge);
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(CurrentFileName, path);
+    // Replacing the list, the file becomes its own; added to it, the list keeps its own (none here).
+    QCOMPARE(CurrentFileName, merge ? QString() : path);
+    QCOMPARE(IList->ListFile(), merge ? QString() : path);
     if (merge) {
         QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
@@ -1863,8 +1945,10 @@ void TestMainWindow::replaceWithMultUp_data()
     QTest::addColumn<bool>("replaced");
 
     QTest::newRow("nothing changed: no question") << false << int(QMessageBox::Cancel) << false << true;
-    QTest::newRow("changed, OK replaces") << true << int(QMessageBox::Ok) << true << true;
+    QTest::newRow("changed, Discard replaces") << true << int(QMessageBox::Discard) << true << true;
     QTest::newRow("changed, Cancel keeps the table") << true << int(QMessageBox::Cancel) << true << false;
+    // Save, the default, asks for a file (the list has none): cancelled, nothing is opened.
+    QTest::newRow("changed, Save cancelled keeps the table") << true << int(QMessageBox::Save) << true << false;
 }
 
 void TestMainWindow::replaceWithMultUp()
@@ -1893,12 +1977,22 @@ void TestMainWindow::replaceWithMultUp()
         before.Append(Items[i]);
 
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    if (answer == QMessageBox::Save)
+        FileDialog::setNextFileName(QString()); // the save dialog, cancelled
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
 
     QCOMPARE(MessageBox::shown().size(), std::size_t(asked ? 1 : 0));
-    if (asked)
-        QCOMPARE(MessageBox::shown().front().kind, MessageBox::ConfirmKind);
+    if (asked) {
+        // Asked before the file is chosen: Save, the default, Discard or Cancel.
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::QuestionKind);
+        QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QVERIFY(MessageBox::shown().front().text.endsWith(QStringLiteral("Save them before opening another list?")));
+    }
+    // The open dialog is shown only once the changes were seen to; Save showed the save dialog.
+    QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Cancel && asked ? 0 : 1);
+    if (answer == QMessageBox::Save)
+        QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Save Data File Format as..."));
     if (replaced) {
         // The file's items only, both read although Axe was in the old table.
         QVERIFY(Items == file);
@@ -2011,13 +2105,17 @@ void TestMainWindow::cancelledDialog()
         before.Append(Items[i]);
     CurrentFileName = m_work->filePath(QStringLiteral("items.TXT"));
     const QStringList filesBefore = QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden);
+    // Replacing a changed list asks first: the changes are let go, then the dialog is cancelled.
+    const bool asks = button == QStringLiteral("LoadDataIcon") && !mult;
+    if (asks)
+        MessageBox::setNextAnswer(QMessageBox::Discard);
 
     QTest::mouseClick(IList->findChild<QPushButton*>(button), Qt::LeftButton); // no name primed: cancelled
 
     QCOMPARE(FileDialog::requestCount(), 1);
     QCOMPARE(FileDialog::lastRequest().fileName, proposed);
     QCOMPARE(CurrentFileName, proposed); // the proposed name stays
-    QVERIFY(MessageBox::shown().empty());
+    QCOMPARE(MessageBox::shown().size(), std::size_t(asks ? 1 : 0));
     QVERIFY(Items == before);
     QCOMPARE(ListLines(), lines);
     QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
@@ -2085,7 +2183,12 @@ void TestMainWindow::closeAsksAboutChanges_data()
         << QStringLiteral("none") << int(QMessageBox::Cancel) << false << true;
     QTest::newRow("renamed, Cancel keeps the window")
         << QStringLiteral("name") << int(QMessageBox::Cancel) << true << false;
-    QTest::newRow("renamed, OK closes") << QStringLiteral("name") << int(QMessageBox::Ok) << true << true;
+    QTest::newRow("renamed, Discard closes") << QStringLiteral("name") << int(QMessageBox::Discard) << true << true;
+    // Save, the default: the list has no file, so the save dialog asks for one; cancelled, the window stays.
+    QTest::newRow("renamed, Save cancelled keeps the window")
+        << QStringLiteral("name") << int(QMessageBox::Save) << true << false;
+    QTest::newRow("renamed, Save to a file closes")
+        << QStringLiteral("named") << int(QMessageBox::Save) << true << true;
     QTest::newRow("description typed, not yet committed")
         << QStringLiteral("desc") << int(QMessageBox::Cancel) << true << false;
     QTest::newRow("item added") << QStringLiteral("add") << int(QMessageBox::Cancel) << true << false;
@@ -2100,7 +2203,7 @@ void TestMainWindow::closeAsksAboutChanges()
     QFETCH(bool, closes);
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    if (change == QStringLiteral("name") || change == QStringLiteral("saved")) {
+    if (change == QStringLiteral("name") || change == QStringLiteral("saved") || change == QStringLiteral("named")) {
         IList->IName->setFocus();
         QTest::keyClicks(IList->IName, QStringLiteral("!"));
     } else if (change == QStringLiteral("desc")) {
@@ -2114,6 +2217,9 @@ void TestMainWindow::closeAsksAboutChanges()
         QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
     }
     const int count = ItemCount();
+    const QString file = m_work->filePath(QStringLiteral("closing.dat"));
+    if (change == QStringLiteral("named"))
+        FileDialog::setNextFileName(file);
     MessageBox::clearShown();
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
 
@@ -2127,9 +2233,16 @@ void TestMainWindow::closeAsksAboutChanges()
 
     QCOMPARE(MessageBox::shown().size(), std::size_t(asked ? 1 : 0));
     if (asked) {
-        QCOMPARE(MessageBox::shown().front().kind, MessageBox::ConfirmKind);
+        QCOMPARE(MessageBox::shown().front().kind, MessageBox::QuestionKind);
         QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Confirm"));
-        QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        QVERIFY(MessageBox::shown().front().text.endsWith(QStringLiteral("Save them before closing Hoardex?")));
+    }
+    // Saved on the way out: the file holds the renamed item.
+    if (change == QStringLiteral("named")) {
+        TItemTable read;
+        QVERIFY(!ReadDataFileInto(file, read).Error);
+        QCOMPARE(read[0].Name, AnsiString("Axe!"));
     }
     if (closes) {
         QCOMPARE(code, 0);
@@ -2141,6 +2254,383 @@ void TestMainWindow::closeAsksAboutChanges()
         QCOMPARE(ItemCount(), count);
         QVERIFY(TableChanged());
     }
+}
+
+void TestMainWindow::saveKeyWritesOwnFile_data()
+{
+    QTest::addColumn<QString>("listFile"); // in the work folder; empty: a new list
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<QString>("proposed");
+
+    QTest::newRow("the list's own data file: written at once") << "own.dat" << false << "";
+    QTest::newRow("upper-case extension") << "OWN.DAT" << false << "";
+    QTest::newRow("a new list: Save As") << "" << true << "";
+    QTest::newRow("a text file: Save As, a data file proposed") << "items.txt" << true << "items.dat";
+    QTest::newRow("a CSV file: Save As, a data file proposed") << "items.csv" << true << "items.dat";
+}
+
+// Ctrl+S saves the list to its own data file without a dialog; with no data
+// file of its own it asks as Save As does.
+void TestMainWindow::saveKeyWritesOwnFile()
+{
+    QFETCH(QString, listFile);
+    QFETCH(bool, dialog);
+    QFETCH(QString, proposed);
+
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    const QString own = listFile.isEmpty() ? QString() : m_work->filePath(listFile);
+    if (!own.isEmpty()) {
+        QVERIFY(WriteBytes(own, "old"));
+        CurrentFileName = own;
+    }
+    IList->SetListFile(own);
+    ClickLine(1);
+    IList->Page->setFocus();
+    QTest::keyClicks(IList->Page, QStringLiteral(" p. 7"));
+    QTest::keyClick(IList->Page, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(FileDialog::requestCount(), dialog ? 1 : 0);
+    QCOMPARE(ShownTexts(), QStringList());
+    if (dialog) {
+        QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Save Data File Format as..."));
+        QVERIFY(FileDialog::lastRequest().saving);
+        if (!proposed.isEmpty())
+            QCOMPARE(FileDialog::lastRequest().fileName, m_work->filePath(proposed));
+        QVERIFY(TableChanged()); // cancelled
+        if (!own.isEmpty())
+            QCOMPARE(FileBytes(own), QByteArray("old"));
+        return;
+    }
+    // The source being typed was stored first, and the list written.
+    TItemTable read;
+    QVERIFY(!ReadDataFileInto(own, read).Error);
+    QVERIFY(read == Items);
+    QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1 p. 7"));
+    QVERIFY(!TableChanged());
+    QVERIFY(!IList->isWindowModified());
+    QCOMPARE(IList->ListFile(), own);
+    // The user goes on where they were.
+    QCOMPARE(IList->IName->text(), QStringLiteral("Boots"));
+    QCOMPARE(IList->ItemList->currentRow(), 1);
+}
+
+void TestMainWindow::saveAsAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("chosen"); // in the work folder
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("own"); // the list's own file
+    QTest::addColumn<int>("answer"); // 0: none asked
+    QTest::addColumn<QString>("written"); // empty: nothing
+
+    QTest::newRow("a new file") << "new.dat" << false << false << 0 << "new.dat";
+    QTest::newRow("no extension: the type's added") << "new" << false << false << 0 << "new.dat";
+    QTest::newRow("another existing file, No") << "other.dat" << true << false << int(QMessageBox::No) << "";
+    QTest::newRow("another existing file, Yes") << "other.dat" << true << false << int(QMessageBox::Yes) << "other.dat";
+    QTest::newRow("the list's own file: not asked") << "own.dat" << true << true << 0 << "own.dat";
+}
+
+// Save As (the top bar's button) always asks for the file, and replaces an
+// existing file the list did not come from only when the user says so.
+void TestMainWindow::saveAsAsksBeforeReplacing()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, exists);
+    QFETCH(bool, own);
+    QFETCH(int, answer);
+    QFETCH(QString, written);
+
+    ShowTable({QStringLiteral("Axe")});
+    const QString path = m_work->filePath(chosen);
+    if (exists)
+        QVERIFY(WriteBytes(path, "old"));
+    if (own) {
+        CurrentFileName = path;
+        IList->SetListFile(path);
+    }
+    if (answer)
+        MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+
+    QVERIFY(FileDialog::lastRequest().saving);
+    if (answer) {
+        QCOMPARE(ShownTexts(), QStringList {path + QStringLiteral(" already exists.\nDo you want to replace it?")});
+        QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::Yes | QMessageBox::No);
+    } else {
+        QCOMPARE(ShownTexts(), QStringList());
+    }
+    if (written.isEmpty()) {
+        QCOMPARE(FileBytes(path), QByteArray("old"));
+        QCOMPARE(FileDialog::requestCount(), 2); // asked again, and cancelled
+        return;
+    }
+    TItemTable read;
+    QVERIFY(!ReadDataFileInto(m_work->filePath(written), read).Error);
+    QCOMPARE(read.Count(), 1);
+    QCOMPARE(IList->ListFile(), m_work->filePath(written));
+}
+
+// Items added from another file (the + toggle down) join the list, which
+// keeps its own file and caption: Ctrl+S writes the list there, and the added
+// file is left as it was.
+void TestMainWindow::addedFileLeavesListItsOwn()
+{
+    const QString own = m_work->filePath(QStringLiteral("hoard.dat"));
+    const QString other = m_work->filePath(QStringLiteral("more.dat"));
+    TItemTable small;
+    small.Append(MakeItem({QStringLiteral("Axe"), 1, 1, 1, QString(), {}}));
+    QVERIFY(!WriteDataFileFrom(small, own));
+    TItemTable more;
+    more.Append(MakeItem({QStringLiteral("Cloak"), 2, 3, 4, QString(), {}}));
+    more.Append(MakeItem({QStringLiteral("Drum"), 2, 3, 4, QString(), {}}));
+    QVERIFY(!WriteDataFileFrom(more, other));
+    const QByteArray otherBytes = FileBytes(other);
+
+    ShowTable({QStringLiteral("Start")});
+    IList->Mult->setChecked(false);
+    FileDialog::setNextFileName(own);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(IList->ListFile(), own);
+    IList->Mult->setChecked(true);
+    FileDialog::setNextFileName(other);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(IList->ListFile(), own);
+    QCOMPARE(IList->windowTitle(), QStringLiteral("hoard.dat[*] - Hoardex V 1.10 For Windows"));
+    QCOMPARE(LastFile(), own);
+
+    IList->ItemList->setFocus();
+    QTest::keyClick(IList->ItemList, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(FileDialog::requestCount(), 2); // the two opens, no more
+    TItemTable read;
+    QVERIFY(!ReadDataFileInto(own, read).Error);
+    QCOMPARE(read.Count(), 3);
+    QCOMPARE(FileBytes(other), otherBytes);
+    QVERIFY(!TableChanged());
+
+    // Undone, the merge leaves the list's file as it is too.
+    IList->UndoClick();
+    QCOMPARE(IList->ListFile(), own);
+    QCOMPARE(CurrentFileName, own);
+}
+
+// The + toggle looks plainly up or down, and its hint says which.
+void TestMainWindow::multShowsItsState()
+{
+    ShowTable({QStringLiteral("Axe")});
+    QToolButton* mult = IList->Mult;
+    mult->setChecked(true);
+    const QString downHint = mult->toolTip();
+    const QImage down = mult->grab().toImage();
+    mult->setChecked(false);
+    const QString upHint = mult->toolTip();
+    const QImage up = mult->grab().toImage();
+    QVERIFY2(downHint.startsWith(QStringLiteral("Down:")) && downHint.contains(QStringLiteral("added")),
+             qPrintable(downHint));
+    QVERIFY2(upHint.startsWith(QStringLiteral("Up:")) && upHint.contains(QStringLiteral("replaces")),
+             qPrintable(upHint));
+    QCOMPARE(mult->accessibleDescription(), upHint);
+    // Down, the face is darker than up.
+    const QPoint corner(3, 3);
+    QVERIFY(qGray(down.pixel(corner)) + 20 < qGray(up.pixel(corner)));
+    mult->setChecked(true);
+}
+
+// Tab goes down the editor as it is drawn: name, XP, GP, source,
+// description; Ctrl+Tab leaves the description (Tab is typed there) for the
+// kind icon, and Tab goes on to the list.
+void TestMainWindow::tabGoesDownTheEditor()
+{
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    IList->IName->setFocus();
+    QTRY_VERIFY(IList->IName->hasFocus());
+    const QList<QWidget*> order {IList->XP, IList->GP, IList->Page, IList->Desc};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus == next || next->isAncestorOf(focus), qPrintable(focus->objectName()));
+    }
+    QTest::keyClick(IList->Desc, Qt::Key_Tab);
+    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("\t")); // a character there
+    QTest::keyClick(IList->Desc, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->ItemIcon));
+    QTest::keyClick(IList->ItemIcon, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->ItemList));
+    // Backwards the same way.
+    IList->GP->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(IList->XP->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == IList->XP);
+}
+
+// Add (Ctrl+N) puts the caret in the new item's name box: the name, Tab,
+// the XP value, Tab, the GP value make the item.
+void TestMainWindow::newItemTypedWithTab()
+{
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    IList->ItemList->setFocus();
+    QTRY_VERIFY(IList->ItemList->hasFocus());
+    const QKeyCombination add = QKeySequence::keyBindings(QKeySequence::New).constFirst()[0];
+    QTest::keyClick(IList->ItemList, add.key(), add.keyboardModifiers());
+    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->IName));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cloak of Dusk"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20000"));
+    IList->Quick->setFocus(); // the editor is left
+    const TItemRec& item = Items[2];
+    QCOMPARE(item.Name, AnsiString("Cloak of Dusk"));
+    QCOMPARE(item.XPValue, 5000);
+    QCOMPARE(item.GPValue, 20000);
+    QCOMPARE(IList->Quick->text(), QString());
+    QCOMPARE(ListLines(),
+             (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak of Dusk")}));
+}
+
+void TestMainWindow::doubleNameRefused_data()
+{
+    QTest::addColumn<QString>("typed"); // the new name of "Boots"
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("bySave"); // left by Ctrl+S instead of a focus change
+
+    QTest::newRow("another item's name") << "Axe" << true << false;
+    QTest::newRow("another item's name, then Ctrl+S") << "Axe" << true << true;
+    QTest::newRow("another case is another name") << "axe" << false << false;
+    QTest::newRow("a name of its own") << "Bootsy" << false << false;
+}
+
+// A name another item has is refused when the editor is left: the item keeps
+// its old name, so that a list never holds two items of one name.
+void TestMainWindow::doubleNameRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QFETCH(bool, bySave);
+
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cup")});
+    const QString own = m_work->filePath(QStringLiteral("own.dat"));
+    CurrentFileName = own;
+    IList->SetListFile(own);
+    ClickLine(1);
+    IList->IName->setFocus();
+    IList->IName->selectAll();
+    QTest::keyClicks(IList->IName, typed);
+    if (bySave)
+        QTest::keyClick(IList->IName, Qt::Key_S, Qt::ControlModifier);
+    else
+        IList->Quick->setFocus();
+    if (refused) {
+        QCOMPARE(ShownTexts(),
+                 QStringList {QStringLiteral("There is already an item named \"%1\", and a list holds "
+                                             "one item of a name. The item keeps its name \"Boots\".")
+                                  .arg(typed)});
+        QCOMPARE(QString::fromLatin1(Items[1].Name), QStringLiteral("Boots"));
+        QCOMPARE(IList->IName->text(), QStringLiteral("Boots"));
+        QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cup")}));
+    } else {
+        QCOMPARE(ShownTexts(), QStringList());
+        QCOMPARE(QString::fromLatin1(Items[1].Name), typed);
+    }
+    if (bySave) {
+        TItemTable read;
+        QVERIFY(!ReadDataFileInto(own, read).Error);
+        QCOMPARE(read.Count(), 3); // every item read back
+        QVERIFY(read == Items);
+    }
+}
+
+void TestMainWindow::commandsStoreTypedTextFirst_data()
+{
+    QTest::addColumn<QString>("box"); // Desc or Page
+    QTest::addColumn<QString>("command"); // find, findNext, status, menuRestore
+
+    QTest::newRow("description, Ctrl+F") << "Desc"
+                                         << "find";
+    QTest::newRow("source, F3") << "Page"
+                                << "findNext";
+    QTest::newRow("description, a click on the status text") << "Desc"
+                                                             << "status";
+    QTest::newRow("source, a click on the status text") << "Page"
+                                                        << "status";
+    QTest::newRow("description, XP search by its key") << "Desc"
+                                                       << "findNext";
+}
+
+// Every command stores what is being typed in the editor first, whether it
+// is started by a click that moves no focus or by a key.
+void TestMainWindow::commandsStoreTypedTextFirst()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, command);
+
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    ClickLine(1);
+    QWidget* edit = box == QStringLiteral("Desc") ? static_cast<QWidget*>(IList->Desc) : IList->Page;
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("Hums."));
+    {
+        ModalDriver driver([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        if (command == QStringLiteral("status")) {
+            QTest::mouseClick(IList->Status, Qt::LeftButton);
+        } else {
+            const QKeySequence::StandardKey key
+                = command == QStringLiteral("find") ? QKeySequence::Find : QKeySequence::FindNext;
+            const QKeyCombination keys = QKeySequence::keyBindings(key).constFirst()[0];
+            QTest::keyClick(edit, keys.key(), keys.keyboardModifiers());
+            QTRY_VERIFY(driver.seen());
+        }
+    }
+    const TItemRec& boots = Items[1];
+    if (box == QStringLiteral("Desc"))
+        QCOMPARE(UnpackDescription(boots), std::vector<AnsiString> {"Hums."});
+    else
+        QCOMPARE(boots.Source, AnsiString("Src 1Hums."));
+    QVERIFY(TableChanged());
+    QVERIFY(IList->isWindowModified());
+}
+
+void TestMainWindow::pasteFromEmptyClipboard_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("description") << QStringLiteral("Desc");
+    QTest::newRow("name") << QStringLiteral("IName");
+    QTest::newRow("source") << QStringLiteral("Page");
+}
+
+// A clipboard that offers no format at all (nothing copied yet in the X
+// session) pastes nothing, and the program goes on.
+void TestMainWindow::pasteFromEmptyClipboard()
+{
+    QFETCH(QString, box);
+    ShowTable({QStringLiteral("Axe")});
+    QVERIFY(QTest::qWaitForWindowActive(IList));
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->formats().isEmpty());
+    auto* widget = IList->findChild<QWidget*>(box);
+    QVERIFY(widget);
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+    const QString before
+        = box == QStringLiteral("Desc") ? IList->Desc->toPlainText() : static_cast<QLineEdit*>(widget)->text();
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    QTest::mouseClick(widget, Qt::MiddleButton);
+    const QString after
+        = box == QStringLiteral("Desc") ? IList->Desc->toPlainText() : static_cast<QLineEdit*>(widget)->text();
+    QCOMPARE(after, before);
+    // Something copied afterwards pastes as usual.
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    const QString pasted
+        = box == QStringLiteral("Desc") ? IList->Desc->toPlainText() : static_cast<QLineEdit*>(widget)->text();
+    QVERIFY(pasted.contains(QLatin1Char('x')));
 }
 
 QTEST_MAIN(TestMainWindow)

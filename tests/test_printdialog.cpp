@@ -7,11 +7,13 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "files/IoError.h"
 #include "files/ItemExport.h"
+#include "files/TextFile.h"
 #include "output/AuthorInfo.h"
 #include "output/LinesSpinEdit.h"
 #include "output/PrintJob.h"
@@ -41,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -167,6 +170,7 @@ private slots:
     void init();
     void cleanup();
     void saveCurrentAfterEdit();
+    void paragraphsThroughEditorSaveAndExports();
 
     void dialogControls_data();
     void dialogControls();
@@ -205,6 +209,10 @@ private slots:
     void printFailureReported();
     void noPrinterOffersPdf_data();
     void noPrinterOffersPdf();
+    void outputProposedBesideList();
+    void wholeChoiceGreyedForListedItems();
+    void browseTypeAndReplace_data();
+    void browseTypeAndReplace();
 
     void aboutForms_data();
     void aboutForms();
@@ -221,7 +229,11 @@ private:
                    const std::function<QPushButton*()>& button);
     QString WorkFile(const QString& name) const { return m_work->filePath(name); }
 
+    // The documents folder of a home of the test's own.
+    QString Documents() const { return m_home->filePath(QStringLiteral("Documents")); }
+
     std::unique_ptr<QTemporaryDir> m_iconDir;
+    std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_work;
 };
 
@@ -235,6 +247,11 @@ void TestPrintDialog::initTestCase()
     WriteKindIcons(m_iconDir->path());
     SetProgramDir(m_iconDir->path());
     QVERIFY(!LoadKindIcons().has_value());
+    // Output of a new list is proposed in the user's documents folder: a home of the test's own.
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("Documents")));
+    qputenv("HOME", QFile::encodeName(m_home->path()));
 }
 
 void TestPrintDialog::init()
@@ -307,6 +324,80 @@ void TestPrintDialog::saveCurrentAfterEdit()
     QVERIFY2(saved.startsWith("Zither\r\n"), saved.constData());
     QVERIFY(!saved.contains("Amulet"));
     QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Zither"));
+}
+
+// A long paragraph typed into the editor is stored, saved, opened and
+// exported as one paragraph in every format (no line break inside it), and
+// every export read back and exported again is the same, byte for byte. The
+// printed layout keeps one line per stored line.
+void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
+{
+    ShowTable({{QStringLiteral("Lantern")}});
+    QString paragraph;
+    while (paragraph.size() < 600)
+        paragraph += QStringLiteral("Whoever carries it lit pauses for one breath before every rash deed. ");
+    paragraph = paragraph.trimmed();
+    const QString last = QStringLiteral("It burns no oil, only patience.");
+    const QString typed = paragraph + QStringLiteral("\n\n") + last;
+    IList->Desc->setFocus();
+    IList->Desc->insertPlainText(typed);
+    IList->Quick->setFocus(); // leave the editor
+
+    const std::vector<AnsiString> stored
+        = SplitParagraphs({UnicodeToAnsi(paragraph), AnsiString(), UnicodeToAnsi(last)});
+    QCOMPARE(stored.size(), std::size_t(5));
+    QCOMPARE(UnpackDescription(Items[0]), stored);
+
+    const QString dat = WorkFile(QStringLiteral("lantern.dat"));
+    FileDialog::setNextFileName(dat);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    IList->Mult->setChecked(false);
+    FileDialog::setNextFileName(dat);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QVERIFY2(MessageBox::shown().empty(), qPrintable(ShownTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(ItemCount(), 1);
+    QCOMPARE(UnpackDescription(Items[0]), stored);
+    QCOMPARE(IList->Desc->toPlainText(), typed);
+    const TDescBlock block = Items[0].Desc;
+
+    const QByteArray p = paragraph.toLatin1();
+    const QByteArray l = last.toLatin1();
+    const struct
+    {
+        const char* name;
+        QByteArray holds; // the description as the format writes it
+    } formats[] = {
+        {"lantern.csv", "\"" + p + "\n\n" + l + "\"\r\n"},
+        {"lantern.json", "\"desc\": [\"" + p + "\", \"\", \"" + l + "\"]"},
+        {"lantern.jsonl", "\"desc\": [\"" + p + "\", \"\", \"" + l + "\"]"},
+        {"lantern.md", "\n\n" + p + "\n\n" + l + "\n\n"},
+        {"lantern.txt", "\r\n" + p + "\r\n\r\n" + l + "\r\n\r\n\r\n"},
+        {"lantern.ind",
+         "\r\n\r\n" + QByteArray::fromStdString(stored[0]) + "\r\n" + QByteArray::fromStdString(stored[1]) + "\r\n"
+             + QByteArray::fromStdString(stored[2]) + "\r\n\r\n" + l + "\r\n"},
+    };
+    for (const auto& format : formats) {
+        const QString file = WorkFile(QString::fromLatin1(format.name));
+        RunDialog(
+            IList->SaveItems, [&] { Form2->ItemIndex->setText(file); }, [] { return Form2->BFull; });
+        const QByteArray bytes = FileBytes(file);
+        QVERIFY2(bytes.contains(format.holds), bytes.constData());
+        const TImportFormat read = ImportFormatForName(file);
+        if (file.endsWith(QLatin1String(".md")) || file.endsWith(QLatin1String(".ind")))
+            continue; // written only
+        TItemTable back;
+        if (read == TImportFormat::Text)
+            QVERIFY(!ReadTextFileInto(file, back).Error);
+        else
+            QVERIFY(ReadExchangeFileInto(read, file, back).Refused.isEmpty());
+        QCOMPARE(back.Count(), 1);
+        QVERIFY(back[0].Desc == block);
+        const TItemRec* items[] = {&back[0]};
+        QStringList problems;
+        QCOMPARE(QByteArray::fromStdString(ExportBytes(ExportFormatForName(file), items, 2, problems)), bytes);
+        QVERIFY(problems.isEmpty());
+    }
+    QVERIFY(MessageBox::shown().empty());
 }
 
 void TestPrintDialog::dialogControls_data()
@@ -442,7 +533,7 @@ void TestPrintDialog::openingModes()
                            static_cast<QWidget*>(Form2->LEXLines), static_cast<QWidget*>(Form2->BitBtn1)})
             QVERIFY(w->isVisible());
         if (!printing)
-            QCOMPARE(Form2->ItemIndex->text(), m_iconDir->path() + QStringLiteral("/Hoardex.Ind"));
+            QCOMPARE(Form2->ItemIndex->text(), Documents() + QStringLiteral("/Hoardex.Ind"));
         QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->BFull));
         checked = true;
         QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
@@ -458,8 +549,8 @@ void TestPrintDialog::openingModes()
 void TestPrintDialog::pannelToggles()
 {
     ShowTable({{QStringLiteral("Amulet")}});
-    const QString defaultName = m_iconDir->path() + QStringLiteral("/Hoardex.Ind");
-    QCOMPARE(TForm2::DefaultTextFileName(), defaultName);
+    const QString defaultName = Documents() + QStringLiteral("/Hoardex.Ind");
+    QCOMPARE(Form2->DefaultTextFileName(), defaultName);
     bool checked = false;
     ModalDriver driver([&](QWidget*) {
         QVERIFY(Form2->PrintMode);
@@ -844,7 +935,12 @@ void TestPrintDialog::createFailures()
     if (ioError.isEmpty()) {
         QCOMPARE(box.kind, MessageBox::ErrorKind);
         QCOMPARE(box.title, QStringLiteral("Error"));
-        QCOMPARE(box.text, QStringLiteral("ERROR: Could not Create File."));
+        // The program's text, then why, and the file.
+        const QString file = name.isEmpty() ? QString() : name.arg(m_work->path());
+        QVERIFY2(box.text.startsWith(QStringLiteral("ERROR: Could not Create File.\n")), qPrintable(box.text));
+        QVERIFY2(box.text.count(QLatin1Char('\n')) == (file.isEmpty() ? 1 : 2), qPrintable(box.text));
+        if (!file.isEmpty())
+            QVERIFY2(box.text.endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(file)), qPrintable(box.text));
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Cancel));
     } else {
         QCOMPARE(box.kind, MessageBox::IoErrorKind);
@@ -866,6 +962,8 @@ void TestPrintDialog::fullDiskInDialog()
                          QStringList(10, QString(200, QLatin1Char('d')))});
     ShowTable(specs);
     const QString path = WorkFile(QStringLiteral("full.IND"));
+    const QByteArray old = QByteArray("An earlier list of items\r\n").repeated(700);
+    QVERIFY(WriteBytes(path, old));
     constexpr rlim_t limit = 20000;
     {
         FileSizeLimit fsize(limit);
@@ -878,10 +976,8 @@ void TestPrintDialog::fullDiskInDialog()
     QCOMPARE(box.kind, MessageBox::IoErrorKind);
     QCOMPARE(box.title, QStringLiteral("Hoardex"));
     QCOMPARE(box.text, QStringLiteral("Disk full.\n") + QDir::toNativeSeparators(path));
-    // What was written stays, and it is the start of the full output.
-    const QByteArray kept = FileBytes(path);
-    QCOMPARE(kept.size(), static_cast<qsizetype>(limit));
-    QVERIFY(kept.startsWith(SavedItem(0, QStringLiteral("Item 00"), "Other", 0)));
+    // The old file is whole.
+    QCOMPARE(FileBytes(path), old);
     QVERIFY(!Form2->isVisible());
     QCOMPARE(IList->Status->text(), QString());
     // The file was closed: it can be removed and written again at once.
@@ -899,8 +995,9 @@ void TestPrintDialog::browse()
     QCOMPARE(FileDialog::requestCount(), 1);
     FileDialog::Request request = FileDialog::lastRequest();
     QCOMPARE(request.title, QStringLiteral("Saving to file..."));
-    QCOMPARE(request.directory, m_iconDir->path());
-    QCOMPARE(request.fileName, QStringLiteral("Spell.IND"));
+    QCOMPARE(request.directory, Documents());
+    QCOMPARE(request.fileName, Documents() + QStringLiteral("/Spell.IND"));
+    QVERIFY(request.saving);
     QCOMPARE(request.filters,
              (QStringList {QStringLiteral("Index File (*.IND)"), QStringLiteral("CSV (*.csv)"),
                            QStringLiteral("JSON (*.json)"), QStringLiteral("JSON Lines (*.jsonl)"),
@@ -913,7 +1010,7 @@ void TestPrintDialog::browse()
     FileDialog::setNextFileName(chosen);
     QTest::mouseClick(Form2->LB, Qt::LeftButton);
     QCOMPARE(Form2->ItemIndex->text(), chosen);
-    QCOMPARE(FileDialog::lastRequest().fileName, QStringLiteral("Spell.IND"));
+    QCOMPARE(FileDialog::lastRequest().fileName, Documents() + QStringLiteral("/Spell.IND"));
 
     // Once a file was chosen, the chooser proposes it.
     FileDialog::setNextFileName(QString());
@@ -924,7 +1021,7 @@ void TestPrintDialog::browse()
     // A change of mode brings the default name back.
     Form2->TogglePrintSave();
     Form2->TogglePrintSave();
-    QCOMPARE(Form2->ItemIndex->text(), TForm2::DefaultTextFileName());
+    QCOMPARE(Form2->ItemIndex->text(), Form2->DefaultTextFileName());
 }
 
 void TestPrintDialog::extraLinesTyped_data()
@@ -1134,7 +1231,10 @@ void TestPrintDialog::printFailureReported_data()
     QTest::addColumn<int>("sizeLimit"); // 0: none
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("the job cannot start") << "plain/job.pdf" << 0 << "The print job could not be started.";
+    // The file and why, after the program's text.
+    QTest::newRow("the job cannot start") << "plain/job.pdf" << 0
+                                          << QStringLiteral("The print job could not be started.\n")
+            + TIoError::FromErrno(ENOTDIR, {}).Message() + QStringLiteral(".\n%1");
     QTest::newRow("the pages cannot all be written")
         << "cut.pdf" << 3000 << "The printed pages could not be written to %1.";
 }
@@ -1158,7 +1258,7 @@ void TestPrintDialog::printFailureReported()
         RunDialog(
             IList->PrnButton, [] {}, [] { return Form2->BFull; });
     }
-    QCOMPARE(ShownTexts(), QStringList {message.contains(QLatin1String("%1")) ? message.arg(path) : message});
+    QCOMPARE(ShownTexts(), QStringList {message.arg(QDir::toNativeSeparators(path))});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
     QVERIFY(!Form2->isVisible());
     QCOMPARE(IList->Status->text(), QString());
@@ -1198,13 +1298,144 @@ void TestPrintDialog::noPrinterOffersPdf()
     QVERIFY(box.text.startsWith(QStringLiteral("No printer is installed.")));
     QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(FileDialog::requestCount(), answer == QMessageBox::Yes ? 1 : 0);
-    if (answer == QMessageBox::Yes)
+    if (answer == QMessageBox::Yes) {
         QCOMPARE(FileDialog::lastRequest().filters.constFirst(), QStringLiteral("PDF File (*.pdf)"));
+        // Proposed where the user may write: a new list's output goes to the documents folder.
+        QCOMPARE(FileDialog::lastRequest().directory, Documents());
+        QCOMPARE(FileDialog::lastRequest().fileName, Documents() + QStringLiteral("/Hoardex.pdf"));
+        QVERIFY(FileDialog::lastRequest().saving);
+    }
     QCOMPARE(QFile::exists(pdf), printed);
     if (printed)
         QVERIFY(PdfText(pdf).contains(QStringLiteral("Wand of Wonder")));
     QVERIFY(!Form2->isVisible());
     QCOMPARE(IList->Status->text(), QString());
+}
+
+// A list that has a file: its output is proposed beside it, in every chooser.
+void TestPrintDialog::outputProposedBesideList()
+{
+    ShowTable({{QStringLiteral("Wand of Wonder"), 14}});
+    const QString list = WorkFile(QStringLiteral("hoard.dat"));
+    IList->SetListFile(list);
+    bool checked = false;
+    {
+        ModalDriver driver([&](QWidget*) {
+            QCOMPARE(Form2->ItemIndex->text(), WorkFile(QStringLiteral("Hoardex.Ind")));
+            FileDialog::setNextFileName(QString());
+            QTest::mouseClick(Form2->LB, Qt::LeftButton);
+            QCOMPARE(FileDialog::lastRequest().directory, m_work->path());
+            QCOMPARE(FileDialog::lastRequest().fileName, WorkFile(QStringLiteral("Spell.IND")));
+            checked = true;
+            QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
+    }
+    QVERIFY(checked);
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return; // the PDF file is offered only without a printer
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    FileDialog::setNextFileName(QString());
+    RunDialog(
+        IList->PrnButton, [] {}, [] { return Form2->BFull; });
+    QCOMPARE(FileDialog::lastRequest().directory, m_work->path());
+    QCOMPARE(FileDialog::lastRequest().fileName, WorkFile(QStringLiteral("Hoardex.pdf")));
+}
+
+// Opened for the listed items, Full and Current are unavailable and look it:
+// their text takes the style's grey, not the black of the available buttons.
+void TestPrintDialog::wholeChoiceGreyedForListedItems()
+{
+    ShowTable({{QStringLiteral("Amulet")}, {QStringLiteral("Bell")}});
+    bool checked = false;
+    ModalDriver driver([&](QWidget*) {
+        for (QPushButton* b : {Form2->BFull, Form2->BCurrent}) {
+            QVERIFY(!b->isEnabled());
+            QVERIFY(b->palette().color(QPalette::Disabled, QPalette::ButtonText) != QColor(Qt::black));
+            const QImage disabled = b->grab().toImage();
+            b->setEnabled(true);
+            QVERIFY(b->grab().toImage() != disabled);
+            b->setEnabled(false);
+        }
+        QCOMPARE(Form2->Minimized->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+        checked = true;
+        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    });
+    IList->PrintListedClick();
+    QVERIFY(checked);
+}
+
+void TestPrintDialog::browseTypeAndReplace_data()
+{
+    QTest::addColumn<QString>("typed"); // in the work folder
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<int>("answer"); // to the question, if one is asked
+    QTest::addColumn<QString>("taken"); // empty: nothing taken
+    QTest::addColumn<QString>("asked"); // the start of the box shown, if any
+
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    QTest::newRow("no extension: the type's") << "items" << csv << false << false << 0 << "items.csv"
+                                              << "";
+    QTest::newRow("the type's extension") << "items.CSV" << csv << false << false << 0 << "items.CSV"
+                                          << "";
+    QTest::newRow("another type's extension: said, not taken") << "items.json" << csv << false << false << 0 << ""
+                                                               << "\"items.json\" is not a name of the type chosen";
+    QTest::newRow("all files: as typed") << "items"
+                                         << "All Files (*.*)" << false << false << 0 << "items"
+                                         << "";
+    QTest::newRow("existing file: asked, Yes")
+        << "old.csv" << csv << true << false << int(QMessageBox::Yes) << "old.csv"
+        << "%1 already exists.";
+    QTest::newRow("existing file: asked, No") << "old.csv" << csv << true << false << int(QMessageBox::No) << ""
+                                              << "%1 already exists.";
+    QTest::newRow("existing file, appending: not asked") << "old.IND"
+                                                         << "Index File (*.IND)" << true << true << 0 << "old.IND"
+                                                         << "";
+}
+
+// The chooser of the output file is a save dialog: the chosen type gives a
+// name without an extension its own, a name of another type is refused, and
+// an existing file is replaced only when the user says so.
+void TestPrintDialog::browseTypeAndReplace()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(bool, exists);
+    QFETCH(bool, append);
+    QFETCH(int, answer);
+    QFETCH(QString, taken);
+    QFETCH(QString, asked);
+
+    ShowTable({{QStringLiteral("Amulet")}});
+    Form2->SetSavingMode();
+    Form2->ToAppend->setChecked(append);
+    const QString before = Form2->ItemIndex->text();
+    if (exists)
+        QVERIFY(WriteBytes(WorkFile(typed), "keep"));
+    if (answer)
+        MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
+    FileDialog::setNextFileName(WorkFile(typed));
+    FileDialog::setNextFilter(filter);
+    QTest::mouseClick(Form2->LB, Qt::LeftButton);
+    QVERIFY(FileDialog::lastRequest().saving);
+    QCOMPARE(Form2->ItemIndex->text(), taken.isEmpty() ? before : WorkFile(taken));
+    if (asked.isEmpty()) {
+        QCOMPARE(ShownTexts(), QStringList());
+    } else {
+        QCOMPARE(MessageBox::shown().size(), std::size_t(1));
+        const QString text = MessageBox::shown().front().text;
+        const QString start
+            = asked.contains(QLatin1String("%1")) ? asked.arg(QDir::toNativeSeparators(WorkFile(typed))) : asked;
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        // Refused or declined, the dialog is shown again (here cancelled).
+        if (taken.isEmpty())
+            QCOMPARE(FileDialog::requestCount(), 2);
+    }
+    if (exists)
+        QCOMPARE(FileBytes(WorkFile(typed)), QByteArray("keep")); // nothing written yet
+    Form2->ToAppend->setChecked(false);
 }
 
 void TestPrintDialog::aboutForms_data()

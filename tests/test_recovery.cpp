@@ -129,35 +129,47 @@ void TestRecovery::init()
 
 void TestRecovery::fingerprint_data()
 {
-    QTest::addColumn<QByteArray>("after"); // the file's bytes afterwards; "-" for a removed file
-    QTest::addColumn<bool>("newTime");
+    QTest::addColumn<QByteArray>("after"); // the file's bytes afterwards; "-" for a removed file, "=" left alone
+    QTest::addColumn<bool>("newTime"); // else the modification time is put back
+    QTest::addColumn<bool>("settled"); // read long after its last change: not hashed
     QTest::addColumn<bool>("changed");
 
-    QTest::newRow("untouched") << QByteArray("catalogue") << false << false;
-    QTest::newRow("touched, same bytes") << QByteArray("catalogue") << true << false;
-    QTest::newRow("same size, other bytes") << QByteArray("CATALOGUE") << true << true;
-    QTest::newRow("other size") << QByteArray("catalogue and more") << true << true;
-    QTest::newRow("emptied") << QByteArray() << true << true;
-    QTest::newRow("removed") << QByteArray("-") << false << false;
+    for (const bool settled : {false, true}) {
+        const char* when = settled ? "settled" : "just written";
+        QTest::addRow("%s: untouched", when) << QByteArray("=") << false << settled << false;
+        // Without its bytes hashed, a touch is all the system tells.
+        QTest::addRow("%s: touched, same bytes", when) << QByteArray("catalogue") << true << settled << settled;
+        QTest::addRow("%s: same size, other bytes", when) << QByteArray("CATALOGUE") << true << settled << true;
+        // The change time, which no program sets back, tells.
+        QTest::addRow("%s: same size, other bytes, time put back", when)
+            << QByteArray("CATALOGUE") << false << settled << true;
+        QTest::addRow("%s: other size", when) << QByteArray("catalogue and more") << true << settled << true;
+        QTest::addRow("%s: emptied", when) << QByteArray() << true << settled << true;
+        QTest::addRow("%s: removed", when) << QByteArray("-") << false << settled << false;
+    }
 }
 
 void TestRecovery::fingerprint()
 {
     QFETCH(QByteArray, after);
     QFETCH(bool, newTime);
+    QFETCH(bool, settled);
     QFETCH(bool, changed);
 
     const QString path = Path("list.dat");
     Put(path, "catalogue");
+    if (settled)
+        TFileFingerprint::SetSettleTime(0);
     const TFileFingerprint print = TFileFingerprint::Of(path);
+    TFileFingerprint::SetSettleTime(TFileFingerprint::SettleNs);
     QVERIFY(print.Exists);
     QCOMPARE(print.Size, 9);
-    QCOMPARE(print.Hash.size(), 32);
+    QCOMPARE(print.Hashed, !settled);
     QVERIFY(!print.ChangedOnDisk(path));
 
     if (after == "-") {
         QVERIFY(QFile::remove(path));
-    } else {
+    } else if (after != "=") {
         Put(path, after);
         // A time of its own, whatever the clock's step.
         struct timespec times[2] = {{0, UTIME_OMIT}, {std::time_t(1000000000 + (newTime ? 1 : 0)), 0}};
@@ -166,7 +178,8 @@ void TestRecovery::fingerprint()
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
     }
     QCOMPARE(print.ChangedOnDisk(path), changed);
-    QCOMPARE(TFileFingerprint::Of(path) == print, !changed && !newTime && after != "-");
+    if (after == "=")
+        QCOMPARE(TFileFingerprint::Of(path).Size, print.Size);
 
     // A file where none was is a change too.
     TFileFingerprint none = TFileFingerprint::Of(Path("missing.dat"));
@@ -246,10 +259,11 @@ void TestRecovery::damagedCopies_data()
     const auto withPrint
         = [&sound](const QByteArray& line) { return QByteArray(sound).replace("\ntime ", "\n" + line + "time "); };
     QVERIFY(withPrint(print) != sound);
-    QTest::newRow("origin file: a part missing") << withPrint("origin-file 12 " + QByteArray(64, 'a') + '\n');
-    QTest::newRow("origin file: size not a number") << withPrint("origin-file x 34 " + QByteArray(64, 'a') + '\n');
-    QTest::newRow("origin file: hash not hex") << withPrint("origin-file 12 34 " + QByteArray(64, 'g') + '\n');
-    QTest::newRow("origin file: hash too short") << withPrint("origin-file 12 34 " + QByteArray(62, 'a') + '\n');
+    QTest::newRow("origin file: a part missing") << withPrint("origin-file 12 34 56 7 8\n");
+    QTest::newRow("origin file: size not a number") << withPrint("origin-file x 34 56 7 8 -\n");
+    QTest::newRow("origin file: inode not a number") << withPrint("origin-file 12 34 56 7 y -\n");
+    QTest::newRow("origin file: hash not hex") << withPrint("origin-file 12 34 56 7 8 " + QByteArray(16, 'g') + '\n');
+    QTest::newRow("origin file: hash too short") << withPrint("origin-file 12 34 56 7 8 " + QByteArray(14, 'a') + '\n');
 }
 
 void TestRecovery::damagedCopies()

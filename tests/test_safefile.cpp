@@ -7,6 +7,7 @@
 #include "files/DataFile.h"
 #include "files/IoError.h"
 #include "files/NativePath.h"
+#include "files/RecoveryCopy.h"
 #include "files/SafeFile.h"
 #include "files/TextFile.h"
 #include "output/TextOutFile.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -87,6 +89,8 @@ class TestSafeFile : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void deviceWrittenDirectly_data();
     void deviceWrittenDirectly();
     void fifoWrittenDirectly();
@@ -99,6 +103,15 @@ private slots:
     void killedSaveLeavesNoFile_data();
     void killedSaveLeavesNoFile();
     void ownerAndGroupKept();
+    void killedInPlaceWritePutBack_data();
+    void killedInPlaceWritePutBack();
+    void inPlaceNeedsItsCopy();
+    void othersWritableFileKeepsItsOwner_data();
+    void othersWritableFileKeepsItsOwner();
+    void longestNames_data();
+    void longestNames();
+    void staleTemporaryFilesRemoved();
+    void pipeClosedByItsReader();
     void namedTemporaryFile_data();
     void namedTemporaryFile();
     void readersRefuseNonRegular_data();
@@ -112,7 +125,25 @@ private slots:
     void textOutputNonUtf8Name();
     void nativePathRoundTrip_data();
     void nativePathRoundTrip();
+
+private:
+    // The state folder, where a file written in place keeps its old bytes:
+    // open to the unprivileged user too.
+    std::unique_ptr<QTemporaryDir> m_state;
 };
+
+void TestSafeFile::init()
+{
+    m_state = std::make_unique<QTemporaryDir>();
+    QVERIFY(OpenToAll(*m_state));
+    SetRecoveryFolder(m_state->path());
+}
+
+void TestSafeFile::cleanup()
+{
+    SetRecoveryFolder(QString());
+    m_state.reset();
+}
 
 void TestSafeFile::deviceWrittenDirectly_data()
 {
@@ -252,7 +283,7 @@ void TestSafeFile::linkLoopRefused()
     QCOMPARE(::symlink("a.dat", Native(b).constData()), 0);
     const TIoError error = WriteDataFileFrom(Table(1), a);
     QVERIFY(error);
-    QVERIFY(error.Message().startsWith(QStringLiteral("I/O error")));
+    QCOMPARE(error.Message(), QStringLiteral("Too many symbolic links, or links that lead round in a loop"));
     QVERIFY(IsLink(a));
     QVERIFY(IsLink(b));
     QCOMPARE(Entries(dir.path()), (QStringList {QStringLiteral("a.dat"), QStringLiteral("b.dat")}));
@@ -380,6 +411,237 @@ void TestSafeFile::ownerAndGroupKept()
     QCOMPARE(st.st_gid, static_cast<gid_t>(UnprivilegedUid()));
     QCOMPARE(int(st.st_mode & 07777), 0640);
     QCOMPARE(FileBytes(path), AsBytes(SerializeDataFile(table)));
+}
+
+void TestSafeFile::killedInPlaceWritePutBack_data()
+{
+    QTest::addColumn<int>("writes"); // blocks of new bytes written before the kill
+    QTest::addColumn<bool>("atStart"); // mended by the next start (else by the next open of the file)
+
+    QTest::newRow("half written, next open") << 100 << false;
+    QTest::newRow("half written, next start") << 100 << true;
+    QTest::newRow("all written but not ended, next open") << 400 << false;
+    QTest::newRow("killed before the first byte, next start") << 0 << true;
+}
+
+// A writable file in a folder the user may not write is written in place. A
+// kill half way must not leave a file of new and old bytes that opens
+// without a word: the old bytes come back whole.
+void TestSafeFile::killedInPlaceWritePutBack()
+{
+    QFETCH(int, writes);
+    QFETCH(bool, atStart);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(Native(dir.path()).constData(), 0755) == 0);
+    const QString path = dir.filePath(QStringLiteral("mine.dat"));
+    const QByteArray old = QByteArray("old items ").repeated(800000);
+    QVERIFY(WriteBytes(path, old));
+    QVERIFY(GiveToUser(path, 0644));
+    if (::geteuid() != 0)
+        QVERIFY(::chmod(Native(dir.path()).constData(), 0555) == 0);
+    const int code = AsUnprivilegedUser([&] {
+        SafeFileWriter writer(path);
+        if (writer.Open())
+            return 1;
+        const std::vector<std::uint8_t> block(16 * 1024, 'n');
+        for (int i = 0; i < writes; ++i)
+            if (writer.Write(block))
+                return 2;
+        ::raise(SIGKILL);
+        return 3;
+    });
+    ::chmod(Native(dir.path()).constData(), 0755);
+    QCOMPARE(code, -1); // killed
+    // The kill left the file as it was half way...
+    QFile raw(path);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray mixed = raw.readAll();
+    raw.close();
+    QCOMPARE(mixed == old, writes == 0);
+    QCOMPARE(Entries(m_state->filePath(QStringLiteral("in-place"))).size(), 1);
+    // ...and the next start, or the next reader of the file, puts it back.
+    TFileBytes bytes;
+    if (atStart)
+        RepairInterruptedWrites();
+    QCOMPARE(ReadWholeFile(path, bytes, MaxDataFileSize).Code, 0);
+    QCOMPARE(AsBytes(bytes), old);
+    QCOMPARE(FileBytes(path), old);
+    QCOMPARE(Entries(m_state->filePath(QStringLiteral("in-place"))), QStringList());
+    QCOMPARE(Entries(dir.path()), QStringList {QStringLiteral("mine.dat")});
+    // A write that ends leaves no copy behind.
+    const TItemTable table = Table(10);
+    QCOMPARE(AsUnprivilegedUser([&] { return WriteDataFileFrom(table, path).Code; }), 0);
+    QCOMPARE(FileBytes(path), AsBytes(SerializeDataFile(table)));
+    QCOMPARE(Entries(m_state->filePath(QStringLiteral("in-place"))), QStringList());
+}
+
+// Without a state folder to keep the old bytes in, a file that could only be
+// written in place is not written at all.
+void TestSafeFile::inPlaceNeedsItsCopy()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(Native(dir.path()).constData(), 0755) == 0);
+    const QString path = dir.filePath(QStringLiteral("mine.dat"));
+    QVERIFY(WriteBytes(path, "old items"));
+    QVERIFY(GiveToUser(path, 0644));
+    if (::geteuid() != 0)
+        QVERIFY(::chmod(Native(dir.path()).constData(), 0555) == 0);
+    QVERIFY(::chmod(Native(m_state->path()).constData(), 0555) == 0);
+    const int code = AsUnprivilegedUser([&] { return WriteDataFileFrom(Table(3), path).Code; });
+    ::chmod(Native(dir.path()).constData(), 0755);
+    ::chmod(Native(m_state->path()).constData(), 0777);
+    QCOMPARE(code, TIoError::UnprotectedCode & 0xff);
+    QCOMPARE(FileBytes(path), QByteArray("old items"));
+    QVERIFY(TIoError::Unprotected().Message().contains(QDir::toNativeSeparators(m_state->path())));
+}
+
+void TestSafeFile::othersWritableFileKeepsItsOwner_data()
+{
+    QTest::addColumn<int>("folderMode");
+
+    QTest::newRow("folder open to all") << 0777;
+    QTest::newRow("sticky folder") << 01777;
+}
+
+// Another user's file that anybody may write keeps its owner: a new file
+// renamed over it would be the saver's own, and a sticky folder refuses the
+// rename. It is written in place instead.
+void TestSafeFile::othersWritableFileKeepsItsOwner()
+{
+    QFETCH(int, folderMode);
+    if (::geteuid() != 0)
+        QSKIP("a file of another user needs root");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(::chmod(Native(dir.path()).constData(), mode_t(folderMode)) == 0);
+    const QString path = dir.filePath(QStringLiteral("shared.dat"));
+    QVERIFY(WriteBytes(path, AsBytes(SerializeDataFile(Table(5)))));
+    QVERIFY(::chmod(Native(path).constData(), 0666) == 0);
+    const TItemTable table = Table(40);
+    QCOMPARE(AsUnprivilegedUser([&] { return WriteDataFileFrom(table, path).Code; }), 0);
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(Native(path).constData(), &st), 0);
+    QCOMPARE(st.st_uid, uid_t(0));
+    QCOMPARE(st.st_gid, gid_t(0));
+    QCOMPARE(int(st.st_mode & 07777), 0666);
+    QCOMPARE(FileBytes(path), AsBytes(SerializeDataFile(table)));
+    QCOMPARE(Entries(dir.path()), QStringList {QStringLiteral("shared.dat")});
+    QCOMPARE(Entries(m_state->filePath(QStringLiteral("in-place"))), QStringList());
+}
+
+void TestSafeFile::longestNames_data()
+{
+    QTest::addColumn<int>("length"); // of the file's name, in bytes
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("unnamed"); // the file system has unnamed files
+
+    for (const int length : {200, 248, 251, 255})
+        for (const bool exists : {false, true})
+            for (const bool unnamed : {true, false})
+                QTest::addRow("%d bytes, %s, %s", length, exists ? "replaced" : "new", unnamed ? "unnamed" : "named")
+                    << length << exists << unnamed;
+}
+
+void TestSafeFile::longestNames()
+{
+    QFETCH(int, length);
+    QFETCH(bool, exists);
+    QFETCH(bool, unnamed);
+    QTemporaryDir dir;
+    // Two-byte letters: a name cut for the hidden new file may split one.
+    QByteArray name = QByteArray("\xC3\xA9").repeated(length / 2 - 2) + "x.dat";
+    name = name.left(length - 4) + ".dat";
+    if (name.size() < length)
+        name.prepend(QByteArray(length - name.size(), 'a'));
+    QCOMPARE(name.size(), length);
+    const QString path = PathFromNative(Native(dir.path()) + '/' + name);
+    if (exists)
+        QVERIFY(WriteBytes(path, "old"));
+    const TItemTable table = Table(3);
+    SafeFileWriter::UseUnnamedFiles(unnamed);
+    const int code = WriteDataFileFrom(table, path).Code;
+    SafeFileWriter::UseUnnamedFiles(true);
+    QCOMPARE(code, 0);
+    QCOMPARE(FileBytes(path), AsBytes(SerializeDataFile(table)));
+    QCOMPARE(Entries(dir.path()).size(), 1);
+}
+
+// A hidden new file left by a save that was killed before its rename goes at
+// the next save of the same file; a live save's file, a file just made, and
+// those of other files stay.
+void TestSafeFile::staleTemporaryFilesRemoved()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.dat"));
+    QVERIFY(WriteBytes(path, "old"));
+    const auto put = [&](const char* name, bool old) {
+        const QString file = dir.filePath(QString::fromLatin1(name));
+        if (!WriteBytes(file, "a whole copy"))
+            return false;
+        struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+        return !old || ::utimensat(AT_FDCWD, Native(file).constData(), times, 0) == 0;
+    };
+    QVERIFY(put(".t.list.dat.Ab12Cd", true));
+    QVERIFY(put(".t.list.dat.ZZZZZZ", true));
+    QVERIFY(put(".t.list.dat.Fresh1", false));
+    QVERIFY(put(".t.list.dat.Held12", true));
+    QVERIFY(put(".t.list.dat.Seven77", true));
+    QVERIFY(put(".t.other.dat.Ab12Cd", true));
+    QVERIFY(put(".list.dat.Ab12Cd", true));
+    const int held = ::open(Native(dir.filePath(QStringLiteral(".t.list.dat.Held12"))).constData(), O_RDONLY);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    QCOMPARE(WriteDataFileFrom(Table(2), path).Code, 0);
+    ::close(held);
+    QCOMPARE(Entries(dir.path()),
+             (QStringList {QStringLiteral(".list.dat.Ab12Cd"), QStringLiteral(".t.list.dat.Fresh1"),
+                           QStringLiteral(".t.list.dat.Held12"), QStringLiteral(".t.list.dat.Seven77"),
+                           QStringLiteral(".t.other.dat.Ab12Cd"), QStringLiteral("list.dat")}));
+}
+
+// A save into a pipe whose reader stops early is an error with words, and
+// the saving program lives on (it ignores the signal, as the program and the
+// tool do from their start).
+void TestSafeFile::pipeClosedByItsReader()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.dat"));
+    QCOMPARE(::mkfifo(Native(fifo).constData(), 0600), 0);
+    std::thread reader([&] {
+        const int fd = ::open(Native(fifo).constData(), O_RDONLY);
+        char bytes[10];
+        if (fd >= 0) {
+            (void)::read(fd, bytes, sizeof bytes);
+            ::close(fd);
+        }
+    });
+    const TItemTable table = Table(2000);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        IgnoreBrokenPipes();
+        TIoError error;
+        // The writer waits for no reader: it tries until the reader is there.
+        for (int i = 0; i < 500; ++i) {
+            error = WriteDataFileFrom(table, PathFromNative(Native(fifo)));
+            if (error.Code != ENXIO)
+                break;
+            ::usleep(10000);
+        }
+        ::_exit(error.Code == EPIPE ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    reader.join();
+    QVERIFY2(WIFEXITED(status), "killed by a signal");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(TIoError {EPIPE}.Message(),
+             QStringLiteral("The program reading the pipe closed it before everything was written"));
 }
 
 void TestSafeFile::namedTemporaryFile_data()

@@ -7,6 +7,7 @@
 #include "files/DataFile.h"
 #include "search/BlockScanner.h"
 #include "search/Filters.h"
+#include "search/SearchFold.h"
 #include "search/SearchTerms.h"
 #include "search/TextSearch.h"
 
@@ -113,13 +114,13 @@ void RunTyped(TItemTable& table, TSearchField field, const QByteArray& typed)
     RunTextSearch(table, field, SearchText);
 }
 
-// The scan exactly as described: the block copied and upper-cased, then the
-// term compared at every start position from 0 to size - length.
+// The scan exactly as described: the block copied and folded, then the term
+// compared at every start position from 0 to size - length.
 bool ReferenceFound(const QByteArray& block, const QByteArray& term)
 {
     if (term.isEmpty() || term.size() > block.size())
         return false;
-    const QByteArray upper = QByteArray::fromStdString(UpperCaseStr(Ansi(block)));
+    const QByteArray upper = QByteArray::fromStdString(SearchFoldStr(Ansi(block)));
     for (qsizetype p = 0; p + term.size() <= upper.size(); ++p) {
         qsizetype j = 0;
         while (j < term.size() && upper[p + j] == term[j])
@@ -202,6 +203,12 @@ private slots:
     void blockSearch_data();
     void blockSearch();
     void searchLeavesRecordsAlone();
+    void wholeWords_data();
+    void wholeWords();
+    void foldTable_data();
+    void foldTable();
+    void quickMatches_data();
+    void quickMatches();
     void secondSearchCoversWholeTable();
     void largestBlockFoundAtItsEnd_data();
     void largestBlockFoundAtItsEnd();
@@ -264,8 +271,9 @@ void TestSearch::acceptText_data()
     QTest::addColumn<QByteArray>("searchText");
 
     QTest::newRow("empty is not accepted") << QByteArray() << false << QByteArray("EARLIER");
-    QTest::newRow("a-z only are raised") << QByteArray("Fire & \xE9p\xE9\x65") << true
-                                         << QByteArray("FIRE & \xE9P\xE9\x45");
+    QTest::newRow("letters folded to capitals without accents") << QByteArray("Fire & \xE9p\xE9\x65 \xE6\xDF\xFF"
+                                                                              "1")
+                                                                << true << QByteArray("FIRE & EPEE \xC6\xDFY1");
     QTest::newRow("cut to a short string") << QByteArray(300, 'q') << true << QByteArray(255, 'Q');
 }
 
@@ -325,10 +333,12 @@ void TestSearch::nameSearch_data()
     const QList<bool> allRings(rings.size(), true);
     QTest::newRow("ring in any case") << rings << none << allRings << QByteArray("ring")
                                       << QByteArrayList {"Ring A", "RING B", "ring c", "Bring D"};
-    QTest::newRow("an accented capital does not match its small letter")
-        << rings << none << allRings << QByteArray("\xC9p") << QByteArrayList {"\xC9p\xE9\x65"};
-    QTest::newRow("an accented small letter matches only itself")
-        << rings << none << allRings << QByteArray("\xE9p\xE9") << QByteArrayList {"\xE9p\xE9\x65"};
+    QTest::newRow("an accented capital matches its small letter")
+        << rings << none << allRings << QByteArray("\xC9p") << QByteArrayList {"\xC9p\xE9\x65", "\xE9p\xE9\x65"};
+    QTest::newRow("epee finds the letters with accents")
+        << rings << none << allRings << QByteArray("epee") << QByteArrayList {"\xC9p\xE9\x65", "\xE9p\xE9\x65"};
+    QTest::newRow("an accented word finds the plain one")
+        << rings << none << allRings << QByteArray("r\xE9ing") << QByteArrayList {"R\xC9ing"};
     QTest::newRow("longer than any name")
         << rings << none << allRings << QByteArray("ring a and more") << QByteArrayList {};
 }
@@ -369,8 +379,12 @@ void TestSearch::blockScanner_data()
     QTest::newRow("empty term") << QByteArray("fire") << QByteArray() << false;
     QTest::newRow("empty block") << QByteArray() << QByteArray("A") << false;
     QTest::newRow("zero bytes are bytes") << QByteArray("a\0b\0c", 5) << QByteArray("\0B\0", 3) << true;
-    QTest::newRow("high bytes as stored") << QByteArray("\xE9\xC9\xFF") << QByteArray("\xC9\xFF") << true;
-    QTest::newRow("a high byte is not raised") << QByteArray("\xE9") << QByteArray("\xC9") << false;
+    QTest::newRow("accented letters as their plain capitals")
+        << QByteArray("\xE9\xC9\xFF") << QByteArray("EEY") << true;
+    QTest::newRow("an accented term letter is no byte's fold") << QByteArray("\xE9") << QByteArray("\xC9") << false;
+    QTest::newRow("a letter without a plain form as its capital")
+        << QByteArray("\xE6\xC6") << QByteArray("\xC6\xC6") << true;
+    QTest::newRow("signs above 127 as stored") << QByteArray("\x80\xBD") << QByteArray("\x80\xBD") << true;
 }
 
 void TestSearch::blockScanner()
@@ -430,7 +444,11 @@ void TestSearch::blockScannerEveryPlace_data()
 
     QTest::newRow("one letter") << QByteArray("Q") << QByteArray("q") << QByteArray("aAzZ@[`{ pP");
     QTest::newRow("one byte beside the letters") << QByteArray("@") << QByteArray("@") << QByteArray("`aA[{ ");
-    QTest::newRow("one high byte") << QByteArray("\xC9") << QByteArray("\xC9") << QByteArray("\xE9\xC8\xCAiI");
+    QTest::newRow("one high byte") << QByteArray("\xC6") << QByteArray("\xE6") << QByteArray("\xE9\xC8\xCAiI\x80");
+    QTest::newRow("a letter written with an accent")
+        << QByteArray("E") << QByteArray("\xC9") << QByteArray("\xF1\xD1iI\x80 ");
+    QTest::newRow("a word with accents") << QByteArray("EPEE") << QByteArray("\xC9p\xE9\x65")
+                                         << QByteArray("\xF1pP\xD1 ");
     QTest::newRow("two letters") << QByteArray("AB") << QByteArray("aB") << QByteArray("aAcCdD  ");
     QTest::newRow("letters and signs") << QByteArray("RI@G") << QByteArray("ri@G") << QByteArray("rRiIgG`@ ");
     QTest::newRow("fifteen bytes") << QByteArray("QUIXOTIC ZEPHYR") << QByteArray("quixOTIC zephyr")
@@ -511,11 +529,11 @@ void TestSearch::blockScannerLongBlocks()
         QByteArray term;
         const int m = 1 + pick(40);
         if (round % 2 == 0 && m <= n) {
-            term = QByteArray::fromStdString(UpperCaseStr(Ansi(block.mid(pick(n - m + 1), m))));
+            term = QByteArray::fromStdString(SearchFoldStr(Ansi(block.mid(pick(n - m + 1), m))));
         } else {
             for (int i = 0; i < m; ++i)
                 term.append(alphabet.at(pick(int(alphabet.size()))));
-            term = QByteArray::fromStdString(UpperCaseStr(Ansi(term)));
+            term = QByteArray::fromStdString(SearchFoldStr(Ansi(term)));
         }
         const bool expected = ReferenceFound(block, term);
         matches += expected;
@@ -593,8 +611,10 @@ void TestSearch::blockSearch_data()
                                               << QByteArray("\x02"
                                                             "ab")
                                               << true << true << false;
-    QTest::newRow("an accented capital does not match its small letter")
-        << QByteArray("Cup") << QByteArray() << Block({"caf\xE9"}) << QByteArray("caf\xC9") << false << false << false;
+    QTest::newRow("an accented capital matches its small letter")
+        << QByteArray("Cup") << QByteArray() << Block({"caf\xE9"}) << QByteArray("caf\xC9") << true << true << false;
+    QTest::newRow("a plain letter finds the accented one")
+        << QByteArray("Cup") << QByteArray() << Block({"caf\xE9"}) << QByteArray("cafe") << true << true << false;
     QTest::newRow("an accented letter matches itself")
         << QByteArray("Cup") << QByteArray() << Block({"caf\xE9"}) << QByteArray("CAF\xE9") << true << true << false;
     QTest::newRow("bytes above 127 are compared as stored")
@@ -624,6 +644,137 @@ void TestSearch::blockSearch()
         else
             QVERIFY2(table[0].Shown == expected, qPrintable(QStringLiteral("search %1").arg(int(field))));
     }
+}
+
+void TestSearch::wholeWords_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<Bytes>("desc");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<int>("field"); // TSearchField
+    QTest::addColumn<bool>("anywhere"); // found without "whole words"
+    QTest::addColumn<bool>("whole"); // found with it
+
+    const int names = int(TSearchField::Names);
+    const int descs = int(TSearchField::Descriptions);
+    const int both = int(TSearchField::NamesAndDescriptions);
+    QTest::newRow("a word inside another")
+        << QByteArray("Dice of Luck") << QByteArray() << Bytes() << QByteArray("ice") << names << true << false;
+    QTest::newRow("the word itself") << QByteArray("Wand of Ice") << QByteArray() << Bytes() << QByteArray("ice")
+                                     << names << true << true;
+    QTest::newRow("a word before a sign")
+        << QByteArray("Ice, Frozen") << QByteArray() << Bytes() << QByteArray("ice") << names << true << true;
+    QTest::newRow("a digit is part of a word")
+        << QByteArray("Ring 12") << QByteArray() << Bytes() << QByteArray("1") << names << true << false;
+    QTest::newRow("an accented letter is part of a word")
+        << QByteArray("Nic\xE9") << QByteArray() << Bytes() << QByteArray("nic") << names << true << false;
+    QTest::newRow("an accented word whole") << QByteArray("\xC9p\xE9\x65 of Caf\xE9 Nights") << QByteArray() << Bytes()
+                                            << QByteArray("cafe") << names << true << true;
+    QTest::newRow("a later place is whole")
+        << QByteArray("Dice and ice") << QByteArray() << Bytes() << QByteArray("ice") << names << true << true;
+    QTest::newRow("one of two terms whole")
+        << QByteArray("Noticed Fire") << QByteArray() << Bytes() << QByteArray("ice&fire") << names << true << true;
+    QTest::newRow("a term that ends in a blank")
+        << QByteArray("Rod of Icebolts") << QByteArray() << Bytes() << QByteArray("of ") << names << true << true;
+    QTest::newRow("in a description line") << QByteArray("Cup") << QByteArray() << Block({"it noticed", "the ice"})
+                                           << QByteArray("ice") << descs << true << true;
+    QTest::newRow("only inside words of the description")
+        << QByteArray("Cup") << QByteArray() << Block({"it noticed", "dice"}) << QByteArray("ice") << descs << true
+        << false;
+    // A line of 65 bytes has the length byte 'A' before it: still the start of a word.
+    QTest::newRow("a line whose length byte is a letter")
+        << QByteArray("Cup") << QByteArray() << Block({QByteArray("ice") + QByteArray(62, '.')}) << QByteArray("ice")
+        << descs << true << true;
+    QTest::newRow("never across two lines") << QByteArray("Cup") << QByteArray() << Block({"fire", "ice"})
+                                            << QByteArray("fire\x03ice") << descs << true << false;
+    QTest::newRow("the source as whole words")
+        << QByteArray("Cup") << QByteArray("Book of Dice") << Bytes() << QByteArray("dice") << descs << true << true;
+    QTest::newRow("the source inside a word")
+        << QByteArray("Cup") << QByteArray("Book of Dice") << Bytes() << QByteArray("ice") << descs << true << false;
+    QTest::newRow("the name in the combined search")
+        << QByteArray("Ice Wand") << QByteArray() << Block({"noticed"}) << QByteArray("ice") << both << true << true;
+}
+
+void TestSearch::wholeWords()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, source);
+    QFETCH(Bytes, desc);
+    QFETCH(QByteArray, typed);
+    QFETCH(int, field);
+    QFETCH(bool, anywhere);
+    QFETCH(bool, whole);
+
+    for (const bool wholeWords : {false, true}) {
+        TItemTable table;
+        table.Append(Make({name, 6, 0, 0, source, desc, !(wholeWords ? whole : anywhere)}));
+        AcceptSearchText(Ansi(typed), wholeWords);
+        QCOMPARE(SearchWholeWords, wholeWords);
+        RunTextSearch(table, static_cast<TSearchField>(field), SearchText, SearchWholeWords);
+        QCOMPARE(table[0].Shown, wholeWords ? whole : anywhere);
+    }
+}
+
+void TestSearch::foldTable_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<int>("folded");
+    QTest::addColumn<bool>("word");
+
+    QTest::newRow("a") << int('a') << int('A') << true;
+    QTest::newRow("Z") << int('Z') << int('Z') << true;
+    QTest::newRow("7") << int('7') << int('7') << true;
+    QTest::newRow("blank") << int(' ') << int(' ') << false;
+    QTest::newRow("&") << int('&') << int('&') << false;
+    QTest::newRow("e acute") << 0xE9 << int('E') << true;
+    QTest::newRow("E acute") << 0xC9 << int('E') << true;
+    QTest::newRow("n tilde") << 0xF1 << int('N') << true;
+    QTest::newRow("c cedilla") << 0xE7 << int('C') << true;
+    QTest::newRow("y diaeresis") << 0xFF << int('Y') << true;
+    QTest::newRow("S caron") << 0x8A << int('S') << true;
+    QTest::newRow("o stroke") << 0xF8 << int('O') << true;
+    QTest::newRow("ae as its capital") << 0xE6 << 0xC6 << true;
+    QTest::newRow("oe as its capital") << 0x9C << 0x8C << true;
+    QTest::newRow("sharp s as itself") << 0xDF << 0xDF << true;
+    QTest::newRow("thorn as its capital") << 0xFE << 0xDE << true;
+    QTest::newRow("euro sign") << 0x80 << 0x80 << false;
+    QTest::newRow("one half, a number") << 0xBD << 0xBD << true;
+    QTest::newRow("a length byte") << 0x05 << 0x05 << false;
+}
+
+void TestSearch::foldTable()
+{
+    QFETCH(int, byte);
+    QFETCH(int, folded);
+    QFETCH(bool, word);
+    QCOMPARE(int(SearchFoldByte(std::uint8_t(byte))), folded);
+    QCOMPARE(IsWordByte(std::uint8_t(byte)), word);
+    // Folding twice changes nothing more.
+    QCOMPARE(SearchFoldByte(SearchFoldByte(std::uint8_t(byte))), SearchFoldByte(std::uint8_t(byte)));
+}
+
+void TestSearch::quickMatches_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("epee finds \xC9p\xE9\x65")
+        << QByteArray("\xC9p\xE9\x65 of Caf\xE9 Nights") << QByteArray("epee") << true;
+    QTest::newRow("\xE9p\xE9\x65 finds Epee") << QByteArray("Epee") << QByteArray("\xE9p\xE9\x65") << true;
+    QTest::newRow("any case") << QByteArray("ring of fire") << QByteArray("RING O") << true;
+    QTest::newRow("the start only") << QByteArray("Firering") << QByteArray("ring") << false;
+    QTest::newRow("longer than the name") << QByteArray("Rod") << QByteArray("Rods") << false;
+    QTest::newRow("nothing typed") << QByteArray("Rod") << QByteArray() << true;
+}
+
+void TestSearch::quickMatches()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, typed);
+    QFETCH(bool, matches);
+    QCOMPARE(QuickMatches(SearchFoldStr(Ansi(name)), SearchFoldStr(Ansi(typed))), matches);
 }
 
 void TestSearch::searchLeavesRecordsAlone()

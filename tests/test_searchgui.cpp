@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -262,6 +263,7 @@ private slots:
     void cleanup();
 
     void searchDialogLayout();
+    void wholeWordsAndAccents();
     void searchButtons_data();
     void searchButtons();
     void dialogEndsWithoutSearch_data();
@@ -328,7 +330,11 @@ void TestSearchGui::cleanup()
 void TestSearchGui::searchDialogLayout()
 {
     QCOMPARE(SearchWhat->windowTitle(), QStringLiteral("Search What"));
-    QCOMPARE(SearchWhat->size(), QSize(414, 65));
+    // Taller than the original design by the row of "Whole words only".
+    QCOMPARE(SearchWhat->size(), QSize(414, 86));
+    QCOMPARE(SearchWhat->WholeWords->text(), QStringLiteral("Whole words only"));
+    QVERIFY(!SearchWhat->WholeWords->isChecked());
+    QVERIFY(SearchWhat->rect().contains(SearchWhat->WholeWords->geometry()));
     QCOMPARE(SearchWhat->minimumSize(), SearchWhat->maximumSize());
     const QString hint = QStringLiteral("Enter the string you want to search for. You can add a & between each "
                                         "string, for multiple search. Press OK/Cancel to continue.");
@@ -1002,6 +1008,38 @@ void TestSearchGui::quickSearch()
     QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
 }
 
+void TestSearchGui::wholeWordsAndAccents()
+{
+    FillTable({{QStringLiteral("Dice of Luck"), 6, 1},
+               {QStringLiteral("Wand of Ice"), 14, 2},
+               {QStringLiteral("\u00C9p\u00E9e of Caf\u00E9 Nights"), 15, 3},
+               {QStringLiteral("Noticed Cup"), 6, 4}});
+    IList->RefreshItemList(0);
+    // "Whole words only" ticked with the mouse, then the text and OK.
+    {
+        ModalDriver whole([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TSearchWhat*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(!dialog->WholeWords->isChecked());
+            QTest::mouseClick(dialog->WholeWords, Qt::LeftButton, {}, QPoint(8, dialog->WholeWords->height() / 2));
+            QVERIFY(dialog->WholeWords->isChecked());
+            EndSearchDialog(modal, QStringLiteral("ice"), End::OkButton);
+        });
+        QTest::mouseClick(IList->NSearch, Qt::LeftButton);
+        QVERIFY(whole.seen());
+    }
+    QCOMPARE(ListLines(), QStringList {QStringLiteral("Wand of Ice")});
+    // The box stays ticked for the next search; accents are left out either way.
+    QVERIFY(Search(IList->NSearch, QStringLiteral("epee&cafe")));
+    QVERIFY(SearchWhat->WholeWords->isChecked());
+    QCOMPARE(ListLines(), QStringList {QStringLiteral("\u00C9p\u00E9e of Caf\u00E9 Nights")});
+    SearchWhat->WholeWords->setChecked(false);
+    QVERIFY(Search(IList->NSearch, QStringLiteral("ice")));
+    QCOMPARE(
+        ListLines(),
+        (QStringList {QStringLiteral("Dice of Luck"), QStringLiteral("Noticed Cup"), QStringLiteral("Wand of Ice")}));
+}
+
 void TestSearchGui::quickSearchAfterNameSearch()
 {
     QVERIFY(Search(IList->NSearch, QStringLiteral("ice&amulet")));
@@ -1029,13 +1067,19 @@ void TestSearchGui::quickSearchTwins()
     QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Orb"));
     QCOMPARE(CurrentItem, 2);
     QCOMPARE(IList->XP->value(), 3);
-    // Accented letters are compared as stored: only the same case matches.
+    // A letter matches with or without its accent, in either case.
     IList->Quick->clear();
-    TypeText(IList->Quick, QStringLiteral("\u00E9"));
+    TypeText(IList->Quick, QStringLiteral("\u00E9c"));
     QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00E9cu"));
     IList->Quick->clear();
     TypeText(IList->Quick, QStringLiteral("\u00C9P"));
     QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00C9p\u00E9e"));
+    IList->Quick->clear();
+    TypeText(IList->Quick, QStringLiteral("epee"));
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00C9p\u00E9e"));
+    IList->Quick->clear();
+    TypeText(IList->Quick, QStringLiteral("ECU"));
+    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00E9cu"));
 }
 
 void TestSearchGui::quickEscape()

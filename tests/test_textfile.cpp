@@ -230,11 +230,27 @@ void TestTextFile::read_data()
     // Names, sources and lengths.
     QTest::newRow("blanks-only name") << Crlf({"   ", "M", "1", "2", "s", "", ""})
                                       << QByteArrayList {E("   ", 6, 1, 2, "s")};
-    QTest::newRow("name and source cut to 80, lines to 255")
+    QTest::newRow("name and source cut to 80, a line without blanks at 255")
         << Crlf({QByteArray(100, 'N'), "B", "1", "2", QByteArray(100, 'S'), QByteArray(300, 'L'), "",
                  QByteArray(255, 'M'), "", ""})
-        << QByteArrayList {
-               E(QByteArray(80, 'N'), 1, 1, 2, QByteArray(80, 'S'), {QByteArray(255, 'L'), "", QByteArray(255, 'M')})};
+        << QByteArrayList {E(QByteArray(80, 'N'), 1, 1, 2, QByteArray(80, 'S'),
+                             {QByteArray(255, 'L'), QByteArray(45, 'L'), "", QByteArray(255, 'M')})};
+    // A line is a paragraph: over 255 bytes it is stored as several lines,
+    // each but the last ending in the blank it was split after.
+    QByteArray words;
+    while (words.size() < 600)
+        words += "lantern ";
+    words.chop(1);
+    QTest::newRow("a long paragraph split after its last blank that fits")
+        << Crlf({"Lamp", "H", "1", "2", "s", "Before.", "", words, "After.", "", ""})
+        << QByteArrayList {E("Lamp", 4, 1, 2, "s",
+                             {"Before.", "", words.left(248), words.mid(248, 248), words.mid(496), "After."})};
+    QTest::newRow("blanks at a line's end go, short or long")
+        << Crlf({"Lamp", "H", "1", "2", "s", "Glows.   ", "   ", "Hums " + QByteArray(150, 'h') + "   ", "", ""})
+        << QByteArrayList {E("Lamp", 4, 1, 2, "s", {"Glows.", "", "Hums " + QByteArray(150, 'h')})};
+    QTest::newRow("a blanks-only line after an empty one")
+        << Crlf({"Lamp", "H", "1", "2", "s", "Glows.", "", "  ", "Hums.", "", ""})
+        << QByteArrayList {E("Lamp", 4, 1, 2, "s", {"Glows.", "", "", "Hums."})};
     QTest::newRow("name line over 255 characters") << Crlf({QByteArray(300, 'n'), "M", "1", "2", "s", "", ""})
                                                    << QByteArrayList {E(QByteArray(80, 'n'), 6, 1, 2, "s")};
     QTest::newRow("two items of the same name") << itemA + itemA << QByteArrayList {expectA, expectA};
@@ -445,10 +461,10 @@ void TestTextFile::tableLimit_data()
     QTest::addColumn<QByteArray>("tail");
     QTest::addColumn<bool>("full");
 
-    QTest::newRow("2000 items") << 2000 << QByteArray() << false;
-    QTest::newRow("2000 items and a last name line") << 2000 << QByteArray("Lonely\r\n") << false;
-    QTest::newRow("2001 items") << 2001 << QByteArray() << true;
-    QTest::newRow("2500 items") << 2500 << QByteArray() << true;
+    QTest::newRow("as many items as a list holds") << MaxItems << QByteArray() << false;
+    QTest::newRow("a full list's items and a last name line") << MaxItems << QByteArray("Lonely\r\n") << false;
+    QTest::newRow("one item more") << MaxItems + 1 << QByteArray() << true;
+    QTest::newRow("500 items more") << MaxItems + 500 << QByteArray() << true;
 }
 
 void TestTextFile::tableLimit()
@@ -462,16 +478,16 @@ void TestTextFile::tableLimit()
     text += tail;
     TItemTable table;
     const TTextReadResult result = Parse(text, table);
-    QCOMPARE(table.Count(), 2000);
-    QCOMPARE(result.Added, 2000);
-    QCOMPARE(table[1999].Name, AnsiString("Item 1999"));
-    QCOMPARE(table[1999].GPValue, 1999);
+    QCOMPARE(table.Count(), MaxItems);
+    QCOMPARE(result.Added, MaxItems);
+    QCOMPARE(table[MaxItems - 1].Name, "Item " + std::to_string(MaxItems - 1));
+    QCOMPARE(table[MaxItems - 1].GPValue, MaxItems - 1);
     QCOMPARE(result.TableFull, full);
 
     ReportTextRead(result);
     if (full) {
         QCOMPARE(m_notes.errors.size(), 1);
-        QVERIFY2(m_notes.errors[0].contains(QStringLiteral("2000")), qPrintable(m_notes.errors[0]));
+        QVERIFY2(m_notes.errors[0].contains(QStringLiteral("(100000 items)")), qPrintable(m_notes.errors[0]));
     } else {
         QVERIFY(m_notes.errors.isEmpty());
     }
@@ -495,7 +511,7 @@ void TestTextFile::lineEndsAtEveryAlignment_data()
 void TestTextFile::lineEndsAtEveryAlignment()
 {
     QFETCH(QByteArray, tail);
-    // Lines around block sizes (16, 64, 128 bytes) and the 255-byte cut, and
+    // Lines around block sizes (16, 64, 128 bytes) and the 255-byte split, and
     // enough text to span many blocks.
     QByteArrayList longLines;
     for (int i = 0; i < 70; ++i)
@@ -508,9 +524,11 @@ void TestTextFile::lineEndsAtEveryAlignment()
         + "CR only\rR\r5\r6\rs2\rline one\r\rline\ntwo\r\r\r" + "Last\r\nM\r\n7\r\n8\r\ns3\r\n" + tail;
     QVERIFY(text.size() > 2 * 4096);
 
+    // Lines without blanks over 255 bytes are cut there, the rest a line of its own.
     const QByteArrayList cutLengths
         = {QByteArray(1, 'a'),   QByteArray(127, 'b'), QByteArray(128, 'c'), QByteArray(129, 'd'), "",
-           QByteArray(254, 'e'), QByteArray(255, 'f'), QByteArray(255, 'g'), QByteArray(255, 'h')};
+           QByteArray(254, 'e'), QByteArray(255, 'f'), QByteArray(255, 'g'), QByteArray(1, 'g'),   QByteArray(255, 'h'),
+           QByteArray(45, 'h')};
     const QByteArray expected = QByteArrayList {E("Long lines", 14, 12, 34, "src", cutLengths + longLines),
                                                 E("CR only", 10, 5, 6, "s2", {"line one", "", "line", "two"}),
                                                 E("Last", 6, 7, 8, "s3", {"final line"})}

@@ -88,7 +88,8 @@ QByteArray ReferenceJsonLine(const TItemRec& item)
     QByteArray out = "{\"name\": " + ReferenceJsonString(item.Name) + ", \"kind\": " + QByteArray::number(item.Kind)
         + ", \"xp\": " + QByteArray::number(item.XPValue) + ", \"gp\": " + QByteArray::number(item.GPValue)
         + ", \"source\": " + ReferenceJsonString(item.Source) + ", \"desc\": [";
-    const std::vector<AnsiString> lines = UnpackDescriptionBlock(item.Desc, false);
+    // The description's paragraphs: stored lines that end in a blank go on in the next.
+    const std::vector<AnsiString> lines = JoinStoredLines(UnpackDescriptionBlock(item.Desc, false));
     for (std::size_t i = 0; i < lines.size(); ++i)
         out += (i > 0 ? ", " : "") + ReferenceJsonString(lines[i]);
     return out + "]}\n";

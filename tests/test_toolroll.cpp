@@ -83,6 +83,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void unreadableFile();
+    void zeroValues_data();
+    void zeroValues();
 
 private:
     QTemporaryDir m_dir;
@@ -227,6 +229,7 @@ void TestToolRoll::negativeBudget()
 void TestToolRoll::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args"); // the file is appended
+    QTest::addColumn<QByteArray>("problem"); // what the message says is wrong
 
     const auto L = [](std::initializer_list<const char*> list) {
         QStringList l;
@@ -234,30 +237,62 @@ void TestToolRoll::usageErrors_data()
             l.push_back(QString::fromUtf8(s));
         return l;
     };
-    QTest::newRow("no value chosen") << L({"roll", "100"});
-    QTest::newRow("both values") << L({"roll", "--gp", "--xp", "100"});
-    QTest::newRow("no budget") << L({"roll", "--gp"});
-    QTest::newRow("budget not a number") << L({"roll", "--gp", "12x"});
-    QTest::newRow("budget above 32 bits") << L({"roll", "--gp", "2147483648"});
-    QTest::newRow("negative count") << L({"roll", "--gp", "100", "--count", "-1"});
-    QTest::newRow("count not a number") << L({"roll", "--gp", "100", "--count", "two"});
-    QTest::newRow("count without value") << L({"roll", "--gp", "100", "--count"});
-    QTest::newRow("negative seed") << L({"roll", "--gp", "100", "--seed", "-1"});
-    QTest::newRow("seed above 64 bits") << L({"roll", "--gp", "100", "--seed", "18446744073709551616"});
-    QTest::newRow("kind 18") << L({"roll", "--gp", "100", "--kind", "18"});
-    QTest::newRow("kind -1") << L({"roll", "--gp", "100", "--kind", "-1"});
-    QTest::newRow("unknown option") << L({"roll", "--gp", "100", "--lines", "2"});
-    QTest::newRow("two files") << L({"roll", "--gp", "100", "other.dat"});
+    QTest::newRow("no value chosen") << L({"roll", "100"}) << QByteArray("roll needs one of --gp and --xp");
+    QTest::newRow("both values") << L({"roll", "--gp", "--xp", "100"})
+                                 << QByteArray("roll takes one of --gp and --xp, not both");
+    QTest::newRow("no budget") << L({"roll", "--gp"}) << QByteArray("roll needs 2 file or value argument(s), got 1");
+    QTest::newRow("budget not a number") << L({"roll", "--gp", "12x"})
+                                         << QByteArray("--gp takes a budget, a whole signed 32-bit number, not '12x'");
+    QTest::newRow("budget above 32 bits")
+        << L({"roll", "--gp", "2147483648"})
+        << QByteArray("--gp takes a budget, a whole signed 32-bit number, not '2147483648'");
+    QTest::newRow("negative count") << L({"roll", "--gp", "100", "--count", "-1"})
+                                    << QByteArray("--count takes a whole number from 0 (any) up, not '-1'");
+    QTest::newRow("count not a number") << L({"roll", "--gp", "100", "--count", "two"})
+                                        << QByteArray("--count takes a whole number from 0 (any) up, not 'two'");
+    QTest::newRow("count without value") << L({"roll", "--gp", "100", "--count"})
+                                         << QByteArray("roll needs 2 file or value argument(s), got 1");
+    QTest::newRow("negative seed") << L({"roll", "--gp", "100", "--seed", "-1"})
+                                   << QByteArray(
+                                          "--seed takes a whole number from 0 to 18446744073709551615, not '-1'");
+    QTest::newRow("seed above 64 bits")
+        << L({"roll", "--gp", "100", "--seed", "18446744073709551616"})
+        << QByteArray("--seed takes a whole number from 0 to 18446744073709551615, not '18446744073709551616'");
+    QTest::newRow("kind 18") << L({"roll", "--gp", "100", "--kind", "18"})
+                             << QByteArray("--kind takes a kind code (0..17), not '18'");
+    QTest::newRow("kind -1") << L({"roll", "--gp", "100", "--kind", "-1"})
+                             << QByteArray("--kind takes a kind code (0..17), not '-1'");
+    QTest::newRow("unknown option") << L({"roll", "--gp", "100", "--lines", "2"})
+                                    << QByteArray("unknown option '--lines' for roll");
+    QTest::newRow("budget of letters") << L({"roll", "--gp", "abc"})
+                                       << QByteArray("--gp takes a budget, a whole signed 32-bit number, not 'abc'");
+    QTest::newRow("xp budget of letters")
+        << L({"roll", "--xp", "abc"}) << QByteArray("--xp takes a budget, a whole signed 32-bit number, not 'abc'");
+    QTest::newRow("seed of letters") << L({"roll", "--gp", "100", "--seed", "abc"})
+                                     << QByteArray(
+                                            "--seed takes a whole number from 0 to 18446744073709551615, not 'abc'");
+    QTest::newRow("count x") << L({"roll", "--gp", "100", "--count", "x"})
+                             << QByteArray("--count takes a whole number from 0 (any) up, not 'x'");
+    QTest::newRow("kind 99") << L({"roll", "--gp", "100", "--kind", "99"})
+                             << QByteArray("--kind takes a kind code (0..17), not '99'");
+    QTest::newRow("gp and xp before the budget")
+        << L({"roll", "--gp", "--xp", "100"}) << QByteArray("roll takes one of --gp and --xp, not both");
+    QTest::newRow("two files") << L({"roll", "--gp", "100", "other.dat"})
+                               << QByteArray("one argument too many for roll");
 }
 
 void TestToolRoll::usageErrors()
 {
     QFETCH(QStringList, args);
+    QFETCH(QByteArray, problem);
     const ToolRun run = RunTool(args << m_data);
     QCOMPARE(run.code, 2);
     QCOMPARE(run.out, QByteArray());
     QVERIFY(run.err.startsWith("usage:"));
-    QVERIFY(run.err.contains("hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE]"));
+    QVERIFY(
+        run.err.contains("hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] [--include-zero]"));
+    // The last line names what is wrong.
+    QVERIFY2(run.err.trimmed().split('\n').last().startsWith("hoardex-tool: " + problem), run.err.constData());
 }
 
 void TestToolRoll::unreadableFile()
@@ -268,6 +303,40 @@ void TestToolRoll::unreadableFile()
     QCOMPARE(run.out, QByteArray());
     QVERIFY(!run.err.isEmpty());
     QVERIFY(!run.err.contains("items, GP total"));
+}
+
+void TestToolRoll::zeroValues_data()
+{
+    QTest::addColumn<bool>("includeZero");
+    QTest::newRow("left out") << false;
+    QTest::newRow("--include-zero") << true;
+}
+
+void TestToolRoll::zeroValues()
+{
+    QFETCH(bool, includeZero);
+    // Items worth 0 GP always fit: without the option they are never drawn.
+    TItemTable table = Fixture();
+    for (int i = 0; i < 5; ++i)
+        table.Append(Item("Worthless " + std::to_string(i), 6, 10, 0));
+    const QString path = m_dir.filePath(QStringLiteral("zeros.dat"));
+    QVERIFY(!WriteDataFileFrom(table, path));
+    QStringList args {QStringLiteral("roll"), QStringLiteral("--gp"), QStringLiteral("100000"),
+                      QStringLiteral("--seed"), QStringLiteral("3")};
+    if (includeZero)
+        args << QStringLiteral("--include-zero");
+    const ToolRun run = RunTool(args << path);
+    QCOMPARE(run.code, 0);
+    const THoard hoard = RollHoard(table, {TValueField::GP, 100000, 0, 3, includeZero});
+    QByteArray expected;
+    int zeros = 0;
+    for (const int i : hoard.Picks) {
+        expected += QByteArray::fromStdString(ItemToJsonLine(table[i])) + '\n';
+        zeros += table[i].GPValue == 0 ? 1 : 0;
+    }
+    QCOMPARE(run.out, expected);
+    // The budget is above the whole list's worth: every candidate is drawn.
+    QCOMPARE(zeros, includeZero ? 5 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestToolRoll)

@@ -135,6 +135,16 @@ void TestToolSearch::commands_data()
         << L({"search", "--descriptions", "dragon"}) << 0 << L({"Dragon Hoard"}) << QByteArray();
     QTest::newRow("search: options after the text")
         << L({"search", "crown", "--format", "dat", "--both"}) << 0 << L({"Crown of Ages"}) << QByteArray();
+    QTest::newRow("search: inside words")
+        << L({"search", "--descriptions", "old"}) << 0 << L({"Wand of Ice", "Crown of Ages"}) << QByteArray();
+    QTest::newRow("search: --whole-words leaves out words that hold it")
+        << L({"search", "--descriptions", "--whole-words", "old"}) << 3 << All << NoItems;
+    QTest::newRow("search: --whole-words finds the word")
+        << L({"search", "--whole-words", "--descriptions", "oldest"}) << 0 << L({"Crown of Ages"}) << QByteArray();
+    QTest::newRow("search: --whole-words in names") << L({"search", "--names", "--whole-words", "ice&ring"}) << 0
+                                                    << L({"Wand of Ice", "Ring of Fire"}) << QByteArray();
+    QTest::newRow("search: a letter with an accent finds the plain one")
+        << L({"search", "--names", "r\u00efng of f\u00cfre"}) << 0 << L({"Ring of Fire"}) << QByteArray();
     QTest::newRow("search: no flag") << L({"search", "fire"}) << 2 << QStringList {} << QByteArray("usage:");
     QTest::newRow("search: two flags") << L({"search", "--names", "--both", "fire"}) << 2 << QStringList {}
                                        << QByteArray("usage:");

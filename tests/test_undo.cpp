@@ -11,6 +11,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/ProgramState.h"
@@ -564,7 +565,8 @@ void TestUndo::notACatalogue()
         QCOMPARE(FileDialog::lastRequest().fileName, Work("start.dat"));
         return;
     }
-    QCOMPARE(CurrentFileName, path);
+    // Added to the list, the list keeps its own file; replacing it, the file becomes the list's.
+    QCOMPARE(CurrentFileName, merge ? Work("start.dat") : path);
     QCOMPARE(ItemCount(), merge ? 7 : 5);
     QCOMPARE(int(Items[ItemCount() - 4].Kind), 99); // read as it stands
     Undo();
@@ -726,11 +728,13 @@ void TestUndo::saveOverAnEarlierFileOfTheList()
                                            "with this list?")});
     QCOMPARE(FileBytes(first), elsewhere);
 
-    // The merged file, as it was when read, takes the list without a question.
+    // The merged file, as it was when read, is not the list's own: replacing
+    // it is asked, but not whether another program changed it.
     MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
     FileDialog::setNextFileName(second);
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
-    QCOMPARE(ShownTexts(), QStringList {});
+    QCOMPARE(ShownTexts(), QStringList {second + QStringLiteral(" already exists.\nDo you want to replace it?")});
     const std::vector<std::uint8_t> saved = SerializeDataFile(Items);
     QCOMPARE(FileBytes(second), QByteArray(reinterpret_cast<const char*>(saved.data()), qsizetype(saved.size())));
 }
@@ -753,8 +757,17 @@ void TestUndo::fileHeldElsewhere()
     other.Release();
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
 
-    // Unsaved changes to the file: this window holds it, until it is saved.
+    // Its items were added to a list of no file: the list holds no lock on
+    // the file it read, which it does not write; saved there, it does hold it.
     TFileLock observer(RecoveryFolder());
+    QCOMPARE(observer.HolderOf(path), 0);
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::Yes); // it replaces a file the list did not come from
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QVERIFY(!TableChanged());
+    IList->IName->setFocus();
+    QTest::keyClicks(IList->IName, QStringLiteral("Opal"));
     QCOMPARE(observer.HolderOf(path), QCoreApplication::applicationPid());
     MessageBox::clearShown();
     FileDialog::setNextFileName(path);
@@ -828,7 +841,7 @@ void TestUndo::recoveryCopyFollowsChanges()
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
     QTRY_VERIFY(QFile::exists(copy));
     QVERIFY(!IList->Recovery().Flush());
-    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::setNextAnswer(QMessageBox::Discard);
     QTimer::singleShot(0, [] { QTest::mouseClick(IList->Exit, Qt::LeftButton); });
     QTimer::singleShot(0, [] {
         if (IList->isVisible())

@@ -1,6 +1,8 @@
 // Reads the program's command line, letting Qt's window-system options through, and writes its help text.
 #include "CommandLine.h"
 
+#include "files/NativePath.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,7 +39,7 @@ QStringList ArgumentList(int argc, char** argv)
 {
     QStringList list;
     for (int i = 0; i < argc; ++i)
-        list << QString::fromLocal8Bit(argv[i]);
+        list << PathFromNative(argv[i]); // a file's name as the bytes it is
     return list;
 }
 

@@ -3,6 +3,7 @@
 
 #include "TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/ProgramTitle.h"
 #include "controls/MessageBox.h"

@@ -3,6 +3,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/TChange.h"
@@ -88,9 +89,10 @@ void TIList::ShowItem(int index)
     GP->setValue(r.GPValue);
     XP->setValue(r.XPValue);
 
+    // The paragraphs, which the memo wraps at its width.
     QStringList lines;
-    for (const AnsiString& line : UnpackDescription(r))
-        lines.push_back(AnsiToUnicode(line));
+    for (const AnsiString& paragraph : DescriptionParagraphs(r))
+        lines.push_back(AnsiToUnicode(paragraph));
     // The document takes the text itself, which costs half of what the
     // memo's own setPlainText does; the caret then goes back to the start.
     // (The memo is drawn with the next paint, once, as the rest is.)
@@ -185,6 +187,38 @@ void TIList::CommitFields()
     }
 }
 
+bool TIList::RefuseDoubleName()
+{
+    if (!EditorReady || !m_editBefore || CurrentItem < 0 || CurrentItem >= ItemCount())
+        return false;
+    TItemRec& r = Items[CurrentItem];
+    if (r.Name == m_editBefore->Name)
+        return false;
+    bool taken = false;
+    for (int i = 0; i < ItemCount() && !taken; ++i)
+        taken = i != CurrentItem && Items[i].Name == r.Name;
+    if (!taken)
+        return false;
+    // A list holds one item of a name: files keep one of two, so the other
+    // would be lost at the next open.
+    const QString refused = AnsiToUnicode(r.Name);
+    r.SetName(m_editBefore->Name);
+    const QString old = AnsiToUnicode(r.Name);
+    EditorReady = false;
+    IName->setText(old);
+    EditorReady = true;
+    if (QListWidgetItem* item = ItemList->item(SelectedLine)) {
+        item->setText(old);
+        if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
+            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = UpperCaseStr(r.Name);
+    }
+    MessageBox::Error(this,
+                      QStringLiteral("There is already an item named \"%1\", and a list holds one item of a "
+                                     "name. The item keeps its name \"%2\".")
+                          .arg(refused, old));
+    return true;
+}
+
 void TIList::INameChange()
 {
     if (!EditorReady)
@@ -193,45 +227,36 @@ void TIList::INameChange()
     ListChanged();
 }
 
-QStringList TIList::MemoDisplayLines() const
+QStringList TIList::MemoParagraphs() const
 {
-    // The lines as the memo shows them: a paragraph that wraps over several
-    // display lines gives one line each. Laid out here at the memo's width,
-    // since the memo itself lays out only what is in view.
-    QStringList lines;
+    // The paragraphs as typed, however the memo wraps them; an empty line
+    // after the last line break is not taken.
+    QStringList paragraphs;
     const QTextDocument* doc = Desc->document();
-    const qreal width = Desc->viewport()->width() - 2 * doc->documentMargin();
-    const QFont font = Desc->font();
+    if (doc->isEmpty())
+        return paragraphs; // a memo without text is no description
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        if (!block.next().isValid() && text.isEmpty())
-            break; // an empty line after the last line break is not taken
-        if (text.isEmpty() || width <= 0) {
-            lines.push_back(text);
-            continue;
-        }
-        QTextLayout layout(text, font);
-        QTextOption option = doc->defaultTextOption();
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines.push_back(text.mid(line.textStart(), line.textLength()));
-        }
-        layout.endLayout();
+        if (!block.next().isValid() && text.isEmpty() && block != doc->begin())
+            break;
+        paragraphs.push_back(text);
     }
-    return lines;
+    return paragraphs;
+}
+
+TPackedDescription TIList::MemoDescription() const
+{
+    std::vector<AnsiString> paragraphs;
+    for (const QString& paragraph : MemoParagraphs())
+        paragraphs.push_back(UnicodeToAnsi(paragraph));
+    return PackParagraphs(paragraphs);
 }
 
 void TIList::CommitDescription()
 {
     if (!EditorReady || CurrentItem < 0 || CurrentItem >= ItemCount() || !Desc->document()->isModified())
         return;
-    std::vector<AnsiString> lines;
-    for (const QString& line : MemoDisplayLines())
-        lines.push_back(UnicodeToAnsi(line));
-    TPackedDescription packed = PackDescription(lines);
+    TPackedDescription packed = MemoDescription();
     TItemRec& r = Items[CurrentItem];
     if (packed.Block != r.Desc) {
         SetEditPending(true);
@@ -294,6 +319,9 @@ void TIList::AddItemClick()
     }
     ListChanged();
     RefreshItemList(0);
+    // Ready to be named: the caret in the new item's name box.
+    if (EditorReady)
+        IName->setFocus(Qt::OtherFocusReason);
 }
 
 void TIList::DeleteItemClick()

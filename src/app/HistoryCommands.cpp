@@ -55,7 +55,7 @@ void TIList::CreateHistoryActions()
 
     TListHistory& history = ProgramHistory();
     history.SetOnChange([this](const TListChange& change) { ShowChange(change); });
-    connect(&history.Stack(), &QUndoStack::indexChanged, this, [this] { ListChanged(); });
+    connect(&history.Stack(), &TUndoStack::indexChanged, this, [this] { ListChanged(); });
 }
 
 bool TIList::IsUndoKeyForTheList(QObject* watched, const QKeyEvent* key) const
@@ -79,6 +79,7 @@ void TIList::StoreEdit()
     if (!EditorReady || !m_editBefore || m_editIndex != CurrentItem || CurrentItem < 0 || CurrentItem >= ItemCount())
         return;
     CommitFields();
+    RefuseDoubleName();
     CommitDescription();
     ProgramHistory().StoredEdit(CurrentItem, *m_editBefore);
     m_editBefore = Items[CurrentItem];
@@ -145,12 +146,8 @@ TItemTable TIList::RecoverySnapshot() const
     // when the editor is left; the copy takes them as they stand.
     if (Page->isModified())
         copy[CurrentItem].SetSource(UnicodeToAnsi(Page->text()));
-    if (Desc->document()->isModified()) {
-        std::vector<AnsiString> lines;
-        for (const QString& line : MemoDisplayLines())
-            lines.push_back(UnicodeToAnsi(line));
-        copy[CurrentItem].Desc = PackDescription(lines).Block;
-    }
+    if (Desc->document()->isModified())
+        copy[CurrentItem].Desc = MemoDescription().Block;
     return copy;
 }
 

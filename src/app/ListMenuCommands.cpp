@@ -1,7 +1,9 @@
-// The item list's context menu: the hoard roll, the three orders, the item window, output and the full list again.
+// The item list's context menu: the hoard roll, the three orders, the item window, output, cards and the full list
+// again.
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "output/OutputSelection.h"
+#include "output/TCardsDialog.h"
 #include "output/TForm2.h"
 #include "search/HoardRoll.h"
 #include "search/THoardDialog.h"
@@ -77,12 +79,14 @@ QMenu* TIList::ListMenu()
     m_listMenu->addSeparator();
     add("OpenItemWindowAction", QStringLiteral("Open in its own window"), [this] { ItemLDblClick(); });
     add("PrintListedAction", QStringLiteral("Print or save the listed items…"), [this] { PrintListedClick(); });
+    add("PrintCardsAction", QStringLiteral("Print cards of the listed items…"), [this] { PrintCardsOfListedClick(); });
     add("RestoreListAction", QStringLiteral("Restore the full list"), [this] { NumberPanelClick(); });
     return m_listMenu;
 }
 
 void TIList::ListMenuRequested(const QPoint& pos, bool byKeyboard)
 {
+    BeforeCommand();
     QPoint at = pos;
     QListWidgetItem* clicked = byKeyboard ? nullptr : ItemList->itemAt(pos);
     if (clicked) {
@@ -97,15 +101,19 @@ void TIList::ListMenuRequested(const QPoint& pos, bool byKeyboard)
     const bool listed = ItemList->count() > 0;
     for (QAction* action : menu->actions())
         if (action->objectName() == QLatin1String("RollHoardAction")
-            || action->objectName() == QLatin1String("OpenItemWindowAction"))
+            || action->objectName() == QLatin1String("OpenItemWindowAction")
+            || action->objectName() == QLatin1String("PrintCardsAction"))
             action->setEnabled(listed);
     menu->popup(ItemList->viewport()->mapToGlobal(at));
 }
 
 THoardDialog* TIList::HoardDialog()
 {
-    if (!m_hoardDialog)
+    if (!m_hoardDialog) {
         m_hoardDialog = new THoardDialog(this);
+        connect(m_hoardDialog, &THoardDialog::PrintCardsRequested, this,
+                [this] { PrintCardsOf(m_hoardDialog->Picks(), m_hoardDialog); });
+    }
     return m_hoardDialog;
 }
 
@@ -129,6 +137,37 @@ void TIList::SetSortKey(TSortKey key)
             if (action->isCheckable())
                 action->setChecked(action->data().toInt() == static_cast<int>(key));
     RefreshItemList(0);
+}
+
+TCardsDialog* TIList::CardsDialog(QWidget* over)
+{
+    if (!m_cardsDialog)
+        m_cardsDialog = new TCardsDialog(this);
+    // Over the window it is opened from, so that it comes up over the roll dialog too.
+    m_cardsDialog->setParent(over, m_cardsDialog->windowFlags());
+    return m_cardsDialog;
+}
+
+void TIList::PrintCardsOfListedClick()
+{
+    PrintCardsOf(ItemsToOutput(Items, osListed, CurrentItem, ListedLines()), this);
+}
+
+void TIList::PrintCardsOf(const std::vector<int>& items, QWidget* over)
+{
+    if (items.empty())
+        return;
+    std::vector<const TItemRec*> records;
+    for (const int i : items)
+        records.push_back(&Items[i]);
+    TCardsDialog* dialog = CardsDialog(over);
+    dialog->SetItems(records);
+    const bool print = dialog->exec() == QDialog::Accepted;
+    // The dialog keeps no pointers into the table once it is closed.
+    dialog->SetItems({});
+    if (print)
+        PrintItemCards(over, records, dialog->Options(), dialog->Paper());
+    ResetStatus();
 }
 
 void TIList::PrintListedClick()

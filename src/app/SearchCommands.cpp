@@ -4,6 +4,7 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "search/Filters.h"
+#include "search/SearchFold.h"
 #include "search/TSearchWhat.h"
 #include "search/TXGF.h"
 #include "search/TextSearch.h"
@@ -98,7 +99,7 @@ void TIList::NSearchClick(QObject* sender)
     const int tag = sender ? sender->property("tag").toInt() : 0;
     TSearchWhat* dialog = SearchDialog();
     if (dialog->exec() == QDialog::Accepted)
-        AcceptSearchText(UnicodeToAnsi(dialog->AcceptedText()));
+        AcceptSearchText(UnicodeToAnsi(dialog->AcceptedText()), dialog->AcceptedWholeWords());
     else
         CancelSearchText();
     // A cancelled search still refills the list, with every flag as it was.
@@ -132,6 +133,7 @@ void TIList::ShowOnlyChange()
 
 void TIList::NumberPanelClick()
 {
+    BeforeCommand(); // a click on the status bar moves no focus
     RestoreFullList(Items);
     RefreshItemList(0);
 }
@@ -151,13 +153,13 @@ void TIList::QuickChange()
         m_quickKeys.clear();
         m_quickKeys.reserve(static_cast<std::size_t>(lines));
         for (int j = 0; j < lines; ++j)
-            m_quickKeys.push_back(UpperCaseStr(UnicodeToAnsi(ItemList->item(j)->text())));
+            m_quickKeys.push_back(SearchFoldStr(UnicodeToAnsi(ItemList->item(j)->text())));
     }
-    const AnsiString p = UpperCaseStr(UnicodeToAnsi(Quick->text()));
+    // Compared as the searches compare: capitals and accents left out.
+    const AnsiString p = SearchFoldStr(UnicodeToAnsi(Quick->text()));
     // The topmost match; none selects the first line.
-    const auto match = std::find_if(m_quickKeys.begin(), m_quickKeys.end(), [&p](const AnsiString& key) {
-        return std::string_view(key).substr(0, p.size()) == p;
-    });
+    const auto match = std::find_if(m_quickKeys.begin(), m_quickKeys.end(),
+                                    [&p](const AnsiString& key) { return QuickMatches(key, p); });
     const int selected = match == m_quickKeys.end() ? 0 : static_cast<int>(match - m_quickKeys.begin());
     m_filling = true;
     ItemList->setCurrentRow(selected);

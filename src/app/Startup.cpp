@@ -6,11 +6,13 @@
 #include "MainWindowProgress.h"
 #include "TIList.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/KindIcons.h"
 #include "catalogue/ProgramTitle.h"
 #include "controls/Balloon.h"
 #include "controls/MessageBox.h"
 #include "files/LastFile.h"
 #include "files/Readme.h"
+#include "files/SafeFile.h"
 #include "files/TLoad.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
@@ -154,6 +156,7 @@ TLoadOutcome ShowLoadDialog(const QString& startFile)
 
 int RunHoardex(int argc, char** argv)
 {
+    IgnoreBrokenPipes();
     // Read before the application object, which needs a display: --help and
     // --version need none.
     const TCommandLine line = ParseCommandLine(ArgumentList(argc, argv));
@@ -185,6 +188,9 @@ int RunStartup(const QString& startFile)
         return 1;
     }
     SetFirstShow(true);
+    // A save in place that was cut off (the program killed half way) gets its
+    // file's old bytes back before anything reads it.
+    RepairInterruptedWrites();
 
     QString iconError;
     if (RestoreAfterCrash(&iconError)) {

@@ -12,6 +12,7 @@
 #include "controls/Label3D.h"
 #include "controls/LineHeightDelegate.h"
 #include "controls/MessageBox.h"
+#include "controls/PlainTextEdit.h"
 #include "controls/SpinEdit.h"
 #include "controls/WindowFrame.h"
 #include "files/DataFile.h"
@@ -151,8 +152,10 @@ TXGF* TIList::RangeDialog()
 
 TForm2* TIList::OutputDialog()
 {
-    if (!m_form2)
+    if (!m_form2) {
         m_form2 = Form2 = new TForm2(this, [this] { return ListedLines(); });
+        m_form2->SetListFileSource([this] { return ListFile(); });
+    }
     return m_form2;
 }
 
@@ -246,7 +249,7 @@ void TIList::CreateControls()
     Exit->setIcon(ButtonPicture("exit"));
     // The desktop's standard keys, each named in its button's hint.
     AddStandardKey(LoadDataIcon, QKeySequence::Open);
-    AddStandardKey(SaveDataIcon, QKeySequence::Save);
+    AddStandardKey(SaveDataIcon, QKeySequence::SaveAs);
     AddStandardKey(NSearch, QKeySequence::Find);
     AddStandardKey(DSearch, QKeySequence::FindNext);
     AddStandardKey(PrnButton, QKeySequence::Print);
@@ -254,6 +257,15 @@ void TIList::CreateControls()
     AddStandardKey(DeleteItem, QKeySequence::Delete);
     AddStandardKey(BHelp, QKeySequence::HelpContents);
     AddStandardKey(Exit, QKeySequence::Quit);
+    // Ctrl+S saves without a dialog: a key of its own, named in the save button's hint.
+    auto* save = new QShortcut(
+        QKeySequence::keyBindings(QKeySequence::Save).value(0, QKeySequence(Qt::CTRL | Qt::Key_S)), this);
+    save->setObjectName(QStringLiteral("SaveShortcut"));
+    save->setContext(Qt::WindowShortcut);
+    connect(save, &QShortcut::activated, this, [this] {
+        BeforeCommand();
+        SaveClick();
+    });
 
     LQuick = NewCaptionLabel(this, QStringLiteral("LQuick"), QStringLiteral("Quick:"), 4, 42);
     Quick = new QLineEdit(this);
@@ -324,7 +336,7 @@ void TIList::CreateControls()
     // Reached with Tab, not taken by a click, which leaves the focus where it is.
     ItemIcon->setFocusPolicy(Qt::TabFocus);
 
-    Desc = new QPlainTextEdit(InfoPanel);
+    Desc = new TPlainTextEdit(InfoPanel);
     Desc->setObjectName(QStringLiteral("Desc"));
     Desc->setAccessibleName(QStringLiteral("Description"));
     Desc->setGeometry(8, 112, 347, 231);
@@ -360,8 +372,9 @@ void TIList::CreateControls()
     // Reached with Tab and switched with Space; a click leaves the focus where it is.
     Mult->setFocusPolicy(Qt::TabFocus);
     Mult->setAccessibleName(QStringLiteral("Add opened files to the list"));
-    Mult->setAccessibleDescription(
-        QStringLiteral("Down: an opened data file is added to the list. Up: it replaces the list."));
+    Mult->setAutoRaise(false);
+    connect(Mult, &QToolButton::toggled, this, &TIList::ShowMultState);
+    ShowMultState();
 
     Status = new QLabel(StatusPanel);
     Status->setTextFormat(Qt::PlainText); // it may show a searched text or a file name
@@ -400,18 +413,19 @@ void TIList::CreateControls()
     Total->setObjectName(QStringLiteral("Total"));
     Total->setAlignment(Qt::AlignCenter);
 
-    // Tab order: the editor panel first (Desc, Page, GP, XP, IName), then the rest.
-    setTabOrder(Desc, Page);
-    setTabOrder(Page, GP);
-    setTabOrder(GP, XP);
-    setTabOrder(XP, IName);
-    setTabOrder(IName, ShowOnly);
-    setTabOrder(ShowOnly, Quick);
-    setTabOrder(Quick, ItemList);
+    // Tab order: down the editor as it is drawn (name, values, source, then
+    // the description, which takes Tab as a character and gives the focus on
+    // with Ctrl+Tab), the kind icon, then the list and the rest.
+    setTabOrder(IName, XP);
+    setTabOrder(XP, GP);
+    setTabOrder(GP, Page);
+    setTabOrder(Page, Desc);
+    setTabOrder(Desc, ItemIcon);
+    setTabOrder(ItemIcon, ItemList);
     setTabOrder(ItemList, Mult);
     setTabOrder(Mult, NumberPanel);
-    setTabOrder(XP, ItemIcon);
-    setTabOrder(ItemIcon, IName);
+    setTabOrder(NumberPanel, ShowOnly);
+    setTabOrder(ShowOnly, Quick);
 
     connect(ItemList, &QListWidget::currentRowChanged, this, [this] {
         if (!m_filling)
@@ -575,8 +589,40 @@ bool TIList::ConfirmDiscard(const QString& question)
 {
     if (!TableChanged())
         return true;
-    return MessageBox::Confirm(this,
-                               QStringLiteral("The item list has changed since it was loaded or saved. ") + question);
+    const QMessageBox::StandardButton answer
+        = MessageBox::Ask(this, QStringLiteral("Confirm"),
+                          QStringLiteral("The item list has changed since it was loaded or saved. ") + question,
+                          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer == QMessageBox::Save)
+        return Save(); // a cancelled or failed save keeps the list
+    return false;
+}
+
+void TIList::ShowMultState()
+{
+    // Down looks pressed in, on a darker face; the hint says which it is.
+    const bool down = Mult->isChecked();
+    QPalette p = Mult->palette();
+    p.setColor(QPalette::Button,
+               down ? palette().color(QPalette::Button).darker(140) : palette().color(QPalette::Button));
+    Mult->setPalette(p);
+    Mult->setToolTip(down ? QStringLiteral("Down: an opened file is added to the list, which keeps its own file. "
+                                           "Click to open files in place of the list.")
+                          : QStringLiteral("Up: an opened file replaces the list and becomes its file. "
+                                           "Click to add opened files to the list."));
+    Mult->setAccessibleDescription(Mult->toolTip());
+}
+
+void TIList::BeforeCommand()
+{
+    // As a click elsewhere would: the editor is left, and what it holds stored.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && InfoPanel->isAncestorOf(focus))
+        INameExit();
+    else
+        StoreEdit();
 }
 
 QString TIList::RunDataFileDialog(const QString& title, bool loading)
@@ -590,10 +636,11 @@ QString TIList::RunDataFileDialog(const QString& title, bool loading)
         request.filters += ExchangeFileFilters();
     request.filters << QStringLiteral("All Files (*.*)");
     request.selectedFilter = request.filters.constFirst();
-    const QString proposed = CurrentFileName.left(79);
-    const QFileInfo info(proposed);
+    const QFileInfo info(CurrentFileName);
     request.directory = info.absolutePath();
-    request.fileName = proposed;
+    request.fileName = CurrentFileName;
+    request.saving = !loading;
+    request.ownFile = ListFile();
     return FileDialog::Run(this, request);
 }
 
@@ -612,6 +659,11 @@ TIList::ChosenRead TIList::ReadChosenFile(const QString& path, TItemTable& table
 void TIList::LoadDataIconClick()
 {
     StoreEdit();
+    // Replacing the list: unsaved changes are saved, or let go, first.
+    if (!Mult->isChecked() && !ConfirmDiscard(QStringLiteral("Save them before opening another list?")))
+        return;
+    const QString ownFile = ListFile();
+    const QString ownName = CurrentFileName;
     const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."), true);
     if (chosen.isEmpty())
         return; // cancelled: nothing is read, the table stays as it was
@@ -639,16 +691,18 @@ void TIList::LoadDataIconClick()
                 added.Append(merged[i]);
             ProgramHistory().MergeItems(std::move(added), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
         }
-    } else {
-        if (!ConfirmDiscard(QStringLiteral("Replace it with the file and lose the changes?")))
-            return;
-        // Read into a table of its own first: a failed load leaves the old items in place.
-        TItemTable fresh;
-        if (!read(fresh))
-            return;
-        ProgramHistory().ReplaceList(std::move(fresh), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
-        SetTableChanged(false);
+        // Added to the list: the list keeps its own file, and a save goes there.
+        CurrentFileName = ownFile.isEmpty() ? ownName : ownFile;
+        ListChanged();
+        RefreshItemList(0);
+        return;
     }
+    // Read into a table of its own first: a failed load leaves the old items in place.
+    TItemTable fresh;
+    if (!read(fresh))
+        return;
+    ProgramHistory().ReplaceList(std::move(fresh), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
+    SetTableChanged(false);
     ListChanged();
     RememberLastFile(CurrentFileName);
     SetListFile(CurrentFileName);
@@ -657,11 +711,41 @@ void TIList::LoadDataIconClick()
 
 void TIList::SaveDataIconClick()
 {
+    SaveAs();
+}
+
+void TIList::SaveClick()
+{
+    Save();
+}
+
+bool TIList::HasOwnDataFile() const
+{
+    const QString own = ListFile();
+    return !own.isEmpty() && QFileInfo(own).suffix().compare(QStringLiteral("dat"), Qt::CaseInsensitive) == 0;
+}
+
+bool TIList::Save()
+{
+    StoreEdit();
+    if (!HasOwnDataFile())
+        return SaveAs();
+    CurrentFileName = ListFile();
+    return WriteList(CurrentFileName);
+}
+
+bool TIList::SaveAs()
+{
     StoreEdit();
     const QString chosen = RunDataFileDialog(QStringLiteral("Save Data File Format as..."), false);
     if (chosen.isEmpty())
-        return; // cancelled: nothing is written
+        return false; // cancelled: nothing is written
     CurrentFileName = chosen;
+    return WriteList(chosen);
+}
+
+bool TIList::WriteList(const QString& chosen)
+{
     const TFileFingerprint* seen = ProgramHistory().SeenPrint(chosen);
     if (seen && seen->ChangedOnDisk(chosen)) {
         const QString question = QStringLiteral("%1 was changed by another program since Hoardex opened it. "
@@ -670,21 +754,23 @@ void TIList::SaveDataIconClick()
         if (MessageBox::Ask(this, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
                             QMessageBox::No)
             != QMessageBox::Yes)
-            return;
+            return false;
     }
     if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
         const QFileInfo folder(QFileInfo(CurrentFileName).absolutePath());
         const QString text
             = SaveErrorText(error, CurrentFileName, folder.absoluteFilePath(), folder.isDir() && !folder.isWritable());
         MessageBox::IoErrorText(this, text);
-        return;
+        return false;
     }
     ProgramHistory().MarkSaved({CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
     SetTableChanged(false);
     ListChanged();
     RememberLastFile(CurrentFileName);
     SetListFile(CurrentFileName);
-    RefreshItemList(0);
+    // The user goes on where the save found them: the item in the editor stays.
+    RefreshKeepingItem(CurrentItem);
+    return true;
 }
 
 void TIList::ExitClick()
@@ -701,7 +787,7 @@ void TIList::closeEvent(QCloseEvent* event)
     // Take what the editor holds, so that unsaved typing counts as a change.
     if (EditorReady && ItemCount() > 0)
         StoreEdit();
-    if (!ConfirmDiscard(QStringLiteral("Close Hoardex and lose the changes?"))) {
+    if (!ConfirmDiscard(QStringLiteral("Save them before closing Hoardex?"))) {
         event->ignore();
         return;
     }
@@ -740,15 +826,21 @@ void TIList::FocusChanged(QWidget* old, QWidget* now)
 void TIList::AddStandardKey(QPushButton* button, QKeySequence::StandardKey key)
 {
     QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-    // Some platforms bind no key to quitting; the usual one then.
+    // Some platforms bind no key to quitting or saving as; the usual one then.
     if (keys.isEmpty() && key == QKeySequence::Quit)
         keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)};
+    if (keys.isEmpty() && key == QKeySequence::SaveAs)
+        keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
     if (keys.isEmpty())
         return;
     auto* shortcut = new QShortcut(this);
     shortcut->setKeys(keys);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    // A key moves no focus: what the editor holds is stored first, as a click on the button does.
+    connect(shortcut, &QShortcut::activated, button, [this, button] {
+        BeforeCommand();
+        button->click();
+    });
     button->setToolTip(
         QStringLiteral("%1 (%2)").arg(button->toolTip(), keys.constFirst().toString(QKeySequence::NativeText)));
 }

@@ -1,6 +1,7 @@
 // TIList, the main window: its controls, its four dialogs, and the command handlers written in the files beside it.
 #pragma once
 
+#include "catalogue/Description.h"
 #include "catalogue/ItemRec.h"
 #include "catalogue/ValueOrder.h"
 #include "controls/Label3D.h" // the captions' class
@@ -37,6 +38,7 @@ class TItemTable;
 class TRecoveryKeeper;
 class TForm2;
 class THoardDialog;
+class TCardsDialog;
 class TSearchWhat;
 class TSpinEdit;
 class TXGF;
@@ -120,8 +122,10 @@ public:
     // record, sorts the list again keeping `keep` (a table index, -1 for the
     // record being edited) selected. Unchanged, the list stays as it is.
     void LeaveEditor(int keep);
-    // The lines of the description memo as it shows them, wrapped lines apart.
-    QStringList MemoDisplayLines() const;
+    // The paragraphs of the description memo as typed, however it wraps them,
+    // and the block they are stored as.
+    QStringList MemoParagraphs() const;
+    TPackedDescription MemoDescription() const;
     // Commits name, values and source into the current record.
     void CommitFields();
     // Commits the description memo, when the user changed it.
@@ -208,6 +212,11 @@ public:
     TSortKey SortKey() const { return m_sortKey; }
     // The print/save dialog for the listed items alone.
     void PrintListedClick();
+    // The cards dialog for the listed items, or for a roll's picks (from the
+    // roll dialog, over it); prints what it is accepted with.
+    void PrintCardsOfListedClick();
+    void PrintCardsOf(const std::vector<int>& items, QWidget* over);
+    TCardsDialog* CardsDialog(QWidget* over);
     void ConnectListMenu();
 
     // The item window (ItemWindowCommands.cpp).
@@ -222,7 +231,10 @@ public slots:
     void DeleteItemClick();
     void ItemIconClick();
     void LoadDataIconClick();
+    // The top bar's save button and Ctrl+Shift+S: Save As, which always asks for the file.
     void SaveDataIconClick();
+    // Ctrl+S: the list to its own data file at once, or Save As when it has none.
+    void SaveClick();
     void ExitClick();
 
 protected:
@@ -237,8 +249,24 @@ private:
     void FormResize();
     void FocusChanged(QWidget* old, QWidget* now);
     void ClearEditor();
-    // Asks before throwing away unsaved changes; true to go on.
+    // Before unsaved changes would be lost: asks whether to save them first
+    // (Save, the default, Discard or Cancel); true to go on.
     bool ConfirmDiscard(const QString& question);
+    // Save and Save As; true when the list was written.
+    bool Save();
+    bool SaveAs();
+    bool WriteList(const QString& path);
+    // Whether Save may write the list's own file without asking: it has one,
+    // with a data file's name.
+    bool HasOwnDataFile() const;
+    // The + toggle's look and hint follow its state.
+    void ShowMultState();
+    // A command is about to run (a shortcut, a menu, a click that moves no
+    // focus): what is being typed in the editor is stored first.
+    void BeforeCommand();
+    // A name typed into the editor that another item has is refused: the
+    // record keeps its old name. True when the name was refused.
+    bool RefuseDoubleName();
     // `loading`: the chooser offers the spreadsheet and script files too.
     QString RunDataFileDialog(const QString& title, bool loading);
     // The texts of the list's lines, top to bottom.
@@ -252,6 +280,7 @@ private:
     QPointer<TForm2> m_form2;
     QPointer<TFAbout> m_about;
     QPointer<THoardDialog> m_hoardDialog;
+    QPointer<TCardsDialog> m_cardsDialog;
     QMenu* m_listMenu = nullptr;
     TSortKey m_sortKey = TSortKey::Name;
     QString m_readmeText;

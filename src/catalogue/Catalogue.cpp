@@ -1,4 +1,4 @@
-// The process-wide item table and its companions, the changed-since-saved flag, the program's folder, the kind icons.
+// The process-wide item table and its companions, the changed-since-saved flag, the program's folder.
 #include "Catalogue.h"
 
 #include "ListHistory.h"
@@ -6,14 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QPixmap>
 
 TItemTable Items;
 int CurrentItem = 0;
 int SelectedLine = 0;
 bool EditorReady = false;
-std::array<QIcon, KindCount> KindIcons;
 QString CurrentFileName;
 
 namespace {
@@ -80,39 +77,6 @@ void SetProgramDir(const QString& dir)
     g_programDir = dir;
     if (!g_programDir.isEmpty() && !g_programDir.endsWith(QLatin1Char('/')))
         g_programDir += QLatin1Char('/');
-}
-
-std::optional<QString> LoadIconFile(const QString& path, QIcon& icon)
-{
-    icon = QIcon();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open file %1").arg(path);
-    QImageReader reader(&file, "ico");
-    QIcon loaded;
-    bool any = false;
-    do {
-        const QImage image = reader.read();
-        if (image.isNull())
-            break;
-        loaded.addPixmap(QPixmap::fromImage(image));
-        any = true;
-    } while (reader.jumpToNextImage());
-    if (!any)
-        return QStringLiteral("Icon image is not valid");
-    icon = loaded;
-    return std::nullopt;
-}
-
-std::optional<QString> LoadKindIcons()
-{
-    Items.Clear();
-    for (int k = 0; k < KindCount; ++k) {
-        if (auto error = LoadIconFile(ProgramDir() + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
-                                      KindIcons[static_cast<std::size_t>(k)]))
-            return error;
-    }
-    return std::nullopt;
 }
 
 void FreeAllItems()

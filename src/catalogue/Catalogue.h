@@ -1,13 +1,9 @@
-// The process-wide item table and its companions: current item and line, kind icons, file name, changed flag.
+// The process-wide item table and its companions: current item and line, file name, changed flag.
 #pragma once
 
 #include "ItemTable.h"
 
-#include <QIcon>
 #include <QString>
-
-#include <array>
-#include <optional>
 
 // The program's process-wide state: the item table and its companions.
 extern TItemTable Items;
@@ -16,8 +12,6 @@ extern int CurrentItem;
 // The list line last mapped to a record, and whether the editor holds a record completely.
 extern int SelectedLine;
 extern bool EditorReady;
-// One icon per kind code, loaded by LoadKindIcons.
-extern std::array<QIcon, KindCount> KindIcons;
 // The current item file.
 extern QString CurrentFileName;
 // Whether the table changed since it was loaded or last saved: one answer for
@@ -51,11 +45,5 @@ QString ProgramFolder();
 // Overrides ProgramDir (tests, tools); an empty text restores the default.
 void SetProgramDir(const QString& dir);
 
-// Empties the table and loads the seventeen kind icons from ProgramDir. On a
-// failure the icons before the failing kind are loaded, its slot is empty and
-// the later ones are left alone; the error's text is returned.
-std::optional<QString> LoadKindIcons();
-// Loads one icon file with every image size it holds.
-std::optional<QString> LoadIconFile(const QString& path, QIcon& icon);
 // Releases every item.
 void FreeAllItems();

@@ -1,7 +1,10 @@
-// Packing a description's lines into a block and back, and the upper-casing routines.
+// Packing a description's lines into a block and back, paragraphs split into stored lines and joined, and the
+// upper-casing routines.
 #include "Description.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 void ReplaceChar(AnsiString& s, char from, char to)
 {
@@ -24,6 +27,23 @@ void UpperCaseInPlace(std::span<std::uint8_t> bytes)
             b = static_cast<std::uint8_t>(b - 'a' + 'A');
 }
 
+namespace {
+
+void ApplyDisplayMapping(AnsiString& line)
+{
+    // Old files carry DOS code page characters for ½ and °.
+    ReplaceChar(line, '\xAB', '\xBD');
+    ReplaceChar(line, '\xF8', '\xB0');
+    ReplaceChar(line, '\xAE', '\xBD');
+}
+
+bool EndsInBlank(std::string_view line)
+{
+    return !line.empty() && line.back() == ' ';
+}
+
+} // namespace
+
 std::vector<AnsiString> UnpackDescriptionBlock(std::span<const std::uint8_t> block, bool displayMapping)
 {
     std::vector<AnsiString> lines;
@@ -33,12 +53,8 @@ std::vector<AnsiString> UnpackDescriptionBlock(std::span<const std::uint8_t> blo
         const std::size_t start = pos + 1;
         const std::size_t take = std::min(len, block.size() - start);
         AnsiString line(reinterpret_cast<const char*>(block.data() + start), take);
-        if (displayMapping) {
-            // Old files carry DOS code page characters for ½ and °.
-            ReplaceChar(line, '\xAB', '\xBD');
-            ReplaceChar(line, '\xF8', '\xB0');
-            ReplaceChar(line, '\xAE', '\xBD');
-        }
+        if (displayMapping)
+            ApplyDisplayMapping(line);
         lines.push_back(std::move(line));
         pos = start + len;
     }
@@ -64,4 +80,136 @@ TPackedDescription PackDescription(const std::vector<AnsiString>& lines, std::si
     }
     result.Block.shrink_to_fit();
     return result;
+}
+
+std::size_t StoredLineLength(std::string_view rest)
+{
+    if (rest.size() <= std::size_t(MaxLineLen))
+        return rest.size();
+    const std::size_t blank = rest.substr(0, MaxLineLen).rfind(' ');
+    return blank == std::string_view::npos ? std::size_t(MaxLineLen) : blank + 1;
+}
+
+std::string_view TrimParagraph(std::string_view paragraph)
+{
+    const std::size_t last = paragraph.find_last_not_of(' ');
+    return paragraph.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
+TParagraphPacker::TParagraphPacker(std::size_t limit)
+    : m_limit(limit)
+{
+}
+
+void TParagraphPacker::Clear()
+{
+    m_block.clear();
+    m_cut = false;
+}
+
+std::size_t AppendParagraph(std::string_view paragraph, std::uint8_t* block, std::size_t used, std::size_t limit,
+                            bool& cut)
+{
+    paragraph = TrimParagraph(paragraph);
+    do {
+        const std::size_t len = StoredLineLength(paragraph);
+        if (cut || used + 1 + len > limit) {
+            cut = true;
+            return used;
+        }
+        block[used] = static_cast<std::uint8_t>(len);
+        if (len > 0)
+            std::memcpy(block + used + 1, paragraph.data(), len);
+        used += 1 + len;
+        paragraph.remove_prefix(len);
+    } while (!paragraph.empty());
+    return used;
+}
+
+void TParagraphPacker::Add(std::string_view paragraph)
+{
+    // Every stored line takes one byte of the paragraph at least, and its length byte.
+    const std::size_t used = m_block.size();
+    m_block.resize(used + std::min(2 * paragraph.size() + 1, m_limit - std::min(m_limit, used)));
+    m_block.resize(AppendParagraph(paragraph, m_block.data(), used, m_limit, m_cut));
+}
+
+TPackedDescription TParagraphPacker::Take()
+{
+    TPackedDescription result;
+    result.Block = std::move(m_block);
+    result.Block.shrink_to_fit();
+    result.Cut = m_cut;
+    Clear();
+    return result;
+}
+
+std::string_view TParagraphReader::LineAt(std::size_t at) const
+{
+    const std::size_t start = at + 1;
+    const std::size_t len = std::min<std::size_t>(m_block[at], m_block.size() - start);
+    return {reinterpret_cast<const char*>(m_block.data() + start), len};
+}
+
+bool TParagraphReader::Next(std::string_view& paragraph)
+{
+    if (m_at >= m_block.size())
+        return false;
+    std::string_view line = LineAt(m_at);
+    m_at += 1 + std::size_t(m_block[m_at]);
+    // A line that ends in a blank goes on in the next one, unless that is
+    // empty (a split never makes an empty line) or there is none.
+    const auto goesOn
+        = [this](std::string_view l) { return EndsInBlank(l) && m_at < m_block.size() && !LineAt(m_at).empty(); };
+    if (!goesOn(line)) {
+        paragraph = TrimParagraph(line);
+        return true;
+    }
+    m_joined.assign(line);
+    do {
+        line = LineAt(m_at);
+        m_at += 1 + std::size_t(m_block[m_at]);
+        m_joined.append(line);
+    } while (goesOn(line));
+    paragraph = TrimParagraph(m_joined);
+    return true;
+}
+
+std::vector<AnsiString> SplitParagraphs(const std::vector<AnsiString>& paragraphs)
+{
+    TParagraphPacker packer(SIZE_MAX);
+    for (const AnsiString& paragraph : paragraphs)
+        packer.Add(paragraph);
+    return UnpackDescriptionBlock(packer.Block(), false);
+}
+
+std::vector<AnsiString> JoinStoredLines(const std::vector<AnsiString>& lines)
+{
+    const TPackedDescription packed = PackDescription(lines, SIZE_MAX);
+    return UnpackParagraphs(packed.Block, false);
+}
+
+TPackedDescription PackParagraphs(const std::vector<AnsiString>& paragraphs, std::size_t limit)
+{
+    TParagraphPacker packer(limit);
+    for (const AnsiString& paragraph : paragraphs)
+        packer.Add(paragraph);
+    return packer.Take();
+}
+
+std::vector<AnsiString> UnpackParagraphs(std::span<const std::uint8_t> block, bool displayMapping)
+{
+    std::vector<AnsiString> paragraphs;
+    TParagraphReader reader(block);
+    for (std::string_view paragraph; reader.Next(paragraph);) {
+        paragraphs.emplace_back(paragraph);
+        if (displayMapping)
+            ApplyDisplayMapping(paragraphs.back());
+    }
+    return paragraphs;
+}
+
+std::vector<AnsiString> DescriptionParagraphs(const TItemRec& item)
+{
+    return UnpackParagraphs(item.Desc, true);
 }

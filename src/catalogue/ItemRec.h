@@ -12,7 +12,7 @@
 // Text in the store is 8-bit Windows-1252, held exactly as the files hold it.
 using AnsiString = std::string;
 
-constexpr int MaxItems = 2000;
+constexpr int MaxItems = 100000;
 constexpr int MaxTextLen = 80; // names and sources
 constexpr int MaxLineLen = 255; // one description entry
 constexpr int DescWorkArea = 30000; // the largest description block the program builds

@@ -4,13 +4,12 @@
 #include "Catalogue.h"
 
 #include <QFileInfo>
-#include <QUndoCommand>
 
 #include <memory>
 
 // One step. Records are kept by value: a step never points into the table,
 // whose records come and go as other steps are undone and redone.
-class THistoryStep : public QUndoCommand
+class THistoryStep : public TUndoStep
 {
 public:
     explicit THistoryStep(TListHistory& history)
@@ -221,7 +220,8 @@ void TListHistory::DeleteItem(int index)
 void TListHistory::MergeItems(TItemTable added, const TListFile& file)
 {
     Saw(file);
-    Push(new TMergeStep(*this, std::move(added), file));
+    // Items added from another file: the list keeps its own file.
+    Push(new TMergeStep(*this, std::move(added), m_file));
 }
 
 void TListHistory::ReplaceList(TItemTable list, const TListFile& file)
@@ -267,7 +267,7 @@ const TFileFingerprint* TListHistory::SeenPrint(const QString& path) const
     return nullptr;
 }
 
-void TListHistory::Push(QUndoCommand* step)
+void TListHistory::Push(TUndoStep* step)
 {
     // The first redo makes the change asked for: the caller shows it.
     m_pushing = true;

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "ItemTable.h"
+#include "UndoStack.h"
 #include "files/FileFingerprint.h"
 
 #include <QString>
-#include <QUndoStack>
 
 #include <functional>
 #include <vector>
@@ -39,7 +39,7 @@ public:
     TListHistory(const TListHistory&) = delete;
     TListHistory& operator=(const TListHistory&) = delete;
 
-    QUndoStack& Stack() { return m_stack; }
+    TUndoStack& Stack() { return m_stack; }
     TItemTable& Table() { return m_table; }
     // Called after every change, done, undone or redone.
     void SetOnChange(std::function<void(const TListChange&)> onChange) { m_onChange = std::move(onChange); }
@@ -74,13 +74,13 @@ public:
 
 private:
     friend class THistoryStep;
-    void Push(QUndoCommand* step);
+    void Push(TUndoStep* step);
     void Changed(const TListChange& change);
     void SetFile(const TListFile& file);
     void Saw(const TListFile& file);
 
     TItemTable& m_table;
-    QUndoStack m_stack;
+    TUndoStack m_stack;
     TListFile m_file;
     std::vector<TListFile> m_seen; // one for each file met, as last met
     std::function<void(const TListChange&)> m_onChange;

@@ -5,8 +5,10 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
 #include "controls/Fonts.h"
 #include "controls/Label3D.h"
+#include "controls/PlainTextEdit.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -95,7 +97,7 @@ void TItemShow::CreateControls()
     ItemIcon->setGeometry(1, 1, 33, 33);
     ItemIcon->setAlignment(Qt::AlignCenter);
 
-    Desc = new QPlainTextEdit(this);
+    Desc = new TPlainTextEdit(this);
     Desc->setObjectName(QStringLiteral("Desc"));
     Desc->setGeometry(5, 112, 315, 231);
     Desc->setReadOnly(true);
@@ -131,9 +133,10 @@ void TItemShow::ShowItemWindow(int index)
     GP->setText(QString::number(r.GPValue));
     XP->setText(QString::number(r.XPValue));
 
+    // The paragraphs, which the memo wraps at its width.
     QStringList lines;
-    for (const AnsiString& line : UnpackDescription(r))
-        lines.push_back(AnsiToUnicode(line));
+    for (const AnsiString& paragraph : DescriptionParagraphs(r))
+        lines.push_back(AnsiToUnicode(paragraph));
     Desc->clear();
     Desc->setPlainText(lines.join(QLatin1Char('\n')));
     Desc->moveCursor(QTextCursor::Start);

@@ -1,6 +1,9 @@
 // The number box's parsing, its steps and the error colour and hint while it holds no number.
 #include "SpinEdit.h"
 
+#include "files/ValueText.h"
+
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -16,21 +19,33 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     connect(lineEdit(), &QLineEdit::textChanged, this, &TSpinEdit::textChanged);
 }
 
+bool TSpinEdit::ReadNumber(const QString& text, std::int32_t& value)
+{
+    // The import's rules, so that a value reads the same typed or imported.
+    const QByteArray utf8 = text.toUtf8();
+    const TValueText read = ParseValueText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (read.Has(ValueNoNumber) || read.Has(ValueOutOfRange))
+        return false;
+    value = read.Value;
+    return true;
+}
+
 bool TSpinEdit::IsNumber(const QString& text)
 {
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
-    return ok && v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+    std::int32_t value = 0;
+    return ReadNumber(text, value);
 }
 
 std::int32_t TSpinEdit::ParseValue(const QString& text)
 {
-    return IsNumber(text) ? static_cast<std::int32_t>(text.trimmed().toLongLong(nullptr, 10)) : 0;
+    std::int32_t value = 0;
+    return ReadNumber(text, value) ? value : 0;
 }
 
 QString TSpinEdit::NotANumberHint()
 {
-    return QStringLiteral("This is not a whole number, so the item keeps 0 here. Type a whole number, such as 1500.");
+    return QStringLiteral("This is not a number, so the item keeps the value it had. Type a whole number, such as "
+                          "1500 or 16,000 gp; Escape puts the kept value back.");
 }
 
 QColor TSpinEdit::ErrorColour()
@@ -40,7 +55,10 @@ QColor TSpinEdit::ErrorColour()
 
 void TSpinEdit::ShowNumberState()
 {
-    const bool number = IsNumber(lineEdit()->text());
+    std::int32_t read = 0;
+    const bool number = ReadNumber(lineEdit()->text(), read);
+    if (number)
+        m_lastNumber = read;
     if (number == m_holdsNumber)
         return;
     m_holdsNumber = number;
@@ -59,7 +77,18 @@ void TSpinEdit::ShowNumberState()
 
 std::int32_t TSpinEdit::value() const
 {
-    return ParseValue(lineEdit()->text());
+    return m_lastNumber;
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_holdsNumber) {
+        setValue(m_lastNumber);
+        selectAll();
+        event->accept();
+        return;
+    }
+    QAbstractSpinBox::keyPressEvent(event);
 }
 
 void TSpinEdit::setValue(std::int32_t value)

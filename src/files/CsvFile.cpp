@@ -120,9 +120,11 @@ public:
     bool Next(std::vector<std::string_view>& fields)
     {
         fields.clear();
+        m_quoted.clear();
         if (m_p == m_end)
             return false;
         for (;;) {
+            m_quoted.push_back(m_p < m_end && *m_p == '"');
             fields.push_back(Field(fields.size()));
             if (m_p == m_end)
                 return true;
@@ -134,6 +136,9 @@ public:
             return true;
         }
     }
+
+    // Whether the field of the last record was in quotes.
+    bool Quoted(std::size_t index) const { return m_quoted[index]; }
 
 private:
     std::string_view Field(std::size_t index)
@@ -186,6 +191,7 @@ private:
     const char* const m_end;
     const char m_separator;
     std::vector<std::string> m_buffers; // fields whose quotes had to be undone
+    std::vector<bool> m_quoted;
 };
 
 // The byte that separates the fields: the comma, unless the header row holds
@@ -258,8 +264,14 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
         if (fields.size() == 1 && fields[0].empty())
             continue; // an empty line
         builder.BeginItem(row);
-        for (std::size_t i = 0; i < fields.size() && i < columns.size(); ++i)
-            builder.SetField(columns[i], fields[i], columnNames[i]);
+        for (std::size_t i = 0; i < fields.size() && i < columns.size(); ++i) {
+            if (columns[i].Field == TImportField::Description)
+                // A quoted empty field is one empty paragraph, as the writer
+                // writes it; an empty field without quotes is none.
+                builder.SetDescription(columns[i].Rank, {fields[i]}, records.Quoted(i));
+            else
+                builder.SetField(columns[i], fields[i], columnNames[i]);
+        }
         if (!builder.EndItem())
             break;
     }
@@ -286,29 +298,23 @@ void AppendCsvItem(const TItemRec& item, std::string& out)
     out.push_back(',');
     AppendAnsiField(item.Source, out);
     out.push_back(',');
-    // The block's entries, joined by LF, straight from the block; quoted when
-    // there are two lines or more, or one that needs it.
-    const std::span<const std::uint8_t> block = item.Desc;
-    const auto lineAt = [&block](std::size_t at) {
-        const std::size_t len = std::min<std::size_t>(block[at], block.size() - at - 1);
-        return std::string_view(reinterpret_cast<const char*>(block.data() + at + 1), len);
-    };
+    // The paragraphs, joined by LF; quoted when there are two or more, or
+    // one that needs it, or one that is empty: an empty field that is not
+    // quoted is no description.
+    const std::size_t start = out.size();
+    bool any = false;
     bool quoted = false;
-    for (std::size_t at = 0; at < block.size() && !quoted;) {
-        const std::string_view line = lineAt(at);
-        at += 1 + line.size();
-        quoted = at < block.size() || NeedsQuotes(line);
-    }
-    if (quoted)
-        out.push_back('"');
-    for (std::size_t at = 0; at < block.size();) {
-        const std::string_view line = lineAt(at);
-        if (at > 0)
+    TParagraphReader paragraphs(item.Desc);
+    for (std::string_view paragraph; paragraphs.Next(paragraph);) {
+        if (any)
             out.push_back('\n');
-        AppendFieldText(line, out);
-        at += 1 + line.size();
+        quoted = quoted || any || paragraph.empty() || NeedsQuotes(paragraph);
+        AppendFieldText(paragraph, out);
+        any = true;
     }
-    if (quoted)
+    if (quoted) {
+        out.insert(start, 1, '"');
         out.push_back('"');
+    }
     out.append("\r\n");
 }

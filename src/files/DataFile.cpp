@@ -77,7 +77,15 @@ TDataReadResult ParseItemBlocks(Source& in, TItemTable& table, std::size_t most)
     TItemMerge merge(table, most, RefuseDoubles);
     TDataReadResult& result = merge.Result();
     TDescChunks chunks;
-    while (in.Fill(ItemHeaderSize)) {
+    for (;;) {
+        // A full list takes nothing more, doubles included: the rest of the
+        // file is not read at all.
+        if (table.IsFull()) {
+            result.RestNotRead = in.Fill(1);
+            return result;
+        }
+        if (!in.Fill(ItemHeaderSize))
+            break;
         const std::size_t descLen = std::size_t(in.Data()[171]) | (std::size_t(in.Data()[172]) << 8);
         if (!in.Fill(ItemHeaderSize + descLen))
             break;
@@ -216,6 +224,11 @@ QString CutItemMessage(const QString& path)
         .arg(path);
 }
 
+QString RestNotReadMessage()
+{
+    return QStringLiteral("The item list is full (%1 items). The rest of the file was not read.").arg(MaxItems);
+}
+
 QString TableFullMessage(int leftOut)
 {
     return QStringLiteral("The item list is full (%1 items). %2 more item(s) of the file were left out.")
@@ -259,6 +272,8 @@ bool ReportDataRead(const TDataReadResult& result, const QString& path)
         Notify().ErrorBox(CutItemMessage(path));
     if (result.LeftOut > 0)
         Notify().ErrorBox(TableFullMessage(result.LeftOut));
+    if (result.RestNotRead)
+        Notify().ErrorBox(RestNotReadMessage());
     return true;
 }
 

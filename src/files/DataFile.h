@@ -24,6 +24,7 @@ struct TDataReadResult
     bool Doubles = false; // at least one item was refused as a double
     bool CutItem = false; // the file ends inside an item block; that item was dropped
     int LeftOut = 0; // items not read because the table was full
+    bool RestNotRead = false; // the table was full with more of the file left: the rest was not read
     int Blocks = 0; // item blocks in the file, the cut one included
     int Damaged = 0; // blocks no catalogue holds: a length byte above 80, a kind
                      // above 16, description entries that miss the length, a cut end
@@ -52,6 +53,8 @@ TIoError WriteDataFileFrom(const TItemTable& table, const QString& path);
 QString DoublesMessage();
 QString CutItemMessage(const QString& path);
 QString TableFullMessage(int leftOut);
+// The list became full (or was full) with more of the file left.
+QString RestNotReadMessage();
 // For a file that LooksLikeDataFile doubts: the warning, and the question
 // asked before its items join the list.
 QString NotDataFileWarning(const QString& path, const TDataReadResult& result);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string.h> // memrchr
 
 namespace {
 
@@ -46,38 +45,7 @@ std::string Utf16AsUtf8(std::string_view bytes, bool bigEndian)
 
 void TImportPacker::Clear()
 {
-    m_block.clear();
-    m_cut = false;
-}
-
-void TImportPacker::AddLine(std::string_view line)
-{
-    if (m_cut || m_block.size() + 1 + line.size() > std::size_t(DescWorkArea)) {
-        m_cut = true;
-        return;
-    }
-    const std::size_t at = m_block.size();
-    m_block.resize(at + 1 + line.size());
-    m_block[at] = static_cast<std::uint8_t>(line.size());
-    std::memcpy(m_block.data() + at + 1, line.data(), line.size());
-}
-
-void TImportPacker::Add(std::string_view paragraph)
-{
-    // Longer than a stored line: split at the last blank before the 256th
-    // byte, which goes, or else after 255 bytes.
-    while (paragraph.size() > std::size_t(MaxLineLen)) {
-        const auto* blank = static_cast<const char*>(::memrchr(paragraph.data(), ' ', MaxLineLen));
-        if (blank && blank > paragraph.data()) {
-            const auto at = static_cast<std::size_t>(blank - paragraph.data());
-            AddLine(paragraph.substr(0, at));
-            paragraph.remove_prefix(at + 1);
-        } else {
-            AddLine(paragraph.substr(0, MaxLineLen));
-            paragraph.remove_prefix(MaxLineLen);
-        }
-    }
-    AddLine(paragraph);
+    m_packer.Clear();
 }
 
 void TImportPacker::AddText(std::string_view text)
@@ -93,7 +61,7 @@ void TImportPacker::AddText(std::string_view text)
     const char* cr = find(p, '\r');
     for (;;) {
         const char* const stop = std::min(lf, cr);
-        Add(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        m_packer.Add(std::string_view(p, static_cast<std::size_t>(stop - p)));
         if (stop == end)
             return;
         p = stop + (stop == cr && stop + 1 < end && stop[1] == '\n' ? 2 : 1);

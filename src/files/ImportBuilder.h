@@ -6,6 +6,7 @@
 #include "ImportRules.h"
 #include "IoError.h"
 #include "ValueText.h"
+#include "catalogue/Description.h"
 
 #include <QString>
 
@@ -37,26 +38,23 @@ struct TImportText
 };
 TImportText DecodeImportText(std::string_view bytes);
 
-// An imported description, built as packed stored lines (a length byte, then
-// the line's bytes) paragraph by paragraph: a paragraph longer than a stored
-// line is split into several; a line that would take the block past
-// DescWorkArea bytes is left out, and so is every line after it (the
+// An imported description, built paragraph by paragraph by the packer
+// every reader shares (catalogue/Description.h): a paragraph longer than a
+// stored line is stored as several; a line that would take the block past
+// DescWorkArea bytes is left out, and so is everything after it (the
 // description is cut).
 class TImportPacker
 {
 public:
     void Clear();
-    // One paragraph, Windows-1252; an empty one is one empty line.
-    void Add(std::string_view paragraph);
-    // A text whose line ends (CR LF, LF, CR) end its paragraphs.
+    // A Windows-1252 text whose line ends (CR LF, LF, CR) end its paragraphs;
+    // an empty text is one empty paragraph.
     void AddText(std::string_view text);
-    std::span<const std::uint8_t> Block() const { return m_block; }
-    bool Cut() const { return m_cut; }
+    std::span<const std::uint8_t> Block() const { return m_packer.Block(); }
+    bool Cut() const { return m_packer.Cut(); }
 
 private:
-    void AddLine(std::string_view line);
-    std::vector<std::uint8_t> m_block;
-    bool m_cut = false;
+    TParagraphPacker m_packer;
 };
 
 // Builds the items of a spreadsheet or script file, one record at a time,

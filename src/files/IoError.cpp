@@ -1,6 +1,8 @@
 // The input/output errors' messages and the mapping of system error numbers to the program's codes.
 #include "IoError.h"
 
+#include "RecoveryCopy.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,6 +27,31 @@ QString TIoError::Message() const
         return QStringLiteral("Not a file of items (a device, a pipe or a socket)");
     case TooLargeCode:
         return QStringLiteral("File too large to be a file of items");
+    case UnprotectedCode:
+        return QStringLiteral("File can only be written in place, and no copy of it can be kept meanwhile: the state "
+                              "folder %1 cannot be written")
+            .arg(QDir::toNativeSeparators(RecoveryFolder()));
+    // The system's errors that users meet, in words.
+    case ENXIO:
+        return QStringLiteral("No program reads the pipe, or the device is not there");
+    case EPIPE:
+        return QStringLiteral("The program reading the pipe closed it before everything was written");
+    case ELOOP:
+        return QStringLiteral("Too many symbolic links, or links that lead round in a loop");
+    case EBUSY:
+        return QStringLiteral("File busy: another program is writing it");
+    case EAGAIN:
+        return QStringLiteral("File busy: try again");
+    case ENODEV:
+        return QStringLiteral("No such device");
+    case ENOMEM:
+        return QStringLiteral("Out of memory");
+    case ESTALE:
+        return QStringLiteral("The network file is no longer there");
+    case ETIMEDOUT:
+        return QStringLiteral("The network did not answer in time");
+    case EOPNOTSUPP:
+        return QStringLiteral("The file system cannot do this");
     default:
         return QStringLiteral("I/O error %1").arg(Code);
     }

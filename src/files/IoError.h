@@ -21,8 +21,12 @@ struct TIoError
     // The program's own codes, above every system error number.
     static constexpr int NotRegularFileCode = 1001; // a device, a FIFO or a socket
     static constexpr int TooLargeCode = 1002; // more bytes than any such file holds
+    // The file can only be written in place, and no copy of its old bytes
+    // can be kept meanwhile (the state folder cannot be written).
+    static constexpr int UnprotectedCode = 1003;
     static TIoError NotRegularFile() { return {NotRegularFileCode}; }
     static TIoError TooLarge() { return {TooLargeCode}; }
+    static TIoError Unprotected() { return {UnprotectedCode}; }
 };
 
 // The text of the box that reports an input/output error about a file: the

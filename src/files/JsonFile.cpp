@@ -3,6 +3,7 @@
 
 #include "Utf8Text.h"
 #include "catalogue/Cp1252.h"
+#include "catalogue/Description.h"
 
 #include <algorithm>
 #include <array>
@@ -700,18 +701,13 @@ char* PutItemLine(char* out, const TItemRec& item)
     out = PutText(out, ", \"source\": ");
     out = PutString(out, item.Source);
     out = PutText(out, ", \"desc\": [");
-    // The block's entries in order, the last one cut to the bytes that remain,
-    // as the description unpacker reads them.
-    const std::uint8_t* block = item.Desc.data();
-    const std::size_t size = item.DescLen();
-    for (std::size_t pos = 0; pos < size;) {
-        const std::size_t start = pos + 1;
-        const std::size_t length = block[pos];
-        if (pos > 0)
+    // The paragraphs in order; a damaged block is read as far as it holds.
+    TParagraphReader paragraphs(item.Desc);
+    bool first = true;
+    for (std::string_view paragraph; paragraphs.Next(paragraph); first = false) {
+        if (!first)
             out = PutText(out, ", ");
-        out = PutString(out,
-                        std::string_view(reinterpret_cast<const char*>(block + start), std::min(length, size - start)));
-        pos = start + length;
+        out = PutString(out, paragraph);
     }
     return PutText(out, "]}");
 }

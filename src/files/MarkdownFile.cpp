@@ -145,14 +145,12 @@ void AppendMarkdownItem(const TItemRec& item, std::string& out)
         info += " | Source: " + item.Source;
     AppendMarkdownText(info, out);
     out += "\n\n";
-    // Lines of one paragraph end in a hard line break, so that each stored
-    // line stays a line; an empty stored line ends the paragraph.
+    // The description's paragraphs: each one a line of its own, ending in a
+    // hard line break when the next one follows it directly; an empty one
+    // starts a new Markdown paragraph.
     bool inParagraph = false;
-    const std::span<const std::uint8_t> block = item.Desc;
-    for (std::size_t at = 0; at < block.size();) {
-        const std::size_t len = std::min<std::size_t>(block[at], block.size() - at - 1);
-        const std::string_view line(reinterpret_cast<const char*>(block.data() + at + 1), len);
-        at += 1 + len;
+    TParagraphReader paragraphs(item.Desc);
+    for (std::string_view line; paragraphs.Next(line);) {
         if (line.empty()) {
             if (inParagraph)
                 out += "\n\n";

@@ -47,20 +47,31 @@ QByteArray CheckHex(std::span<const std::uint8_t> bytes)
     return QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
 }
 
-// "<size> <modification time> <hash>", as RecoveryBytes writes it.
+// "<size> <modification time> <change time> <device> <inode> <hash or ->",
+// as RecoveryBytes writes it. A copy of an older program has "<size>
+// <modification time> <SHA-256>": its origin is taken as not known.
 bool ParseOriginPrint(const QByteArray& text, TFileFingerprint& print)
 {
     const QList<QByteArray> parts = text.split(' ');
-    if (parts.size() != 3 || parts[2].size() != 64)
+    if (parts.size() == 3 && parts[2].size() == 64)
+        return true;
+    if (parts.size() != 6)
         return false;
-    bool sizeOk = false;
-    bool timeOk = false;
-    print.Size = parts[0].toLongLong(&sizeOk);
-    print.ModifiedNs = parts[1].toLongLong(&timeOk);
-    const auto hex = QByteArray::fromHex(parts[2]);
-    if (!sizeOk || !timeOk || print.Size < 0 || hex.size() != 32 || hex.toHex() != parts[2].toLower())
+    bool ok[5] = {};
+    print.Size = parts[0].toLongLong(&ok[0]);
+    print.ModifiedNs = parts[1].toLongLong(&ok[1]);
+    print.ChangedNs = parts[2].toLongLong(&ok[2]);
+    print.Device = parts[3].toULongLong(&ok[3]);
+    print.Inode = parts[4].toULongLong(&ok[4]);
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) || print.Size < 0)
         return false;
-    print.Hash = hex;
+    print.Hashed = parts[5] != "-";
+    if (print.Hashed) {
+        bool hashOk = false;
+        print.Hash = parts[5].toULongLong(&hashOk, 16);
+        if (!hashOk || parts[5].size() != 16)
+            return false;
+    }
     print.Exists = true;
     return true;
 }
@@ -100,7 +111,14 @@ std::vector<std::uint8_t> RecoveryBytes(const TItemTable& table, const TRecovery
     header += "origin " + QUrl::toPercentEncoding(info.Origin) + '\n';
     if (info.OriginPrint.Exists)
         header += "origin-file " + QByteArray::number(qlonglong(info.OriginPrint.Size)) + ' '
-            + QByteArray::number(qlonglong(info.OriginPrint.ModifiedNs)) + ' ' + info.OriginPrint.Hash.toHex() + '\n';
+            + QByteArray::number(qlonglong(info.OriginPrint.ModifiedNs)) + ' '
+            + QByteArray::number(qlonglong(info.OriginPrint.ChangedNs)) + ' '
+            + QByteArray::number(qulonglong(info.OriginPrint.Device)) + ' '
+            + QByteArray::number(qulonglong(info.OriginPrint.Inode)) + ' '
+            + (info.OriginPrint.Hashed
+                   ? QByteArray::number(qulonglong(info.OriginPrint.Hash), 16).rightJustified(16, '0')
+                   : QByteArray("-"))
+            + '\n';
     header += "time " + info.Time.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
     header += "items " + QByteArray::number(table.Count()) + '\n';
     header += "bytes " + QByteArray::number(qulonglong(items.size())) + '\n';

@@ -26,7 +26,8 @@
 //
 //   Hoardex recovery copy 1
 //   origin <the list's file name, percent-encoded>
-//   origin-file <size> <modification time, ns> <SHA-256, hex>   (when known)
+//   origin-file <size> <modification time, ns> <change time, ns> <device>
+//               <inode> <XXH3 of the bytes, hex, or ->   (when known)
 //   time <UTC, ISO 8601 with milliseconds>
 //   items <count>
 //   bytes <count>

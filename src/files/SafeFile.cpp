@@ -2,18 +2,30 @@
 #include "SafeFile.h"
 
 #include "NativePath.h"
+#include "RecoveryCopy.h"
+#include "catalogue/Notify.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QRandomGenerator>
+#include <QThread>
+#include <QUrl>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+bool RepairInterruptedWrite(dev_t device, ino_t inode);
 
 constexpr std::size_t BufferSize = 1 << 16;
 constexpr int MostLinks = 40; // as the system follows at most, then says ELOOP
@@ -35,6 +47,8 @@ TIoError OpenForReading(const QString& path, int& fd, struct stat& st)
         return TIoError::FromErrno(errno, path);
     TIoError error;
     if (::fstat(fd, &st) != 0)
+        error = TIoError::FromErrno(errno, path);
+    else if (S_ISREG(st.st_mode) && RepairInterruptedWrite(st.st_dev, st.st_ino) && ::fstat(fd, &st) != 0)
         error = TIoError::FromErrno(errno, path);
     else if (S_ISDIR(st.st_mode))
         error = {5};
@@ -100,7 +114,271 @@ bool CannotCreateHere(int err)
     return err == EACCES || err == EPERM || err == EROFS;
 }
 
+// A check of a name, the same in every run (Qt's own hash is seeded).
+QByteArray NameCheck(const QByteArray& name)
+{
+    std::uint32_t h = 2166136261u;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return QByteArray::number(h, 16).rightJustified(8, '0');
+}
+
+constexpr int TempSuffixLength = 6; // as mkostemp's XXXXXX
+
+// The hidden new file beside a target is ".t.NAME.xxxxxx". A name so long
+// that this would pass the folder's longest name is cut and given a check of
+// the whole name instead, so that the new file's name always fits.
+QByteArray TempStem(const QByteArray& target)
+{
+    const QByteArray folder = FolderOf(target);
+    const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
+    long most = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (most <= 0 || most > 4096)
+        most = 255;
+    const qsizetype room = qsizetype(most) - 3 - 1 - TempSuffixLength;
+    QByteArray part = name;
+    if (part.size() > room)
+        part = name.left(std::max<qsizetype>(room - 9, 0)) + '~' + NameCheck(name);
+    return folder + "/.t." + part + '.';
+}
+
+QByteArray RandomSuffix()
+{
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(TempSuffixLength, 'x');
+    for (char& c : suffix)
+        c = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+    return suffix;
+}
+
+// A hidden new file left by a save that never ended (the program was killed
+// between writing it and renaming it) is removed at the next save of the
+// same file. A save holds a lock on its new file from the start, so a live
+// one's file is never taken; a file made in the last seconds is left too, as
+// its maker may not have locked it yet.
+void RemoveStaleTempFiles(const QByteArray& stem)
+{
+    const QByteArray folder = FolderOf(stem);
+    const QByteArray prefix = stem.mid(stem.lastIndexOf('/') + 1);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != prefix.size() + TempSuffixLength || !name.startsWith(prefix))
+            continue;
+        const QByteArrayView suffix = name.sliced(prefix.size());
+        if (!std::all_of(suffix.begin(), suffix.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime + 5 < now
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            (void)::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+QByteArray AbsoluteNative(const QByteArray& path)
+{
+    if (path.startsWith('/'))
+        return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        return path;
+    return QByteArray(cwd) + '/' + path;
+}
+
+// A file written in place is open to a kill half way. Before its first byte
+// is written, its old bytes are kept in the state folder, named after the
+// file's device and inode, behind a short header:
+//
+//   Hoardex in-place copy 1
+//   target <the file's full name, percent-encoded>
+//   bytes <count>
+//   <empty line>
+//   <the old bytes>
+//
+// The writer holds a lock on the copy until the write has ended and is on
+// disk, then removes the copy. A copy whose lock can be taken belongs to a
+// write that never ended: the next open of that file, and the next start of
+// the program, put the old bytes back. A copy cut short was never finished,
+// so its file was never touched.
+const QByteArray InPlaceMagic = QByteArrayLiteral("Hoardex in-place copy 1");
+
+QString InPlaceFolder()
+{
+    return RecoveryFolder() + QStringLiteral("/in-place");
+}
+
+QByteArray InPlaceCopyName(dev_t device, ino_t inode)
+{
+    return NativePath(InPlaceFolder()) + '/' + QByteArray::number(qulonglong(device)) + '-'
+        + QByteArray::number(qulonglong(inode)) + ".old";
+}
+
+bool PreadAll(int fd, std::uint8_t* data, std::size_t size, off_t at)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size - done, at + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool PwriteAll(int fd, const std::uint8_t* data, std::size_t size, off_t at)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, at + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+void SyncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void TellRepaired(const QByteArray& target)
+{
+    const QString text = QStringLiteral("A save of this file was cut off before it ended; the file holds again what it "
+                                        "held before that save.");
+    // Boxes belong to the window's thread; a reader elsewhere only notes it.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        Notify().FileErrorTextBox(text, PathFromNative(target));
+    else
+        qWarning("%s: %s", target.constData(), qPrintable(text));
+}
+
+// Puts back the old bytes of an in-place write that never ended. True when
+// a file was put back.
+bool RestoreInPlaceCopy(const QByteArray& copyName, dev_t device, ino_t inode)
+{
+    const int fd = ::open(copyName.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    // A live write holds it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    struct stat st
+    {
+    };
+    bool restored = false;
+    bool done = true; // the copy has served
+    QByteArray header(qsizetype(std::min<off_t>(off_t(3 * PATH_MAX + 256), ::fstat(fd, &st) == 0 ? st.st_size : 0)),
+                      '\0');
+    const qsizetype end = PreadAll(fd, reinterpret_cast<std::uint8_t*>(header.data()), std::size_t(header.size()), 0)
+        ? header.indexOf("\n\n")
+        : -1;
+    const QList<QByteArray> lines = end > 0 ? header.left(end).split('\n') : QList<QByteArray>();
+    bool sizeOk = false;
+    const qulonglong size
+        = lines.size() == 3 && lines[2].startsWith("bytes ") ? lines[2].mid(6).toULongLong(&sizeOk) : 0;
+    const off_t start = off_t(end + 2);
+    // A copy cut short was never finished: its file was not touched yet.
+    if (lines.size() == 3 && lines[0] == InPlaceMagic && lines[1].startsWith("target ") && sizeOk
+        && st.st_size == start + off_t(size)) {
+        const QByteArray target = QByteArray::fromPercentEncoding(lines[1].mid(7));
+        const int out = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        struct stat now
+        {
+        };
+        // Only the very file the copy was made of (not one made since under
+        // that name).
+        if (out >= 0 && ::fstat(out, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == device
+            && now.st_ino == inode) {
+            std::vector<std::uint8_t> chunk(std::size_t(1) << 20);
+            bool ok = true;
+            for (qulonglong at = 0; ok && at < size; at += chunk.size()) {
+                const std::size_t n = std::size_t(std::min<qulonglong>(chunk.size(), size - at));
+                ok = PreadAll(fd, chunk.data(), n, start + off_t(at)) && PwriteAll(out, chunk.data(), n, off_t(at));
+            }
+            ok = ok && ::ftruncate(out, off_t(size)) == 0 && ::fsync(out) == 0;
+            restored = ok;
+            done = ok; // else tried again at the next open
+            if (ok)
+                TellRepaired(target);
+        }
+        if (out >= 0)
+            ::close(out);
+    }
+    if (done)
+        (void)::unlink(copyName.constData());
+    ::close(fd);
+    return restored;
+}
+
+bool RepairInterruptedWrite(dev_t device, ino_t inode)
+{
+    const QByteArray name = InPlaceCopyName(device, inode);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    return RestoreInPlaceCopy(name, device, inode);
+}
+
 } // namespace
+
+void IgnoreBrokenPipes()
+{
+    struct sigaction ignore
+    {
+    };
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void RepairInterruptedWrites()
+{
+    const QByteArray folder = NativePath(InPlaceFolder());
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    for (const QByteArray& name : names) {
+        if (!name.endsWith(".old"))
+            continue;
+        const QList<QByteArray> parts = name.chopped(4).split('-');
+        bool deviceOk = false;
+        bool inodeOk = false;
+        const qulonglong device = parts.size() == 2 ? parts[0].toULongLong(&deviceOk) : 0;
+        const qulonglong inode = parts.size() == 2 ? parts[1].toULongLong(&inodeOk) : 0;
+        if (deviceOk && inodeOk)
+            RestoreInPlaceCopy(folder + '/' + name, dev_t(device), ino_t(inode));
+    }
+}
 
 TIoError WriteAll(int fd, std::span<const std::uint8_t> bytes, const QString& path)
 {
@@ -251,6 +529,7 @@ TIoError SafeFileWriter::Open()
     if (TIoError error = FollowLinks(m_path, m_target, exists, st))
         return m_error = error;
     m_buffer.reserve(BufferSize);
+    m_existed = exists;
     if (!exists)
         return m_error = OpenReplacement(nullptr);
     if (S_ISDIR(st.st_mode))
@@ -273,11 +552,57 @@ TIoError SafeFileWriter::Open()
     return m_error = OpenReplacement(&st);
 }
 
+TIoError SafeFileWriter::OpenToAppend(std::size_t tailSize,
+                                      const std::function<std::size_t(std::span<const std::uint8_t>)>& cut)
+{
+    if (TIoError error = Open())
+        return error;
+    if (!m_existed || m_mode == TMode::Direct)
+        return {};
+    if (m_mode == TMode::InPlace) {
+        const std::size_t size = m_oldBytes.size();
+        const std::size_t tail = std::min(size, tailSize);
+        const std::size_t keep = size - std::min(tail, cut(std::span(m_oldBytes.data() + size - tail, tail)));
+        return Write(std::span(m_oldBytes.data(), keep));
+    }
+    int fd = -1;
+    struct stat st
+    {
+    };
+    if (TIoError error = OpenForReading(PathFromNative(m_target), fd, st)) {
+        Discard();
+        return m_error = error;
+    }
+    const std::uint64_t size = std::uint64_t(st.st_size);
+    std::vector<std::uint8_t> chunk(std::max<std::size_t>(BufferSize, tailSize));
+    const std::size_t tail = std::size_t(std::min<std::uint64_t>(size, tailSize));
+    bool ok = PreadAll(fd, chunk.data(), tail, off_t(size - tail));
+    const std::uint64_t keep = ok ? size - std::min(tail, cut(std::span(chunk.data(), tail))) : 0;
+    for (std::uint64_t at = 0; ok && at < keep && !m_error; at += chunk.size()) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(chunk.size(), keep - at));
+        ok = PreadAll(fd, chunk.data(), n, off_t(at));
+        if (ok)
+            Write(std::span(chunk.data(), n));
+    }
+    const int err = errno;
+    ::close(fd);
+    if (!ok && !m_error)
+        m_error = TIoError::FromErrno(err ? err : EIO, m_path);
+    if (m_error) {
+        const TIoError error = m_error;
+        Discard();
+        return m_error = error;
+    }
+    return {};
+}
+
 // Makes the new file beside the target, or falls back to writing in place.
 TIoError SafeFileWriter::OpenReplacement(const struct stat* old)
 {
     const QByteArray folder = FolderOf(m_target);
     const mode_t mode = old ? (old->st_mode & 07777) : NewFileMode();
+    const QByteArray stem = TempStem(m_target);
+    RemoveStaleTempFiles(stem);
     // An unnamed file disappears by itself if the save never completes; it
     // is given a name through /proc only once it is whole.
     m_fd = g_useUnnamedFiles && ::access("/proc/self/fd", X_OK) == 0
@@ -286,7 +611,7 @@ TIoError SafeFileWriter::OpenReplacement(const struct stat* old)
     if (m_fd >= 0) {
         m_unnamed = true;
     } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-        QByteArray templ = folder + "/." + m_target.mid(m_target.lastIndexOf('/') + 1) + ".XXXXXX";
+        QByteArray templ = stem + "XXXXXX";
         m_fd = ::mkostemp(templ.data(), O_CLOEXEC);
         if (m_fd >= 0)
             m_tempName = templ;
@@ -296,13 +621,19 @@ TIoError SafeFileWriter::OpenReplacement(const struct stat* old)
             return OpenInPlace();
         return TIoError::FromErrno(errno, m_path);
     }
-    // Owner and group as the old file had them, where the system lets us (a
-    // user may give a file only to a group of their own); the permission
-    // must be copied, or the new file could be readable by others.
-    if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
-        if (::fchown(m_fd, old->st_uid, old->st_gid) != 0)
-            (void)::fchown(m_fd, static_cast<uid_t>(-1), old->st_gid);
+    // Held until the save ends: a new file whose lock can be taken was left
+    // by a save that never ended.
+    (void)::flock(m_fd, LOCK_EX | LOCK_NB);
+    // Owner and group as the old file had them. Where the system does not
+    // let us (another user's file that anybody may write, a group that is
+    // not ours), a rename would give the file away: it is written in place.
+    if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+        && ::fchown(m_fd, old->st_uid, old->st_gid) != 0) {
+        Discard();
+        return OpenInPlace();
     }
+    // The permission must be copied, or the new file could be readable by
+    // others.
     if (::fchmod(m_fd, mode) != 0) {
         const TIoError error = TIoError::FromErrno(errno, m_path);
         Discard();
@@ -312,8 +643,9 @@ TIoError SafeFileWriter::OpenReplacement(const struct stat* old)
     return {};
 }
 
-// No new file can be made in the folder: the target is written in place,
-// its old bytes kept to be put back should the write fail.
+// The target is written in place: its old bytes are kept in memory, to be
+// put back should the write fail, and in the state folder, to be put back
+// should the program die before the write has ended.
 TIoError SafeFileWriter::OpenInPlace()
 {
     m_fd = ::open(m_target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY);
@@ -326,6 +658,9 @@ TIoError SafeFileWriter::OpenInPlace()
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = TIoError::FromErrno(errno ? errno : EIO, m_path);
     } else {
+        // A write of this file that never ended is mended first.
+        if (RepairInterruptedWrite(st.st_dev, st.st_ino))
+            ::fstat(m_fd, &st);
         m_oldBytes.resize(static_cast<std::size_t>(st.st_size));
         std::size_t got = 0;
         while (!error && got < m_oldBytes.size()) {
@@ -339,6 +674,8 @@ TIoError SafeFileWriter::OpenInPlace()
             else
                 got += static_cast<std::size_t>(n);
         }
+        if (!error)
+            error = KeepOldCopy(st);
     }
     if (error) {
         ::close(m_fd);
@@ -348,6 +685,49 @@ TIoError SafeFileWriter::OpenInPlace()
     }
     m_mode = TMode::InPlace;
     return {};
+}
+
+// Writes the copy of the old bytes into the state folder, on disk before the
+// first byte of the file is written.
+TIoError SafeFileWriter::KeepOldCopy(const struct stat& st)
+{
+    const TIoError unprotected = TIoError::Unprotected();
+    if (!QDir().mkpath(InPlaceFolder()))
+        return unprotected;
+    const QByteArray name = InPlaceCopyName(st.st_dev, st.st_ino);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd < 0)
+        return unprotected;
+    // Another program writing the same file holds its copy.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return TIoError::FromErrno(EBUSY, m_path);
+    }
+    const QByteArray header = InPlaceMagic + "\ntarget " + AbsoluteNative(m_target).toPercentEncoding() + "\nbytes "
+        + QByteArray::number(qulonglong(m_oldBytes.size())) + "\n\n";
+    const bool ok = ::ftruncate(fd, 0) == 0
+        && PwriteAll(fd, reinterpret_cast<const std::uint8_t*>(header.constData()), std::size_t(header.size()), 0)
+        && PwriteAll(fd, m_oldBytes.data(), m_oldBytes.size(), off_t(header.size())) && ::fsync(fd) == 0;
+    if (!ok) {
+        const int err = errno;
+        (void)::unlink(name.constData());
+        ::close(fd);
+        return err == ENOSPC || err == EDQUOT ? unprotected : TIoError::FromErrno(err ? err : EIO, m_path);
+    }
+    SyncFolder(NativePath(InPlaceFolder()));
+    m_copyFd = fd;
+    m_copyName = name;
+    return {};
+}
+
+void SafeFileWriter::DropOldCopy()
+{
+    if (m_copyFd < 0)
+        return;
+    (void)::unlink(m_copyName.constData());
+    ::close(m_copyFd);
+    m_copyFd = -1;
+    m_copyName.clear();
 }
 
 TIoError SafeFileWriter::Flush()
@@ -381,9 +761,9 @@ TIoError SafeFileWriter::Write(std::span<const std::uint8_t> bytes)
 TIoError SafeFileWriter::LinkIn()
 {
     const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(m_fd);
-    const QByteArray stem = FolderOf(m_target) + "/." + m_target.mid(m_target.lastIndexOf('/') + 1) + '.';
+    const QByteArray stem = TempStem(m_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const QByteArray name = stem + RandomSuffix();
         if (::linkat(AT_FDCWD, fdPath.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             m_tempName = name;
             m_unnamed = false;
@@ -419,6 +799,8 @@ TIoError SafeFileWriter::Commit()
         m_error = TIoError::FromErrno(errno, m_path);
     if (m_error && m_mode == TMode::Replace)
         ::unlink(m_tempName.constData());
+    // The new bytes are on disk: the old ones are no longer needed.
+    DropOldCopy();
     m_tempName.clear();
     m_oldBytes.clear();
     m_touched = false;
@@ -427,20 +809,18 @@ TIoError SafeFileWriter::Commit()
 
 void SafeFileWriter::RollBack()
 {
-    if (m_mode != TMode::InPlace || !m_touched || m_fd < 0)
+    if (m_mode != TMode::InPlace || m_fd < 0)
         return;
-    // The old length first, then the old bytes over what was written.
-    (void)::ftruncate(m_fd, static_cast<off_t>(m_oldBytes.size()));
-    std::size_t done = 0;
-    while (done < m_oldBytes.size()) {
-        const ssize_t n = ::pwrite(m_fd, m_oldBytes.data() + done, m_oldBytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
+    if (!m_touched) {
+        DropOldCopy();
+        return;
     }
-    (void)::fdatasync(m_fd);
+    // The old length first, then the old bytes over what was written. Only
+    // when they are back on disk does the copy in the state folder go.
+    const bool ok = ::ftruncate(m_fd, static_cast<off_t>(m_oldBytes.size())) == 0
+        && PwriteAll(m_fd, m_oldBytes.data(), m_oldBytes.size(), 0) && ::fdatasync(m_fd) == 0;
+    if (ok)
+        DropOldCopy();
     m_touched = false;
 }
 
@@ -458,6 +838,13 @@ void SafeFileWriter::Discard()
     }
     if (!m_tempName.isEmpty() && m_mode == TMode::Replace) {
         ::unlink(m_tempName.constData());
+    }
+    // Left (and its lock let go) when the old bytes could not be put back:
+    // the next open of the file puts them back.
+    if (m_copyFd >= 0) {
+        ::close(m_copyFd);
+        m_copyFd = -1;
+        m_copyName.clear();
     }
     m_tempName.clear();
     m_oldBytes.clear();

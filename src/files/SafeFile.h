@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -104,19 +105,34 @@ private:
     std::size_t m_pos = 0;
 };
 
+// A write to a pipe whose reader has gone fails with EPIPE, reported as any
+// other error, instead of ending the program with a signal: called once where
+// the program and the tool start.
+void IgnoreBrokenPipes();
+
+// Puts back every file whose write in place never ended (the program was
+// killed half way), from the copies of their old bytes in the state folder.
+// Each reader of a file does the same for that file as it opens it.
+void RepairInterruptedWrites();
+
 // Writes a file so that a failure never harms the file it replaces, and
 // writes where the user meant:
 // - a link is followed to its final target (a loop of links is an error);
 // - a device or a FIFO is written directly, never replaced;
 // - a regular file the user may not write is refused, as the system would;
 // - otherwise the bytes go to an unnamed new file in the target's folder,
-//   flushed to disk and only then given a name and renamed over the target,
-//   keeping its permission, owner and group, so that a save that is killed
-//   leaves nothing behind (where the file system has no unnamed files, a
-//   hidden named one is used and removed on any error);
-// - when no new file can be made in the folder but the target may be
-//   written, it is written in place, its old bytes kept in memory and put
-//   back when the write fails.
+//   flushed to disk and only then given a name (".t.NAME.xxxxxx", cut to
+//   fit) and renamed over the target, keeping its permission, owner and
+//   group, so that a save that is killed leaves nothing behind (where the
+//   file system has no unnamed files, a hidden named one is used and removed
+//   on any error; one left by a kill goes at the next save of the file);
+// - when no new file can be made in the folder, or the new file could not
+//   keep the old one's owner and group, but the target may be written, it is
+//   written in place: its old bytes are kept in memory, put back when the
+//   write fails, and in the state folder until the write has ended, put back
+//   by the next open of the file (or start of the program) should the
+//   program die half way. Where no such copy can be kept, the file is not
+//   written.
 // Any error leaves the old file whole.
 class SafeFileWriter
 {
@@ -127,6 +143,12 @@ public:
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
     TIoError Open();
+    // Opens the file to add to it: the new file starts with what the old
+    // one holds, less the last bytes that `cut` (shown at most `tailSize`
+    // of the last bytes) says to drop. A device or a FIFO is simply written.
+    TIoError OpenToAppend(std::size_t tailSize, const std::function<std::size_t(std::span<const std::uint8_t>)>& cut);
+    // Whether the file was there when it was opened.
+    bool Existed() const { return m_existed; }
     // Buffered; the first error sticks and is returned by every later call.
     TIoError Write(std::span<const std::uint8_t> bytes);
     TIoError Commit();
@@ -144,17 +166,22 @@ private:
     TIoError Flush();
     TIoError OpenReplacement(const struct stat* old);
     TIoError OpenInPlace();
+    TIoError KeepOldCopy(const struct stat& st);
+    void DropOldCopy();
     TIoError LinkIn();
     void RollBack();
 
     QString m_path; // as the user named it, for messages
     QByteArray m_target; // the file finally written, links followed
     TMode m_mode = TMode::Replace;
+    bool m_existed = false;
     int m_fd = -1;
     bool m_unnamed = false; // m_fd is a file without a name yet
     QByteArray m_tempName; // the hidden name of a named new file
     TFileBytes m_oldBytes; // in place: the bytes the file held
     bool m_touched = false; // in place: something was written
+    int m_copyFd = -1; // in place: the copy of the old bytes in the state folder, locked
+    QByteArray m_copyName;
     TIoError m_error;
     std::vector<std::uint8_t> m_buffer;
 };

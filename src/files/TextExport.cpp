@@ -74,15 +74,11 @@ void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& p
     out += "\r\n";
     lineEnds = AppendLine(item.Source, out) || lineEnds;
 
-    // Two empty lines end the description: a run of empty lines inside it
-    // becomes one, and empty lines at its end are left out.
-    std::vector<std::string_view> lines;
-    const std::span<const std::uint8_t> block = item.Desc;
-    for (std::size_t at = 0; at < block.size();) {
-        const std::size_t len = std::min<std::size_t>(block[at], block.size() - at - 1);
-        lines.emplace_back(reinterpret_cast<const char*>(block.data() + at + 1), len);
-        at += 1 + len;
-    }
+    // One line per paragraph, however long: the import stores it as the
+    // lines it was stored in. Two empty lines end the description: a run of
+    // empty paragraphs inside it becomes one, and empty ones at its end are
+    // left out.
+    std::vector<AnsiString> lines = UnpackParagraphs(item.Desc, false);
     std::size_t end = lines.size();
     while (end > 0 && lines[end - 1].empty())
         --end;

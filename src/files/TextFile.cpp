@@ -4,12 +4,14 @@
 #include "LineEnds.h"
 #include "SafeFile.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/Description.h"
 #include "catalogue/Notify.h"
 
 #include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -57,40 +59,82 @@ public:
         return std::min(len, max);
     }
 
+    // Reads the whole line into m_paragraph, as far as it could ever be
+    // stored (m_paragraphCut tells that more was left out).
+    void ReadParagraph()
+    {
+        m_paragraph.clear();
+        m_paragraphCut = false;
+        if (m_failed)
+            return;
+        ToLineEnd([this](std::size_t part) {
+            const std::size_t take = std::min(part, LongestParagraph - m_paragraph.size());
+            m_paragraph.append(reinterpret_cast<const char*>(m_p), take);
+            m_paragraphCut = m_paragraphCut || take < part;
+        });
+        SkipLineEnd();
+    }
+
     // Reads description lines up to the two empty lines that end them and
-    // packs them into `work`, which has room for `room` bytes: a length byte
-    // and the characters of each line, an empty entry for a single empty
-    // line. When `room` runs short, the block moves on to `spare` (WorkRoom
-    // bytes), and `work` and `room` say so. Returns the block's size; `cut`
-    // tells that lines which no longer fitted the work area were left out.
+    // packs them into `work`, which has room for `room` bytes: each line is a
+    // paragraph, stored as the lines it splits into (catalogue/Description.h),
+    // and a single empty line before it is an empty entry. When `room` runs
+    // short, the block moves on to `spare` (WorkRoom bytes), and `work` and
+    // `room` say so. Returns the block's size; `cut` tells that lines which no
+    // longer fitted the work area were left out.
     std::size_t ReadDescription(std::uint8_t*& work, std::size_t& room, std::uint8_t* spare, bool& cut)
     {
         if (m_failed)
             return 0;
         std::size_t used = 0;
         std::size_t empties = 0; // empty lines just read: one is an empty entry, two end the description
+        const auto toSpare = [&] {
+            // Out of room: go on in the spare work area, which holds the
+            // largest description.
+            if (work != spare)
+                std::memcpy(spare, work, used);
+            work = spare;
+            room = WorkRoom;
+        };
         while (empties < 2) {
             // The line goes to where its entry's characters will be, after
             // the empty entry that a single empty line before it gives.
             const std::size_t at = used + empties + 1;
-            if (at + LineRoom > room) {
-                // Out of room: go on in the spare work area, which holds the
-                // largest description.
-                std::memcpy(spare, work, used);
-                work = spare;
-                room = WorkRoom;
+            if (at + LineRoom > room)
+                toSpare();
+            const std::uint8_t* const end = PlainLineEnd(ShortLine);
+            if (!end) {
+                // Any other line, however long.
+                ReadParagraph();
+                const bool empty = m_paragraph.empty();
+                if (!empty) {
+                    if (used + empties + 2 * m_paragraph.size() + 2 > room)
+                        toSpare();
+                    const std::string_view paragraph = TrimParagraph(m_paragraph);
+                    // The empty entry goes only with the paragraph's first line.
+                    if (empties == 1 && !cut) {
+                        if (used + 2 + StoredLineLength(paragraph) <= std::size_t(DescWorkArea))
+                            work[used++] = 0;
+                        else
+                            cut = true;
+                    }
+                    used = AppendParagraph(paragraph, work, used, DescWorkArea, cut);
+                    cut = cut || m_paragraphCut;
+                }
+                empties = (empties + 1) * static_cast<std::size_t>(empty);
+                continue;
             }
-            std::size_t len;
-            if (const std::uint8_t* const end = PlainLineEnd(ShortLine)) {
-                len = static_cast<std::size_t>(end - m_p);
-                CopyLine(work + at, len, LineRoom);
-                PassLineEnd(end);
-            } else {
-                len = ReadLineTo(work + at, MaxLineLen);
-            }
+            // Most lines: short, and whole among the bytes at hand.
+            const auto raw = static_cast<std::size_t>(end - m_p);
+            CopyLine(work + at, raw, LineRoom);
+            PassLineEnd(end);
+            // The blanks at a paragraph's end go; a line of blanks is an empty entry.
+            std::size_t len = raw;
+            while (len > 0 && work[at + len - 1] == ' ')
+                --len;
             // Lines that no longer fit the work area are left out; reading
             // goes on to the description's two empty lines.
-            const bool empty = len == 0;
+            const bool empty = raw == 0;
             const bool fits = !cut && at + len <= std::size_t(DescWorkArea);
             // Done without branches, as paragraphs end where they will: an
             // empty line, or one left out, writes only past `used`.
@@ -176,6 +220,9 @@ public:
 
 private:
     static constexpr std::size_t MaxNumberLen = 32;
+    // The longest description line kept: more could never be stored in a
+    // block of DescWorkArea bytes, whatever blanks it ends in.
+    static constexpr std::size_t LongestParagraph = DescWorkArea + MaxLineLen;
     static constexpr std::size_t BatchSize = 8192;
     static constexpr std::size_t ShortLine = 128;
 
@@ -346,6 +393,9 @@ private:
     const std::uint8_t* m_batch = nullptr;
     const std::uint8_t* m_indexed = nullptr;
     int m_line = 0; // line ends passed
+    // A description line that is not read in place, and whether it was longer than could be stored.
+    std::string m_paragraph;
+    bool m_paragraphCut = false;
     bool m_failed = false;
     int m_failedLine = 0;
 };

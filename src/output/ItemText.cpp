@@ -25,7 +25,8 @@ constexpr std::string_view XPCaption = "XP Value:  ";
 constexpr std::string_view GPCaption = "GP Value:  ";
 constexpr std::string_view SourceCaption = "Page/Source:  ";
 
-// The description lines exactly as stored: no display mapping on paper or in the file.
+// The description lines exactly as stored, for the saved layout: no display
+// mapping on paper or in the file.
 std::vector<AnsiString> DescriptionLines(const TItemRec& item)
 {
     return UnpackDescriptionBlock(item.Desc, false);
@@ -93,8 +94,14 @@ void PrintItem(TPrintStream& out, const TItemRec& item, int extraLines)
     PrintField(out, psBoldItalic, 10, GPCaption, ValueText(item.GPValue));
     PrintField(out, psBoldItalic, 10, SourceCaption, item.Source);
     PrintLine(out, psRegular, 12, {}, true);
-    for (const AnsiString& line : DescriptionLines(item))
-        PrintLine(out, psRegular, 11, line, true);
+    // On paper the paragraphs, which the print stream breaks at the page's
+    // width: a paragraph stored over several lines is printed as one.
+    out.SetFont(psRegular, 11);
+    TParagraphReader paragraphs(item.Desc);
+    for (std::string_view paragraph; paragraphs.Next(paragraph);) {
+        out.Write(paragraph);
+        out.EndLine();
+    }
     for (int i = 0; i < extraLines; ++i)
         PrintLine(out, psRegular, 12, {}, true);
 }

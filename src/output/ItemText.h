@@ -25,7 +25,8 @@ const char* KindPrintName(int kind);
 // A value in signed decimal: no leading zeros, spaces or separators.
 AnsiString ValueText(std::int32_t value);
 
-// The lines of an item before its blank lines, as they are saved.
+// The lines of an item before its blank lines, as they are saved: the
+// description one line per stored line.
 std::vector<AnsiString> ItemTextLines(const TItemRec& item);
 
 // Writes the item into the open text file, each line ended by CR LF, then
@@ -38,5 +39,6 @@ void PrintLine(TPrintStream& out, int style, int pointSize, std::string_view tex
 // The caption in the given style, the value in regular type at the same
 // size, on one line; then the line ends.
 void PrintField(TPrintStream& out, int style, int pointSize, std::string_view caption, std::string_view value);
-// Prints the item onto the open print job, then extraLines empty lines.
+// Prints the item onto the open print job, the description as its paragraphs
+// (each broken at the page's width), then extraLines empty lines.
 void PrintItem(TPrintStream& out, const TItemRec& item, int extraLines);

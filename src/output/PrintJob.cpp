@@ -144,7 +144,7 @@ bool TPrintJob::Close()
     return m_device.End();
 }
 
-std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent)
+std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent, const QString& folder)
 {
     if (!g_testOutput.isEmpty())
         return PdfPrinter(g_testOutput);
@@ -164,8 +164,9 @@ std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent)
         return nullptr;
     FileDialog::Request request;
     request.title = QStringLiteral("Save printed pages as...");
-    request.directory = ProgramFolder();
-    request.fileName = QStringLiteral("Hoardex.pdf");
+    request.directory = folder;
+    request.fileName = QDir(folder).filePath(QStringLiteral("Hoardex.pdf"));
+    request.saving = true;
     request.filters = {QStringLiteral("PDF File (*.pdf)"), QStringLiteral("All Files (*.*)")};
     request.selectedFilter = request.filters.constFirst();
     const QString chosen = FileDialog::Run(parent, request);

@@ -62,8 +62,8 @@ private:
 
 // The printer for the next print job: the system's default printer. With no
 // printer installed, the user is told so and may save the pages as a PDF file
-// instead; nullptr when there is nothing to print on.
-std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent);
+// instead, proposed in `folder`; nullptr when there is nothing to print on.
+std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent, const QString& folder);
 
 // Tests: print jobs go to this PDF file as if it were an installed printer
 // (an empty name ends that).

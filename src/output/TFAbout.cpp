@@ -6,6 +6,7 @@
 #include "Pictures.h"
 #include "catalogue/ProgramTitle.h"
 #include "controls/Fonts.h"
+#include "controls/PlainTextEdit.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -68,7 +69,7 @@ TFAbout::TFAbout(QWidget* parent)
     setPalette(back);
     setAutoFillBackground(true);
 
-    ReadmeText = new QPlainTextEdit(this);
+    ReadmeText = new TPlainTextEdit(this);
     ReadmeText->setObjectName(QStringLiteral("ReadmeText"));
     ReadmeText->setGeometry(4, 8, 623, 261);
     ReadmeText->setReadOnly(true);

@@ -9,6 +9,7 @@
 #include "controls/FileDialog.h"
 #include "controls/Fonts.h"
 #include "controls/MessageBox.h"
+#include "files/FileNames.h"
 #include "files/TextExport.h"
 #include "output/ItemText.h"
 #include "output/OutputSelection.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <cerrno>
 #include <utility>
 
 TForm2* Form2 = nullptr;
@@ -39,10 +42,14 @@ constexpr int MaxProblemLines = 20;
 
 void SetTextColour(QWidget* w, const QColor& colour)
 {
+    // Only while the control is available: a disabled one keeps the style's
+    // grey, so that it looks unavailable.
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    p.setColor(QPalette::Text, colour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, colour);
+        p.setColor(group, QPalette::ButtonText, colour);
+        p.setColor(group, QPalette::Text, colour);
+    }
     w->setPalette(p);
 }
 
@@ -159,9 +166,14 @@ TForm2::TForm2(QWidget* parent, ListedLines listedLines)
     SetPrintingMode();
 }
 
-QString TForm2::DefaultTextFileName()
+QString TForm2::OutputFolder() const
 {
-    return ProgramDir() + QStringLiteral("Hoardex.Ind");
+    return ::OutputFolder(m_listFile ? m_listFile() : QString());
+}
+
+QString TForm2::DefaultTextFileName() const
+{
+    return QDir(OutputFolder()).filePath(QStringLiteral("Hoardex.Ind"));
 }
 
 void TForm2::SetPrintingMode()
@@ -267,14 +279,24 @@ void TForm2::BFullClick(QObject* sender)
 
 void TForm2::PrintItems(const std::vector<int>& items, bool showProgress, QWidget* owner)
 {
-    const std::unique_ptr<QPrinter> printer = ChoosePrinter(owner);
+    const std::unique_ptr<QPrinter> printer = ChoosePrinter(owner, OutputFolder());
     if (!printer)
         return;
     if (showProgress)
         Progress().SetStatus(QStringLiteral("Printing..."));
     TPrintJob job(*printer);
     if (!job.BeginPrint()) {
-        MessageBox::Error(owner, QStringLiteral("The print job could not be started."));
+        QString text = QStringLiteral("The print job could not be started.");
+        // The file and the reason, as the system gives it.
+        if (printer->outputFormat() == QPrinter::PdfFormat) {
+            TIoError why = WhyNotWritable(printer->outputFileName());
+            if (!why)
+                why = TIoError::FromErrno(EIO, printer->outputFileName());
+            text += QLatin1Char('\n') + FileErrorText(why.Message(), printer->outputFileName());
+        } else {
+            text += QStringLiteral("\nThe printer %1 did not take it.").arg(printer->printerName());
+        }
+        MessageBox::Error(owner, text);
         return;
     }
     const int n = static_cast<int>(items.size());
@@ -312,8 +334,10 @@ void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget
         // A file that is there but cannot be added to is named with its error;
         // it keeps what it holds.
         if (creating)
-            MessageBox::ErrorAsk(owner, QStringLiteral("ERROR: Could not Create File."), QMessageBox::Cancel,
-                                 QMessageBox::Cancel);
+            MessageBox::ErrorAsk(owner,
+                                 QStringLiteral("ERROR: Could not Create File.\n")
+                                     + FileErrorText(error.Message(), ItemIndex->text()),
+                                 QMessageBox::Cancel, QMessageBox::Cancel);
         else
             MessageBox::FileError(owner, error.Message(), ItemIndex->text());
         return;
@@ -363,8 +387,12 @@ void TForm2::LBClick()
 {
     FileDialog::Request request;
     request.title = QStringLiteral("Saving to file...");
-    request.directory = ProgramFolder();
-    request.fileName = m_chosenFile.isEmpty() ? QStringLiteral("Spell.IND") : m_chosenFile;
+    request.directory = m_chosenFile.isEmpty() ? OutputFolder() : QFileInfo(m_chosenFile).absolutePath();
+    request.fileName
+        = m_chosenFile.isEmpty() ? QDir(OutputFolder()).filePath(QStringLiteral("Spell.IND")) : m_chosenFile;
+    request.saving = true;
+    // Adding to a file replaces nothing: nothing to ask.
+    request.appending = ToAppend->isChecked();
     // The format follows the chosen name's extension.
     request.filters = {QStringLiteral("Index File (*.IND)")};
     for (const TExportFormat format : {TExportFormat::Csv, TExportFormat::Json, TExportFormat::JsonLines,

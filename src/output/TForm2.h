@@ -43,8 +43,12 @@ public:
     // True in printing mode, false in saving mode.
     bool PrintMode = true;
 
-    // The proposed output file: "Hoardex.Ind" in the program's directory.
-    static QString DefaultTextFileName();
+    // The list's own file, whose folder the output is proposed in; none for a new list.
+    void SetListFileSource(std::function<QString()> listFile) { m_listFile = std::move(listFile); }
+    // The folder output is proposed in: the list's, or the user's documents folder for a new list.
+    QString OutputFolder() const;
+    // The proposed output file: "Hoardex.Ind" in that folder.
+    QString DefaultTextFileName() const;
 
     // Set the dialog up in one mode and run it modally.
     void OpenForPrinting();
@@ -79,6 +83,7 @@ private:
     void UpdateAppendBox();
 
     ListedLines m_listedLines;
+    std::function<QString()> m_listFile;
     // The file last chosen with Browse; the chooser proposes it next time.
     QString m_chosenFile;
 };

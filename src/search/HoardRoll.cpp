@@ -18,7 +18,7 @@ std::vector<int> ShownItems(const TItemTable& table)
 }
 
 std::vector<int> HoardCandidates(const TItemTable& table, const std::vector<int>& listed, TValueField field,
-                                 std::int32_t budget)
+                                 std::int32_t budget, bool includeZero)
 {
     std::vector<int> candidates;
     if (budget < 0)
@@ -27,8 +27,7 @@ std::vector<int> HoardCandidates(const TItemTable& table, const std::vector<int>
     for (const int i : listed) {
         if (i < 0 || i >= table.Count())
             continue;
-        const std::int32_t value = ItemValue(table[i], field);
-        if (value >= 0 && value <= budget)
+        if (IsHoardValue(ItemValue(table[i], field), budget, includeZero))
             candidates.push_back(i);
     }
     // Table order, so that the list's order does not change a roll.
@@ -38,9 +37,9 @@ std::vector<int> HoardCandidates(const TItemTable& table, const std::vector<int>
     return candidates;
 }
 
-std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std::int32_t budget)
+std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std::int32_t budget, bool includeZero)
 {
-    return HoardCandidates(table, ShownItems(table), field, budget);
+    return HoardCandidates(table, ShownItems(table), field, budget, includeZero);
 }
 
 void ShowOnlyPicks(TItemTable& table, const std::vector<int>& picks)
@@ -106,7 +105,8 @@ THoard RollFromPool(std::vector<TCandidate> pool, const THoardRequest& request)
 THoard RollHoard(const TItemTable& table, const std::vector<int>& listed, const THoardRequest& request)
 {
     std::vector<TCandidate> pool;
-    const std::vector<int> candidates = HoardCandidates(table, listed, request.Field, request.Budget);
+    const std::vector<int> candidates
+        = HoardCandidates(table, listed, request.Field, request.Budget, request.IncludeZero);
     pool.reserve(candidates.size());
     for (const int i : candidates)
         pool.push_back({ItemValue(table[i], request.Field), i});
@@ -123,7 +123,7 @@ THoard RollHoard(const TItemTable& table, const THoardRequest& request)
         for (int i = 0; i < table.Count(); ++i) {
             const TItemRec& item = table[i];
             const std::int32_t value = ItemValue(item, request.Field);
-            if (item.Shown && value >= 0 && value <= request.Budget)
+            if (item.Shown && IsHoardValue(value, request.Budget, request.IncludeZero))
                 pool.push_back({value, i});
         }
     }

@@ -15,6 +15,7 @@ struct THoardRequest
     std::int32_t Budget = 0;
     int Count = 0; // at most this many items; 0 or less: no limit
     std::uint64_t Seed = 0;
+    bool IncludeZero = false; // items worth 0 may be drawn too (they always fit)
 };
 
 // The outcome of one roll.
@@ -29,12 +30,18 @@ struct THoard
 std::vector<int> ShownItems(const TItemTable& table);
 
 // The items a roll may pick: of the listed ones (table indices in any order;
-// a record listed twice counts once), those whose value is 0 or more and no
-// more than the budget, in table order. None for a negative budget. Without
-// a list, the shown items are the listed ones.
+// a record listed twice counts once), those whose value is above 0 (0 or
+// more with includeZero) and no more than the budget, in table order. None
+// for a negative budget. Without a list, the shown items are the listed ones.
 std::vector<int> HoardCandidates(const TItemTable& table, const std::vector<int>& listed, TValueField field,
-                                 std::int32_t budget);
-std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std::int32_t budget);
+                                 std::int32_t budget, bool includeZero = false);
+std::vector<int> HoardCandidates(const TItemTable& table, TValueField field, std::int32_t budget,
+                                 bool includeZero = false);
+// Whether an item of this value may be drawn for the budget.
+inline bool IsHoardValue(std::int32_t value, std::int32_t budget, bool includeZero)
+{
+    return value <= budget && (value > 0 || (includeZero && value == 0));
+}
 
 // Picks items at random from the candidates, one at a time, each at most once
 // and each time from the candidates that still fit in what is left of the

@@ -3,6 +3,7 @@
 
 #include "catalogue/Cp1252.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -70,12 +71,16 @@ THoardDialog::THoardDialog(QWidget* parent)
     Seed = new QLineEdit(this);
     Seed->setObjectName(QStringLiteral("Seed"));
     Seed->setPlaceholderText(QStringLiteral("a fresh one"));
+    // Items worth nothing always fit: drawn only when asked for.
+    IncludeZero = new QCheckBox(QStringLiteral("Include items without a value"), this);
+    IncludeZero->setObjectName(QStringLiteral("IncludeZero"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Value:"), values);
     form->addRow(QStringLiteral("Budget:"), Budget);
     form->addRow(QStringLiteral("Items (0 = any):"), Count);
     form->addRow(QStringLiteral("Seed:"), Seed);
+    form->addRow(QString(), IncludeZero);
 
     PickList = new QTreeWidget(this);
     PickList->setObjectName(QStringLiteral("PickList"));
@@ -99,6 +104,8 @@ THoardDialog::THoardDialog(QWidget* parent)
     RollAgain->setObjectName(QStringLiteral("RollAgain"));
     ShowOnly = new QPushButton(QStringLiteral("Show only these"), this);
     ShowOnly->setObjectName(QStringLiteral("ShowOnly"));
+    PrintCards = new QPushButton(QStringLiteral("Print cards"), this);
+    PrintCards->setObjectName(QStringLiteral("PrintCards"));
     CloseButton = new QPushButton(QStringLiteral("Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     auto* buttons = new QHBoxLayout;
@@ -106,6 +113,7 @@ THoardDialog::THoardDialog(QWidget* parent)
     buttons->addWidget(RollAgain);
     buttons->addStretch();
     buttons->addWidget(ShowOnly);
+    buttons->addWidget(PrintCards);
     buttons->addWidget(CloseButton);
 
     auto* layout = new QVBoxLayout(this);
@@ -117,10 +125,12 @@ THoardDialog::THoardDialog(QWidget* parent)
     // The keyboard goes from the budget through the settings to the buttons.
     setTabOrder(Budget, Count);
     setTabOrder(Count, Seed);
-    setTabOrder(Seed, RollButton);
+    setTabOrder(Seed, IncludeZero);
+    setTabOrder(IncludeZero, RollButton);
     setTabOrder(RollButton, RollAgain);
     setTabOrder(RollAgain, ShowOnly);
-    setTabOrder(ShowOnly, CloseButton);
+    setTabOrder(ShowOnly, PrintCards);
+    setTabOrder(PrintCards, CloseButton);
     setTabOrder(CloseButton, HoardGP);
     setTabOrder(HoardGP, HoardXP);
     setTabOrder(HoardXP, PickList);
@@ -128,6 +138,7 @@ THoardDialog::THoardDialog(QWidget* parent)
     connect(RollButton, &QPushButton::clicked, this, &THoardDialog::RollClick);
     connect(RollAgain, &QPushButton::clicked, this, &THoardDialog::RollAgainClick);
     connect(ShowOnly, &QPushButton::clicked, this, &QDialog::accept);
+    connect(PrintCards, &QPushButton::clicked, this, &THoardDialog::PrintCardsRequested);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     Clear();
 }
@@ -147,6 +158,7 @@ void THoardDialog::Clear()
     PickList->clear();
     Summary->setText(QStringLiteral("Type a budget and press Roll."));
     ShowOnly->setEnabled(false);
+    PrintCards->setEnabled(false);
 }
 
 void THoardDialog::RollClick()
@@ -184,6 +196,7 @@ void THoardDialog::Roll(std::optional<std::uint64_t> seed)
     request.Budget = *budget;
     request.Count = Count->value();
     request.Seed = seed ? *seed : FreshHoardSeed();
+    request.IncludeZero = IncludeZero->isChecked();
     static const TItemTable none;
     const TItemTable& table = m_table ? *m_table : none;
     m_hoard = RollHoard(table, m_listed, request);
@@ -191,18 +204,27 @@ void THoardDialog::Roll(std::optional<std::uint64_t> seed)
     const QString unit = request.Field == TValueField::XP ? QStringLiteral("XP") : QStringLiteral("GP");
     PickList->clear();
     PickList->setHeaderLabels({QStringLiteral("Item"), unit});
+    // All lines at once: a hoard may hold a whole list.
+    QList<QTreeWidgetItem*> lines;
+    lines.reserve(static_cast<qsizetype>(m_hoard.Picks.size()));
     for (const int i : m_hoard.Picks) {
-        auto* line = new QTreeWidgetItem(PickList);
+        auto* line = new QTreeWidgetItem;
         line->setText(0, AnsiToUnicode(table[i].Name));
         line->setText(1, QString::number(ItemValue(table[i], request.Field)));
         line->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        lines.append(line);
     }
+    PickList->addTopLevelItems(lines);
     QString text = QString::fromStdString(HoardSummary(m_hoard, request));
     if (request.Budget < 0)
         text += QStringLiteral("\nA budget below 0 buys nothing.");
-    else if (HoardCandidates(table, m_listed, request.Field, request.Budget).empty())
-        text += QStringLiteral("\nNo listed item has a %1 value from 0 to %2.").arg(unit).arg(request.Budget);
+    else if (HoardCandidates(table, m_listed, request.Field, request.Budget, request.IncludeZero).empty())
+        text += (request.IncludeZero ? QStringLiteral("\nNo listed item has a %1 value from 0 to %2.")
+                                     : QStringLiteral("\nNo listed item has a %1 value from 1 to %2."))
+                    .arg(unit)
+                    .arg(request.Budget);
     Summary->setText(text);
     Seed->setText(QString::number(m_hoard.Seed));
     ShowOnly->setEnabled(!m_hoard.Picks.empty());
+    PrintCards->setEnabled(!m_hoard.Picks.empty());
 }

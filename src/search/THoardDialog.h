@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,10 +17,12 @@ class QSpinBox;
 class QTreeWidget;
 
 // Rolls a hoard from the listed items: GP or XP, a typed budget, how many
-// items at most (0: any), and an optional seed to make a roll again. Shows
+// items at most (0: any), an optional seed to make a roll again, and whether
+// items worth 0 may be drawn (not unless asked: they always fit). Shows
 // the picks with their values, their total against the budget and the seed.
 // "Show only these" accepts the dialog with the last roll's picks; any other
-// way out rejects it. The dialog changes nothing itself: the window reads
+// way out rejects it. "Print cards" asks for the picks' cards and leaves the
+// dialog open. The dialog changes nothing itself: the window reads
 // Picks() after an accepted run.
 class THoardDialog : public QDialog
 {
@@ -40,12 +43,18 @@ public:
     QLineEdit* Budget;
     QSpinBox* Count;
     QLineEdit* Seed;
+    QCheckBox* IncludeZero;
     QPushButton* RollButton;
     QPushButton* RollAgain;
     QPushButton* ShowOnly;
+    QPushButton* PrintCards;
     QPushButton* CloseButton;
     QTreeWidget* PickList;
     QLabel* Summary;
+
+signals:
+    // "Print cards": the window prints the cards of the last roll's picks.
+    void PrintCardsRequested();
 
 public slots:
     // Rolls with the seed in the seed box, or a fresh one when it is empty.

@@ -6,6 +6,7 @@
 #include "search/SearchTerms.h"
 #include "search/TextSearch.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +47,7 @@ TSearchWhat::TSearchWhat(QWidget* parent)
     setWindowTitle(QStringLiteral("Search What"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(414, 65);
+    setFixedSize(414, 86);
     setModal(true);
     setToolTip(Hint);
 
@@ -82,8 +83,15 @@ TSearchWhat::TSearchWhat(QWidget* parent)
     SearchString->setAccessibleName(QStringLiteral("String to Search for"));
     SearchString->lineEdit()->setAccessibleName(QStringLiteral("String to Search for"));
 
+    // Letters match with or without their accents; a word may be asked for whole.
+    WholeWords = new QCheckBox(QStringLiteral("Whole words only"), this);
+    WholeWords->setObjectName(QStringLiteral("WholeWords"));
+    WholeWords->setGeometry(7, 62, 250, 20);
+    WholeWords->setToolTip(QStringLiteral("Find the text only where it stands as whole words, not inside others."));
+
     setTabOrder(Cancel, OK);
     setTabOrder(OK, SearchString);
+    setTabOrder(SearchString, WholeWords);
 
     connect(OK, &QPushButton::clicked, this, &TSearchWhat::OKClick);
     connect(Cancel, &QPushButton::clicked, this, &TSearchWhat::CancelClick);
@@ -93,6 +101,7 @@ void TSearchWhat::OKClick()
 {
     const QString typed = SearchString->currentText();
     m_accepted = typed;
+    m_acceptedWholeWords = WholeWords->isChecked();
     if (!typed.isEmpty()) {
         SearchString->insertItem(SortedPlace(SearchString, typed), typed);
         SearchString->setEditText(typed); // inserting may have moved the selection

@@ -3,12 +3,13 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
 
 // The search dialog: the search text, with the history of accepted texts in
-// its drop-down list. Made once by the main window and hidden between uses, so
+// its drop-down list, and whether only whole words are found. Made once by the main window and hidden between uses, so
 // the text and the history stay for the next search.
 class TSearchWhat : public QDialog
 {
@@ -20,9 +21,12 @@ public:
     QPushButton* OK;
     QComboBox* SearchString;
     QLabel* Label1;
+    QCheckBox* WholeWords;
 
     // The text of the last OK, when it was not empty; empty otherwise.
     QString AcceptedText() const { return m_accepted; }
+    // Whether "Whole words only" was ticked at the last OK.
+    bool AcceptedWholeWords() const { return m_acceptedWholeWords; }
 
 public slots:
     // Accepts the text (a non-empty one is added to the history); the caller
@@ -37,6 +41,7 @@ protected:
 
 private:
     QString m_accepted;
+    bool m_acceptedWholeWords = false;
 };
 
 extern TSearchWhat* SearchWhat;

@@ -2,6 +2,7 @@
 #include "TextSearch.h"
 
 #include "BlockScanner.h"
+#include "SearchFold.h"
 #include "SearchTerms.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
@@ -11,23 +12,23 @@
 
 AnsiString SearchText;
 bool SearchAccepted = false;
+bool SearchWholeWords = false;
 
 namespace {
-
-// Whether the (upper-cased) needle stands in the (upper-cased) text. An
-// empty needle stands nowhere.
-bool Occurs(std::string_view needle, std::string_view text)
-{
-    return !needle.empty() && text.find(needle) != std::string_view::npos;
-}
 
 std::span<const std::uint8_t> Bytes(std::string_view text)
 {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// A name or source: anywhere, or as whole words.
+bool FoundInText(const TBlockScanner& scanner, std::string_view text, bool wholeWords)
+{
+    return wholeWords ? scanner.FoundWordIn(Bytes(text)) : scanner.FoundIn(Bytes(text));
+}
+
 // The description searches; withName adds the name test of the combined search.
-void SearchBlocks(TItemTable& table, std::string_view s, bool withName, const QString& status)
+void SearchBlocks(TItemTable& table, std::string_view s, bool withName, const QString& status, bool wholeWords)
 {
     s = s.substr(0, MaxSearchTextLen);
     Progress().SetStatus(status);
@@ -38,32 +39,34 @@ void SearchBlocks(TItemTable& table, std::string_view s, bool withName, const QS
         if (!term.empty()) // an empty term matches nothing
             scanners.emplace_back(term);
     // The whole string, & included, is looked for in names and sources; the
-    // scanner raises their bytes as it reads, so nothing is copied per item.
+    // scanner folds their bytes as it reads, so nothing is copied per item.
     const TBlockScanner whole(s);
     const int n = table.Count();
     for (int i = 0; i < n; ++i) {
         Progress().StepProgress(i + 1, n);
         TItemRec& item = table[i];
         const std::span<const std::uint8_t> block(item.Desc.data(), item.DescLen());
-        bool found = std::any_of(scanners.begin(), scanners.end(),
-                                 [block](const TBlockScanner& scanner) { return scanner.FoundIn(block); });
+        bool found = std::any_of(scanners.begin(), scanners.end(), [block, wholeWords](const TBlockScanner& scanner) {
+            return wholeWords ? scanner.FoundWordInBlock(block) : scanner.FoundIn(block);
+        });
         if (!found && withName)
-            found = whole.FoundIn(Bytes(item.Name));
+            found = FoundInText(whole, item.Name, wholeWords);
         if (!found)
-            found = whole.FoundIn(Bytes(item.Source));
+            found = FoundInText(whole, item.Source, wholeWords);
         item.Shown = found;
     }
 }
 
 } // namespace
 
-void AcceptSearchText(std::string_view typed)
+void AcceptSearchText(std::string_view typed, bool wholeWords)
 {
     if (typed.empty()) {
         SearchAccepted = false;
         return;
     }
-    SearchText = UpperCaseStr(typed.substr(0, MaxSearchTextLen));
+    SearchText = SearchFoldStr(typed.substr(0, MaxSearchTextLen));
+    SearchWholeWords = wholeWords;
     SearchAccepted = true;
 }
 
@@ -72,44 +75,49 @@ void CancelSearchText()
     SearchAccepted = false;
 }
 
-void SearchNames(TItemTable& table, std::string_view s)
+void SearchNames(TItemTable& table, std::string_view s, bool wholeWords)
 {
     s = s.substr(0, MaxSearchTextLen);
     Progress().SetStatus(QStringLiteral("Searching Spell Names..."));
     const std::vector<AnsiString> terms = SearchTerms(s);
+    // An empty term matches nothing; each name is read in place.
+    std::vector<TBlockScanner> scanners;
+    for (const AnsiString& term : terms)
+        if (!term.empty())
+            scanners.emplace_back(term);
     const int n = table.Count();
     for (int i = 0; i < n; ++i) {
         Progress().StepProgress(i + 1, n);
         if (terms.empty())
             continue; // no terms: the flag stays as it was
         TItemRec& item = table[i];
-        const AnsiString name = UpperCaseStr(item.Name);
-        item.Shown
-            = std::any_of(terms.begin(), terms.end(), [&name](const AnsiString& term) { return Occurs(term, name); });
+        item.Shown = std::any_of(scanners.begin(), scanners.end(), [&item, wholeWords](const TBlockScanner& scanner) {
+            return FoundInText(scanner, item.Name, wholeWords);
+        });
     }
 }
 
-void SearchDescriptions(TItemTable& table, std::string_view s)
+void SearchDescriptions(TItemTable& table, std::string_view s, bool wholeWords)
 {
-    SearchBlocks(table, s, false, QStringLiteral("Searching Spell Descriptions ..."));
+    SearchBlocks(table, s, false, QStringLiteral("Searching Spell Descriptions ..."), wholeWords);
 }
 
-void SearchNamesAndDescriptions(TItemTable& table, std::string_view s)
+void SearchNamesAndDescriptions(TItemTable& table, std::string_view s, bool wholeWords)
 {
-    SearchBlocks(table, s, true, QStringLiteral("Searching Spell Names and Descriptions ..."));
+    SearchBlocks(table, s, true, QStringLiteral("Searching Spell Names and Descriptions ..."), wholeWords);
 }
 
-void RunTextSearch(TItemTable& table, TSearchField field, std::string_view s)
+void RunTextSearch(TItemTable& table, TSearchField field, std::string_view s, bool wholeWords)
 {
     switch (field) {
     case TSearchField::Names:
-        SearchNames(table, s);
+        SearchNames(table, s, wholeWords);
         return;
     case TSearchField::Descriptions:
-        SearchDescriptions(table, s);
+        SearchDescriptions(table, s, wholeWords);
         return;
     case TSearchField::NamesAndDescriptions:
-        SearchNamesAndDescriptions(table, s);
+        SearchNamesAndDescriptions(table, s, wholeWords);
         return;
     }
 }
@@ -117,8 +125,13 @@ void RunTextSearch(TItemTable& table, TSearchField field, std::string_view s)
 void RunAcceptedSearch(TItemTable& table, TSearchField field)
 {
     if (SearchAccepted)
-        RunTextSearch(table, field, SearchText);
+        RunTextSearch(table, field, SearchText, SearchWholeWords);
     RestoreIfNoneShown(table);
+}
+
+bool QuickMatches(std::string_view foldedName, std::string_view foldedTyped)
+{
+    return foldedName.substr(0, foldedTyped.size()) == foldedTyped;
 }
 
 QString NoItemsFoundMessage()

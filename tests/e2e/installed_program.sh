@@ -8,6 +8,10 @@
 set -euo pipefail
 deb=$(readlink -f "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# On an X server of its own that any local user may use (the program runs as another user).
+if [ -z "${HOARDEX_E2E_OWN_SERVER:-}" ]; then
+    exec env HOARDEX_E2E_OWN_SERVER=1 bash "$here/own_xvfb.sh" -s "-screen 0 1024x768x24 -ac" bash "$0" "$@"
+fi
 source "$here/x11lib.sh"
 caption="Hoardex V 1.10 For Windows"
 
@@ -15,7 +19,6 @@ scratch=$(mktemp -d /tmp/hoardex-installed-XXXXXX)
 chmod 755 "$scratch"
 cleanup() {
     [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true
-    [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null || true
     chmod -R u+w "$scratch" 2>/dev/null || true
     rm -rf "$scratch"
 }
@@ -53,7 +56,7 @@ tool_usage=$("$prefix/bin/hoardex-tool" 2>&1 | awk '
     /^ +[^ ]/ && $1 != "hoardex-tool" && NR > 1 { line = line " " $0; next }
     { if (NR > 1) print line; line = $0 }
     END { print line }' || true)
-usage_commands=$(echo "$tool_usage" | awk '{ for (i = 1; i < NF; i++) if ($i == "hoardex-tool") print $(i + 1) }' | sort -u)
+usage_commands=$(echo "$tool_usage" | awk '{ for (i = 1; i < NF; i++) if ($i == "hoardex-tool") print $(i + 1) }' | tr '|' '\n' | sort -u)
 complete_words() {
     bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"; shift
         COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
@@ -64,7 +67,7 @@ complete_words() {
     || fail "the completion offers '$(complete_words hoardex-tool "" | tr '\n' ' ')', the tool has '$(echo $usage_commands)'"
 for command in $usage_commands; do
     [[ $command == -* ]] && continue # an option of the tool itself (--help), not a command
-    usage_options=$(echo "$tool_usage" | grep -E "hoardex-tool $command( |\$)" | grep -oE -- '--[a-z]+' | sort -u)
+    usage_options=$(echo "$tool_usage" | grep -E "hoardex-tool $command( |\$)" | grep -oE -- '--[a-z][a-z-]*' | sort -u)
     [ "$(complete_words hoardex-tool "$command" --)" = "$usage_options" ] \
         || fail "the completion offers '$(complete_words hoardex-tool "$command" -- | tr '\n' ' ')' after $command, the tool has '$(echo $usage_options)'"
 done
@@ -97,15 +100,6 @@ else
     as_user=(env HOME="$outdir" XDG_CONFIG_HOME="$outdir/.config")
 fi
 
-# An X server of our own that any local user may use.
-# The server picks a free display itself, so that no other test's server is used.
-displayfifo=$(mktemp -u)
-mkfifo "$displayfifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ac 3>"$displayfifo" >/dev/null 2>&1 &
-xpid=$!
-read -r -t 30 displaynumber <"$displayfifo" || fail "Xvfb did not start"
-rm -f "$displayfifo"
-export DISPLAY=":$displaynumber"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 cd "$outdir"
@@ -172,6 +166,13 @@ if [ "$(id -u)" = 0 ]; then chown 65534:65534 "$locked/mine.dat"; else chmod 555
 chmod 755 "$locked"
 [ "$(ls -A "$locked")" = mine.dat ] || fail "saving in place left other files: $(ls -A "$locked")"
 "$prefix/bin/hoardex-tool" dump "$locked/mine.dat" | grep -q '"name": "Ring of Tests"' || fail "the file saved in place does not hold the item"
+# Cards from the installed tool, drawn by the library it loads from the program's folder.
+"${as_user[@]}" XDG_RUNTIME_DIR="$outdir" "$prefix/bin/hoardex-tool" cards --backs "$installed/Hoardex.dat" "$outdir/cards.pdf" 2>"$scratch/err" \
+    || fail "the installed tool wrote no cards: $(cat "$scratch/err")"
+"$prefix/bin/hoardex-tool" dump "$installed/Hoardex.dat" >"$scratch/items.jsonl"
+first_name=$(sed -n '1s/^{"name": "\([^"]*\)".*/\1/p' "$scratch/items.jsonl")
+pdftotext -raw "$outdir/cards.pdf" "$scratch/cards.txt"
+grep -qF "$first_name" "$scratch/cards.txt" || fail "the cards do not show '$first_name'"
 
 click_at "$main" 616 14   # Exit: nothing changed, so no question
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -196,4 +197,4 @@ kill -0 "$pid" 2>/dev/null && fail "the program opened with a file did not end"
 wait "$pid" && code=0 || code=$?
 pid=
 [ "$code" = 0 ] || fail "the program opened with a file ended with exit code $code"
-echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere, opened a file from its command line; the tool refused a read-only file and saved in place in a locked folder"
+echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere, opened a file from its command line; the tool refused a read-only file, saved in place in a locked folder and wrote cards"

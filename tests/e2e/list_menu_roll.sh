@@ -125,7 +125,7 @@ xdotool key Tab Tab
 xdotool type --delay 20 "4242"
 xdotool key Return # Roll
 sleep 0.5
-xdotool key Tab Tab Tab space # Show only these
+xdotool key Tab Tab Tab Tab space # past "Include items without a value", Roll and Roll again: Show only these
 for _ in $(seq 50); do
     xdotool search --onlyvisible --name "^Roll a Hoard\$" >/dev/null 2>&1 || break
     sleep 0.1
@@ -151,7 +151,7 @@ xdotool mousemove --window "$main" 60 75 click 1
 sleep 0.3
 xdotool key Menu
 wait_popup || fail "no context menu after the menu key"
-choose 7 # Restore the full list
+choose 8 # Restore the full list
 save_listed "$work/full.ind"
 [ "$(saved_names "$work/full.ind" | wc -l)" = "$count" ] || fail "the full list was not restored"
 [ "$(saved_names "$work/full.ind")" = "$by_gp" ] || fail "the full list lost its order by GP"

@@ -1,4 +1,4 @@
-// hoardex-tool's commands (dump, convert, search, range, kind, export, roll), their options and messages.
+// hoardex-tool's commands (dump, convert, search, range, kind, export, roll, cards), their options and messages.
 #include "ToolCommands.h"
 
 #include "JsonLines.h"
@@ -10,12 +10,18 @@
 #include "files/SafeFile.h"
 #include "files/TextExport.h"
 #include "files/TextFile.h"
+#include "output/CardsLibrary.h"
 #include "output/ItemText.h"
 #include "output/TextOutFile.h"
 #include "search/Filters.h"
 #include "search/HoardRoll.h"
 #include "search/TextSearch.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QString>
 
 #include <charconv>
@@ -30,16 +36,20 @@ namespace {
 constexpr const char* Usage
     = "usage: hoardex-tool dump [--format dat|txt|csv|json] FILE\n"
       "       hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"
-      "       hoardex-tool search --names|--descriptions|--both TEXT [--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool search --names|--descriptions|--both [--whole-words] TEXT\n"
+      "                           [--format dat|txt|csv|json] FILE\n"
       "       hoardex-tool range --xp|--gp MIN MAX [--format dat|txt|csv|json] FILE\n"
       "       hoardex-tool kind CODE [--format dat|txt|csv|json] FILE\n"
       "       hoardex-tool export [--to ind|txt|csv|json|jsonl|md] [--lines N] [--append]\n"
       "                           [--format dat|txt|csv|json] IN OUT\n"
-      "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] "
-      "[--format dat|txt|csv|json] FILE\n"
-      "       hoardex-tool --help\n"
+      "       hoardex-tool roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] [--include-zero]\n"
+      "                         [--format dat|txt|csv|json] FILE\n"
+      "       hoardex-tool cards [--size poker|tarot|index] [--page a4|letter] [--values gp,xp|none]\n"
+      "                          [--source] [--backs] [--back-text TEXT] [--format dat|txt|csv|json] FILE OUT.pdf\n"
+      "       hoardex-tool -h|--help\n"
       "A FILE or IN of - is read from standard input. Exit status: 0 done, 1 a file could not\n"
-      "be read or written, 2 a usage error, 3 search, range or kind found nothing.\n";
+      "be read or written, 2 a usage error, 3 search, range or kind found nothing (cards: no items).\n"
+      "cards writes a PDF file of cards to print and cut, nine poker cards to a page.\n";
 
 // The file the messages of the running step are about, as it was named.
 std::string g_messageFile;
@@ -266,8 +276,9 @@ std::optional<std::int32_t> ParseInt32(const std::string& text)
     return value;
 }
 
-// search --names|--descriptions|--both TEXT FILE: TEXT as if typed into the
-// search dialog and accepted with OK, then the no-result restore.
+// search --names|--descriptions|--both [--whole-words] TEXT FILE: TEXT as if
+// typed into the search dialog and accepted with OK ("Whole words only"
+// ticked with --whole-words), then the no-result restore.
 int Search(const Options& o, std::FILE* out)
 {
     std::optional<TSearchField> field;
@@ -284,9 +295,9 @@ int Search(const Options& o, std::FILE* out)
     TItemTable table;
     if (!LoadTable(o.positional[1], o.format, table))
         return 1;
-    AcceptSearchText(UnicodeToAnsi(QString::fromLocal8Bit(o.positional[0])));
+    AcceptSearchText(UnicodeToAnsi(QString::fromLocal8Bit(o.positional[0])), o.flags.contains("--whole-words"));
     if (SearchAccepted)
-        RunTextSearch(table, *field, SearchText);
+        RunTextSearch(table, *field, SearchText, SearchWholeWords);
     const bool none = RestoreIfNoneShown(table);
     PrintItems(table, out, true);
     return none ? 3 : 0;
@@ -413,24 +424,31 @@ int Export(const Options& o, std::FILE* out)
 // report more than errors.
 std::FILE* g_report = stderr;
 
-// roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] FILE: a hoard
-// rolled from the file's items (or those of kind CODE, 17 for all), printed
-// in the order drawn; the count, total and seed on standard error, so that
-// the same roll can be made again.
+// roll --gp|--xp BUDGET [--count N] [--seed S] [--kind CODE] [--include-zero]
+// FILE: a hoard rolled from the file's items (or those of kind CODE, 17 for
+// all), printed in the order drawn; the count, total and seed on standard
+// error, so that the same roll can be made again. Items worth 0 are drawn
+// only with --include-zero.
 int Roll(const Options& o, std::FILE* out)
 {
     const bool xp = o.flags.contains("--xp");
     const bool gp = o.flags.contains("--gp");
+    if (xp && gp)
+        return UsageError("roll takes one of --gp and --xp, not both");
+    if (!xp && !gp)
+        return UsageError("roll needs one of --gp and --xp");
     const std::optional<std::int32_t> budget = ParseInt32(o.positional[0]);
-    if (xp == gp || !budget)
-        return 2;
+    if (!budget)
+        return UsageError(std::string(xp ? "--xp" : "--gp") + " takes a budget, a whole signed 32-bit number, not '"
+                          + o.positional[0] + "'");
     THoardRequest request;
     request.Field = xp ? TValueField::XP : TValueField::GP;
     request.Budget = *budget;
+    request.IncludeZero = o.flags.contains("--include-zero");
     if (const auto it = o.values.find("--count"); it != o.values.end()) {
         const std::optional<std::int32_t> count = ParseInt32(it->second);
         if (!count || *count < 0)
-            return 2;
+            return UsageError("--count takes a whole number from 0 (any) up, not '" + it->second + "'");
         request.Count = *count;
     }
     if (const auto it = o.values.find("--seed"); it != o.values.end()) {
@@ -438,7 +456,7 @@ int Roll(const Options& o, std::FILE* out)
         const char* end = text.data() + text.size();
         const auto [ptr, ec] = std::from_chars(text.data(), end, request.Seed);
         if (text.empty() || ec != std::errc() || ptr != end)
-            return 2;
+            return UsageError("--seed takes a whole number from 0 to 18446744073709551615, not '" + text + "'");
     } else {
         request.Seed = FreshHoardSeed();
     }
@@ -446,7 +464,8 @@ int Roll(const Options& o, std::FILE* out)
     if (const auto it = o.values.find("--kind"); it != o.values.end()) {
         kind = ParseInt32(it->second);
         if (!kind || *kind < 0 || *kind > KindCount)
-            return 2;
+            return UsageError("--kind takes a kind code (0.." + std::to_string(KindCount) + "), not '" + it->second
+                              + "'");
     }
     TItemTable table;
     if (!LoadTable(o.positional[1], o.format, table))
@@ -465,6 +484,113 @@ int Roll(const Options& o, std::FILE* out)
     return 0;
 }
 
+// The folder of the running tool, with or without an application object
+// (the cards command runs before there is one).
+QString ToolFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+// The cards library: beside the tool in the build folder, in the program's
+// folder when installed (bin/hoardex-tool, lib/hoardex/lib/).
+TWriteCardsPdf LoadCardsLibrary()
+{
+    const QString folder = ToolFolder();
+    const QString file = QString::fromLatin1(CardsLibraryFile);
+    const QStringList places
+        = {QDir(folder).filePath(file), QDir::cleanPath(folder + QStringLiteral("/../lib/hoardex/lib/") + file)};
+    for (const QString& place : places) {
+        if (!QFileInfo::exists(place))
+            continue;
+        QLibrary library(place);
+        // Kept loaded to the end: the library's application object and fonts live in it.
+        if (auto entry = reinterpret_cast<TWriteCardsPdf>(library.resolve(WriteCardsPdfSymbol)))
+            return entry;
+        Notify().ErrorBox(QStringLiteral("The cards library %1 could not be loaded: %2")
+                              .arg(QDir::toNativeSeparators(place), library.errorString()));
+        return nullptr;
+    }
+    Notify().ErrorBox(
+        QStringLiteral("Cards need the cards library %1, which is found neither in %2 nor in %3; "
+                       "it comes with the desktop program.")
+            .arg(file, QDir::toNativeSeparators(folder),
+                 QDir::toNativeSeparators(QDir::cleanPath(folder + QStringLiteral("/../lib/hoardex/lib")))));
+    return nullptr;
+}
+
+// cards [--size S] [--page P] [--values gp,xp|none] [--source] [--backs]
+// [--back-text TEXT] FILE OUT: a card for every item of FILE (more for a long
+// description), written as a PDF file; the count of cards and pages on
+// standard error.
+int Cards(const Options& o, std::FILE*)
+{
+    TCardsPdfRequest request;
+    if (const auto it = o.values.find("--size"); it != o.values.end()) {
+        if (it->second == "poker")
+            request.Options.Size = TCardSize::Poker;
+        else if (it->second == "tarot")
+            request.Options.Size = TCardSize::Tarot;
+        else if (it->second == "index")
+            request.Options.Size = TCardSize::Index;
+        else
+            return UsageError("--size takes poker, tarot or index, not '" + it->second + "'");
+    }
+    if (const auto it = o.values.find("--page"); it != o.values.end()) {
+        if (it->second == "a4")
+            request.Paper = TCardPaper::A4;
+        else if (it->second == "letter")
+            request.Paper = TCardPaper::Letter;
+        else
+            return UsageError("--page takes a4 or letter, not '" + it->second + "'");
+    }
+    if (const auto it = o.values.find("--values"); it != o.values.end()) {
+        request.Options.ShowGP = false;
+        request.Options.ShowXP = false;
+        if (it->second != "none") {
+            const QStringList words = QString::fromStdString(it->second).split(QLatin1Char(','));
+            for (const QString& word : words) {
+                if (word == QLatin1String("gp"))
+                    request.Options.ShowGP = true;
+                else if (word == QLatin1String("xp"))
+                    request.Options.ShowXP = true;
+                else
+                    return UsageError("--values takes gp, xp, gp,xp or none, not '" + it->second + "'");
+            }
+        }
+    }
+    request.Options.ShowSource = o.flags.contains("--source");
+    request.Options.Backs = o.flags.contains("--backs");
+    if (const auto it = o.values.find("--back-text"); it != o.values.end()) {
+        request.Options.Backs = true;
+        request.Options.BackText = CutTo(UnicodeToAnsi(QString::fromLocal8Bit(it->second)), MaxTextLen);
+    }
+    const std::string& target = o.positional[1];
+    if (target == "-")
+        return UsageError("cards writes a PDF file: name it instead of '-'");
+    TItemTable table;
+    if (!LoadTable(o.positional[0], o.format, table))
+        return 1;
+    const MessagesAbout about(target);
+    if (table.Count() == 0) {
+        Notify().ErrorBox(QStringLiteral("There are no items: no cards were written."));
+        return 3;
+    }
+    for (int i = 0; i < table.Count(); ++i)
+        request.Items.push_back(&table[i]);
+    request.FileName = PathArg(target);
+    const TWriteCardsPdf write = LoadCardsLibrary();
+    if (!write)
+        return 1;
+    if (write(&request) != 0) {
+        Notify().ErrorBox(request.Error);
+        return 1;
+    }
+    std::fprintf(g_report, "%d cards on %d pages\n", request.Cards, request.Pages);
+    return 0;
+}
+
 struct Command
 {
     CommandSpec syntax;
@@ -476,11 +602,12 @@ const std::map<std::string, Command>& Commands()
     static const std::map<std::string, Command> commands = {
         {"dump", {{{}, {}, 1}, Dump}},
         {"convert", {{{}, {}, 2}, Convert}},
-        {"search", {{{"--names", "--descriptions", "--both"}, {}, 2}, Search}},
+        {"search", {{{"--names", "--descriptions", "--both", "--whole-words"}, {}, 2}, Search}},
         {"range", {{{"--xp", "--gp"}, {}, 3}, Range}},
         {"kind", {{{}, {}, 2}, Kind}},
         {"export", {{{"--append"}, {"--lines", "--to"}, 2}, Export}},
-        {"roll", {{{"--gp", "--xp"}, {"--count", "--seed", "--kind"}, 2}, Roll}},
+        {"roll", {{{"--gp", "--xp", "--include-zero"}, {"--count", "--seed", "--kind"}, 2}, Roll}},
+        {"cards", {{{"--source", "--backs"}, {"--size", "--page", "--values", "--back-text"}, 2}, Cards}},
     };
     return commands;
 }

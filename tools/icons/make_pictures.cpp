@@ -14,6 +14,7 @@
 // icons; 20 and 40 px for the buttons, 32 and 64 px for the XP and GP pictures),
 // so that no screen shows a small picture scaled up.
 // --app     STEM.png at 256 px and STEM.svg, the picture as a whole SVG document
+// --svg     FILE: the picture as a whole SVG document only (the cards draw it at any size)
 //
 // The set's pictures are SVG bodies in one JSON file, drawn in "currentColor"
 // on a square canvas (512 units unless an icon says otherwise).
@@ -229,7 +230,7 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         Err() << "usage: hoardex_make_pictures ICONS_JSON [--colour C] [--ico FILE ICON] [--png STEM ICON] "
-                 "[--app STEM ICON]..."
+                 "[--app STEM ICON] [--svg FILE ICON]..."
               << Qt::endl;
         return 2;
     }
@@ -267,6 +268,8 @@ int main(int argc, char* argv[])
             written = MakePngs(*svg, target);
         else if (option == QStringLiteral("--app"))
             written = MakeAppIcon(*svg, target);
+        else if (option == QStringLiteral("--svg"))
+            written = WriteFile(target, *svg);
         else {
             Err() << "Unknown option " << option << Qt::endl;
             return 2;

@@ -1,0 +1,273 @@
+// Tests of the cards dialog with its real widgets: the preview of the first page, the choices it hands back, and
+// the cards printed from the list's context menu and from the roll dialog, to a PDF file read back with pdftotext.
+#include "app/Startup.h"
+#include "app/TIList.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Description.h"
+#include "catalogue/KindIcons.h"
+#include "catalogue/ProgramState.h"
+#include "controls/FileDialog.h"
+#include "controls/MessageBox.h"
+#include "output/PrintJob.h"
+#include "output/TCardsDialog.h"
+#include "search/THoardDialog.h"
+
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+void FillTable(int n)
+{
+    Items.Clear();
+    for (int i = 0; i < n; ++i) {
+        TItemRec r;
+        r.SetName("Gem " + std::to_string(i));
+        r.Kind = static_cast<TItemKind>(i % KindCount);
+        r.XPValue = 10 * i;
+        r.GPValue = 100 + i;
+        r.Desc = PackDescription({"A gem that glows faintly, number " + std::to_string(i) + "."}).Block;
+        Items.Append(r);
+    }
+}
+
+QString PdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf)
+{
+    return static_cast<int>(PdfText(pdf).count(QLatin1Char('\f')));
+}
+
+// The share of the picture that is not white paper.
+double Ink(const QImage& image)
+{
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                ++ink;
+    return double(ink) / (image.width() * image.height());
+}
+
+QMenu* OpenMenu()
+{
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() ? menu : nullptr;
+}
+
+void RightClickLine(int line)
+{
+    QListWidget* list = IList->ItemList;
+    const QPoint at = list->visualItemRect(list->item(line)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+}
+
+} // namespace
+
+class TestCardsDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InstallProgramHooks();
+        QApplication::setQuitOnLastWindowClosed(false);
+        m_iconDir = std::make_unique<QTemporaryDir>();
+        WriteKindIcons(m_iconDir->path());
+        SetProgramDir(m_iconDir->path());
+        QVERIFY(!LoadKindIcons().has_value());
+    }
+    void init()
+    {
+        ResetProgramState();
+        MessageBox::setTestMode(true);
+        FileDialog::setTestMode(true);
+        m_work = std::make_unique<QTemporaryDir>();
+        Items.Clear();
+    }
+    void cleanup()
+    {
+        SetPrinterOutputForTest(QString());
+        if (QMenu* menu = OpenMenu())
+            menu->close();
+        DestroyWindows();
+        ResetProgramState();
+        Items.Clear();
+    }
+
+    void PreviewAndChoices()
+    {
+        FillTable(12);
+        TCardsDialog dialog;
+        QVERIFY(dialog.Preview->pixmap().isNull() || Ink(dialog.Preview->pixmap().toImage()) < 0.001);
+        std::vector<const TItemRec*> items;
+        for (int i = 0; i < Items.Count(); ++i)
+            items.push_back(&Items[i]);
+        dialog.SetItems(items);
+        dialog.PaperSize->setCurrentIndex(0);
+        dialog.CardSize->setCurrentIndex(0);
+        const QImage poker = dialog.Preview->pixmap().toImage();
+        QVERIFY(!poker.isNull());
+        QVERIFY(poker.height() > poker.width()); // a page, upright
+        QVERIFY2(Ink(poker) > 0.01, qPrintable(QString::number(Ink(poker))));
+        QVERIFY(dialog.Summary->text().startsWith(QStringLiteral("12 items, 9 cards to a page")));
+        dialog.CardSize->setCurrentIndex(1);
+        QVERIFY(dialog.Summary->text().startsWith(QStringLiteral("12 items, 4 cards to a page")));
+        QVERIFY(dialog.Preview->pixmap().toImage() != poker);
+        QCOMPARE(dialog.Options().Size, TCardSize::Tarot);
+
+        // The choices handed back.
+        QVERIFY(!dialog.BackText->isEnabled());
+        dialog.ShowGP->setChecked(false);
+        dialog.ShowSource->setChecked(true);
+        dialog.Backs->setChecked(true);
+        QVERIFY(dialog.BackText->isEnabled());
+        dialog.BackText->setText(QStringLiteral("Hoard \u00E9"));
+        QVERIFY(dialog.BackOwnText->isChecked());
+        dialog.PaperSize->setCurrentIndex(1);
+        const TCardOptions options = dialog.Options();
+        QVERIFY(!options.ShowGP);
+        QVERIFY(options.ShowXP);
+        QVERIFY(options.ShowSource);
+        QVERIFY(options.Backs);
+        QCOMPARE(options.BackText, AnsiString("Hoard \xE9"));
+        QCOMPARE(dialog.Paper(), TCardPaper::Letter);
+        dialog.BackName->setChecked(true);
+        QVERIFY(dialog.Options().BackText.empty());
+        dialog.SetItems({});
+        QVERIFY(!dialog.PrintButton->isEnabled());
+    }
+
+    // The list's menu: the cards of the listed items, in the list's order, printed.
+    void FromTheListMenu()
+    {
+        FillTable(11);
+        Items[4].Shown = false;
+        CreateWindows();
+        IList->show();
+        QVERIFY(QTest::qWaitForWindowActive(IList));
+        OpenMainWindow();
+        const QString pdf = m_work->filePath(QStringLiteral("listed.pdf"));
+        SetPrinterOutputForTest(pdf);
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TCardsDialog*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Print Cards"));
+            QCOMPARE(dialog->CardItems().size(), std::size_t(10));
+            dialog->PaperSize->setCurrentIndex(0);
+            dialog->Backs->setChecked(true);
+            QTest::mouseClick(dialog->PrintButton, Qt::LeftButton);
+        });
+        RightClickLine(0);
+        QMenu* menu = OpenMenu();
+        QVERIFY(menu);
+        QAction* action = menu->findChild<QAction*>(QStringLiteral("PrintCardsAction"));
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Print cards of the listed items…"));
+        QVERIFY(action->isEnabled());
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(driver.seen());
+        QTRY_VERIFY(QFile::exists(pdf));
+        const QString text = PdfText(pdf);
+        QVERIFY(text.contains(QStringLiteral("Gem 0")));
+        QVERIFY(text.contains(QStringLiteral("Gem 10")));
+        QVERIFY(!text.contains(QStringLiteral("Gem 4\n")) && !text.contains(QStringLiteral("number 4.")));
+        // Ten cards: two pages of fronts, each followed by its backs.
+        QCOMPARE(PdfPages(pdf), 4);
+        QVERIFY(MessageBox::shown().empty());
+    }
+
+    // The roll dialog prints the cards of its picks and stays open.
+    void FromTheRollDialog()
+    {
+        FillTable(30);
+        CreateWindows();
+        IList->show();
+        QVERIFY(QTest::qWaitForWindowActive(IList));
+        OpenMainWindow();
+        const QString pdf = m_work->filePath(QStringLiteral("picks.pdf"));
+        SetPrinterOutputForTest(pdf);
+        std::vector<int> picks;
+        bool printed = false;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* roll = qobject_cast<THoardDialog*>(modal);
+            QVERIFY(roll);
+            QVERIFY(!roll->PrintCards->isEnabled());
+            roll->Budget->setText(QStringLiteral("600"));
+            roll->Seed->setText(QStringLiteral("7"));
+            QTest::mouseClick(roll->RollButton, Qt::LeftButton);
+            picks = roll->Picks();
+            QVERIFY(!picks.empty());
+            QVERIFY(roll->PrintCards->isEnabled());
+            QTimer::singleShot(0, [&] {
+                auto* cards = qobject_cast<TCardsDialog*>(QApplication::activeModalWidget());
+                QVERIFY(cards);
+                QCOMPARE(cards->CardItems().size(), picks.size());
+                printed = true;
+                QTest::mouseClick(cards->PrintButton, Qt::LeftButton);
+            });
+            QTest::mouseClick(roll->PrintCards, Qt::LeftButton);
+            QVERIFY(printed);
+            QVERIFY(roll->isVisible()); // still open for another roll
+            QTest::mouseClick(roll->CloseButton, Qt::LeftButton);
+        });
+        IList->RollHoardClick();
+        QVERIFY(driver.seen());
+        QVERIFY(printed);
+        const QString text = PdfText(pdf);
+        for (const int i : picks)
+            QVERIFY2(text.contains(QStringLiteral("number %1.").arg(i)), qPrintable(text));
+        QCOMPARE(static_cast<int>(text.count(QStringLiteral("A gem that glows"))), static_cast<int>(picks.size()));
+    }
+
+    // Cancel prints nothing.
+    void Cancelled()
+    {
+        FillTable(3);
+        CreateWindows();
+        IList->show();
+        OpenMainWindow();
+        const QString pdf = m_work->filePath(QStringLiteral("never.pdf"));
+        SetPrinterOutputForTest(pdf);
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TCardsDialog*>(modal);
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+        });
+        IList->PrintCardsOfListedClick();
+        QVERIFY(driver.seen());
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_iconDir;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+QTEST_MAIN(TestCardsDialog)
+#include "test_cardsdialog.moc"
