@@ -2,6 +2,7 @@
 // again.
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
+#include "files/FileNames.h"
 #include "output/OutputSelection.h"
 #include "output/TCardsDialog.h"
 #include "output/TForm2.h"
@@ -166,7 +167,7 @@ void TIList::PrintCardsOf(const std::vector<int>& items, QWidget* over)
     // The dialog keeps no pointers into the table once it is closed.
     dialog->SetItems({});
     if (print)
-        PrintItemCards(over, records, dialog->Options(), dialog->Paper());
+        PrintItemCards(over, records, dialog->Options(), dialog->Paper(), OutputFolder(CurrentFileName));
     ResetStatus();
 }
 

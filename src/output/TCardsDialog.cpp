@@ -192,9 +192,9 @@ TCardPaper DefaultCardPaper()
 }
 
 void PrintItemCards(QWidget* owner, const std::vector<const TItemRec*>& items, const TCardOptions& options,
-                    TCardPaper paper)
+                    TCardPaper paper, const QString& folder)
 {
-    const std::unique_ptr<QPrinter> printer = ChoosePrinter(owner);
+    const std::unique_ptr<QPrinter> printer = ChoosePrinter(owner, folder);
     if (!printer)
         return;
     Progress().SetStatus(QStringLiteral("Printing cards..."));

@@ -58,7 +58,7 @@ private:
 TCardPaper DefaultCardPaper();
 
 // Prints the items' cards: on the system's printer, or as a PDF file when
-// there is none (as every print job of the program offers). Tells the user
-// what went wrong.
+// there is none (as every print job of the program offers), proposed in
+// `folder`. Tells the user what went wrong.
 void PrintItemCards(QWidget* owner, const std::vector<const TItemRec*>& items, const TCardOptions& options,
-                    TCardPaper paper);
+                    TCardPaper paper, const QString& folder);
