@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 struct TBenchFiles
 {
     TItemTable Table;
+    TItemTable FromFile; // the table as a read of its data file leaves it
     fs::path Dir;
     QString DataPath; // the table as a data file
     QString TextPath; // the table as a text import file
@@ -110,6 +111,7 @@ TBenchFiles::TBenchFiles()
     const TDataReadResult dataRead = ReadDataFileInto(DataPath, fromData);
     if (dataRead.Error || dataRead.Doubles || dataRead.CutItem || !(fromData == Table))
         Fail("the data file does not read back as the table");
+    FromFile.Swap(fromData);
 
     // Both files are written alike, through the program's buffered writer:
     // how a file was written changes how fast the system hands it back (one
@@ -159,7 +161,7 @@ void TimeBytesRead(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {
         TFileBytes bytes;
-        if (ReadWholeFile(path, bytes)) {
+        if (ReadWholeFile(path, bytes, MaxTextFileSize)) {
             state.SkipWithError("the read went wrong");
             break;
         }
@@ -227,13 +229,19 @@ void BM_WriteRecoveryCopy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(files.DataBytes.size()));
 }
 
-// What the window itself spends on a recovery copy: the snapshot only.
+// What the window itself spends on a recovery copy: the snapshot only, of
+// the list as opened from its file (whose descriptions lie in a few large
+// chunks, as a read leaves them).
 void BM_RecoverySnapshot(benchmark::State& state)
 {
     const TBenchFiles& files = Files();
     for (auto _ : state) {
-        TItemTable snapshot = SnapshotOf(files.Table);
-        benchmark::DoNotOptimize(&snapshot);
+        auto snapshot = std::make_unique<TListSnapshot>(files.FromFile);
+        benchmark::DoNotOptimize(snapshot.get());
+        // Let go on the copy's own thread in the program, not the window's.
+        state.PauseTiming();
+        snapshot.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -258,6 +266,19 @@ BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WriteDataFileBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WriteRecoveryCopy)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RecoverySnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// The same of a list whose every description was typed: a block each.
+void BM_RecoverySnapshotTyped(benchmark::State& state)
+{
+    const TBenchFiles& files = Files();
+    for (auto _ : state) {
+        auto snapshot = std::make_unique<TListSnapshot>(files.Table);
+        benchmark::DoNotOptimize(snapshot.get());
+        state.PauseTiming();
+        snapshot.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RecoverySnapshotTyped)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadTextFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadTextFileBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -1,4 +1,5 @@
-// Benchmark of hoardex-tool dump of a full data file, against writing as many bytes, already laid out, to a file.
+// Benchmarks of hoardex-tool: dump of a full data file, against writing as many bytes, already laid out, to a file;
+// and the whole tool started for --help, against a program that links Qt Core and prints a line.
 //
 // The data file holds 2000 items with descriptions of about 1 KB; the
 // baseline in the same run writes its bytes into a file in the same folder. Each
@@ -18,10 +19,14 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -134,10 +139,62 @@ void BM_DumpBaseline(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bench.Output.size()));
 }
 
+// The folder of this program, where the build puts the tool and the baseline.
+fs::path ProgramFolder()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// Starts `program` with `args`, its output thrown away, and waits for it:
+// the whole process, from exec to exit. False when it did not end well.
+bool RunProgram(const fs::path& program, const std::vector<std::string>& args)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words {program.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void TimeProgram(benchmark::State& state, const fs::path& program, const std::vector<std::string>& args)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!RunProgram(program, args)) {
+            state.SkipWithError(("could not run " + program.string()).c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+void BM_ToolHelp(benchmark::State& state)
+{
+    TimeProgram(state, ProgramFolder() / "hoardex-tool", {"--help"});
+}
+
+void BM_CoreHelloBaseline(benchmark::State& state)
+{
+    TimeProgram(state, ProgramFolder() / "bench_core_hello", {});
+}
+
 } // namespace
 
 BENCHMARK(BM_Dump)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DumpBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ToolHelp)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_CoreHelloBaseline)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 
 int main(int argc, char** argv)
 {

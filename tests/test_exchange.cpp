@@ -13,6 +13,7 @@
 #include "files/ItemExport.h"
 #include "files/JsonFile.h"
 #include "files/MarkdownFile.h"
+#include "files/OpenFile.h"
 #include "files/TextExport.h"
 #include "files/TextFile.h"
 #include "files/ValueText.h"
@@ -95,6 +96,12 @@ TItemRec Item(const AnsiString& name, int kind, int xp, int gp, const AnsiString
 std::string_view View(const QByteArray& bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Reports what a read did as the open path does, for a file of that name.
+bool ReportImport(const TImportResult& result, const QString& path)
+{
+    return ReportOpen(OpenResultOf(result, path));
 }
 
 TImportResult ReadAs(bool json, const QByteArray& bytes, TItemTable& table)
@@ -696,7 +703,11 @@ void TestExchange::readFields()
     QCOMPARE(Describe(table), items);
     QCOMPARE(result.Merge.Added, table.Count());
     QVERIFY(ReportImport(result, QStringLiteral("in")));
-    QCOMPARE(m_notes.errors, QStringList());
+    // A report only where the reader guessed.
+    const TImportNotes& notes = result.Notes;
+    const bool guessed = !notes.UnmatchedTypes.empty() || notes.ConvertedCoins > 0 || notes.NoNumberCells > 0
+        || notes.RoundedValues > 0 || notes.EmptyRowsSkipped > 0;
+    QCOMPARE(m_notes.errors.size(), guessed ? 1 : 0);
 }
 
 void TestExchange::refused_data()
@@ -757,7 +768,15 @@ void TestExchange::unknownKindsAndReplacedCharacters()
     QCOMPARE(result.Notes.UnmatchedTypes[1].Type, AnsiString("? snow?"));
     QCOMPARE(result.Replaced, 3);
     QVERIFY(ReportImport(result, QStringLiteral("in.csv")));
-    QCOMPARE(m_notes.errors, (QStringList {UnknownKindsMessage(3), ReplacedCharactersMessage(3)}));
+    QCOMPARE(m_notes.errors,
+             (QStringList {QStringList {QStringLiteral("in.csv"), ItemsReadLine(4),
+                                        UnmatchedTypeLine(result.Notes.UnmatchedTypes[0]),
+                                        UnmatchedTypeLine(result.Notes.UnmatchedTypes[1]),
+                                        UnmatchedTypeLine(result.Notes.UnmatchedTypes[2]), ReplacedCharactersMessage(3)}
+                               .join(QLatin1Char('\n'))}));
+    QCOMPARE(
+        UnmatchedTypeLine(result.Notes.UnmatchedTypes[0]),
+        QStringLiteral("The type \"Spaceship\" matched no kind (1 item(s)): read as \"Other (not listed here)\"."));
 
     // In JSON: a surrogate pair outside Windows-1252, and a lone surrogate.
     TItemTable fromJson;
@@ -793,7 +812,9 @@ void TestExchange::descriptionLimits()
     QCOMPARE(big[1].DescLen(), 0);
     QCOMPARE(result.CutDescriptions, 1);
     QVERIFY(ReportImport(result, QStringLiteral("in.json")));
-    QCOMPARE(m_notes.errors, QStringList {DescriptionsCutMessage(1)});
+    QCOMPARE(
+        m_notes.errors,
+        QStringList {QStringLiteral("in.json\n") + ItemsReadLine(2) + QLatin1Char('\n') + DescriptionsCutMessage(1)});
 }
 
 void TestExchange::mergesAsTheDataFileReader()
@@ -810,7 +831,10 @@ void TestExchange::mergesAsTheDataFileReader()
     QVERIFY(result.Merge.Doubles);
     QCOMPARE(result.Merge.LeftOut, 2);
     QVERIFY(ReportImport(result, QStringLiteral("in.csv")));
-    QCOMPARE(m_notes.errors, (QStringList {DoublesMessage(), TableFullMessage(2)}));
+    QCOMPARE(
+        m_notes.errors,
+        (QStringList {QStringLiteral("in.csv\n") + ItemsReadLine(6) + QLatin1Char('\n') + DoublesMessage()
+                      + QStringLiteral("\n2 double(s) left out: \"Have 5\", \"New 1\".\n") + TableFullMessage(2)}));
 }
 
 void TestExchange::roundTrips_data()

@@ -16,6 +16,7 @@
 #include "files/DataFile.h"
 #include "files/FileNames.h"
 #include "files/LastFile.h"
+#include "files/OpenFile.h"
 
 #include "TestSupport.h"
 
@@ -202,6 +203,8 @@ private slots:
     void mergeWithMultDown();
     void openExchangeFiles_data();
     void openExchangeFiles();
+    void openTextImportFile_data();
+    void openTextImportFile();
     void replaceWithMultUp_data();
     void replaceWithMultUp();
     void failedReplaceKeepsItems();
@@ -1852,7 +1855,10 @@ void TestMainWindow::mergeWithMultDown()
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
     // Added to the list: the list's own name stays what a save proposes.
     QCOMPARE(CurrentFileName, m_work->filePath(QStringLiteral("start.TXT")));
-    QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
+    // One report, naming the file first, then what was read and left out.
+    QCOMPARE(ShownTexts(),
+             QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
+                          + QStringLiteral("\n1 double(s) left out: \"Boots\".")});
     QCOMPARE(ItemCount(), 3);
     QCOMPARE(QString::fromLatin1(Items[1].Name), QStringLiteral("Boots"));
     QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
@@ -1865,7 +1871,9 @@ void TestMainWindow::mergeWithMultDown()
     MessageBox::clearShown();
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
+    QCOMPARE(ShownTexts(),
+             QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
+                          + QStringLiteral("\n2 double(s) left out: \"Boots\", \"Cloak\".")});
     QCOMPARE(ItemCount(), 3);
 }
 
@@ -1908,7 +1916,9 @@ void TestMainWindow::openExchangeFiles()
     QCOMPARE(CurrentFileName, merge ? QString() : path);
     QCOMPARE(IList->ListFile(), merge ? QString() : path);
     if (merge) {
-        QCOMPARE(ShownTexts(), QStringList {DoublesMessage()});
+        QCOMPARE(ShownTexts(),
+                 QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
+                              + QStringLiteral("\n1 double(s) left out: \"Boots\".")});
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
         QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
         QVERIFY(TableChanged());
@@ -1934,6 +1944,64 @@ void TestMainWindow::openExchangeFiles()
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QVERIFY(ShownTexts().constFirst().contains(QStringLiteral("\"9e99\"")));
+    QCOMPARE(ListLines(), linesBefore);
+}
+
+void TestMainWindow::openTextImportFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("merge");
+    for (const bool merge : {true, false}) {
+        QTest::addRow("%s, .txt", merge ? "merged" : "replacing") << QStringLiteral("more.txt") << merge;
+        QTest::addRow("%s, .TXT", merge ? "merged" : "replacing") << QStringLiteral("more.TXT") << merge;
+    }
+}
+
+// A text import file opens as the text import, as it does at start-up and in
+// hoardex-tool: never read as a data file that does not look like one.
+void TestMainWindow::openTextImportFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, merge);
+    const QString path = m_work->filePath(file);
+    QVERIFY(WriteBytes(path,
+                       "Boots\r\nC\r\n2\r\n1\r\nfile\r\nx\r\n\r\n\r\n"
+                       "Cloak\r\nC\r\n1500\r\n3\r\nfile\r\n\r\n\r\n"));
+
+    ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
+    CurrentFileName = m_work->filePath(QStringLiteral("list.dat"));
+    IList->Mult->setChecked(merge);
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    // Added to, the list keeps its own file; replaced, the file is the list's.
+    QCOMPARE(CurrentFileName, merge ? m_work->filePath(QStringLiteral("list.dat")) : path);
+    QCOMPARE(LastFile(), merge ? QString() : path);
+    if (merge) {
+        // No question whether it is a catalogue; the double is reported.
+        QCOMPARE(ShownTexts(),
+                 QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
+                              + QStringLiteral("\n1 double(s) left out: \"Boots\".")});
+        QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
+        QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
+        QVERIFY(TableChanged());
+    } else {
+        QCOMPARE(ShownTexts(), QStringList());
+        QCOMPARE(ListLines(), (QStringList {QStringLiteral("Boots"), QStringLiteral("Cloak")}));
+        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString> {"x"}));
+        QVERIFY(!TableChanged());
+    }
+    const TItemRec& cloak = Items[ItemCount() - 1];
+    QCOMPARE(int(cloak.Kind), 2);
+    QCOMPARE(cloak.GPValue, 1500);
+    QCOMPARE(cloak.XPValue, 3);
+
+    // A text file that gives no item changes nothing and says so.
+    MessageBox::clearShown();
+    const QStringList linesBefore = ListLines();
+    QVERIFY(WriteBytes(path, "\r\n\r\n"));
+    FileDialog::setNextFileName(path);
+    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(ShownTexts(), QStringList {NoItemMessage() + QLatin1Char('\n') + QDir::toNativeSeparators(path)});
     QCOMPARE(ListLines(), linesBefore);
 }
 

@@ -102,6 +102,8 @@ private slots:
     void fingerprint();
 
     void roundTrip();
+    void snapshot_data();
+    void snapshot();
     void damagedCopies_data();
     void damagedCopies();
     void copyWrittenAndRemoved();
@@ -232,6 +234,53 @@ void TestRecovery::roundTrip()
     QCOMPARE(RestoreQuestion(info),
              QStringLiteral("Hoardex was not closed properly. The changes to %1 from %2 can be restored. Restore them?")
                  .arg(info.Origin, info.Time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+}
+
+void TestRecovery::snapshot_data()
+{
+    QTest::addColumn<int>("edited"); // the record the editor holds; -1 none
+    QTest::addColumn<QByteArray>("source"); // as typed
+    QTest::addColumn<QByteArray>("line"); // the description as typed, one line
+
+    QTest::newRow("as the list holds it") << -1 << QByteArray() << QByteArray();
+    QTest::newRow("the first record's typing") << 0 << QByteArray("typed source") << QByteArray("typed line");
+    QTest::newRow("the last record's typing") << 3 << QByteArray(90, 's') << QByteArray(7, 'd');
+}
+
+void TestRecovery::snapshot()
+{
+    QFETCH(int, edited);
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, line);
+
+    TItemTable table = SampleTable();
+    TItemTable expected = SnapshotOf(table);
+    TListSnapshot snapshot(table);
+    if (edited >= 0) {
+        snapshot.SetSource(edited, source.toStdString());
+        const std::vector<std::uint8_t> block = PackDescription({line.toStdString()}).Block;
+        snapshot.SetDesc(edited, block);
+        expected[edited].SetSource(source.toStdString());
+        expected[edited].Desc = block;
+    }
+    // What the list does after the snapshot changes nothing in it.
+    table[0].SetName("Renamed");
+    table[1].Desc = PackDescription({"another description"}).Block;
+    table.Delete(2);
+
+    QCOMPARE(snapshot.Count(), expected.Count());
+    QVERIFY(snapshot.ToTable() == expected);
+    QCOMPARE(snapshot.DataFileSize(), std::uint64_t(SerializeDataFile(expected).size()));
+    // The copy's bytes, made block by block, are those of the records, and
+    // the check made piece by piece is the one the reader makes whole.
+    const TRecoveryInfo info {QStringLiteral("a.dat"), QDateTime::currentDateTimeUtc()};
+    const std::vector<std::uint8_t> bytes = RecoveryBytes(snapshot, info);
+    const std::vector<std::uint8_t> items = SerializeDataFile(expected);
+    QVERIFY(bytes.size() > items.size());
+    QVERIFY(std::equal(items.begin(), items.end(), bytes.end() - std::ptrdiff_t(items.size())));
+    TItemTable read;
+    QVERIFY(ParseRecoveryCopy(bytes, read).Ok());
+    QVERIFY(read == expected);
 }
 
 void TestRecovery::damagedCopies_data()

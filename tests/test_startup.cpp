@@ -374,6 +374,12 @@ void TestStartup::startWithFile_data()
         << QStringLiteral("mine.dat") << QString() << true << QString() << -1 << -1;
     QTest::newRow("a text import file, by its extension")
         << QStringLiteral("list.TXT") << QString() << true << QString() << -1 << -1;
+    QTest::newRow("a CSV file, by its extension")
+        << QStringLiteral("list.csv") << QString() << true << QString() << -1 << -1;
+    QTest::newRow("a JSON file, by its extension")
+        << QStringLiteral("list.json") << QString() << true << QString() << -1 << -1;
+    QTest::newRow("a JSON Lines file, by its extension")
+        << QStringLiteral("list.jsonl") << QString() << true << QString() << -1 << -1;
     QTest::newRow("a missing file: the error, then the dialog proposing it")
         << QStringLiteral("missing.dat") << QString() << false << QStringLiteral("missing.dat") << 0
         << int(MessageBox::IoErrorKind);
@@ -409,6 +415,10 @@ void TestStartup::startWithFile()
     QVERIFY(!WriteDataFileFrom(data, m_dir->filePath(QStringLiteral("mine.dat"))));
     QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("list.TXT")),
                        QByteArray("Lantern of Doubt\r\nH\r\n10\r\n20\r\nNotes\r\nIt flickers.\r\n\r\n\r\n")));
+    QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("list.csv")), QByteArray("name,kind\r\nLantern of Doubt,H\r\n")));
+    QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("list.json")), QByteArray("[{\"name\": \"Lantern of Doubt\"}]")));
+    QVERIFY(
+        WriteBytes(m_dir->filePath(QStringLiteral("list.jsonl")), QByteArray("{\"name\": \"Lantern of Doubt\"}\n")));
     if (!remembered.isEmpty())
         RememberLastFile(m_dir->filePath(remembered));
 

@@ -8,6 +8,7 @@
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
 #include "files/FileLock.h"
+#include "files/OpenFile.h"
 #include "files/RecoveryKeeper.h"
 
 #include <QAction>
@@ -137,25 +138,23 @@ void TIList::ListChanged()
     }
 }
 
-TItemTable TIList::RecoverySnapshot() const
+TListSnapshot TIList::RecoverySnapshot() const
 {
-    TItemTable copy = SnapshotOf(Items);
+    TListSnapshot copy(Items);
     if (!EditorReady || CurrentItem < 0 || CurrentItem >= copy.Count())
         return copy;
     // The source and the description being typed join their record only
     // when the editor is left; the copy takes them as they stand.
     if (Page->isModified())
-        copy[CurrentItem].SetSource(UnicodeToAnsi(Page->text()));
+        copy.SetSource(CurrentItem, UnicodeToAnsi(Page->text()));
     if (Desc->document()->isModified())
-        copy[CurrentItem].Desc = MemoDescription().Block;
+        copy.SetDesc(CurrentItem, MemoDescription().Block);
     return copy;
 }
 
-bool TIList::AcceptDataRead(const TDataReadResult& result, const QString& path)
+bool TIList::AcceptDataRead(const TOpenResult& read)
 {
-    if (result.Error || LooksLikeDataFile(result))
-        return true;
-    return MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(path, result),
+    return MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(read.Path, read.Damaged, read.Blocks),
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }

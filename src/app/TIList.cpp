@@ -20,6 +20,7 @@
 #include "files/FileNames.h"
 #include "files/ItemExport.h"
 #include "files/LastFile.h"
+#include "files/OpenFile.h"
 #include "files/RecoveryKeeper.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
@@ -644,16 +645,17 @@ QString TIList::RunDataFileDialog(const QString& title, bool loading)
     return FileDialog::Run(this, request);
 }
 
-TIList::ChosenRead TIList::ReadChosenFile(const QString& path, TItemTable& table)
+TOpenResult TIList::ReadChosenFile(const QString& path)
 {
-    if (IsExchangeFileName(path)) {
-        int added = 0;
-        return ReadItemFileInto(path, table, added) ? ChosenRead::Taken : ChosenRead::Failed;
-    }
-    const TDataReadResult result = ReadDataFileInto(path, table);
-    if (!AcceptDataRead(result, path))
-        return ChosenRead::Declined;
-    return ReportDataRead(result, path) ? ChosenRead::Taken : ChosenRead::Failed;
+    const bool adding = Mult->isChecked();
+    TOpenQuestions questions;
+    // Unsaved changes of a list it replaces were saved or let go before the file was chosen.
+    questions.BeforeRead = [this](const QString& file) {
+        NoticeFileInUse(file);
+        return true;
+    };
+    questions.TakeDoubtfulFile = [this](const QString&, const TOpenResult& read) { return AcceptDataRead(read); };
+    return OpenIntoList(path, ImportFormatForName(path), adding ? TOpenMode::Add : TOpenMode::Replace, questions);
 }
 
 void TIList::LoadDataIconClick()
@@ -667,44 +669,20 @@ void TIList::LoadDataIconClick()
     const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."), true);
     if (chosen.isEmpty())
         return; // cancelled: nothing is read, the table stays as it was
-    const QString listFile = CurrentFileName;
-    CurrentFileName = chosen;
-    NoticeFileInUse(chosen);
-    const auto read = [this, &listFile](TItemTable& table) {
-        const ChosenRead outcome = ReadChosenFile(CurrentFileName, table);
-        // Declined, the list stays as it was, with its own file: a save then
-        // proposes that, not the file that was no catalogue.
-        if (outcome == ChosenRead::Declined)
-            CurrentFileName = listFile;
-        return outcome == ChosenRead::Taken;
-    };
-    if (Mult->isChecked()) {
-        // Read beside the list, so that the doubles test sees its names and
-        // nothing joins it before the user has seen what the file holds.
-        TItemTable merged = SnapshotOf(Items);
-        const int before = merged.Count();
-        if (!read(merged))
-            return;
-        if (merged.Count() > before) {
-            TItemTable added;
-            for (int i = before; i < merged.Count(); ++i)
-                added.Append(merged[i]);
-            ProgramHistory().MergeItems(std::move(added), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
-        }
+    const bool adding = Mult->isChecked();
+    const bool taken = ReadChosenFile(chosen).Taken();
+    if (adding) {
         // Added to the list: the list keeps its own file, and a save goes there.
         CurrentFileName = ownFile.isEmpty() ? ownName : ownFile;
+        if (!taken)
+            return;
         ListChanged();
         RefreshItemList(0);
         return;
     }
-    // Read into a table of its own first: a failed load leaves the old items in place.
-    TItemTable fresh;
-    if (!read(fresh))
+    if (!taken)
         return;
-    ProgramHistory().ReplaceList(std::move(fresh), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
-    SetTableChanged(false);
     ListChanged();
-    RememberLastFile(CurrentFileName);
     SetListFile(CurrentFileName);
     RefreshItemList(0);
 }

@@ -30,11 +30,12 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-struct TDataReadResult;
+struct TOpenResult;
 struct TListChange;
 class TFAbout;
 class TFileLock;
 class TItemTable;
+class TListSnapshot;
 class TRecoveryKeeper;
 class TForm2;
 class THoardDialog;
@@ -145,19 +146,16 @@ public:
     // Keeps the recovery copy and the file's lock in step with the list.
     void ListChanged();
     // The list as the user sees it, the description being typed included.
-    TItemTable RecoverySnapshot() const;
+    TListSnapshot RecoverySnapshot() const;
     TRecoveryKeeper& Recovery() { return *m_recovery; }
     TFileLock& FileLock() { return *m_lock; }
-    // Before a data file's items join the list: true when it looks like a
-    // catalogue or the user wants its items anyway.
-    bool AcceptDataRead(const TDataReadResult& result, const QString& path);
-    // What came of reading a chosen file: its items taken, a read that
-    // failed (and was reported), or a file whose items the user declined.
-    enum class ChosenRead { Taken, Failed, Declined };
-    // Reads a chosen file into `table`: a CSV or JSON file by its own reader,
-    // any other as a data file (asking first when it does not look like a
-    // catalogue), and tells the user what the read said.
-    ChosenRead ReadChosenFile(const QString& path, TItemTable& table);
+    // Before the items of a data file that does not look like a catalogue
+    // join the list: true when the user wants them anyway.
+    bool AcceptDataRead(const TOpenResult& read);
+    // Opens a chosen file into the list, in the format its name says: added
+    // to the list while Mult is down, else replacing it (once unsaved changes
+    // may go); tells the user what the read said.
+    TOpenResult ReadChosenFile(const QString& path);
     // Tells the user when another running program holds `path` with unsaved changes.
     void NoticeFileInUse(const QString& path);
     // The caption: the list's file (empty for a new list), marked while the

@@ -30,21 +30,54 @@ QString& FolderOverride()
 // A check of the items against damage (a cut or altered copy), not against
 // intent: FNV-1a over 64-bit words, several times faster than a
 // cryptographic hash, and the copy of a full list is written every few
-// seconds.
+// seconds. Fed piece by piece, it gives what it gives for the pieces joined.
+class TItemsCheck
+{
+public:
+    void Add(std::span<const std::uint8_t> bytes)
+    {
+        m_size += bytes.size();
+        std::size_t i = 0;
+        // A word begun in the last piece is finished first.
+        while (m_carried > 0 && m_carried < 8 && i < bytes.size())
+            m_carry[m_carried++] = bytes[i++];
+        if (m_carried == 8) {
+            Word(m_carry);
+            m_carried = 0;
+        }
+        for (; i + 8 <= bytes.size(); i += 8)
+            Word(bytes.data() + i);
+        for (; i < bytes.size(); ++i)
+            m_carry[m_carried++] = bytes[i];
+    }
+    QByteArray Hex() const
+    {
+        std::uint64_t h = m_h;
+        for (std::size_t i = 0; i < m_carried; ++i)
+            h = (h ^ m_carry[i]) * Prime;
+        h = (h ^ m_size) * Prime;
+        return QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
+    }
+
+private:
+    static constexpr std::uint64_t Prime = 0x100000001b3;
+    void Word(const std::uint8_t* p)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        m_h = (m_h ^ word) * Prime;
+    }
+    std::uint64_t m_h = 0xcbf29ce484222325;
+    std::uint64_t m_size = 0;
+    std::uint8_t m_carry[8] = {};
+    std::size_t m_carried = 0;
+};
+
 QByteArray CheckHex(std::span<const std::uint8_t> bytes)
 {
-    constexpr std::uint64_t Prime = 0x100000001b3;
-    std::uint64_t h = 0xcbf29ce484222325;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        h = (h ^ word) * Prime;
-    }
-    for (; i < bytes.size(); ++i)
-        h = (h ^ bytes[i]) * Prime;
-    h = (h ^ bytes.size()) * Prime;
-    return QByteArray::number(qulonglong(h), 16).rightJustified(16, '0');
+    TItemsCheck check;
+    check.Add(bytes);
+    return check.Hex();
 }
 
 // "<size> <modification time> <change time> <device> <inode> <hash or ->",
@@ -104,9 +137,11 @@ void SetRecoveryFolder(const QString& folder)
     FolderOverride() = folder;
 }
 
-std::vector<std::uint8_t> RecoveryBytes(const TItemTable& table, const TRecoveryInfo& info)
+namespace {
+
+// The copy's text header, for items of `byteCount` bytes whose check is `check`.
+QByteArray RecoveryHeader(int itemCount, std::uint64_t byteCount, const QByteArray& check, const TRecoveryInfo& info)
 {
-    const std::vector<std::uint8_t> items = SerializeDataFile(table);
     QByteArray header = Magic + '\n';
     header += "origin " + QUrl::toPercentEncoding(info.Origin) + '\n';
     if (info.OriginPrint.Exists)
@@ -120,13 +155,39 @@ std::vector<std::uint8_t> RecoveryBytes(const TItemTable& table, const TRecovery
                    : QByteArray("-"))
             + '\n';
     header += "time " + info.Time.toUTC().toString(Qt::ISODateWithMs).toLatin1() + '\n';
-    header += "items " + QByteArray::number(table.Count()) + '\n';
-    header += "bytes " + QByteArray::number(qulonglong(items.size())) + '\n';
-    header += "check " + CheckHex(items) + "\n\n";
+    header += "items " + QByteArray::number(itemCount) + '\n';
+    header += "bytes " + QByteArray::number(qulonglong(byteCount)) + '\n';
+    header += "check " + check + "\n\n";
+    return header;
+}
+
+QByteArray RecoveryHeaderOf(const TListSnapshot& snapshot, const TRecoveryInfo& info)
+{
+    TItemsCheck check;
+    snapshot.ForEachBlock([&check](std::span<const std::uint8_t> block) {
+        check.Add(block);
+        return true;
+    });
+    return RecoveryHeader(snapshot.Count(), snapshot.DataFileSize(), check.Hex(), info);
+}
+
+std::span<const std::uint8_t> Bytes(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+} // namespace
+
+std::vector<std::uint8_t> RecoveryBytes(const TListSnapshot& snapshot, const TRecoveryInfo& info)
+{
+    const QByteArray header = RecoveryHeaderOf(snapshot, info);
     std::vector<std::uint8_t> out;
-    out.reserve(std::size_t(header.size()) + items.size());
+    out.reserve(std::size_t(header.size()) + snapshot.DataFileSize());
     out.insert(out.end(), header.begin(), header.end());
-    out.insert(out.end(), items.begin(), items.end());
+    snapshot.ForEachBlock([&out](std::span<const std::uint8_t> block) {
+        out.insert(out.end(), block.begin(), block.end());
+        return true;
+    });
     return out;
 }
 
@@ -292,17 +353,13 @@ TItemTable SnapshotOf(const TItemTable& table)
     return copy;
 }
 
-void TRecoveryCopy::Write(TItemTable snapshot, TRecoveryInfo info)
+void TRecoveryCopy::Write(TListSnapshot snapshot, TRecoveryInfo info)
 {
     std::optional<TPending> replaced;
-    std::optional<TPending> written;
     {
         std::lock_guard guard(m_mutex);
-        // A waiting snapshot that was never written, and the last one written,
-        // are let go here, after the lock: records go back to the allocator
-        // of the thread that made them, which reuses them.
+        // A waiting snapshot that was never written is let go after the lock.
         replaced = std::exchange(m_pending, TPending {std::move(snapshot), std::move(info)});
-        written = std::exchange(m_written, std::nullopt);
     }
     // The writing thread starts with the first copy: a list that never holds
     // unsaved changes never needs it.
@@ -334,9 +391,9 @@ void TRecoveryCopy::Run()
         m_busy = true;
         guard.unlock();
         const TIoError error = WriteNow(*pending);
+        // The snapshot holds no records: it goes here, off the window's thread.
+        pending.reset();
         guard.lock();
-        // Released by the thread that made the records (Write, or the end).
-        m_written = std::move(pending);
         m_busy = false;
         m_lastError = error;
         m_changed.notify_all();
@@ -356,7 +413,16 @@ TIoError TRecoveryCopy::WriteNow(const TPending& pending)
     SafeFileWriter writer(m_path);
     if (TIoError error = writer.Open())
         return error;
-    if (TIoError error = writer.Write(RecoveryBytes(pending.Table, pending.Info)))
+    // Two passes over the snapshot, the check first: the copy's bytes are
+    // never all in memory at once, beside the list.
+    if (TIoError error = writer.Write(Bytes(RecoveryHeaderOf(pending.Table, pending.Info))))
+        return error;
+    TIoError error;
+    pending.Table.ForEachBlock([&writer, &error](std::span<const std::uint8_t> block) {
+        error = writer.Write(block);
+        return !error;
+    });
+    if (error)
         return error;
     return writer.Commit();
 }

@@ -3,6 +3,7 @@
 
 #include "FileFingerprint.h"
 #include "IoError.h"
+#include "ListSnapshot.h"
 #include "catalogue/ItemTable.h"
 
 #include <QDateTime>
@@ -65,7 +66,7 @@ QString RecoveryFolder();
 // Overrides RecoveryFolder (tests); an empty text restores the default.
 void SetRecoveryFolder(const QString& folder);
 
-std::vector<std::uint8_t> RecoveryBytes(const TItemTable& table, const TRecoveryInfo& info);
+std::vector<std::uint8_t> RecoveryBytes(const TListSnapshot& snapshot, const TRecoveryInfo& info);
 // Appends the copy's items to `table` only when the whole copy is sound.
 TRecoveryRead ParseRecoveryCopy(std::span<const std::uint8_t> bytes, TItemTable& table);
 TRecoveryRead ReadRecoveryCopy(const QString& path, TItemTable& table);
@@ -122,7 +123,7 @@ public:
     void Adopt(TOrphanCopy& orphan);
     // Queues a snapshot of the list for writing. Called from one thread only
     // (the window's), which also starts the writing thread.
-    void Write(TItemTable snapshot, TRecoveryInfo info);
+    void Write(TListSnapshot snapshot, TRecoveryInfo info);
     // Waits until every queued write has happened; the last one's error.
     TIoError Wait();
     // Removes the copy (after waiting for a queued write).
@@ -133,7 +134,7 @@ private:
     void Run();
     struct TPending
     {
-        TItemTable Table;
+        TListSnapshot Table;
         TRecoveryInfo Info;
     };
     TIoError WriteNow(const TPending& pending);
@@ -145,7 +146,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<TPending> m_pending;
-    std::optional<TPending> m_written; // kept for the writing side to release
 
     bool m_busy = false;
     bool m_stop = false;

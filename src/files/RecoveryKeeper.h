@@ -12,7 +12,8 @@
 // written about two seconds after the last change (a burst of changes makes
 // one write; a change that goes on and on is written at least every ten
 // seconds), removed when nothing unsaved is left. The copy's bytes are made
-// and written on the copy's own thread; here only the snapshot is taken.
+// and written on the copy's own thread; here only the snapshot is taken,
+// which copies no record: the window pauses for a pass over the table.
 class TRecoveryKeeper
 {
 public:
@@ -22,7 +23,7 @@ public:
 
     struct TSource
     {
-        std::function<TItemTable()> Snapshot; // the list as the user sees it now
+        std::function<TListSnapshot()> Snapshot; // the list as the user sees it now
         std::function<QString()> Origin; // the file it came from
         // That file as last read or written; none when not known.
         std::function<TFileFingerprint()> OriginPrint = {};
