@@ -84,7 +84,7 @@ void WriteAndFlush(const QString& path, std::span<const std::uint8_t> bytes)
 TBenchFiles::TBenchFiles()
 {
     BuildBenchTable(Table);
-    if (Table.Count() != MaxItems)
+    if (Table.Count() != BenchItemCount())
         Fail("the table is not full");
 
     if (const char* dir = std::getenv("HOARDEX_BENCH_DIR"); dir && *dir) {
@@ -175,7 +175,7 @@ void BM_ReadDataFile(benchmark::State& state)
 {
     TimeTableRead(state, Files().DataPath, [](const QString& path, TItemTable& table) {
         const TDataReadResult result = ReadDataFileInto(path, table);
-        return !result.Error && result.Added == MaxItems;
+        return !result.Error && result.Added == BenchItemCount();
     });
 }
 
@@ -249,7 +249,7 @@ void BM_ReadTextFile(benchmark::State& state)
 {
     TimeTableRead(state, Files().TextPath, [](const QString& path, TItemTable& table) {
         const TTextReadResult result = ReadTextFileInto(path, table);
-        return !result.Error && result.Added == MaxItems;
+        return !result.Error && result.Added == BenchItemCount();
     });
 }
 

@@ -2,6 +2,7 @@
 #include "CsvFile.h"
 
 #include "SafeFile.h"
+#include "TextFile.h"
 #include "Utf8Text.h"
 #include "catalogue/Description.h"
 
@@ -354,8 +355,9 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
 
 TImportResult ReadCsvFileInto(const QString& path, TItemTable& table)
 {
+    // A full list's file is far larger than the reader's usual limit.
     TFileBytes bytes;
-    if (TIoError error = ReadWholeFile(path, bytes)) {
+    if (TIoError error = ReadWholeFile(path, bytes, MaxTextFileSize)) {
         TImportResult failed;
         failed.Error = error;
         return failed;

@@ -2,6 +2,7 @@
 #include "JsonFile.h"
 
 #include "SafeFile.h"
+#include "TextFile.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 
@@ -693,8 +694,9 @@ TImportResult ParseJsonFile(std::string_view bytes, TItemTable& table, const QSt
 
 TImportResult ReadJsonFileInto(const QString& path, TItemTable& table)
 {
+    // A full list's file is far larger than the reader's usual limit.
     TFileBytes bytes;
-    if (TIoError error = ReadWholeFile(path, bytes)) {
+    if (TIoError error = ReadWholeFile(path, bytes, MaxTextFileSize)) {
         TImportResult failed;
         failed.Error = error;
         return failed;
