@@ -68,6 +68,13 @@ memory_rows=(
     "Peak memory, full table open|bench_memory|BM_PeakMemoryFullTable/iterations:1"
 )
 
+# Budgets a user feels, read from a counter: label | program | benchmark |
+# counter | the largest value that passes (the smallest over the repetitions
+# is taken, as the fastest time is).
+counter_rows=(
+    "Longest key while typing with recovery copies written, ms|bench_mainwindow|BM_TypeRecoveryOn/real_time|longest_key_ms|16"
+)
+
 build_dir=${HOARDEX_BENCH_BUILD_DIR:-$HOARDEX_ROOT/build-bench}
 repetitions=${HOARDEX_BENCH_REPETITIONS:-10}
 cpu=${HOARDEX_BENCH_CPU:-$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' '\n' | tail -n 1 | sed 's/.*-//')}
@@ -90,7 +97,7 @@ export HOARDEX_BENCH_DIR=$results
 
 # Each program runs once, with all its benchmarks interleaved.
 programs=()
-for row in "${benchmarks[@]}" "${memory_rows[@]}"; do
+for row in "${benchmarks[@]}" "${memory_rows[@]}" "${counter_rows[@]}"; do
     IFS='|' read -r _ program _ <<<"$row"
     [[ " ${programs[*]} " == *" $program "* ]] || programs+=("$program")
 done
@@ -171,6 +178,24 @@ for row in "${memory_rows[@]}"; do
     verdict=pass
     [ "$used" -le "$limit" ] || { verdict=fail; failed=1; }
     echo "| $label | $used KiB (window with one text label $withLabel KiB; bare window $bare KiB) | ≤ $limit KiB | $verdict |"
+done
+for row in "${counter_rows[@]}"; do
+    IFS='|' read -r label program bench name limit <<<"$row"
+    value=$(awk -F, -v want="$bench" -v name="$name" '
+        function unquote(s) { gsub(/^"|"$/, "", s); return s }
+        /^name,/ { for (i = 1; i <= NF; i++) col[unquote($i)] = i; header = 1; next }
+        header && unquote($1) == want && $col["error_occurred"] != "true" && (name in col) {
+            v = $col[name]; if (!seen || v < best) best = v; seen = 1
+        }
+        END { if (seen) printf "%.1f\n", best }' "$results/$program.csv")
+    if [ -z "$value" ]; then
+        echo "| $label | not measured | ≤ $limit | fail |"
+        failed=1
+        continue
+    fi
+    verdict=pass
+    awk -v v="$value" -v x="$limit" 'BEGIN { exit !(v <= x) }' || { verdict=fail; failed=1; }
+    echo "| $label | $value | ≤ $limit | $verdict |"
 done
 printf '%s\n' "${times[@]}" >&2
 exit $failed
