@@ -111,12 +111,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < before; ++i)
         FUZZ_CHECK(names.insert(table[i].Name).second);
     int next = before;
-    bool doubles = false;
+    int doubles = 0;
+    std::vector<std::string_view> doubleNames;
+    int unnamed = 0;
     std::size_t judged = 0;
     for (; judged < layout.Blocks.size() && next < MaxItems; ++judged) {
         const std::span<const std::uint8_t> block = layout.Blocks[judged];
         if (names.contains(BlockName(block))) {
-            doubles = true;
+            if (std::find(doubleNames.begin(), doubleNames.end(), BlockName(block)) == doubleNames.end()) {
+                if (doubleNames.size() < MaxDoubleNames)
+                    doubleNames.push_back(BlockName(block));
+                else
+                    ++unnamed;
+            }
+            ++doubles;
             continue;
         }
         FUZZ_CHECK(next < table.Count());
@@ -141,6 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(result.LeftOut == 0);
     FUZZ_CHECK(result.RestNotRead == stopped);
     FUZZ_CHECK(result.Doubles == doubles);
+    FUZZ_CHECK(
+        std::equal(result.DoubleNames.begin(), result.DoubleNames.end(), doubleNames.begin(), doubleNames.end()));
+    FUZZ_CHECK(result.UnnamedDoubles == unnamed);
     const bool cut = layout.EndsInBlock && !stopped;
     FUZZ_CHECK(result.CutItem == cut);
     // Every block read is judged, doubles too; a cut end is one damaged block

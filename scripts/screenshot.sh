@@ -42,6 +42,20 @@ click_at "$main" 60 130
 sleep 0.3
 grab "$main" "$out/main-window.png"
 
+# The list with its columns: the window widened, sorted by GP with a click on
+# its header; then back to the first size for the shots below.
+xdotool windowsize "$main" 1100 560
+sleep 1
+focus_window "$main"
+click_at "$main" 545 80
+sleep 0.5
+click_at "$main" 60 130
+sleep 0.3
+grab "$main" "$out/main-window-columns.png"
+click_at "$main" 60 80 # the Name header: the name order again
+xdotool windowsize "$main" 631 439
+sleep 1
+
 # The search dialog, from the "Search Item Name" button.
 click_at "$main" 262 14
 search=$(wait_window "Search What")
@@ -90,6 +104,24 @@ sleep 0.8
 grab "$roll" "$out/roll-dialog.png"
 xdotool key Escape
 sleep 0.5
+
+# The cards dialog, from the list's context menu, with its preview of the first page.
+focus_window "$main"
+xdotool mousemove --window "$main" 60 75 click 3
+sleep 0.8
+xdotool key Down Down Down Down Down Down Down Return
+cards=$(wait_window "Print Cards")
+sleep 1
+grab "$cards" "$out/cards-dialog.png"
+focus_window "$cards"
+xdotool key Escape
+sleep 0.5
+# A page of the sample catalogue's cards, as printed.
+cards_pdf=$(mktemp --suffix=.pdf)
+"$bin/hoardex-tool" cards --source "$bin/Hoardex.dat" "$cards_pdf" 2>/dev/null
+pdftoppm -r 110 -f 1 -l 1 -png -singlefile "$cards_pdf" "$out/cards-page"
+rm -f "$cards_pdf"
+echo "wrote $out/cards-page.png"
 
 # An item window, from a double-click on a list line.
 focus_window "$main"

@@ -6,6 +6,7 @@
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
 #include "files/IoError.h"
+#include "files/OpenFile.h"
 #include "files/SafeFile.h"
 
 #include <QDir>
@@ -40,6 +41,12 @@ public:
     QList<int> countAtError;
     QStringList ioErrors;
 };
+
+// A report of what reading a file did, as the notifier gets it.
+QString Report(const QString& path, const QStringList& lines)
+{
+    return QDir::toNativeSeparators(path) + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
 
 QByteArray AsBytes(std::span<const std::uint8_t> v)
 {
@@ -306,23 +313,27 @@ void TestDataFile::doubles_data()
     QTest::addColumn<QByteArrayList>("before"); // names already in the table (kind 0, hidden)
     QTest::addColumn<QByteArrayList>("inFile"); // name, then kind digit: "Ring/5"
     QTest::addColumn<QByteArrayList>("after");
-    QTest::addColumn<bool>("message");
+    QTest::addColumn<QString>("leftOut"); // the report's line of the doubles left out; empty: no report
 
     QTest::newRow("same name twice: the first stays")
-        << QByteArrayList {} << QByteArrayList {"Ring/1", "Ring/5"} << QByteArrayList {"Ring/1"} << true;
+        << QByteArrayList {} << QByteArrayList {"Ring/1", "Ring/5"} << QByteArrayList {"Ring/1"}
+        << QStringLiteral("1 double(s) left out: \"Ring\".");
     QTest::newRow("case and a trailing blank make other names")
         << QByteArrayList {} << QByteArrayList {"Ring/1", "ring/2", "Ring /3"}
-        << QByteArrayList {"Ring/1", "ring/2", "Ring /3"} << false;
-    QTest::newRow("three of one name, one message")
-        << QByteArrayList {} << QByteArrayList {"A/1", "A/2", "B/3", "A/4"} << QByteArrayList {"A/1", "B/3"} << true;
+        << QByteArrayList {"Ring/1", "ring/2", "Ring /3"} << QString();
+    QTest::newRow("three of one name, one message, the name once")
+        << QByteArrayList {} << QByteArrayList {"A/1", "A/2", "B/3", "A/4"} << QByteArrayList {"A/1", "B/3"}
+        << QStringLiteral("2 double(s) left out: \"A\".");
     QTest::newRow("the only double is the first item")
         << QByteArrayList {"Wand"} << QByteArrayList {"Wand/4", "Rod/1", "Stave/3"}
-        << QByteArrayList {"Wand/0", "Rod/1", "Stave/3"} << true;
+        << QByteArrayList {"Wand/0", "Rod/1", "Stave/3"} << QStringLiteral("1 double(s) left out: \"Wand\".");
     QTest::newRow("empty names are doubles of each other")
-        << QByteArrayList {} << QByteArrayList {"/1", "/2"} << QByteArrayList {"/1"} << true;
-    QTest::newRow("high bytes compared exactly")
+        << QByteArrayList {} << QByteArrayList {"/1", "/2"} << QByteArrayList {"/1"}
+        << QStringLiteral("1 double(s) left out: \"\".");
+    QTest::newRow("high bytes compared exactly, named in Unicode")
         << QByteArrayList {"\xe9p\xe9\x65"} << QByteArrayList {"\xc9p\xe9\x65/1", "\xe9p\xe9\x65/2"}
-        << QByteArrayList {"\xe9p\xe9\x65/0", "\xc9p\xe9\x65/1"} << true;
+        << QByteArrayList {"\xe9p\xe9\x65/0", "\xc9p\xe9\x65/1"}
+        << QStringLiteral("1 double(s) left out: \"\u00e9p\u00e9\x65\".");
 }
 
 void TestDataFile::doubles()
@@ -330,7 +341,7 @@ void TestDataFile::doubles()
     QFETCH(QByteArrayList, before);
     QFETCH(QByteArrayList, inFile);
     QFETCH(QByteArrayList, after);
-    QFETCH(bool, message);
+    QFETCH(QString, leftOut);
 
     auto split = [](const QByteArray& entry) {
         const qsizetype slash = entry.lastIndexOf('/');
@@ -355,10 +366,15 @@ void TestDataFile::doubles()
     QCOMPARE(got, after);
     for (int i = 0; i < Items.Count(); ++i)
         QCOMPARE(Items[i].Shown, i >= before.size()); // the old items keep their flags
-    if (message) {
-        QCOMPARE(m_notes.errors,
-                 QStringList {QStringLiteral("Some of the items already exist, Doubles were not added to the list")});
-        QCOMPARE(m_notes.countAtError, QList<int> {int(after.size())}); // after the whole file
+    if (!leftOut.isEmpty()) {
+        // One report, after the whole file, naming it first.
+        QCOMPARE(
+            m_notes.errors,
+            QStringList {Report(CurrentFileName,
+                                {ItemsReadLine(int(inFile.size())),
+                                 QStringLiteral("Some of the items already exist, Doubles were not added to the list"),
+                                 leftOut})});
+        QCOMPARE(m_notes.countAtError, QList<int> {int(after.size())});
     } else {
         QVERIFY(m_notes.errors.isEmpty());
     }
@@ -372,7 +388,10 @@ void TestDataFile::doublesFixture()
     QCOMPARE(Names(Items), (QByteArrayList {"Ring", "ring", "Ring "}));
     QCOMPARE(Items[0].Source, AnsiString("first"));
     QCOMPARE(int(Items[0].Kind), 10);
-    QCOMPARE(m_notes.errors, QStringList {DoublesMessage()});
+    QCOMPARE(
+        m_notes.errors,
+        QStringList {Report(CurrentFileName,
+                            {ItemsReadLine(4), DoublesMessage(), QStringLiteral("1 double(s) left out: \"Ring\".")})});
 }
 
 void TestDataFile::sameFileTwice()
@@ -387,7 +406,9 @@ void TestDataFile::sameFileTwice()
 
     QVERIFY(ReadDataFile());
     QVERIFY(Items == first);
-    QCOMPARE(m_notes.errors, QStringList {DoublesMessage()});
+    QCOMPARE(m_notes.errors.size(), 1);
+    QVERIFY2(m_notes.errors[0].contains(DoublesMessage() + QStringLiteral("\n3 double(s) left out: ")),
+             qPrintable(m_notes.errors[0]));
 }
 
 void TestDataFile::emptyTable()
@@ -496,13 +517,14 @@ void TestDataFile::judgement()
     QCOMPARE(fromBytes.Damaged, damaged);
     QVERIFY(parsed == read);
 
-    const QString warning = NotDataFileWarning(fixture, result);
+    const QString warning = NotDataFileWarning(fixture, result.Damaged, result.Blocks);
     QCOMPARE(warning,
              QStringLiteral("%1 does not look like a Hoardex data file (%2 of %3 items are damaged).")
                  .arg(fixture)
                  .arg(damaged)
                  .arg(blocks));
-    QCOMPARE(NotDataFileQuestion(fixture, result), warning + QStringLiteral(" Add its items anyway?"));
+    QCOMPARE(NotDataFileQuestion(fixture, result.Damaged, result.Blocks),
+             warning + QStringLiteral(" Add its items anyway?"));
 }
 
 void TestDataFile::oversizedLengths()
@@ -669,7 +691,7 @@ void TestDataFile::tableLimit()
         QCOMPARE(Items[Items.Count() - 1].XPValue, added - 1);
     }
     if (added < inFile) {
-        QCOMPARE(m_notes.errors, QStringList {RestNotReadMessage()});
+        QCOMPARE(m_notes.errors, QStringList {Report(CurrentFileName, {ItemsReadLine(added), RestNotReadMessage()})});
         QVERIFY(m_notes.errors[0].contains(QStringLiteral("(100000 items)")));
     } else {
         QVERIFY(m_notes.errors.isEmpty());

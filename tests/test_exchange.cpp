@@ -12,6 +12,7 @@
 #include "files/ItemExport.h"
 #include "files/JsonFile.h"
 #include "files/MarkdownFile.h"
+#include "files/OpenFile.h"
 #include "files/SafeFile.h"
 #include "files/TextExport.h"
 #include "files/TextFile.h"
@@ -95,6 +96,12 @@ TItemRec Item(const AnsiString& name, int kind, int xp, int gp, const AnsiString
 std::string_view View(const QByteArray& bytes)
 {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Reports what a read did as the open path does, for a file of that name.
+bool ReportImport(const TImportResult& result, const QString& path)
+{
+    return ReportOpen(OpenResultOf(result, path));
 }
 
 TImportResult ReadAs(bool json, const QByteArray& bytes, TItemTable& table)
@@ -508,7 +515,9 @@ void TestExchange::unknownKindsAndReplacedCharacters()
     QCOMPARE(result.UnknownKinds, 3);
     QCOMPARE(result.Replaced, 3);
     QVERIFY(ReportImport(result, QStringLiteral("in.csv")));
-    QCOMPARE(m_notes.errors, (QStringList {UnknownKindsMessage(3), ReplacedCharactersMessage(3)}));
+    QCOMPARE(m_notes.errors,
+             (QStringList {QStringLiteral("in.csv\n") + ItemsReadLine(4) + QLatin1Char('\n') + UnknownKindsMessage(3)
+                           + QLatin1Char('\n') + ReplacedCharactersMessage(3)}));
 
     // In JSON: a surrogate pair outside Windows-1252, and a lone surrogate.
     TItemTable fromJson;
@@ -544,7 +553,9 @@ void TestExchange::descriptionLimits()
     QCOMPARE(big[1].DescLen(), 0);
     QCOMPARE(result.CutDescriptions, 1);
     QVERIFY(ReportImport(result, QStringLiteral("in.json")));
-    QCOMPARE(m_notes.errors, QStringList {DescriptionsCutMessage(1)});
+    QCOMPARE(
+        m_notes.errors,
+        QStringList {QStringLiteral("in.json\n") + ItemsReadLine(2) + QLatin1Char('\n') + DescriptionsCutMessage(1)});
 }
 
 void TestExchange::mergesAsTheDataFileReader()
@@ -561,7 +572,10 @@ void TestExchange::mergesAsTheDataFileReader()
     QVERIFY(result.Merge.Doubles);
     QCOMPARE(result.Merge.LeftOut, 2);
     QVERIFY(ReportImport(result, QStringLiteral("in.csv")));
-    QCOMPARE(m_notes.errors, (QStringList {DoublesMessage(), TableFullMessage(2)}));
+    QCOMPARE(
+        m_notes.errors,
+        (QStringList {QStringLiteral("in.csv\n") + ItemsReadLine(6) + QLatin1Char('\n') + DoublesMessage()
+                      + QStringLiteral("\n2 double(s) left out: \"Have 5\", \"New 1\".\n") + TableFullMessage(2)}));
 }
 
 void TestExchange::roundTrips_data()

@@ -1,5 +1,6 @@
 // Tests of the load dialog shown at start-up: its first state, every way out, the names it refuses, Browse.
 #include "TestFiles.h"
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -12,6 +13,7 @@
 #include "files/DataFile.h"
 #include "files/ImportBuilder.h"
 #include "files/LastFile.h"
+#include "files/OpenFile.h"
 #include "files/TLoad.h"
 #include "files/TextFile.h"
 
@@ -275,7 +277,7 @@ void TestLoadDialog::waysOut_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QStringList>("names");
-    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("messages"); // the lines of the one report, after the file's name
 
     const QStringList dataNames {QStringLiteral("Wand of Frost"), QStringLiteral("Cup")};
     const QStringList textNames {QStringLiteral("Ring of Warmth"), QStringLiteral("Wand of Frost")};
@@ -292,10 +294,12 @@ void TestLoadDialog::waysOut_data()
         << 0 << QStringLiteral("items.dat") << QStringLiteral("dblclick") << opened << dataNames << QStringList {};
     QTest::newRow("data file holding a double")
         << 0 << QStringLiteral("doubles.dat") << QStringLiteral("ok") << opened
-        << QStringList {QStringLiteral("Orb"), QStringLiteral("Lute")} << QStringList {DoublesMessage()};
+        << QStringList {QStringLiteral("Orb"), QStringLiteral("Lute")}
+        << QStringList {ItemsReadLine(3), DoublesMessage(), QStringLiteral("1 double(s) left out: \"Orb\".")};
     const QStringList exchangeNames {QStringLiteral("Lute"), QStringLiteral("Orb")};
-    QTest::newRow("CSV file, Text File chosen") << 1 << QStringLiteral("items.Csv") << QStringLiteral("ok") << opened
-                                                << exchangeNames << QStringList {DoublesMessage()};
+    QTest::newRow("CSV file, Text File chosen")
+        << 1 << QStringLiteral("items.Csv") << QStringLiteral("ok") << opened << exchangeNames
+        << QStringList {ItemsReadLine(3), DoublesMessage(), QStringLiteral("1 double(s) left out: \"Lute\".")};
     QTest::newRow("JSON file, Data File chosen")
         << 0 << QStringLiteral("items.json") << QStringLiteral("ok") << opened << exchangeNames << QStringList {};
     QTest::newRow("empty data file") << 0 << QStringLiteral("empty.dat") << QStringLiteral("ok") << opened
@@ -369,7 +373,10 @@ void TestLoadDialog::waysOut()
     QVERIFY(driver.seen());
     QCOMPARE(result.outcome, outcome);
     QVERIFY(result.error.isEmpty());
-    QCOMPARE(ShownTexts(), messages);
+    QCOMPARE(ShownTexts(),
+             messages.isEmpty()
+                 ? QStringList()
+                 : QStringList {QDir::toNativeSeparators(path) + QLatin1Char('\n') + messages.join(QLatin1Char('\n'))});
     QCOMPARE(TableNames(), names);
     QVERIFY(LiveLoadDialogs().isEmpty());
 
@@ -386,7 +393,7 @@ void TestLoadDialog::waysOut()
         for (int i = 0; i < ItemCount(); ++i)
             QVERIFY(Items[i].Shown);
         if (!names.isEmpty())
-            QCOMPARE(IList->IName->text(), IList->ItemList->item(0)->text());
+            QCOMPARE(IList->IName->text(), IList->ItemList->LineText(0));
         else
             QVERIFY(!IList->InfoPanel->isEnabled());
     } else {
@@ -438,9 +445,9 @@ void TestLoadDialog::refusedNameStays_data()
     QTest::newRow("wrong text file name")
         << 1 << QStringLiteral("nowhere.TXT") << int(MessageBox::IoErrorKind) << QStringLiteral("File not found.");
     QTest::newRow("text file without items")
-        << 1 << QStringLiteral("blank.TXT") << int(MessageBox::ErrorKind) << QString();
+        << 1 << QStringLiteral("blank.TXT") << int(MessageBox::ErrorKind) << NoItemMessage();
     QTest::newRow("data file read as text")
-        << 1 << QStringLiteral("empty.dat") << int(MessageBox::ErrorKind) << QString();
+        << 1 << QStringLiteral("empty.dat") << int(MessageBox::ErrorKind) << NoItemMessage();
     QTest::newRow("JSON Lines file refused")
         << 1 << QStringLiteral("bad.jsonl") << int(MessageBox::ErrorKind)
         << ImportNumberMessage(QStringLiteral("object 1"), QStringLiteral("gp"), QStringLiteral("true"));
@@ -508,10 +515,11 @@ void TestLoadDialog::textNumberError()
     const TLoadOutcome result = ShowLoadDialog();
     QVERIFY(driver.seen());
 
-    // Told where the import stopped and how much it read, then opened on that.
+    // Told where the import stopped and how much it read, in a report that
+    // names the file first, then opened on that.
     QCOMPARE(shown.size(), std::size_t(1));
     QCOMPARE(shown.front().kind, MessageBox::ErrorKind);
-    QCOMPARE(shown.front().text, NumberErrorMessage(11, 2));
+    QCOMPARE(shown.front().text, QDir::toNativeSeparators(path) + QLatin1Char('\n') + NumberErrorMessage(11, 2));
     QVERIFY(shown.front().text.contains(QStringLiteral("line 11")));
     QCOMPARE(result.outcome, int(TLoad::Opened));
     QCOMPARE(TableNames(), (QStringList {QStringLiteral("Orb"), QStringLiteral("Rod")}));

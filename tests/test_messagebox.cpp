@@ -39,7 +39,7 @@ void TestMessageBox::textShownAsItStands_data()
     QTest::newRow("a question naming an item")
         << QStringLiteral("confirm") << QStringLiteral("Delet Item \"<b>Bold</b> &amp; Co\" ?");
     QTest::newRow("the core's message about a file")
-        << QStringLiteral("core") << CutItemMessage(QStringLiteral("/tmp/<h1>Big.dat"));
+        << QStringLiteral("core") << NotDataFileQuestion(QStringLiteral("/tmp/<h1>Big.dat"), 1, 1);
     QTest::newRow("an input/output error") << QStringLiteral("io") << QStringLiteral("<i>File not found</i>.");
 }
 

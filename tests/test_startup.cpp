@@ -1,5 +1,6 @@
 // Tests of start-up: the windows made at start, the readme in the About box, from the load dialog to the end.
 #include "TestFiles.h"
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -268,7 +269,7 @@ void TestStartup::startupChain()
         CreateHiddenWindows();
         aboutText = FAbout ? FAbout->ReadmeText->toPlainText() : QString();
         for (int i = 0; i < IList->ItemList->count(); ++i)
-            mainLines.push_back(IList->ItemList->item(i)->text());
+            mainLines.push_back(IList->ItemList->LineText(i));
         QTest::mouseClick(IList->Exit, Qt::LeftButton);
     });
     // Ends a run that went wrong instead of leaving it waiting.
@@ -343,7 +344,7 @@ StartRun RunStart(const QString& startFile)
     Driver main(MainWindowRunning, [&] {
         run.mainSeen = true;
         for (int i = 0; i < IList->ItemList->count(); ++i)
-            run.mainLines.push_back(IList->ItemList->item(i)->text());
+            run.mainLines.push_back(IList->ItemList->LineText(i));
         run.caption = IList->windowTitle();
         run.filePath = IList->windowFilePath();
         run.modified = IList->isWindowModified();
@@ -374,6 +375,12 @@ void TestStartup::startWithFile_data()
         << QStringLiteral("mine.dat") << QString() << true << QString() << -1 << -1;
     QTest::newRow("a text import file, by its extension")
         << QStringLiteral("list.TXT") << QString() << true << QString() << -1 << -1;
+    QTest::newRow("a CSV file, by its extension")
+        << QStringLiteral("list.csv") << QString() << true << QString() << -1 << -1;
+    QTest::newRow("a JSON file, by its extension")
+        << QStringLiteral("list.json") << QString() << true << QString() << -1 << -1;
+    QTest::newRow("a JSON Lines file, by its extension")
+        << QStringLiteral("list.jsonl") << QString() << true << QString() << -1 << -1;
     QTest::newRow("a missing file: the error, then the dialog proposing it")
         << QStringLiteral("missing.dat") << QString() << false << QStringLiteral("missing.dat") << 0
         << int(MessageBox::IoErrorKind);
@@ -409,6 +416,10 @@ void TestStartup::startWithFile()
     QVERIFY(!WriteDataFileFrom(data, m_dir->filePath(QStringLiteral("mine.dat"))));
     QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("list.TXT")),
                        QByteArray("Lantern of Doubt\r\nH\r\n10\r\n20\r\nNotes\r\nIt flickers.\r\n\r\n\r\n")));
+    QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("list.csv")), QByteArray("name,kind\r\nLantern of Doubt,H\r\n")));
+    QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("list.json")), QByteArray("[{\"name\": \"Lantern of Doubt\"}]")));
+    QVERIFY(
+        WriteBytes(m_dir->filePath(QStringLiteral("list.jsonl")), QByteArray("{\"name\": \"Lantern of Doubt\"}\n")));
     if (!remembered.isEmpty())
         RememberLastFile(m_dir->filePath(remembered));
 

@@ -5,6 +5,7 @@
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
 #include "files/LineEnds.h"
+#include "files/OpenFile.h"
 #include "files/SafeFile.h"
 #include "files/TextFile.h"
 
@@ -65,6 +66,18 @@ TTextReadResult Parse(const QByteArray& text, TItemTable& table)
 {
     return ParseTextFile(std::span(reinterpret_cast<const std::uint8_t*>(text.constData()), std::size_t(text.size())),
                          table);
+}
+
+// Opens the text as a file of its own, as every way of opening one does, and
+// reports what the open did.
+bool OpenAndReport(const QByteArray& text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    if (!WriteBytes(path, text))
+        return false;
+    TItemTable table;
+    return ReportOpen(ReadItemFile(path, TImportFormat::Text, table));
 }
 
 // Every item the import makes is shown, fits its fields and has a block whose
@@ -411,7 +424,7 @@ void TestTextFile::numberError()
     QCOMPARE(result.Added, int(items.size()));
     QVERIFY(m_notes.errors.isEmpty());
 
-    ReportTextRead(result);
+    QVERIFY(OpenAndReport(text));
     QCOMPARE(m_notes.errors.size(), 1);
     const QString& message = m_notes.errors[0];
     QVERIFY2(message.contains(QStringLiteral("line %1,").arg(line)), qPrintable(message));
@@ -484,7 +497,7 @@ void TestTextFile::tableLimit()
     QCOMPARE(table[MaxItems - 1].GPValue, MaxItems - 1);
     QCOMPARE(result.TableFull, full);
 
-    ReportTextRead(result);
+    QVERIFY(OpenAndReport(text));
     if (full) {
         QCOMPARE(m_notes.errors.size(), 1);
         QVERIFY2(m_notes.errors[0].contains(QStringLiteral("(100000 items)")), qPrintable(m_notes.errors[0]));
@@ -742,7 +755,8 @@ void TestTextFile::readTextFileEmptiesTable()
     QVERIFY(!result.Error);
     QCOMPARE(ItemCount(), 2);
     QCOMPARE(Items[1].Name, AnsiString("Wand of Sparks"));
-    ReportTextRead(result);
+    TItemTable again;
+    QVERIFY(ReportOpen(ReadItemFile(CurrentFileName, TImportFormat::Text, again)));
     QVERIFY(m_notes.errors.isEmpty());
 }
 

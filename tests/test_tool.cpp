@@ -95,7 +95,11 @@ QByteArray ReferenceJsonLine(const TItemRec& item)
     return out + "]}\n";
 }
 
-const QByteArray DoublesLine = "Some of the items already exist, Doubles were not added to the list\n";
+// The report of reading tests/data/doubles.dat, each line naming the file.
+const QByteArray DoublesReport = "@DATA/doubles.dat: 4 item(s) read.\n"
+                                 "@DATA/doubles.dat: Some of the items already exist, Doubles were not added to the "
+                                 "list\n"
+                                 "@DATA/doubles.dat: 1 double(s) left out: \"Ring\".\n";
 
 } // namespace
 
@@ -323,17 +327,19 @@ void TestTool::exitCodes_data()
         << QByteArray("@TMP/gone/out.dat: Invalid filename.\n") << 0;
 
     QTest::newRow("doubles are a warning")
-        << QStringList {dump, QStringLiteral("@DATA/doubles.dat")} << 0 << "@DATA/doubles.dat: " + DoublesLine << 3;
+        << QStringList {dump, QStringLiteral("@DATA/doubles.dat")} << 0 << DoublesReport << 3;
     QTest::newRow("a cut file is a warning") << QStringList {dump, QStringLiteral("@DATA/cut_header.dat")} << 0
-                                             << QByteArray("~ends in the middle of an item") << 3;
+                                             << QByteArray("~: The file ends in the middle of an item") << 3;
     QTest::newRow("not a data file is a warning")
         << QStringList {dump, QStringLiteral("@DATA/mostly_damaged.dat")} << 0
-        << QByteArray("~/mostly_damaged.dat does not look like a Hoardex data file (3 of 5 items are damaged).") << 5;
+        << QByteArray("~/mostly_damaged.dat: The file does not look like a Hoardex data file (3 of 5 items are "
+                      "damaged).")
+        << 5;
     QTest::newRow("a number error is a warning")
         << QStringList {dump, QStringLiteral("@DATA/number_error.txt")} << 0 << QByteArray("~stopped at line 13,") << 2;
     QTest::newRow("convert with doubles")
         << QStringList {convert, QStringLiteral("@DATA/doubles.dat"), QStringLiteral("@TMP/out.dat")} << 0
-        << "@DATA/doubles.dat: " + DoublesLine << 0;
+        << DoublesReport << 0;
 }
 
 // Every command that reads warns, reads the file as it is, and succeeds.
@@ -343,14 +349,14 @@ void TestTool::notADataFile()
     const ToolRun run = RunTool({QStringLiteral("dump"), picture});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, QByteArray());
-    // Each message names its file first, as every message of the tool does.
+    // Each message names its file once, first, as every message of the tool does.
     const QString named = picture + QStringLiteral(": ");
     QCOMPARE(run.err,
-             (named + picture
-              + QStringLiteral(" does not look like a Hoardex data file (1 of 1 items are "
-                               "damaged).\n")
-              + named + QStringLiteral("The file ") + picture
-              + QStringLiteral(" ends in the middle of an item. The items before it were loaded; the cut item "
+             (named + QStringLiteral("0 item(s) read.\n") + named
+              + QStringLiteral("The file does not look like a Hoardex data file (1 of 1 items are damaged). Its items "
+                               "were read as they are.\n")
+              + named
+              + QStringLiteral("The file ends in the middle of an item. The items before it were loaded; the cut item "
                                "was left out.\n"))
                  .toUtf8());
 
@@ -364,8 +370,9 @@ void TestTool::notADataFile()
     const ToolRun again = RunTool({QStringLiteral("dump"), out});
     QCOMPARE(again.out.count('\n'), 5);
     QCOMPARE(again.err,
-             (out + QStringLiteral(": ") + out
-              + QStringLiteral(" does not look like a Hoardex data file (2 of 5 items are damaged).\n"))
+             (out + QStringLiteral(": 5 item(s) read.\n") + out
+              + QStringLiteral(": The file does not look like a Hoardex data file (2 of 5 items are damaged). Its "
+                               "items were read as they are.\n"))
                  .toUtf8());
 }
 
@@ -400,8 +407,13 @@ void TestTool::exitCodes()
         QVERIFY(run.err.contains("hoardex-tool convert [--format dat|txt|csv|json] IN OUT\n"));
     } else if (err.startsWith('~')) {
         QVERIFY2(run.err.contains(err.mid(1)), run.err.constData());
-        QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(run.err.endsWith('\n'));
+        // Each line names the file read, once, first.
+        const QByteArray file = QFile::encodeName(Expand(args).constLast());
+        for (const QByteArray& line : run.err.chopped(1).split('\n')) {
+            QVERIFY2(line.startsWith(file + ": "), line.constData());
+            QCOMPARE(line.count(file), 1);
+        }
     } else {
         QCOMPARE(run.err, QFile::encodeName(Expand(QString::fromUtf8(err))));
     }
@@ -526,7 +538,7 @@ void TestTool::realProcess_data()
                           << QByteArray() << ThreeItemsDump;
     QTest::newRow("convert with doubles")
         << QStringList {QStringLiteral("convert"), QStringLiteral("@DATA/doubles.dat"), QStringLiteral("@TMP/o.dat")}
-        << 0 << "@DATA/doubles.dat: " + DoublesLine << QByteArray();
+        << 0 << DoublesReport << QByteArray();
 }
 
 void TestTool::realProcess()
@@ -646,7 +658,7 @@ void TestTool::cutDescriptionReported()
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out.count('\n'), 1);
     QCOMPARE(run.err,
-             QFile::encodeName(path)
+             QFile::encodeName(path) + ": 1 item(s) read.\n" + QFile::encodeName(path)
                  + ": 1 description(s) were too long to store whole: each was cut after the last line that fits "
                    "in 30000 bytes.\n");
 }

@@ -8,12 +8,12 @@
 #include "controls/SpinEdit.h"
 #include "files/DataFile.h"
 #include "files/FileLock.h"
+#include "files/OpenFile.h"
 #include "files/RecoveryKeeper.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 
 #include <vector>
@@ -108,6 +108,12 @@ void TIList::ShowChange(const TListChange& change)
         CurrentFileName = ProgramHistory().File().Name;
         SetListFile(CurrentFileName);
     }
+    // A record taken away: the one listed beside it is shown.
+    if (change.Removed >= 0)
+        if (const int neighbour = NeighbourOfRemoved(change.Removed); neighbour >= 0 && neighbour < ItemCount()) {
+            RefreshKeepingItem(neighbour);
+            return;
+        }
     const int index = change.Index;
     if (index < 0 || index >= ItemCount()) {
         RefreshItemList(0);
@@ -152,11 +158,9 @@ TListSnapshot TIList::RecoverySnapshot() const
     return copy;
 }
 
-bool TIList::AcceptDataRead(const TDataReadResult& result, const QString& path)
+bool TIList::AcceptDataRead(const TOpenResult& read)
 {
-    if (result.Error || LooksLikeDataFile(result))
-        return true;
-    return MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(path, result),
+    return MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(read.Path, read.Damaged, read.Blocks),
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }

@@ -1,6 +1,8 @@
 // The main window's frame: its controls and layout, its dialogs, the status bar, and loading and saving data files.
 #include "TIList.h"
 
+#include "ItemListModel.h"
+#include "ItemListView.h"
 #include "Startup.h"
 
 #include "Pictures.h"
@@ -20,6 +22,7 @@
 #include "files/FileNames.h"
 #include "files/ItemExport.h"
 #include "files/LastFile.h"
+#include "files/OpenFile.h"
 #include "files/RecoveryKeeper.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
@@ -35,7 +38,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -188,7 +190,7 @@ QStringList TIList::ListedLines() const
     QStringList lines;
     lines.reserve(ItemList->count());
     for (int line = 0; line < ItemList->count(); ++line)
-        lines.push_back(ItemList->item(line)->text());
+        lines.push_back(ItemList->LineText(line));
     return lines;
 }
 
@@ -275,15 +277,14 @@ void TIList::CreateControls()
     Quick->setToolTip(QStringLiteral("Type here for quicksearch of an item, by name."));
     Quick->setAccessibleName(QStringLiteral("Quick"));
 
-    ItemList = new QListWidget(this);
+    ItemList = new TItemListView(this);
     ItemList->setObjectName(QStringLiteral("ItemList"));
     ItemList->setAccessibleName(QStringLiteral("Items"));
     ItemList->setGeometry(4, 68, 257, 345);
-    ItemList->setSortingEnabled(false); // the list keeps an order of its own
-    ItemList->setUniformItemSizes(true);
-    ItemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ItemList->setSelectionMode(QAbstractItemView::SingleSelection);
     ItemList->setItemDelegate(new TLineHeightDelegate(15, ItemList));
+    m_listModel = new TItemListModel(Items, ItemList);
+    ItemList->SetListModel(m_listModel);
+    ShowSortKey();
     m_listViewport = ItemList->viewport();
     m_listViewport->installEventFilter(this);
 
@@ -427,14 +428,15 @@ void TIList::CreateControls()
     setTabOrder(NumberPanel, ShowOnly);
     setTabOrder(ShowOnly, Quick);
 
-    connect(ItemList, &QListWidget::currentRowChanged, this, [this] {
+    connect(ItemList, &TItemListView::currentRowChanged, this, [this] {
         if (!m_filling)
             ItemLClick();
     });
-    connect(ItemList, &QListWidget::itemClicked, this, [this] {
+    connect(ItemList, &QAbstractItemView::clicked, this, [this] {
         if (!m_filling)
             ItemLClick();
     });
+    connect(ItemList, &TItemListView::headerClicked, this, &TIList::HeaderClick);
     connect(IName, &QLineEdit::textChanged, this, &TIList::INameChange);
     connect(XP, &TSpinEdit::textChanged, this, &TIList::INameChange);
     connect(GP, &TSpinEdit::textChanged, this, &TIList::INameChange);
@@ -477,7 +479,7 @@ void TIList::CreateControls()
     connect(BHelp, &QPushButton::clicked, this, [this] { BHelpClick(BHelp); });
     connect(BAbout, &QPushButton::clicked, this, [this] { BHelpClick(BAbout); });
     // The item window.
-    connect(ItemList, &QListWidget::itemDoubleClicked, this, [this] { ItemLDblClick(); });
+    connect(ItemList, &QAbstractItemView::doubleClicked, this, [this] { ItemLDblClick(); });
     // The list's context menu.
     ConnectListMenu();
 }
@@ -581,7 +583,9 @@ void TIList::ResetStatus()
     m_work.invalidate();
     Prog->setValue(0);
     Prog->hide();
-    Status->setText(QString());
+    // Between commands the status text tells what is listed.
+    Status->setText(ListedText());
+    Status->setToolTip(Status->text());
     RestorePointer();
 }
 
@@ -644,16 +648,17 @@ QString TIList::RunDataFileDialog(const QString& title, bool loading)
     return FileDialog::Run(this, request);
 }
 
-TIList::ChosenRead TIList::ReadChosenFile(const QString& path, TItemTable& table)
+TOpenResult TIList::ReadChosenFile(const QString& path)
 {
-    if (IsExchangeFileName(path)) {
-        int added = 0;
-        return ReadItemFileInto(path, table, added) ? ChosenRead::Taken : ChosenRead::Failed;
-    }
-    const TDataReadResult result = ReadDataFileInto(path, table);
-    if (!AcceptDataRead(result, path))
-        return ChosenRead::Declined;
-    return ReportDataRead(result, path) ? ChosenRead::Taken : ChosenRead::Failed;
+    const bool adding = Mult->isChecked();
+    TOpenQuestions questions;
+    // Unsaved changes of a list it replaces were saved or let go before the file was chosen.
+    questions.BeforeRead = [this](const QString& file) {
+        NoticeFileInUse(file);
+        return true;
+    };
+    questions.TakeDoubtfulFile = [this](const QString&, const TOpenResult& read) { return AcceptDataRead(read); };
+    return OpenIntoList(path, ImportFormatForName(path), adding ? TOpenMode::Add : TOpenMode::Replace, questions);
 }
 
 void TIList::LoadDataIconClick()
@@ -667,44 +672,20 @@ void TIList::LoadDataIconClick()
     const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."), true);
     if (chosen.isEmpty())
         return; // cancelled: nothing is read, the table stays as it was
-    const QString listFile = CurrentFileName;
-    CurrentFileName = chosen;
-    NoticeFileInUse(chosen);
-    const auto read = [this, &listFile](TItemTable& table) {
-        const ChosenRead outcome = ReadChosenFile(CurrentFileName, table);
-        // Declined, the list stays as it was, with its own file: a save then
-        // proposes that, not the file that was no catalogue.
-        if (outcome == ChosenRead::Declined)
-            CurrentFileName = listFile;
-        return outcome == ChosenRead::Taken;
-    };
-    if (Mult->isChecked()) {
-        // Read beside the list, so that the doubles test sees its names and
-        // nothing joins it before the user has seen what the file holds.
-        TItemTable merged = SnapshotOf(Items);
-        const int before = merged.Count();
-        if (!read(merged))
-            return;
-        if (merged.Count() > before) {
-            TItemTable added;
-            for (int i = before; i < merged.Count(); ++i)
-                added.Append(merged[i]);
-            ProgramHistory().MergeItems(std::move(added), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
-        }
+    const bool adding = Mult->isChecked();
+    const bool taken = ReadChosenFile(chosen).Taken();
+    if (adding) {
         // Added to the list: the list keeps its own file, and a save goes there.
         CurrentFileName = ownFile.isEmpty() ? ownName : ownFile;
+        if (!taken)
+            return;
         ListChanged();
         RefreshItemList(0);
         return;
     }
-    // Read into a table of its own first: a failed load leaves the old items in place.
-    TItemTable fresh;
-    if (!read(fresh))
+    if (!taken)
         return;
-    ProgramHistory().ReplaceList(std::move(fresh), {CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
-    SetTableChanged(false);
     ListChanged();
-    RememberLastFile(CurrentFileName);
     SetListFile(CurrentFileName);
     RefreshItemList(0);
 }
@@ -868,7 +849,7 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
     if (watched == ItemList && event->type() == QEvent::KeyPress
         && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
             || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
-        if (ItemList->currentItem())
+        if (ItemList->currentRow() >= 0)
             ItemLDblClick();
         return true;
     }
@@ -883,7 +864,7 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_listViewport && !m_filling && event->type() == QEvent::MouseButtonPress
         && std::exchange(m_leaveOnPress, false)) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        const int line = ItemList->row(ItemList->itemAt(press->position().toPoint()));
+        const int line = ItemList->LineAt(press->position().toPoint());
         if (!EditorReady || line < 0 || line >= static_cast<int>(m_lineItems.size())) {
             LeaveEditor(-1);
             return false;
@@ -893,7 +874,7 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
         // When the list was sorted again and another line now lies under the
         // mouse, the press has done its work here; otherwise the list takes it
         // as usual (a double-click goes on to open the item window).
-        const int now = ItemList->row(ItemList->itemAt(press->position().toPoint()));
+        const int now = ItemList->LineAt(press->position().toPoint());
         const bool taken = now < 0 || now >= static_cast<int>(m_lineItems.size())
             || m_lineItems[static_cast<std::size_t>(now)] != clicked;
         m_pressTaken = taken;

@@ -1,6 +1,8 @@
 // The notifier and progress sink in force, and the defaults: messages to standard error, progress to nowhere.
 #include "Notify.h"
 
+#include <QDir>
+
 #include <cstdio>
 
 namespace {
@@ -25,6 +27,11 @@ SilentProgress g_silent;
 ProgressSink* g_progress = &g_silent;
 
 } // namespace
+
+void Notifier::FileReport(const QString& fileName, const QStringList& lines)
+{
+    ErrorBox(QDir::toNativeSeparators(fileName) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+}
 
 Notifier& Notify()
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // How the core tells the user something. The desktop program shows message
 // boxes, the command-line tool prints to standard error, tests record.
@@ -31,6 +32,10 @@ public:
     }
     // A notice in a confirmation box: question icon, title "Confirm", one OK button.
     virtual void ConfirmNotice(const QString& text) { ErrorBox(text); }
+    // What reading a file did, in one error box that names the file on its
+    // first line, then the lines; elsewhere (where each message names its
+    // file) one message per line.
+    virtual void FileReport(const QString& fileName, const QStringList& lines);
 };
 
 // How the core reports the progress of a long command: the desktop program

@@ -2,6 +2,7 @@
 #include "DataFile.h"
 
 #include "ItemMerge.h"
+#include "OpenFile.h"
 #include "SafeFile.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Notify.h"
@@ -217,11 +218,10 @@ QString DoublesMessage()
     return QStringLiteral("Some of the items already exist, Doubles were not added to the list");
 }
 
-QString CutItemMessage(const QString& path)
+QString CutItemMessage()
 {
-    return QStringLiteral("The file %1 ends in the middle of an item. The items before it were loaded; the cut "
-                          "item was left out.")
-        .arg(path);
+    return QStringLiteral("The file ends in the middle of an item. The items before it were loaded; the cut item "
+                          "was left out.");
 }
 
 QString RestNotReadMessage()
@@ -247,39 +247,22 @@ bool LooksLikeDataFile(const TDataReadResult& result)
     return result.Damaged < 2 || result.Damaged * 4 <= result.Blocks;
 }
 
-QString NotDataFileWarning(const QString& path, const TDataReadResult& result)
+QString NotDataFileWarning(const QString& path, int damaged, int blocks)
 {
     return QStringLiteral("%1 does not look like a Hoardex data file (%2 of %3 items are damaged).")
         .arg(path)
-        .arg(result.Damaged)
-        .arg(result.Blocks);
+        .arg(damaged)
+        .arg(blocks);
 }
 
-QString NotDataFileQuestion(const QString& path, const TDataReadResult& result)
+QString NotDataFileQuestion(const QString& path, int damaged, int blocks)
 {
-    return NotDataFileWarning(path, result) + QStringLiteral(" Add its items anyway?");
-}
-
-bool ReportDataRead(const TDataReadResult& result, const QString& path)
-{
-    if (result.Error) {
-        Notify().FileErrorBox(result.Error.Message(), path);
-        return false;
-    }
-    if (result.Doubles)
-        Notify().ErrorBox(DoublesMessage());
-    if (result.CutItem)
-        Notify().ErrorBox(CutItemMessage(path));
-    if (result.LeftOut > 0)
-        Notify().ErrorBox(TableFullMessage(result.LeftOut));
-    if (result.RestNotRead)
-        Notify().ErrorBox(RestNotReadMessage());
-    return true;
+    return NotDataFileWarning(path, damaged, blocks) + QStringLiteral(" Add its items anyway?");
 }
 
 bool ReadDataFile()
 {
-    return ReportDataRead(ReadDataFileInto(CurrentFileName, Items), CurrentFileName);
+    return ReportOpen(ReadItemFile(CurrentFileName, TImportFormat::Data, Items));
 }
 
 bool WriteDataFile()

@@ -17,11 +17,16 @@ constexpr std::uint64_t MaxDataFileSize = std::uint64_t(MaxItems) * (ItemHeaderS
 
 class TFileReader;
 
+// How many names of doubles a read keeps for its report.
+constexpr std::size_t MaxDoubleNames = 10;
+
 struct TDataReadResult
 {
     TIoError Error; // the file could not be read; nothing was appended
     int Added = 0; // items appended to the table
-    bool Doubles = false; // at least one item was refused as a double
+    int Doubles = 0; // items refused as doubles
+    std::vector<AnsiString> DoubleNames; // their first MaxDoubleNames names, each once, in file order
+    int UnnamedDoubles = 0; // doubles whose names did not fit in DoubleNames
     bool CutItem = false; // the file ends inside an item block; that item was dropped
     int LeftOut = 0; // items not read because the table was full
     bool RestNotRead = false; // the table was full with more of the file left: the rest was not read
@@ -51,18 +56,18 @@ TIoError WriteDataFileFrom(const TItemTable& table, const QString& path);
 
 // The program's own messages for a data file read.
 QString DoublesMessage();
-QString CutItemMessage(const QString& path);
+QString CutItemMessage();
 QString TableFullMessage(int leftOut);
 // The list became full (or was full) with more of the file left.
 QString RestNotReadMessage();
 // For a file that LooksLikeDataFile doubts: the warning, and the question
 // asked before its items join the list.
-QString NotDataFileWarning(const QString& path, const TDataReadResult& result);
-QString NotDataFileQuestion(const QString& path, const TDataReadResult& result);
+// `damaged` of its `blocks` item blocks are damaged.
+QString NotDataFileWarning(const QString& path, int damaged, int blocks);
+QString NotDataFileQuestion(const QString& path, int damaged, int blocks);
 
-// On the program's table and CurrentFileName; messages go through Notify().
-// Return false when an input/output error abandoned the command.
+// On the program's table and CurrentFileName; messages go through Notify()
+// (a read is reported as every open is: ReportOpen). Return false when an
+// input/output error abandoned the command.
 bool ReadDataFile();
 bool WriteDataFile();
-// Reports what a read said to the user; false for an input/output error.
-bool ReportDataRead(const TDataReadResult& result, const QString& path);

@@ -186,24 +186,3 @@ QString DescriptionsCutMessage(int count)
         .arg(count)
         .arg(DescWorkArea);
 }
-
-bool ReportImport(const TImportResult& result, const QString& path)
-{
-    if (result.Error) {
-        Notify().FileErrorBox(result.Error.Message(), path);
-        return false;
-    }
-    if (!result.Refused.isEmpty()) {
-        // In a box, the message and then the file on a line of its own.
-        Notify().FileErrorTextBox(result.Refused, path);
-        return false;
-    }
-    if (result.UnknownKinds > 0)
-        Notify().ErrorBox(UnknownKindsMessage(result.UnknownKinds));
-    if (result.Replaced > 0)
-        Notify().ErrorBox(ReplacedCharactersMessage(result.Replaced));
-    if (result.CutDescriptions > 0)
-        Notify().ErrorBox(DescriptionsCutMessage(result.CutDescriptions));
-    TDataReadResult merge = result.Merge;
-    return ReportDataRead(merge, path);
-}

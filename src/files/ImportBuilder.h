@@ -125,14 +125,10 @@ TImportResult ReadImportText(std::string_view bytes, const QString& placeWord, T
 }
 
 // The messages of such an import. Refusals name the file where they are
-// reported (ReportImport); the path arguments are the file's name.
+// reported (ReportOpen); the path arguments are the file's name.
 QString ImportNumberMessage(const QString& place, const QString& column, const QString& text);
 QString ImportNoNameMessage(const QString& path);
 QString ImportSyntaxMessage(const QString& path, const QString& what);
 QString UnknownKindsMessage(int count);
 QString ReplacedCharactersMessage(int count);
 QString DescriptionsCutMessage(int count);
-
-// Tells the user what the import said, as the data file reader does for its
-// own messages. False when nothing was read (an input/output error or a refused file).
-bool ReportImport(const TImportResult& result, const QString& path);

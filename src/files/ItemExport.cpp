@@ -173,18 +173,6 @@ TImportResult ReadExchangeFileInto(TImportFormat format, TFileReader& in, const 
     return format == TImportFormat::Csv ? ParseCsvFile(bytes, table, name) : ParseJsonFile(bytes, table, name);
 }
 
-bool ReadItemFileInto(const QString& path, TItemTable& table, int& added)
-{
-    if (IsExchangeFileName(path)) {
-        const TImportResult result = ReadExchangeFileInto(ImportFormatForName(path), path, table);
-        added = result.Merge.Added;
-        return ReportImport(result, path);
-    }
-    const TDataReadResult result = ReadDataFileInto(path, table);
-    added = result.Added;
-    return ReportDataRead(result, path);
-}
-
 QStringList ExchangeFileFilters()
 {
     return {ExportFormatFilter(TExportFormat::Csv), ExportFormatFilter(TExportFormat::Json),

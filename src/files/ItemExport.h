@@ -47,9 +47,5 @@ TImportResult ReadExchangeFileInto(TImportFormat format, const QString& path, TI
 // The same from an opened reader (a file or standard input): its open error,
 // if any, or all it holds. `name` names it in messages.
 TImportResult ReadExchangeFileInto(TImportFormat format, TFileReader& in, const QString& name, TItemTable& table);
-// Reads a CSV or JSON file by its name, any other name as a data file, into
-// the table, and tells the user what the read said (Notify()). False when
-// nothing could be read; `added` counts the items appended.
-bool ReadItemFileInto(const QString& path, TItemTable& table, int& added);
-// The file chooser's filters for the files that ReadItemFileInto reads by their name.
+// The file chooser's filters for the CSV and JSON files, which are read by their name.
 QStringList ExchangeFileFilters();

@@ -71,7 +71,15 @@ TItemMerge::~TItemMerge() = default;
 bool TItemMerge::Admit(std::string_view name)
 {
     if (m_names && m_names->Contains(name)) {
-        m_result.Doubles = true;
+        // Each name once: the report names which items were left out.
+        std::vector<AnsiString>& names = m_result.DoubleNames;
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            if (names.size() < MaxDoubleNames)
+                names.emplace_back(name);
+            else
+                ++m_result.UnnamedDoubles;
+        }
+        ++m_result.Doubles;
         return false;
     }
     if (m_table.IsFull()) {

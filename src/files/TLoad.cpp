@@ -11,9 +11,8 @@
 #include "files/DataFile.h"
 #include "files/FileLock.h"
 #include "files/ItemExport.h"
-#include "files/LastFile.h"
+#include "files/OpenFile.h"
 #include "files/RecoveryCopy.h"
-#include "files/TextFile.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -148,47 +147,25 @@ void TLoad::BitBtn4Click()
 
 void TLoad::OpenChosenFile()
 {
-    CurrentFileName = FileName->text();
-    if (const std::int64_t pid = TFileLock(RecoveryFolder()).HolderOf(CurrentFileName))
-        MessageBox::Warning(this, FileInUseMessage(CurrentFileName, pid));
-    if (IsExchangeFileName(CurrentFileName)) {
-        // A spreadsheet or script file is read by its name, whatever the File Type says.
-        TItemTable fresh;
-        int added = 0;
-        if (!ReadItemFileInto(CurrentFileName, fresh, added))
-            return; // the dialog stays, the table stays empty
-        Items.Swap(fresh);
-    } else if (FileTypeIndex() == 0) {
-        TItemTable fresh;
-        const TDataReadResult result = ReadDataFileInto(CurrentFileName, fresh);
-        if (!result.Error && !LooksLikeDataFile(result)
-            && MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(CurrentFileName, result),
+    const QString path = FileName->text();
+    // A spreadsheet or script file is read by its name, whatever the File Type says.
+    const TImportFormat format = IsExchangeFileName(path) ? ImportFormatForName(path)
+        : FileTypeIndex() == 0                            ? TImportFormat::Data
+                                                          : TImportFormat::Text;
+    TOpenQuestions questions;
+    questions.BeforeRead = [this](const QString& file) {
+        if (const std::int64_t pid = TFileLock(RecoveryFolder()).HolderOf(file))
+            MessageBox::Warning(this, FileInUseMessage(file, pid));
+        return true;
+    };
+    questions.TakeDoubtfulFile = [this](const QString& file, const TOpenResult& read) {
+        return MessageBox::Ask(this, QStringLiteral("Confirm"), NotDataFileQuestion(file, read.Damaged, read.Blocks),
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                != QMessageBox::Yes)
-            return; // the dialog stays, the table stays empty
-        if (!ReportDataRead(result, CurrentFileName))
-            return; // the dialog stays, the table stays empty
-        Items.Swap(fresh);
-    } else {
-        TItemTable fresh;
-        const TTextReadResult result = ReadTextFileInto(CurrentFileName, fresh);
-        if (result.Error) {
-            MessageBox::FileError(this, result.Error.Message(), CurrentFileName);
-            return;
-        }
-        if (fresh.IsEmpty()) {
-            MessageBox::Error(this,
-                              QStringLiteral("The file %1 holds no item that could be read.")
-                                  .arg(QDir::toNativeSeparators(CurrentFileName)));
-            return;
-        }
-        ReportTextRead(result);
-        Items.Swap(fresh);
-    }
-    // The file as it was read, for the check before a save over it.
-    ProgramHistory().Reset({CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
-    SetTableChanged(false);
-    RememberLastFile(CurrentFileName);
+            == QMessageBox::Yes;
+    };
+    // Whatever fails, the dialog stays and the table stays empty.
+    if (!OpenIntoList(path, format, TOpenMode::Start, questions).Taken())
+        return;
     m_openedFile = true;
     accept();
 }

@@ -543,11 +543,3 @@ TTextReadResult ReadTextFile()
 {
     return ReadTextFileInto(CurrentFileName, Items);
 }
-
-void ReportTextRead(const TTextReadResult& result)
-{
-    if (result.NumberErrorLine > 0)
-        Notify().ErrorBox(NumberErrorMessage(result.NumberErrorLine, result.Added));
-    if (result.TableFull)
-        Notify().ErrorBox(TextTableFullMessage());
-}

@@ -41,5 +41,3 @@ QString CutDescriptionsMessage(int count);
 
 // On the program's table and CurrentFileName.
 TTextReadResult ReadTextFile();
-// Tells the user where an import stopped early or why it ended short.
-void ReportTextRead(const TTextReadResult& result);

@@ -7,6 +7,7 @@
 #include "files/DataFile.h"
 #include "files/ItemExport.h"
 #include "files/NativePath.h"
+#include "files/OpenFile.h"
 #include "files/SafeFile.h"
 #include "files/TextExport.h"
 #include "files/TextFile.h"
@@ -92,6 +93,12 @@ public:
     void IoErrorBox(const QString& message) override
     {
         std::fprintf(m_err, "%s%s.\n", Prefix().c_str(), message.toUtf8().constData());
+    }
+    // A report is its lines, each naming the file as every message does.
+    void FileReport(const QString&, const QStringList& lines) override
+    {
+        for (const QString& line : lines)
+            ErrorBox(line);
     }
 
 private:
@@ -197,34 +204,16 @@ bool LoadTable(const std::string& file, Format format, TItemTable& table)
             = {TImportFormat::Data, TImportFormat::Data, TImportFormat::Text, TImportFormat::Csv, TImportFormat::Json};
         input = chosen[static_cast<int>(format)];
     }
-    const bool text = input == TImportFormat::Text;
-    const bool exchange = input == TImportFormat::Csv || input == TImportFormat::Json;
     // "-" is standard input, which may be a pipe; a named file must be a
     // regular one. Either way the reading stops at the format's largest size.
-    const std::uint64_t limit = text || exchange ? MaxTextFileSize : MaxDataFileSize;
     TFileReader in;
     if (file == "-")
-        in.OpenStandardInput(limit);
+        in.OpenStandardInput(MaxFileSizeOf(input));
     else
-        in.Open(path, limit);
-    if (exchange)
-        return ReportImport(ReadExchangeFileInto(input, in, path, table), path);
-    if (text) {
-        const TTextReadResult result = ReadTextFileInto(in, table);
-        if (result.Error) {
-            Notify().IoErrorBox(result.Error.Message());
-            return false;
-        }
-        ReportTextRead(result);
-        if (result.CutDescriptions > 0)
-            Notify().ErrorBox(CutDescriptionsMessage(result.CutDescriptions));
-        return true;
-    }
-    const TDataReadResult result = ReadDataFileInto(in, table);
-    // Read as it is, but said: the program would ask before adding it.
-    if (!result.Error && !LooksLikeDataFile(result))
-        Notify().ErrorBox(NotDataFileWarning(path, result));
-    return ReportDataRead(result, path);
+        in.Open(path, MaxFileSizeOf(input));
+    // Nobody is asked: a file that does not look like a catalogue is read
+    // as it is, and the report says so.
+    return ReportOpen(ReadItemFile(in, path, input, table));
 }
 
 void PrintItems(const TItemTable& table, std::FILE* out, bool shownOnly)
