@@ -90,7 +90,7 @@ void BuildBenchTable(TItemTable& table, int count)
 {
     TRandom rng;
     table.Clear();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < std::min(count, MaxItems); ++i) {
         TItemRec item;
         std::string name;
         const int words = 1 + rng.Below(6);

@@ -15,6 +15,7 @@ int BenchItemCount();
 // names, every kind, and descriptions of about 1 KB in paragraphs. The same
 // items on every run: a smaller table is the larger one's beginning.
 void BuildBenchTable(TItemTable& table);
+// The same items, the first `count` of them (at most MaxItems).
 void BuildBenchTable(TItemTable& table, int count);
 
 // The table's items as a text import file (CR LF line ends), field by field in
