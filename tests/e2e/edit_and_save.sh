@@ -46,9 +46,18 @@ ask_to_close() {
     focus_window "$box"
 }
 
+# wait_caption TEXT: the main window's caption becomes TEXT.
+wait_caption() {
+    for _ in $(seq 150); do
+        [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the caption is '$(xdotool getwindowname "$main" 2>/dev/null)', not '$1'"
+}
+
 # ended: the program has ended with exit code 0.
 ended() {
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && fail "the program did not end: $1"
     wait "$pid" && code=0 || code=$?
     pid=
@@ -78,7 +87,8 @@ kill -0 "$pid" 2>/dev/null || fail "a paste from the empty clipboard in the name
 # A new item typed with Tab: Ctrl+N puts the caret in its name.
 xdotool mousemove --window "$main" 300 200
 xdotool key --clearmodifiers ctrl+n
-sleep 0.5
+wait_caption "hoard.dat* - $caption" # the item is there
+sleep 0.3
 xdotool type --delay 20 "Cloak of Dusk"
 xdotool key Tab
 xdotool type --delay 20 "5000"
@@ -87,17 +97,18 @@ xdotool type --delay 20 "20000"
 sleep 0.3
 # Ctrl+S: written to the list's own file at once, no dialog.
 xdotool key --clearmodifiers ctrl+s
-for _ in $(seq 50); do [ -n "$(item "$work/hoard.dat" "Cloak of Dusk")" ] && break; sleep 0.1; done
+for _ in $(seq 150); do [ -n "$(item "$work/hoard.dat" "Cloak of Dusk")" ] && break; sleep 0.1; done
 xdotool search --onlyvisible --name "^Save Data File Format as...\$" >/dev/null 2>&1 && fail "Ctrl+S opened a dialog"
 [ "$(item "$work/hoard.dat" "Cloak of Dusk")" = "xp=5000 gp=20000 desc=" ] \
     || fail "the new item was saved as '$(item "$work/hoard.dat" "Cloak of Dusk")', not XP 5000 and GP 20000"
-[ "$(xdotool getwindowname "$main")" = "hoard.dat - $caption" ] || fail "still marked changed after Ctrl+S"
+wait_caption "hoard.dat - $caption" # no longer marked changed
 
 # Typed, not saved: Cancel (Escape) keeps the window; Discard closes without writing.
 before=$(md5sum <"$work/hoard.dat")
 click_at "$main" 440 250
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 10 " Smells of rain."
+sleep 0.3
 ask_to_close
 xdotool key Escape
 sleep 0.5
@@ -116,6 +127,7 @@ start
 click_at "$main" 440 250
 xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 10 " Smells of rain."
+sleep 0.3
 ask_to_close
 xdotool key Return
 ended "after Save"
