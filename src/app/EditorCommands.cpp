@@ -13,6 +13,7 @@
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "files/RecoveryKeeper.h"
+#include "search/Filters.h"
 #include "search/SearchFold.h"
 
 #include <QApplication>
@@ -41,6 +42,9 @@ void TIList::FillItemList()
     m_filling = false;
     Current->setText(QString::number(ItemList->count()));
     Total->setText(QString::number(ItemCount()));
+    // The whole table listed (after a load, say): no filter is left.
+    if (ItemList->count() == ItemCount())
+        ListFilter().Clear();
     ShowListedKind();
 }
 
