@@ -31,7 +31,9 @@
 
 void TIList::FillItemList()
 {
-    std::vector<int> order = ListOrder(Items);
+    // The name order is kept between fills: it is sorted again only when a
+    // name changed, not after every filter, sort or step of the history.
+    std::vector<int> order = m_nameOrder.Order(Items);
     SortListed(order, Items, m_sortKey, m_sortReversed);
     m_lineItems = order;
     m_quickKeys.clear();
