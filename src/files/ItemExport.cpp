@@ -7,6 +7,7 @@
 #include "MarkdownFile.h"
 #include "SafeFile.h"
 #include "TextExport.h"
+#include "TextFile.h"
 #include "output/ItemText.h"
 
 namespace {
@@ -150,7 +151,15 @@ bool IsExchangeFileName(const QString& name)
 
 TImportResult ReadExchangeFileInto(TImportFormat format, const QString& path, TItemTable& table)
 {
-    return format == TImportFormat::Csv ? ReadCsvFileInto(path, table) : ReadJsonFileInto(path, table);
+    // A full list's file is far larger than the reader's usual limit.
+    TFileBytes bytes;
+    if (TIoError error = ReadWholeFile(path, bytes, MaxTextFileSize)) {
+        TImportResult failed;
+        failed.Error = error;
+        return failed;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return format == TImportFormat::Csv ? ParseCsvFile(text, table, path) : ParseJsonFile(text, table, path);
 }
 
 TImportResult ReadExchangeFileInto(TImportFormat format, TFileReader& in, const QString& name, TItemTable& table)

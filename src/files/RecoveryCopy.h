@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,8 @@ TRecoveryRead ReadRecoveryCopy(const QString& path, TItemTable& table);
 QString RestoreQuestion(const TRecoveryInfo& info);
 QString KeepCopyQuestion();
 QString DamagedCopyMessage(const QString& path, const QString& damage);
+// What the user is told when the first copy cannot be written.
+QString UnprotectedWorkMessage(const QString& folder, const TIoError& error);
 
 // A recovery copy left by a program that is gone, held (its lock taken) so
 // that no other starting program offers it at the same time.
@@ -119,11 +122,18 @@ public:
     TRecoveryCopy& operator=(const TRecoveryCopy&) = delete;
 
     QString Path() const { return m_path; }
+    const QString& Folder() const { return m_folder; }
+    // Called on the writing thread with each write's outcome; set before the
+    // first write.
+    void SetResultHook(std::function<void(const TIoError&)> hook) { m_resultHook = std::move(hook); }
     // Carries on with a copy restored at start-up: it is this program's now.
     void Adopt(TOrphanCopy& orphan);
     // Queues a snapshot of the list for writing. Called from one thread only
     // (the window's), which also starts the writing thread.
     void Write(TListSnapshot snapshot, TRecoveryInfo info);
+    // A snapshot written before, emptied with its room kept, to take the
+    // next one into (an empty one when there is none).
+    TListSnapshot TakeSpare();
     // Waits until every queued write has happened; the last one's error.
     TIoError Wait();
     // Removes the copy (after waiting for a queued write).
@@ -146,9 +156,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<TPending> m_pending;
+    std::vector<TListSnapshot> m_retired; // replaced before they were written, for the writing thread to release
+    std::vector<TListSnapshot> m_spares; // written or replaced, emptied, their room kept (two at most)
 
     bool m_busy = false;
     bool m_stop = false;
     TIoError m_lastError;
+    std::function<void(const TIoError&)> m_resultHook;
     std::thread m_thread;
 };
