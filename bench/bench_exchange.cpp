@@ -14,6 +14,7 @@
 #include "files/ItemExport.h"
 #include "files/JsonFile.h"
 #include "files/SafeFile.h"
+#include "files/TextFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ struct TExchangeFiles
     TExchangeFiles()
     {
         BuildBenchTable(Table);
-        if (Table.Count() != MaxItems)
+        if (Table.Count() != BenchItemCount())
             Fail("the table is not full");
         for (int i = 0; i < Table.Count(); ++i)
             Items.push_back(&Table[i]);
@@ -109,7 +110,7 @@ template<typename Read> void TimeTableRead(benchmark::State& state, const QStrin
     for (auto _ : state) {
         auto table = std::make_unique<TItemTable>();
         const TImportResult result = read(path, *table);
-        if (result.Error || result.Merge.Added != MaxItems) {
+        if (result.Error || result.Merge.Added != BenchItemCount()) {
             state.SkipWithError("the read went wrong");
             break;
         }
@@ -127,7 +128,7 @@ void TimeBytesRead(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {
         TFileBytes bytes;
-        if (ReadWholeFile(path, bytes)) {
+        if (ReadWholeFile(path, bytes, MaxTextFileSize)) {
             state.SkipWithError("the read went wrong");
             break;
         }
