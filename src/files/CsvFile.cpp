@@ -135,8 +135,8 @@ private:
     const char* m_p;
     const char* const m_end;
     const char m_separator;
-    // Fields whose quotes had to be undone; a deque, so that one more buffer
-    // never moves those the record's earlier fields point into.
+    // Fields whose quotes had to be undone, one per field: a deque, so that
+    // growing it never moves the texts of the record's earlier fields.
     std::deque<std::string> m_buffers;
     std::vector<bool> m_quoted;
 };
