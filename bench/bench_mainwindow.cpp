@@ -13,6 +13,7 @@
 //   against typing with it off.
 #include "BenchItems.h"
 
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -251,7 +252,7 @@ void BM_QuickKeystroke(benchmark::State& state)
         f.window->Quick->setText(QuickKeys[key]);
         key ^= 1;
     }
-    if (!f.window->ItemList->currentItem()->text().startsWith(QuickKeys[key ^ 1]))
+    if (!f.window->ItemList->LineText(f.window->ItemList->currentRow()).startsWith(QuickKeys[key ^ 1]))
         state.SkipWithError("Quick did not select a matching line");
     f.window->Quick->clear();
 }
@@ -264,7 +265,7 @@ void BM_QuickKeystrokeBaseline(benchmark::State& state)
     TFixture& f = FullTableShown();
     QStringList listed;
     for (int i = 0; i < f.window->ItemList->count(); ++i)
-        listed.push_back(f.window->ItemList->item(i)->text());
+        listed.push_back(f.window->ItemList->LineText(i));
     f.bare->setSortingEnabled(false);
     f.bare->clear();
     f.bare->addItems(listed);

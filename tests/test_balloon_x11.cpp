@@ -2,6 +2,7 @@
 // QT_QPA_PLATFORM=xcb). Resting the mouse on a top-bar button of the main window shows its hint in a balloon drawn over
 // a copy of the real screen; a later move hides it and it stays away while the mouse rests on that button; the balloon
 // flips below the cursor at the top of the screen; with the balloons off the toolkit's plain tooltip shows the hint.
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"

@@ -1,5 +1,6 @@
 // Tests of the cards dialog with its real widgets: the preview of the first page, the choices it hands back, and
 // the cards printed from the list's context menu and from the roll dialog, to a PDF file read back with pdftotext.
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -21,7 +22,6 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -79,8 +79,8 @@ QMenu* OpenMenu()
 
 void RightClickLine(int line)
 {
-    QListWidget* list = IList->ItemList;
-    const QPoint at = list->visualItemRect(list->item(line)).center();
+    TItemListView* list = IList->ItemList;
+    const QPoint at = list->LineRect(line).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);
 }

@@ -101,6 +101,8 @@ private slots:
     void valueOrder_data();
     void valueOrder();
     void nameOrderUnchanged();
+    void listOrder_data();
+    void listOrder();
 };
 
 void TestHoard::candidates()
@@ -466,6 +468,54 @@ void TestHoard::nameOrderUnchanged()
     order = {0, 1};
     SortByValue(order, table, TSortKey::GP);
     QCOMPARE(order, (std::vector<int> {1, 0}));
+}
+
+void TestHoard::listOrder_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("reversed");
+    QTest::addColumn<std::vector<int>>("expected");
+
+    // Table: 0 "Ring" kind Ring XP 500 GP 100 source "b", 1 "" (new) kind Misc, 2 "Axe" kind Weapon XP 500
+    // GP -7 source "", 3 "Cloak" kind Clothing XP INT_MAX GP 0 source "A", 4 "Zither" kind Musical XP -1
+    // GP INT_MIN source "a". Name order: "", Axe, Cloak, Ring, Zither. The empty name is first in every order.
+    QTest::newRow("name") << int(TSortKey::Name) << false << std::vector<int> {1, 2, 3, 0, 4};
+    QTest::newRow("name reversed") << int(TSortKey::Name) << true << std::vector<int> {1, 4, 0, 3, 2};
+    QTest::newRow("XP, highest first, equal in name order")
+        << int(TSortKey::XP) << false << std::vector<int> {1, 3, 2, 0, 4};
+    QTest::newRow("XP reversed, equal still in name order")
+        << int(TSortKey::XP) << true << std::vector<int> {1, 4, 2, 0, 3};
+    QTest::newRow("GP") << int(TSortKey::GP) << false << std::vector<int> {1, 0, 3, 2, 4};
+    QTest::newRow("GP reversed") << int(TSortKey::GP) << true << std::vector<int> {1, 4, 2, 3, 0};
+    // Kinds by their printed names: Clothing, Musical, Ring, Weapon.
+    QTest::newRow("kind") << int(TSortKey::Kind) << false << std::vector<int> {1, 3, 4, 0, 2};
+    QTest::newRow("kind reversed") << int(TSortKey::Kind) << true << std::vector<int> {1, 2, 0, 4, 3};
+    // Sources without regard to case: "", A and a (equal: name order), b.
+    QTest::newRow("source") << int(TSortKey::Source) << false << std::vector<int> {1, 2, 3, 4, 0};
+    QTest::newRow("source reversed") << int(TSortKey::Source) << true << std::vector<int> {1, 0, 3, 4, 2};
+}
+
+void TestHoard::listOrder()
+{
+    QFETCH(int, key);
+    QFETCH(bool, reversed);
+    QFETCH(std::vector<int>, expected);
+
+    const auto make = [](const char* name, int kind, int xp, int gp, const char* source) {
+        TItemRec r = Item(name, xp, gp);
+        r.Kind = static_cast<TItemKind>(kind);
+        r.Source = source;
+        return r;
+    };
+    TItemTable table;
+    table.Append(make("Ring", 10, 500, 100, "b"));
+    table.Append(make("", 6, 0, 0, ""));
+    table.Append(make("Axe", 15, 500, -7, ""));
+    table.Append(make("Cloak", 2, INT_MAX, 0, "A"));
+    table.Append(make("Zither", 7, -1, INT_MIN, "a"));
+    std::vector<int> order {1, 2, 3, 0, 4}; // the name order
+    SortListed(order, table, static_cast<TSortKey>(key), reversed);
+    QCOMPARE(order, expected);
 }
 
 QTEST_GUILESS_MAIN(TestHoard)

@@ -1,6 +1,7 @@
 // Tests of the item window: what it shows, opening by double-click, the resize rule, closing, staying a copy.
 // Any number open at once, each centred and in front, modeless; one closes alone; each stays a copy of the item
 // as it was when it opened.
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -116,8 +117,8 @@ void TestItemWindow::cleanup()
 
 void TestItemWindow::DoubleClickLine(int line)
 {
-    QListWidget* list = IList->ItemList;
-    const QPoint at = list->visualItemRect(list->item(line)).center();
+    TItemListView* list = IList->ItemList;
+    const QPoint at = list->LineRect(line).center();
     // A double-click: the first click makes the line's item current.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -232,7 +233,7 @@ void TestItemWindow::doubleClickOpensWindows()
     Items.Append(MakeItem("Charlie", 3, 300, 30, "C", {}));
     OpenMainWindow();
     QVERIFY(QTest::qWaitForWindowActive(IList));
-    QCOMPARE(IList->ItemList->item(1)->text(), QStringLiteral("Bravo"));
+    QCOMPARE(IList->ItemList->LineText(1), QStringLiteral("Bravo"));
 
     DoubleClickLine(1);
     QCOMPARE(OpenItemWindows().size(), 1);
@@ -278,8 +279,7 @@ void TestItemWindow::windowsAreModeless()
     QVERIFY(!ItemShow->isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // The main window goes on working beside it.
-    QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {},
-                      IList->ItemList->visualItemRect(IList->ItemList->item(1)).center());
+    QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(1).center());
     QCOMPARE(IList->IName->text(), QStringLiteral("Bravo"));
     QCOMPARE(ItemShow->Iname->text(), QStringLiteral("Alpha"));
 }

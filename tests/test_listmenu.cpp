@@ -2,6 +2,8 @@
 // The menu opens by right click and by the menu key; the orders last, and lines map to items in them; the
 // print/save dialog puts out the listed items in the list's order.
 #include "TestFiles.h"
+#include "app/ItemListModel.h"
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,7 +85,7 @@ QStringList ListLines()
 {
     QStringList lines;
     for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->item(i)->text());
+        lines.push_back(IList->ItemList->LineText(i));
     return lines;
 }
 
@@ -112,18 +115,27 @@ QMenu* OpenMenu()
 // then the context menu event at the same place.
 void RightClickLine(int line)
 {
-    QListWidget* list = IList->ItemList;
-    const QPoint at = list->visualItemRect(list->item(line)).center();
+    TItemListView* list = IList->ItemList;
+    const QPoint at = list->LineRect(line).center();
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);
 }
 
+// A left click on a list line.
+void ClickLine(int line)
+{
+    TItemListView* list = IList->ItemList;
+    QVERIFY(line >= 0 && line < list->count());
+    list->ScrollToLine(line);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(line).center());
+}
+
 // The menu key on the list: the event comes without a place of its own.
 void MenuKey()
 {
-    QListWidget* list = IList->ItemList;
+    TItemListView* list = IList->ItemList;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(list, &event);
 }
@@ -160,6 +172,11 @@ private slots:
     void emptyListDisablesItemEntries();
     void sortOrders_data();
     void sortOrders();
+    void columnsByWidth_data();
+    void columnsByWidth();
+    void headerSorts();
+    void addUnderValueSort_data();
+    void addUnderValueSort();
     void orderLastsThroughEditsSearchesAndLoads();
     void rollShowsOnlyThePicks();
     void rollFromTheListedItemsOnly();
@@ -242,7 +259,7 @@ void TestListMenu::rightClickOpensMenu()
     QCOMPARE(CurrentItem, 2);
     QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
     // The menu stands where the click was.
-    const QRect line = IList->ItemList->visualItemRect(IList->ItemList->item(2));
+    const QRect line = IList->ItemList->LineRect(2);
     QCOMPARE(menu->pos(), IList->ItemList->viewport()->mapToGlobal(line.center()));
 }
 
@@ -255,7 +272,7 @@ void TestListMenu::menuKeyOpensMenuAtCurrentLine()
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
     QCOMPARE(IList->ItemList->currentRow(), 3); // the key chooses no other line
-    const QRect line = IList->ItemList->visualItemRect(IList->ItemList->item(3));
+    const QRect line = IList->ItemList->LineRect(3);
     QCOMPARE(menu->pos(), IList->ItemList->viewport()->mapToGlobal(line.center()));
     Choose(menu, "SortByGP");
     QVERIFY(!OpenMenu());
@@ -317,16 +334,183 @@ void TestListMenu::sortOrders()
     Choose(menu, qPrintable(action));
     QCOMPARE(ListLines(), lines);
     QVERIFY(Action(qPrintable(action))->isChecked());
-    // The first line is selected and shown, as after any refill.
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(CurrentItem, records.constFirst());
+    // The item in the editor (the last Ring, which the right click chose)
+    // stays selected and shown, at its line in the new order.
+    QCOMPARE(CurrentItem, 3);
+    QVERIFY(IList->ItemList->currentRow() >= 0);
+    QCOMPARE(records.at(IList->ItemList->currentRow()), 3);
+    QCOMPARE(IList->IName->text(), QStringLiteral("Ring"));
     for (int line = 0; line < lines.size(); ++line) {
-        QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {},
-                          IList->ItemList->visualItemRect(IList->ItemList->item(line)).center());
+        QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(line).center());
         QCOMPARE(CurrentItem, records.at(line));
         QCOMPARE(SelectedLine, line);
         QCOMPARE(IList->XP->value(), Items[records.at(line)].XPValue);
     }
+}
+
+void TestListMenu::columnsByWidth_data()
+{
+    QTest::addColumn<int>("extra"); // pixels wider than the window's first size
+    QTest::addColumn<QList<int>>("columns"); // the columns shown
+
+    using M = TItemListModel;
+    QTest::newRow("first size: the names alone") << 0 << QList<int> {M::NameColumn};
+    QTest::newRow("not yet wide enough for GP") << 63 << QList<int> {M::NameColumn};
+    QTest::newRow("GP first") << 64 << QList<int> {M::NameColumn, M::GPColumn};
+    QTest::newRow("then XP") << 128 << QList<int> {M::NameColumn, M::XPColumn, M::GPColumn};
+    QTest::newRow("then Kind") << 248 << QList<int> {M::NameColumn, M::KindColumn, M::XPColumn, M::GPColumn};
+    QTest::newRow("then Source") << 388
+                                 << QList<int> {M::NameColumn, M::KindColumn, M::XPColumn, M::GPColumn,
+                                                M::SourceColumn};
+    QTest::newRow("wider still: the names take it")
+        << 700 << QList<int> {M::NameColumn, M::KindColumn, M::XPColumn, M::GPColumn, M::SourceColumn};
+}
+
+void TestListMenu::columnsByWidth()
+{
+    QFETCH(int, extra);
+    QFETCH(QList<int>, columns);
+
+    FillDoubles();
+    ShowTable();
+    const QSize first = IList->size();
+    IList->resize(first.width() + extra, first.height());
+    QTRY_COMPARE(IList->ItemList->width(), TItemListView::DesignWidth + extra);
+    QList<int> shown;
+    int widths = 0;
+    for (int c = 0; c < TItemListModel::ColumnCount; ++c)
+        if (!IList->ItemList->isColumnHidden(c)) {
+            shown.push_back(c);
+            widths += IList->ItemList->columnWidth(c);
+        }
+    QCOMPARE(shown, columns);
+    // The columns fill the list's width; the header shows only over columns.
+    QCOMPARE(widths, IList->ItemList->viewport()->width());
+    QCOMPARE(IList->ItemList->isHeaderHidden(), columns.size() == 1);
+    // The cells show the record of their line.
+    const QModelIndex gp = IList->ItemList->model()->index(0, TItemListModel::GPColumn);
+    QCOMPARE(gp.data().toString(), QString::number(Items[IList->ItemList->ListModel()->Lines().front()].GPValue));
+    const QModelIndex kind = IList->ItemList->model()->index(0, TItemListModel::KindColumn);
+    QCOMPARE(kind.data().toString(), QStringLiteral("Weapon")); // axe, kind 15
+    IList->resize(first);
+}
+
+// A click on a header sorts by its column, a second click the other way;
+// the menu's entries and the header's arrow agree with the order.
+void TestListMenu::headerSorts()
+{
+    FillDoubles();
+    ShowTable();
+    IList->resize(IList->width() + 400, IList->height());
+    QTRY_VERIFY(!IList->ItemList->isHeaderHidden());
+    QHeaderView* header = IList->ItemList->header();
+    const auto clickHeader = [header](int column) {
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    ClickLine(2); // Cloak, record 2, stays selected through every sort
+    QCOMPARE(CurrentItem, 2);
+    const auto current = [] { return IList->ItemList->LineText(IList->ItemList->currentRow()); };
+
+    clickHeader(TItemListModel::GPColumn);
+    QCOMPARE(IList->SortKey(), TSortKey::GP);
+    QVERIFY(!IList->SortReversed());
+    QCOMPARE(ListLines(),
+             (QStringList {QStringLiteral("Ring"), QStringLiteral("axe"), QStringLiteral("Boots"),
+                           QStringLiteral("Cloak"), QStringLiteral("Ring"), QStringLiteral("Wand")}));
+    QCOMPARE(header->sortIndicatorSection(), int(TItemListModel::GPColumn));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    QVERIFY(Action("SortByGP")->isChecked());
+    QCOMPARE(current(), QStringLiteral("Cloak"));
+    QCOMPARE(CurrentItem, 2);
+
+    clickHeader(TItemListModel::GPColumn); // again: the other way
+    QVERIFY(IList->SortReversed());
+    QCOMPARE(ListLines(),
+             (QStringList {QStringLiteral("Wand"), QStringLiteral("Boots"), QStringLiteral("Cloak"),
+                           QStringLiteral("Ring"), QStringLiteral("axe"), QStringLiteral("Ring")}));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(Action("SortByGP")->isChecked());
+    QCOMPARE(current(), QStringLiteral("Cloak"));
+    QVERIFY(IList->ItemList->viewport()->rect().contains(IList->ItemList->LineRect(IList->ItemList->currentRow())));
+
+    // A column the menu has no entry for: none of its entries is ticked.
+    clickHeader(TItemListModel::KindColumn);
+    QCOMPARE(IList->SortKey(), TSortKey::Kind);
+    QCOMPARE(ListLines(),
+             (QStringList {QStringLiteral("Boots"), QStringLiteral("Cloak"), QStringLiteral("Ring"),
+                           QStringLiteral("Ring"), QStringLiteral("Wand"), QStringLiteral("axe")}));
+    for (const char* name : {"SortByName", "SortByXP", "SortByGP"})
+        QVERIFY2(!Action(name)->isChecked(), name);
+    QCOMPARE(header->sortIndicatorSection(), int(TItemListModel::KindColumn));
+
+    // The menu's entry sorts its way and moves the header's arrow.
+    RightClickLine(0);
+    QMenu* menu = OpenMenu();
+    QVERIFY(menu);
+    Choose(menu, "SortByXP");
+    QCOMPARE(IList->SortKey(), TSortKey::XP);
+    QVERIFY(!IList->SortReversed());
+    QCOMPARE(header->sortIndicatorSection(), int(TItemListModel::XPColumn));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    clickHeader(TItemListModel::NameColumn);
+    QCOMPARE(ListLines(),
+             (QStringList {QStringLiteral("axe"), QStringLiteral("Boots"), QStringLiteral("Cloak"),
+                           QStringLiteral("Ring"), QStringLiteral("Ring"), QStringLiteral("Wand")}));
+    QVERIFY(Action("SortByName")->isChecked());
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeader(TItemListModel::NameColumn);
+    QCOMPARE(ListLines(),
+             (QStringList {QStringLiteral("Wand"), QStringLiteral("Ring"), QStringLiteral("Ring"),
+                           QStringLiteral("Cloak"), QStringLiteral("Boots"), QStringLiteral("axe")}));
+    // Every line still leads to its own record.
+    for (int line = 0; line < IList->ItemList->count(); ++line) {
+        ClickLine(line);
+        QCOMPARE(IList->IName->text(), IList->ItemList->LineText(line));
+    }
+}
+
+void TestListMenu::addUnderValueSort_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("reversed");
+
+    QTest::newRow("XP") << int(TSortKey::XP) << false;
+    QTest::newRow("GP") << int(TSortKey::GP) << false;
+    QTest::newRow("GP, lowest first") << int(TSortKey::GP) << true;
+    QTest::newRow("names from Z") << int(TSortKey::Name) << true;
+}
+
+// A new item is on the first line and in the editor whatever the order, and
+// a second Add finds it there.
+void TestListMenu::addUnderValueSort()
+{
+    QFETCH(int, key);
+    QFETCH(bool, reversed);
+
+    FillDoubles();
+    ShowTable();
+    IList->SetSortKey(static_cast<TSortKey>(key), reversed);
+    ClickLine(3);
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 7);
+    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(IList->ItemList->LineText(0), QString());
+    QCOMPARE(CurrentItem, 6);
+    QVERIFY(IList->IName->text().isEmpty());
+    QVERIFY(MessageBox::shown().empty());
+
+    ClickLine(4);
+    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QCOMPARE(ItemCount(), 7);
+    QCOMPARE(MessageBox::shown().size(), std::size_t {1});
+    QCOMPARE(MessageBox::shown().front().text,
+             QStringLiteral("An empty item alread exists, use it first before creating a new one."));
+    // The empty item is selected, to be used.
+    QCOMPARE(CurrentItem, 6);
+    QCOMPARE(IList->ItemList->currentRow(), 0);
 }
 
 void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
@@ -337,8 +521,7 @@ void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
     QCOMPARE(ListLines().constFirst(), QStringLiteral("Ring"));
 
     // An edit: Wand's GP raised to the top, then the editor left.
-    QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {},
-                      IList->ItemList->visualItemRect(IList->ItemList->item(5)).center());
+    QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(5).center());
     QCOMPARE(IList->IName->text(), QStringLiteral("Wand"));
     IList->GP->setFocus();
     IList->GP->setValue(5000);

@@ -1,5 +1,6 @@
 // Tests of the load dialog shown at start-up: its first state, every way out, the names it refuses, Browse.
 #include "TestFiles.h"
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -392,7 +393,7 @@ void TestLoadDialog::waysOut()
         for (int i = 0; i < ItemCount(); ++i)
             QVERIFY(Items[i].Shown);
         if (!names.isEmpty())
-            QCOMPARE(IList->IName->text(), IList->ItemList->item(0)->text());
+            QCOMPARE(IList->IName->text(), IList->ItemList->LineText(0));
         else
             QVERIFY(!IList->InfoPanel->isEnabled());
     } else {

@@ -1,6 +1,7 @@
 // Tests of the main window: the item list and its order, the editor's commits, add, delete, kinds, load and save.
 // Also the spin edits, the resize rule and the status bar.
 #include "TestFiles.h"
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -95,25 +96,22 @@ QStringList ListLines()
 {
     QStringList lines;
     for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->item(i)->text());
+        lines.push_back(IList->ItemList->LineText(i));
     return lines;
 }
 
-QList<QListWidgetItem*> ListItemPointers()
+// How often the list was filled anew: unchanged, the lines were only moved between.
+int ListFills()
 {
-    QList<QListWidgetItem*> items;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        items.push_back(IList->ItemList->item(i));
-    return items;
+    return IList->ItemList->Fills();
 }
 
 void ClickLine(int line)
 {
-    QListWidget* list = IList->ItemList;
-    QListWidgetItem* item = list->item(line);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    TItemListView* list = IList->ItemList;
+    QVERIFY(line >= 0 && line < list->count());
+    list->ScrollToLine(line);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(line).center());
 }
 
 QStringList ShownTexts()
@@ -436,7 +434,7 @@ void TestMainWindow::typingCommitsInPlace()
     ClickLine(line);
     const int record = CurrentItem;
     const QStringList before = ListLines();
-    const QList<QListWidgetItem*> pointers = ListItemPointers();
+    const int fills = ListFills();
 
     // A pending source edit reaches the record only with the next keystroke in the name.
     IList->Page->setFocus();
@@ -453,8 +451,8 @@ void TestMainWindow::typingCommitsInPlace()
             QTest::keyClicks(IList->IName, QString(c));
         // Every keystroke writes through at once, and the line changes in place.
         QCOMPARE(AnsiToUnicode(Items[record].Name), IList->IName->text());
-        QCOMPARE(IList->ItemList->item(line)->text(), IList->IName->text());
-        QCOMPARE(ListItemPointers(), pointers);
+        QCOMPARE(IList->ItemList->LineText(line), IList->IName->text());
+        QCOMPARE(ListFills(), fills);
         QCOMPARE(IList->ItemList->currentRow(), line);
     }
     QCOMPARE(AnsiToUnicode(Items[record].Name), name);
@@ -499,7 +497,7 @@ void TestMainWindow::leavingEditorResorts()
     IList->Page->selectAll();
     QTest::keyClicks(IList->Page, QStringLiteral("Tome 3"));
     // Not yet sorted: the renamed line is still third.
-    QCOMPARE(IList->ItemList->item(2)->text(), QStringLiteral("Amulet"));
+    QCOMPARE(IList->ItemList->LineText(2), QStringLiteral("Amulet"));
 
     if (target == QStringLiteral("line 3")) {
         ClickLine(3);
@@ -543,8 +541,9 @@ void TestMainWindow::addItem_data()
     QTest::newRow("second add refused") << five << -1 << 2 << 6 << QStringList {refused};
     QTest::newRow("an existing empty item refuses")
         << QStringList {QStringLiteral("A"), QString()} << -1 << 1 << 2 << QStringList {refused};
-    QTest::newRow("a hidden empty item does not refuse")
-        << QStringList {QStringLiteral("A"), QString()} << 1 << 1 << 3 << QStringList {};
+    // The empty item is found wherever it is, and listed and shown to be used.
+    QTest::newRow("a hidden empty item refuses too")
+        << QStringList {QStringLiteral("A"), QString()} << 1 << 1 << 2 << QStringList {refused};
     QTest::newRow("empty table: the first item") << QStringList {} << -1 << 1 << 1 << QStringList {};
 }
 
@@ -567,6 +566,12 @@ void TestMainWindow::addItem()
 
     QCOMPARE(ShownTexts(), messages);
     QCOMPARE(ItemCount(), count);
+    if (!messages.isEmpty() && hiddenIndex >= 0) {
+        // The empty item that refused is listed and in the editor.
+        QVERIFY(Items[hiddenIndex].Shown);
+        QCOMPARE(CurrentItem, hiddenIndex);
+        QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QString());
+    }
     if (count > before) {
         const TItemRec& r = Items[count - 1];
         QVERIFY(r.Name.empty());
@@ -577,7 +582,7 @@ void TestMainWindow::addItem()
         QCOMPARE(r.DescLen(), 0);
         QVERIFY(r.Shown);
         QCOMPARE(IList->ItemList->currentRow(), 0);
-        QCOMPARE(IList->ItemList->item(0)->text(), QString());
+        QCOMPARE(IList->ItemList->LineText(0), QString());
         QCOMPARE(CurrentItem, count - 1);
         QVERIFY(IList->IName->text().isEmpty());
         QCOMPARE(ShownIconImage(), IconImage(NewItemKind));
@@ -596,25 +601,38 @@ void TestMainWindow::deleteItem_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("after"); // the table's names afterwards
+    QTest::addColumn<int>("selected"); // the line selected after a delete
+    QTest::addColumn<bool>("deselect"); // the line Ctrl+clicked off before the delete
 
     const QStringList five {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
                             QStringLiteral("E")};
     QTest::newRow("OK deletes index 2 of 5")
         << five << false << 2 << int(QMessageBox::Ok) << QStringList {QStringLiteral("Delet Item \"C\" ?")}
-        << QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("E")};
+        << QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("E")} << 2
+        << false;
+    // The next line's item is selected, the previous one's at the end.
+    QTest::newRow("OK deletes the last line")
+        << five << false << 4 << int(QMessageBox::Ok) << QStringList {QStringLiteral("Delet Item \"E\" ?")}
+        << QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")} << 3
+        << false;
     QTest::newRow("Cancel keeps everything")
-        << five << false << 2 << int(QMessageBox::Cancel) << QStringList {QStringLiteral("Delet Item \"C\" ?")} << five;
+        << five << false << 2 << int(QMessageBox::Cancel) << QStringList {QStringLiteral("Delet Item \"C\" ?")} << five
+        << 2 << false;
     QTest::newRow("last item") << QStringList {QStringLiteral("Solo")} << false << 0 << int(QMessageBox::Ok)
                                << QStringList {QStringLiteral("Cannot delete last item")}
-                               << QStringList {QStringLiteral("Solo")};
+                               << QStringList {QStringLiteral("Solo")} << 0 << false;
     QTest::newRow("empty table") << QStringList {} << false << -1 << int(QMessageBox::Ok)
-                                 << QStringList {QStringLiteral("Cannot delete last item")} << QStringList {};
+                                 << QStringList {QStringLiteral("Cannot delete last item")} << QStringList {} << -1
+                                 << false;
     QTest::newRow("no line selected") << five << true << -1 << int(QMessageBox::Ok)
-                                      << QStringList {QStringLiteral("No Item Selected")} << five;
+                                      << QStringList {QStringLiteral("No Item Selected")} << five << -1 << false;
+    QTest::newRow("line deselected by Ctrl+click")
+        << five << false << 1 << int(QMessageBox::Ok) << QStringList {QStringLiteral("No Item Selected")} << five << 1
+        << true;
     const QStringList rings {QStringLiteral("Ring"), QStringLiteral("Cup"), QStringLiteral("Ring")};
     QTest::newRow("of two Rings the later one goes")
         << rings << false << 2 << int(QMessageBox::Ok) << QStringList {QStringLiteral("Delet Item \"Ring\" ?")}
-        << QStringList {QStringLiteral("Ring"), QStringLiteral("Cup")};
+        << QStringList {QStringLiteral("Ring"), QStringLiteral("Cup")} << 1 << false;
 }
 
 void TestMainWindow::deleteItem()
@@ -625,6 +643,8 @@ void TestMainWindow::deleteItem()
     QFETCH(int, answer);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, after);
+    QFETCH(int, selected);
+    QFETCH(bool, deselect);
 
     FillTable(names);
     if (hideAll)
@@ -633,7 +653,12 @@ void TestMainWindow::deleteItem()
     OpenMainWindow();
     if (line >= 0)
         ClickLine(line);
-    const QList<QListWidgetItem*> pointers = ListItemPointers();
+    if (deselect) {
+        TItemListView* list = IList->ItemList;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->LineRect(line).center());
+        QVERIFY(!list->IsCurrentSelected());
+    }
+    const int fills = ListFills();
 
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
@@ -653,15 +678,17 @@ void TestMainWindow::deleteItem()
         names_after.push_back(QString::fromLatin1(Items[i].Name));
     QCOMPARE(names_after, after);
     if (after.size() < names.size()) {
-        // Refreshed: the later records moved down, line 0 is selected and shown.
-        QCOMPARE(IList->ItemList->currentRow(), 0);
-        QCOMPARE(IList->IName->text(), IList->ItemList->item(0)->text());
+        // Refreshed: the later records moved down; the item that followed the
+        // deleted one (the one before it, at the end) is selected and shown.
+        QCOMPARE(IList->ItemList->currentRow(), selected);
+        QCOMPARE(IList->IName->text(), IList->ItemList->LineText(selected));
         QCOMPARE(IList->Total->text(), QString::number(after.size()));
         QVERIFY(TableChanged());
     } else {
         // Not refreshed: the same lines, the same selection.
-        QCOMPARE(ListItemPointers(), pointers);
+        QCOMPARE(ListFills(), fills);
         QCOMPARE(IList->ItemList->currentRow(), line);
+        QCOMPARE(IList->ItemList->currentRow(), selected);
         QVERIFY(!TableChanged());
     }
     if (QTest::currentDataTag() == QByteArrayLiteral("OK deletes index 2 of 5")) {
@@ -719,12 +746,12 @@ void TestMainWindow::leavingUnchangedKeepsList()
     QCOMPARE(IList->IName->text(), QStringLiteral("Item 250"));
     const int scroll = IList->ItemList->verticalScrollBar()->value();
     QVERIFY(scroll > 0);
-    const QList<QListWidgetItem*> pointers = ListItemPointers();
+    const int fills = ListFills();
     QTest::mouseClick(IList->Desc->viewport(), Qt::LeftButton);
     QVERIFY(IList->Desc->hasFocus());
     QTest::mouseClick(IList->Quick, Qt::LeftButton);
     QVERIFY(IList->Quick->hasFocus());
-    QCOMPARE(ListItemPointers(), pointers);
+    QCOMPARE(ListFills(), fills);
     QCOMPARE(IList->ItemList->currentRow(), 250);
     QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
     QCOMPARE(IList->IName->text(), QStringLiteral("Item 250"));
@@ -767,9 +794,9 @@ void TestMainWindow::leavingAfterEditKeepsItem()
     // The edited item is still the selected one, at its new line, in view.
     QCOMPARE(IList->ItemList->currentRow(), line);
     QCOMPARE(CurrentItem, record);
-    QCOMPARE(IList->ItemList->currentItem()->text(), AnsiToUnicode(Items[record].Name));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), AnsiToUnicode(Items[record].Name));
     QCOMPARE(IList->IName->text(), AnsiToUnicode(Items[record].Name));
-    const QRect shown = IList->ItemList->visualItemRect(IList->ItemList->currentItem());
+    const QRect shown = IList->ItemList->LineRect(IList->ItemList->currentRow());
     QVERIFY(IList->ItemList->viewport()->rect().contains(shown));
     if (sameScroll)
         QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
@@ -805,11 +832,10 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
     ShowTable(Numbered(300));
     ClickLine(250);
     const int edited = CurrentItem;
-    QListWidget* list = IList->ItemList;
-    QListWidgetItem* target = list->item(246);
-    QVERIFY(list->viewport()->rect().contains(list->visualItemRect(target)));
-    const QString targetName = target->text();
-    const QPoint at = list->visualItemRect(target).center();
+    TItemListView* list = IList->ItemList;
+    QVERIFY(list->viewport()->rect().contains(list->LineRect(246)));
+    const QString targetName = list->LineText(246);
+    const QPoint at = list->LineRect(246).center();
     if (edit == QLatin1String("description")) {
         IList->Desc->setFocus();
         QTest::keyClicks(IList->Desc, QStringLiteral("Hums."));
@@ -827,7 +853,7 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
     if (opens == QLatin1String("window"))
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 
-    QCOMPARE(list->currentItem()->text(), targetName);
+    QCOMPARE(list->LineText(list->currentRow()), targetName);
     QCOMPARE(IList->IName->text(), targetName);
     QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), targetName);
     // The edit was stored in the item that was edited.
@@ -2083,7 +2109,7 @@ void TestMainWindow::failedReplaceKeepsItems()
     TItemTable before;
     for (int i = 0; i < ItemCount(); ++i)
         before.Append(Items[i]);
-    const QList<QListWidgetItem*> pointers = ListItemPointers();
+    const int fills = ListFills();
 
     FileDialog::setNextFileName(m_work->filePath(QStringLiteral("missing.dat")));
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
@@ -2095,7 +2121,7 @@ void TestMainWindow::failedReplaceKeepsItems()
              QStringLiteral("File not found.\n")
                  + QDir::toNativeSeparators(m_work->filePath(QStringLiteral("missing.dat"))));
     QVERIFY(Items == before);
-    QCOMPARE(ListItemPointers(), pointers);
+    QCOMPARE(ListFills(), fills);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots")}));
     QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
     // The editor still commits into the kept records.
@@ -2128,7 +2154,7 @@ void TestMainWindow::openingWhatNeverEndsIsRefused()
     }
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
     IList->Mult->setChecked(merge);
-    const QList<QListWidgetItem*> pointers = ListItemPointers();
+    const int fills = ListFills();
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     // The program's message, then the file on a line of its own.
@@ -2136,7 +2162,7 @@ void TestMainWindow::openingWhatNeverEndsIsRefused()
              QStringList {QStringLiteral("Not a file of items (a device, a pipe or a socket).\n")
                           + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
-    QCOMPARE(ListItemPointers(), pointers);
+    QCOMPARE(ListFills(), fills);
     QCOMPARE(ItemCount(), 2);
 }
 

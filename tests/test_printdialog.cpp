@@ -2,6 +2,7 @@
 // Saving covers replace, append, failures and a full disk; printing goes into a PDF read back with pdftotext.
 // The About box is checked in its About and readme forms.
 #include "TestFiles.h"
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -311,8 +312,8 @@ void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>
 void TestPrintDialog::saveCurrentAfterEdit()
 {
     ShowTable({{QStringLiteral("Bell")}, {QStringLiteral("Amulet")}, {QStringLiteral("Cloak")}});
-    QListWidget* list = IList->ItemList;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    TItemListView* list = IList->ItemList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(2).center());
     QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
     IList->IName->setFocus();
     IList->IName->selectAll();
@@ -323,7 +324,7 @@ void TestPrintDialog::saveCurrentAfterEdit()
     const QByteArray saved = FileBytes(path);
     QVERIFY2(saved.startsWith("Zither\r\n"), saved.constData());
     QVERIFY(!saved.contains("Amulet"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Zither"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("Zither"));
 }
 
 // A long paragraph typed into the editor is stored, saved, opened and
@@ -631,8 +632,8 @@ void TestPrintDialog::outputSelection()
     // Only read: the selection and the current item are where they were.
     QCOMPARE(CurrentItem, current);
     QCOMPARE(IList->ItemList->currentRow(), line);
-    // The status bar is reset once the dialog has closed.
-    QCOMPARE(IList->Status->text(), QString());
+    // The status bar is reset once the dialog has closed: it tells what is listed.
+    QCOMPARE(IList->Status->text(), IList->ListedText());
     QCOMPARE(IList->Prog->value(), 0);
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -732,9 +733,10 @@ void TestPrintDialog::statusDuringOutput()
         Form2->SetSavingMode();
     Form2->ItemIndex->setText(WorkFile(QStringLiteral("status.IND")));
     IList->ResetStatus();
-    // The handler itself leaves the status to the main window's reset.
+    // The handler itself leaves the status to the main window's reset: for
+    // Current, the status still tells what is listed.
     Form2->BFullClick(OutputButton(tag));
-    QCOMPARE(IList->Status->text(), status);
+    QCOMPARE(IList->Status->text(), status.isEmpty() ? IList->ListedText() : status);
     QCOMPARE(IList->Prog->isVisibleTo(IList), steps > 0);
     if (steps > 0) {
         QCOMPARE(IList->Prog->value(), steps);

@@ -224,6 +224,12 @@ private slots:
     void kindFilter();
     void kindAfterSearchCoversTable();
     void fullListRestore();
+    void filtersNarrowEachOther();
+    void narrowingToNothingKeepsTheList();
+    void listedText_data();
+    void listedText();
+    void listedKind_data();
+    void listedKind();
     void emptyTable_data();
     void emptyTable();
 };
@@ -1064,6 +1070,114 @@ void TestSearch::fullListRestore()
         table[i].Shown = false;
     ShowAllItems(table);
     QCOMPARE(ShownNames(table), (QByteArrayList {"0", "1", "2", "3"}));
+}
+
+// Weapons (kind 15) under 5000 GP: a kind filter, then a range among its result.
+void TestSearch::filtersNarrowEachOther()
+{
+    TItemTable table;
+    table.Append(Make({"Sword", 15, 0, 3000, "", {}}));
+    table.Append(Make({"Axe", 15, 0, 8000, "", {}}));
+    table.Append(Make({"Ring", 10, 0, 100, "", {}}));
+    table.Append(Make({"Dagger", 15, 0, 0, "", {}}));
+    Recorder recorder;
+    ShowOnlyKind(table, 15);
+    QCOMPARE(ShownNames(table), (QByteArrayList {"Sword", "Axe", "Dagger"}));
+    const std::vector<bool> before = ShownFlags(table);
+    QCOMPARE(before, (std::vector<bool> {true, true, false, true}));
+    SearchValueRange(table, false, 0, 5000);
+    QCOMPARE(ShownNames(table), (QByteArrayList {"Sword", "Ring", "Dagger"})); // the whole table
+    KeepAmong(table, before);
+    QCOMPARE(ShownNames(table), (QByteArrayList {"Sword", "Dagger"}));
+    QVERIFY(!RestoreIfNoneAmong(table, before));
+    // The kind filter among the listed items keeps only those of the kind.
+    table[2].Shown = true;
+    ShowOnlyKindAmong(table, 15);
+    QCOMPARE(ShownNames(table), (QByteArrayList {"Sword", "Dagger"}));
+    QVERIFY(recorder.Messages().isEmpty());
+}
+
+void TestSearch::narrowingToNothingKeepsTheList()
+{
+    TItemTable table;
+    table.Append(Make({"Sword", 15, 0, 3000, "", {}}));
+    table.Append(Make({"Axe", 15, 0, 8000, "", {}, false}));
+    table.Append(Make({"Ring", 10, 0, 100, "", {}}));
+    Recorder recorder;
+    const std::vector<bool> before = ShownFlags(table);
+    ShowOnlyKindAmong(table, 14); // no wand listed
+    QCOMPARE(ShownNames(table), QByteArrayList {});
+    QVERIFY(RestoreIfNoneAmong(table, before));
+    // The items listed before come back, not the whole table.
+    QCOMPARE(ShownNames(table), (QByteArrayList {"Sword", "Ring"}));
+    QCOMPARE(recorder.Messages(), QStringList {QStringLiteral("confirm:") + NoItemsAmongListedMessage()});
+}
+
+void TestSearch::listedText_data()
+{
+    QTest::addColumn<QStringList>("parts"); // each added among the listed ones
+    QTest::addColumn<QList<bool>>("among");
+    QTest::addColumn<int>("hidden"); // how many of the 71 items are not listed
+    QTest::addColumn<QString>("text");
+
+    const QString dot = QStringLiteral(" \u00B7 ");
+    QTest::newRow("the whole table says nothing") << QStringList {} << QList<bool> {} << 0 << QString();
+    QTest::newRow("every item listed after a filter")
+        << QStringList {KindFilterPart(15)} << QList<bool> {false} << 0 << QString();
+    QTest::newRow("one kind") << QStringList {KindFilterPart(15)} << QList<bool> {false} << 50
+                              << QStringLiteral("Weapon") + dot + QStringLiteral("21 of 71");
+    QTest::newRow("kind, then range among them")
+        << QStringList {KindFilterPart(15), RangeFilterPart(false, 0, 5000)} << QList<bool> {false, true} << 59
+        << QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u20135000") + dot + QStringLiteral("12 of 71");
+    QTest::newRow("a filter of the whole table replaces the others")
+        << QStringList {KindFilterPart(15), RangeFilterPart(true, 500, 1000)} << QList<bool> {false, false} << 70
+        << QStringLiteral("XP 500\u20131000") + dot + QStringLiteral("1 of 71");
+    QTest::newRow("a search") << QStringList {SearchFilterPart(0, QStringLiteral("fire"))} << QList<bool> {false} << 69
+                              << QStringLiteral("\u201Cfire\u201D in names") + dot + QStringLiteral("2 of 71");
+}
+
+void TestSearch::listedText()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QList<bool>, among);
+    QFETCH(int, hidden);
+    QFETCH(QString, text);
+
+    TItemTable table;
+    for (int i = 0; i < 71; ++i)
+        table.Append(Make({QByteArray::number(i), 15, 0, 0, "", {}, i >= hidden}));
+    TListFilter filter;
+    for (int i = 0; i < parts.size(); ++i)
+        filter.Add(parts.at(i), among.at(i));
+    QCOMPARE(filter.Text(table), text);
+    filter.Clear();
+    QVERIFY(filter.Parts().empty());
+}
+
+void TestSearch::listedKind_data()
+{
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QList<bool>>("shown");
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("every ring of the table") << QList<int> {10, 14, 10} << QList<bool> {true, false, true} << 10;
+    QTest::newRow("one ring of two") << QList<int> {10, 14, 10} << QList<bool> {true, false, false} << -1;
+    QTest::newRow("two kinds") << QList<int> {10, 14, 10} << QList<bool> {true, true, false} << -1;
+    QTest::newRow("the whole table of one kind") << QList<int> {3, 3} << QList<bool> {true, true} << 3;
+    QTest::newRow("the whole table of two kinds") << QList<int> {3, 4} << QList<bool> {true, true} << -1;
+    QTest::newRow("nothing listed") << QList<int> {3, 4} << QList<bool> {false, false} << -1;
+}
+
+void TestSearch::listedKind()
+{
+    QFETCH(QList<int>, kinds);
+    QFETCH(QList<bool>, shown);
+    QFETCH(int, kind);
+
+    TItemTable table;
+    for (int i = 0; i < kinds.size(); ++i)
+        table.Append(Make({QByteArray::number(i), kinds.at(i), 0, 0, "", {}, shown.at(i)}));
+    QCOMPARE(ListedKind(table), kind);
 }
 
 void TestSearch::emptyTable_data()

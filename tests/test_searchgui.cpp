@@ -1,5 +1,6 @@
 // Tests of the search and range dialogs and the main window's search and filter commands, on the real widgets.
 // The three search buttons, the two range buttons, the Show Only box, the restore on the status bar, the quick box.
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -88,7 +89,7 @@ QStringList ListLines()
 {
     QStringList lines;
     for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->item(i)->text());
+        lines.push_back(IList->ItemList->LineText(i));
     return lines;
 }
 
@@ -294,6 +295,7 @@ private slots:
     void quickSearch();
     void quickSearchAfterNameSearch();
     void quickSearchTwins();
+    void filtersNarrowTheListedItems();
     void quickEscape();
     void emptyTable();
 };
@@ -418,7 +420,8 @@ void TestSearchGui::searchButtons()
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->IName->text(), lines.first());
-    QVERIFY(IList->Status->text().isEmpty()); // the refresh resets the status bar
+    // The refresh resets the status bar, which then tells what is listed.
+    QCOMPARE(IList->Status->text(), lines.size() == ItemCount() ? QString() : IList->ListedText());
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(History(), QStringList {typed});
 }
@@ -879,7 +882,9 @@ void TestSearchGui::showOnly()
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->Total->text(), QString::number(ItemCount()));
     QCOMPARE(IList->Current->text(), QString::number(lines.size()));
-    QCOMPARE(IList->ShowOnly->currentIndex(), entry); // the box still shows the choice
+    // The box shows the kind while the list is exactly that kind's items;
+    // once every item is listed again, "All Items".
+    QCOMPARE(IList->ShowOnly->currentIndex(), message ? 17 : entry);
     QCOMPARE(ShownTexts(), message ? QStringList {NoItems} : QStringList {});
     QCOMPARE(IList->ItemList->currentRow(), 0);
 }
@@ -899,7 +904,8 @@ void TestSearchGui::kindAfterSearch()
     ChooseShowOnly(10);
     QVERIFY(Search(IList->NSearch, QStringLiteral("wand&amulet")));
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("Wand of Ice")}));
-    QCOMPARE(IList->ShowOnly->currentIndex(), 10); // a search does not reset the box
+    // The list is no longer exactly one kind: the box says so.
+    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
     ChooseShowOnly(10);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice")}));
     const RangeRun run = RunRange(IList->XPS, 0, 0, true); // XP 0..0 over every kind
@@ -947,8 +953,9 @@ void TestSearchGui::statusBarRestore()
     QCOMPARE(ListLines().size(), restores ? ItemCount() : 1);
     QCOMPARE(spy.statuses, restores ? QStringList {QStringLiteral("Restoring Full List")} : QStringList {});
     QCOMPARE(spy.steps, restores ? ItemCount() : 0);
-    QCOMPARE(IList->ShowOnly->currentIndex(), 14); // the restore leaves the box alone
-    QVERIFY(IList->Status->text().isEmpty());
+    // The restore clears every filter: the box reads "All Items" again.
+    QCOMPARE(IList->ShowOnly->currentIndex(), restores ? 17 : 14);
+    QCOMPARE(IList->Status->text(), restores ? QString() : QStringLiteral("Wand \u00B7 1 of 5"));
     QVERIFY(MessageBox::shown().empty());
     if (target == QLatin1String("Mult"))
         QCOMPARE(IList->Mult->isChecked(), !multDown); // the button did its own work
@@ -964,13 +971,15 @@ void TestSearchGui::quickSearch_data()
     QTest::addColumn<QString>("selected");
 
     QTest::newRow("ring: the topmost match, case ignored") << QStringLiteral("ring") << QStringLiteral("Ring of Fire");
-    QTest::newRow("rx: no match, the first line") << QStringLiteral("rx") << QStringLiteral("Amulet of Life");
+    // A keystroke that no listed name matches leaves the selection where the last one put it.
+    QTest::newRow("rx: no match, where r left it") << QStringLiteral("rx") << QStringLiteral("Ring of Fire");
     QTest::newRow("RING OF I") << QStringLiteral("RING OF I") << QStringLiteral("ring of ice");
     QTest::newRow("ro") << QStringLiteral("ro") << QStringLiteral("Rod of Rulership");
     QTest::newRow("a name shorter than the text")
-        << QStringLiteral("Rod of Rulership!") << QStringLiteral("Amulet of Life");
+        << QStringLiteral("Rod of Rulership!") << QStringLiteral("Rod of Rulership");
     QTest::newRow("the whole name") << QStringLiteral("wand of ice") << QStringLiteral("Wand of Ice");
-    QTest::newRow("starts with, not contains") << QStringLiteral("of") << QStringLiteral("Amulet of Life");
+    // Nothing starts with "o": the selection stays on line 4, where the list had it.
+    QTest::newRow("starts with, not contains") << QStringLiteral("of") << QStringLiteral("Wand of Ice");
 }
 
 void TestSearchGui::quickSearch()
@@ -984,19 +993,16 @@ void TestSearchGui::quickSearch()
                {QStringLiteral("Rod of Rulership"), 11, 4},
                {QStringLiteral("Wand of Ice"), 14, 5}});
     IList->RefreshItemList(4);
-    QList<QListWidgetItem*> before;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        before.push_back(IList->ItemList->item(i));
+    const int fills = IList->ItemList->Fills();
 
     ProgressSpy spy;
     QTest::keyClicks(IList->Quick, typed);
     QCOMPARE(IList->Quick->text(), typed);
-    QCOMPARE(IList->ItemList->currentItem()->text(), selected);
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), selected);
     QCOMPARE(IList->IName->text(), selected);
     QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), selected);
     // The list is not refilled, no flag or status changes.
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        QCOMPARE(IList->ItemList->item(i), before.at(i));
+    QCOMPARE(IList->ItemList->Fills(), fills);
     QVERIFY(spy.statuses.isEmpty());
     for (int i = 0; i < ItemCount(); ++i)
         QVERIFY(Items[i].Shown);
@@ -1047,11 +1053,11 @@ void TestSearchGui::quickSearchAfterNameSearch()
         ListLines(),
         (QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("ring of ice"), QStringLiteral("Wand of Ice")}));
     QTest::keyClicks(IList->Quick, QStringLiteral("r"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("ring of ice"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("ring of ice"));
     QTest::keyClicks(IList->Quick, QStringLiteral("o"));
-    // Rod of Rulership is not listed: the first line.
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
+    // Rod of Rulership is not listed: the selection stays where it was.
+    QCOMPARE(IList->ItemList->currentRow(), 1);
+    QCOMPARE(IList->IName->text(), QStringLiteral("ring of ice"));
 }
 
 void TestSearchGui::quickSearchTwins()
@@ -1064,22 +1070,22 @@ void TestSearchGui::quickSearchTwins()
                {QStringLiteral("\u00E9cu"), 6, 5}});
     IList->RefreshItemList(0);
     QTest::keyClicks(IList->Quick, QStringLiteral("orb"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("Orb"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("Orb"));
     QCOMPARE(CurrentItem, 2);
     QCOMPARE(IList->XP->value(), 3);
     // A letter matches with or without its accent, in either case.
     IList->Quick->clear();
     TypeText(IList->Quick, QStringLiteral("\u00E9c"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00E9cu"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00E9cu"));
     IList->Quick->clear();
     TypeText(IList->Quick, QStringLiteral("\u00C9P"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00C9p\u00E9e"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00C9p\u00E9e"));
     IList->Quick->clear();
     TypeText(IList->Quick, QStringLiteral("epee"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00C9p\u00E9e"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00C9p\u00E9e"));
     IList->Quick->clear();
     TypeText(IList->Quick, QStringLiteral("ECU"));
-    QCOMPARE(IList->ItemList->currentItem()->text(), QStringLiteral("\u00E9cu"));
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00E9cu"));
 }
 
 void TestSearchGui::quickEscape()
@@ -1118,6 +1124,89 @@ void TestSearchGui::emptyTable()
     QVERIFY(!IList->InfoPanel->isEnabled());
     QVERIFY(IList->IName->text().isEmpty());
     QVERIFY(IList->Status->text().isEmpty());
+}
+
+// Weapons under 5000 GP: Show Only, then a range search among the listed
+// items, then a name search among those; the status bar tells each step.
+void TestSearchGui::filtersNarrowTheListedItems()
+{
+    FillTable({{QStringLiteral("Sword"), 15, 0, 3000},
+               {QStringLiteral("Axe"), 15, 0, 8000},
+               {QStringLiteral("Ring of Fire"), 10, 0, 100},
+               {QStringLiteral("Dagger"), 15, 0, 0},
+               {QStringLiteral("Ring of Ice"), 10, 0, 20000}});
+    IList->RefreshItemList(0);
+    const QString dot = QStringLiteral(" \u00B7 ");
+    QVERIFY(!FilterAmongListed());
+
+    ChooseShowOnly(15);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Dagger"), QStringLiteral("Sword")}));
+    QCOMPARE(IList->Status->text(), QStringLiteral("Weapon") + dot + QStringLiteral("3 of 5"));
+    QCOMPARE(IList->ShowOnly->currentIndex(), 15);
+
+    // GP 0 to 5000, the box ticked.
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TXGF*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(!dialog->AmongListedBox->isChecked());
+            QTest::mouseClick(dialog->AmongListedBox, Qt::LeftButton, {}, QPoint(8, 10));
+            QVERIFY(dialog->AmongListedBox->isChecked());
+            dialog->MINVAL->setValue(0);
+            dialog->MaxVal->setValue(5000);
+            QTest::mouseClick(dialog->OK, Qt::LeftButton);
+        });
+        QTest::mouseClick(IList->GPS, Qt::LeftButton);
+        QVERIFY(driver.seen());
+    }
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Dagger"), QStringLiteral("Sword")}));
+    QCOMPARE(IList->Status->text(),
+             QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u20135000") + dot + QStringLiteral("2 of 5"));
+    // Not every weapon of the table is listed: the box says All Items.
+    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
+    QVERIFY(FilterAmongListed()); // remembered for the next filter
+
+    // The search dialog shows the box ticked, and searches among the two.
+    {
+        ModalDriver search([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TSearchWhat*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(dialog->AmongListedBox->isChecked());
+            EndSearchDialog(modal, QStringLiteral("a"), End::OkButton);
+        });
+        QTest::mouseClick(IList->NSearch, Qt::LeftButton);
+        QVERIFY(search.seen());
+    }
+    QCOMPARE(ListLines(), QStringList {QStringLiteral("Dagger")}); // not Axe, above 5000
+    QCOMPARE(IList->Status->text(),
+             QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u20135000") + dot
+                 + QStringLiteral("\u201Ca\u201D in names") + dot + QStringLiteral("1 of 5"));
+
+    // A filter that finds none of the listed items leaves the list as it was.
+    QVERIFY(Search(IList->NSearch, QStringLiteral("ring")));
+    QCOMPARE(ShownTexts(), QStringList {NoItemsAmongListedMessage()});
+    QCOMPARE(ListLines(), QStringList {QStringLiteral("Dagger")});
+
+    // Show Only among the listed items: the rings of the one dagger are none.
+    ChooseShowOnly(10);
+    QCOMPARE(ListLines(), QStringList {QStringLiteral("Dagger")});
+    QCOMPARE(ShownTexts(), (QStringList {NoItemsAmongListedMessage(), NoItemsAmongListedMessage()}));
+
+    // The status bar's click clears every filter.
+    QTest::mouseClick(IList->Status, Qt::LeftButton);
+    QCOMPARE(ListLines().size(), 5);
+    QCOMPARE(IList->Status->text(), QString());
+    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
+    QVERIFY(ListFilter().Parts().empty());
+
+    // Among the whole list, Show Only lists exactly the rings: the box says Ring.
+    ChooseShowOnly(10);
+    QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("Ring of Ice")}));
+    QCOMPARE(IList->ShowOnly->currentIndex(), 10);
+    // "All Items" clears every filter too.
+    ChooseShowOnly(17);
+    QCOMPARE(ListLines().size(), 5);
+    QCOMPARE(IList->Status->text(), QString());
 }
 
 QTEST_MAIN(TestSearchGui)

@@ -1,5 +1,6 @@
 // Tests of start-up: the windows made at start, the readme in the About box, from the load dialog to the end.
 #include "TestFiles.h"
+#include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -268,7 +269,7 @@ void TestStartup::startupChain()
         CreateHiddenWindows();
         aboutText = FAbout ? FAbout->ReadmeText->toPlainText() : QString();
         for (int i = 0; i < IList->ItemList->count(); ++i)
-            mainLines.push_back(IList->ItemList->item(i)->text());
+            mainLines.push_back(IList->ItemList->LineText(i));
         QTest::mouseClick(IList->Exit, Qt::LeftButton);
     });
     // Ends a run that went wrong instead of leaving it waiting.
@@ -343,7 +344,7 @@ StartRun RunStart(const QString& startFile)
     Driver main(MainWindowRunning, [&] {
         run.mainSeen = true;
         for (int i = 0; i < IList->ItemList->count(); ++i)
-            run.mainLines.push_back(IList->ItemList->item(i)->text());
+            run.mainLines.push_back(IList->ItemList->LineText(i));
         run.caption = IList->windowTitle();
         run.filePath = IList->windowFilePath();
         run.modified = IList->isWindowModified();

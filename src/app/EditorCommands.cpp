@@ -1,4 +1,6 @@
 // The main window's item list and item editor: filling the list, showing, storing, adding and deleting items.
+#include "app/ItemListModel.h"
+#include "app/ItemListView.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
@@ -7,14 +9,15 @@
 #include "catalogue/ListHistory.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/TChange.h"
+#include "catalogue/ValueOrder.h"
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "files/RecoveryKeeper.h"
+#include "search/SearchFold.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -28,36 +31,30 @@
 void TIList::FillItemList()
 {
     std::vector<int> order = ListOrder(Items);
-    SortByValue(order, Items, m_sortKey);
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(order.size()));
+    SortListed(order, Items, m_sortKey, m_sortReversed);
     m_lineItems = order;
-    for (const int index : order)
-        lines.push_back(AnsiToUnicode(Items[index].Name));
-
     m_quickKeys.clear();
-    // Nothing is drawn before the event loop runs again, so the list is
-    // filled as it is: switching its updates off and on would make it draw
-    // its frame and scroll bar anew as well.
+    // The lines read their records as they are drawn: a fill is the order alone.
     m_filling = true;
-    ItemList->clear();
-    ItemList->addItems(lines);
+    m_listModel->SetLines(std::move(order));
+    ItemList->CountFill();
     m_filling = false;
     Current->setText(QString::number(ItemList->count()));
     Total->setText(QString::number(ItemCount()));
+    ShowListedKind();
 }
 
 int TIList::FindItemByListIndex(int line)
 {
     SelectedLine = line;
-    const QListWidgetItem* item = ItemList->item(line);
-    if (ItemCount() == 0 || !item) {
+    if (ItemCount() == 0 || line < 0 || line >= ItemList->count()) {
         CurrentItem = 0;
         return 0;
     }
     // Of several records with one name, the last one wins; a name no record
     // has maps to the first record.
-    CurrentItem = std::max(0, FindItemByName(Items, UnicodeToAnsi(item->text())));
+    const int record = m_lineItems[static_cast<std::size_t>(line)];
+    CurrentItem = std::max(0, FindItemByName(Items, Items[record].Name));
     return CurrentItem;
 }
 
@@ -119,6 +116,7 @@ void TIList::RefreshItemList(int line)
         m_filling = true;
         ItemList->setCurrentRow(line);
         m_filling = false;
+        ItemList->ScrollToLine(line);
         ShowItem(FindItemByListIndex(line));
     } else {
         // Nothing listed: the editor is empty and takes no input.
@@ -148,7 +146,7 @@ void TIList::RefreshKeepingItem(int item)
     m_filling = true;
     ItemList->setCurrentRow(line);
     m_filling = false;
-    ItemList->scrollToItem(ItemList->item(line));
+    ItemList->ScrollToLine(line);
     SelectedLine = line;
     CurrentItem = item;
     ShowItem(item);
@@ -172,10 +170,10 @@ void TIList::CommitFields()
     TItemRec& r = Items[CurrentItem];
     const TItemRec before = r;
     r.SetName(UnicodeToAnsi(IName->text()));
-    if (QListWidgetItem* item = ItemList->item(SelectedLine)) {
-        item->setText(IName->text()); // the line keeps its place until the next fill
+    if (SelectedLine >= 0 && SelectedLine < ItemList->count()) {
+        m_listModel->LineChanged(SelectedLine); // the line keeps its place until the next fill
         if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
-            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = UpperCaseStr(UnicodeToAnsi(IName->text()));
+            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = SearchFoldStr(UnicodeToAnsi(IName->text()));
     }
     r.SetSource(UnicodeToAnsi(Page->text()));
     r.GPValue = GP->value();
@@ -207,10 +205,10 @@ bool TIList::RefuseDoubleName()
     EditorReady = false;
     IName->setText(old);
     EditorReady = true;
-    if (QListWidgetItem* item = ItemList->item(SelectedLine)) {
-        item->setText(old);
+    if (SelectedLine >= 0 && SelectedLine < ItemList->count()) {
+        m_listModel->LineChanged(SelectedLine);
         if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
-            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = UpperCaseStr(r.Name);
+            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = SearchFoldStr(r.Name);
     }
     MessageBox::Error(this,
                       QStringLiteral("There is already an item named \"%1\", and a list holds one item of a "
@@ -304,12 +302,14 @@ void TIList::LeaveEditor(int keep)
 
 void TIList::AddItemClick()
 {
-    const QListWidgetItem* first = ItemList->item(0);
-    if (first && first->text().isEmpty()) {
+    StoreEdit();
+    // A record waiting for its name, wherever it is (listed or not), is used first.
+    if (const int empty = FindItemByName(Items, AnsiString()); empty >= 0) {
+        Items[empty].Shown = true;
+        RefreshKeepingItem(empty);
         MessageBox::Error(this, QStringLiteral("An empty item alread exists, use it first before creating a new one."));
         return;
     }
-    StoreEdit();
     TItemRec item;
     item.Kind = NewItemKind;
     item.Shown = true;
@@ -318,10 +318,29 @@ void TIList::AddItemClick()
         return;
     }
     ListChanged();
-    RefreshItemList(0);
+    // An empty name comes first in every order: the new record is on the
+    // first line, and shown in the editor.
+    RefreshKeepingItem(ItemCount() - 1);
     // Ready to be named: the caret in the new item's name box.
     if (EditorReady)
         IName->setFocus(Qt::OtherFocusReason);
+}
+
+int TIList::NeighbourOfRemoved(int removed) const
+{
+    // The lines are still those of the list before the record went.
+    const auto at = std::find(m_lineItems.begin(), m_lineItems.end(), removed);
+    if (at == m_lineItems.end())
+        return -1;
+    int neighbour = -1;
+    if (std::next(at) != m_lineItems.end())
+        neighbour = *std::next(at);
+    else if (at != m_lineItems.begin())
+        neighbour = *std::prev(at);
+    if (neighbour < 0)
+        return -1;
+    // The records after the one taken away have moved down by one.
+    return neighbour > removed ? neighbour - 1 : neighbour;
 }
 
 void TIList::DeleteItemClick()
@@ -331,8 +350,9 @@ void TIList::DeleteItemClick()
         MessageBox::Error(this, QStringLiteral("Cannot delete last item"));
         return;
     }
+    // A line made current but deselected (a Ctrl+click) is no choice.
     const int line = ItemList->currentRow();
-    if (line < 0 || line >= ItemList->count()) {
+    if (line < 0 || line >= ItemList->count() || !ItemList->IsCurrentSelected()) {
         MessageBox::Error(this, QStringLiteral("No Item Selected"));
         return;
     }
@@ -340,9 +360,14 @@ void TIList::DeleteItemClick()
     const QString question = QStringLiteral("Delet Item \"") + AnsiToUnicode(Items[i].Name) + QStringLiteral("\" ?");
     if (!MessageBox::Confirm(this, question))
         return;
+    // The next line's item is selected afterwards, the previous one's at the end.
+    const int next = NeighbourOfRemoved(i);
     ProgramHistory().DeleteItem(i);
     ListChanged();
-    RefreshItemList(0);
+    if (next >= 0)
+        RefreshKeepingItem(next);
+    else
+        RefreshItemList(0);
 }
 
 void TIList::ItemIconClick()

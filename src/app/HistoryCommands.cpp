@@ -14,7 +14,6 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 
 #include <vector>
@@ -109,6 +108,12 @@ void TIList::ShowChange(const TListChange& change)
         CurrentFileName = ProgramHistory().File().Name;
         SetListFile(CurrentFileName);
     }
+    // A record taken away: the one listed beside it is shown.
+    if (change.Removed >= 0)
+        if (const int neighbour = NeighbourOfRemoved(change.Removed); neighbour >= 0 && neighbour < ItemCount()) {
+            RefreshKeepingItem(neighbour);
+            return;
+        }
     const int index = change.Index;
     if (index < 0 || index >= ItemCount()) {
         RefreshItemList(0);

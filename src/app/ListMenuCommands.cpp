@@ -1,18 +1,21 @@
 // The item list's context menu: the hoard roll, the three orders, the item window, output, cards and the full list
 // again.
+#include "app/ItemListModel.h"
+#include "app/ItemListView.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "files/FileNames.h"
 #include "output/OutputSelection.h"
 #include "output/TCardsDialog.h"
 #include "output/TForm2.h"
+#include "search/Filters.h"
 #include "search/HoardRoll.h"
 #include "search/THoardDialog.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QContextMenuEvent>
-#include <QListWidget>
+#include <QHeaderView>
 #include <QMenu>
 
 namespace {
@@ -68,6 +71,8 @@ QMenu* TIList::ListMenu()
     add("RollHoardAction", QStringLiteral("Roll a hoard from the listed items…"), [this] { RollHoardClick(); });
     m_listMenu->addSeparator();
     auto* orders = new QActionGroup(m_listMenu);
+    // Sorted by a column the menu has no entry for, none is ticked.
+    orders->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (const auto& [name, text, key] :
          {std::tuple {"SortByName", "Sort by Name", TSortKey::Name},
           std::tuple {"SortByXP", "Sort by XP", TSortKey::XP}, std::tuple {"SortByGP", "Sort by GP", TSortKey::GP}}) {
@@ -89,14 +94,14 @@ void TIList::ListMenuRequested(const QPoint& pos, bool byKeyboard)
 {
     BeforeCommand();
     QPoint at = pos;
-    QListWidgetItem* clicked = byKeyboard ? nullptr : ItemList->itemAt(pos);
-    if (clicked) {
-        if (ItemList->currentItem() != clicked)
-            ItemList->setCurrentItem(clicked); // shows its item, as a click does
-    } else if (QListWidgetItem* current = ItemList->currentItem(); current && byKeyboard) {
+    const int clicked = byKeyboard ? -1 : ItemList->LineAt(pos);
+    if (clicked >= 0) {
+        if (ItemList->currentRow() != clicked || !ItemList->IsCurrentSelected())
+            ItemList->setCurrentRow(clicked); // shows its item, as a click does
+    } else if (const int current = ItemList->currentRow(); current >= 0 && byKeyboard) {
         // The menu key: at the current line.
-        ItemList->scrollToItem(current);
-        at = ItemList->visualItemRect(current).center();
+        ItemList->ScrollToLine(current);
+        at = ItemList->LineRect(current).center();
     }
     QMenu* menu = ListMenu();
     const bool listed = ItemList->count() > 0;
@@ -127,17 +132,42 @@ void TIList::RollHoardClick()
     if (dialog->exec() != QDialog::Accepted || dialog->Picks().empty())
         return;
     ShowOnlyPicks(Items, dialog->Picks());
+    ListFilter().Add(QStringLiteral("Rolled hoard"), false);
     RefreshItemList(0);
 }
 
-void TIList::SetSortKey(TSortKey key)
+void TIList::SetSortKey(TSortKey key, bool reversed)
 {
+    StoreEdit();
     m_sortKey = key;
+    m_sortReversed = reversed;
+    ShowSortKey();
+    // The item in the editor stays selected, wherever the order puts it.
+    if (EditorReady && CurrentItem >= 0 && CurrentItem < ItemCount())
+        RefreshKeepingItem(CurrentItem);
+    else
+        RefreshItemList(0);
+}
+
+void TIList::HeaderClick(int column)
+{
+    static constexpr TSortKey keys[] = {TSortKey::Name, TSortKey::Kind, TSortKey::XP, TSortKey::GP, TSortKey::Source};
+    if (column < 0 || column >= TItemListModel::ColumnCount)
+        return;
+    const TSortKey key = keys[column];
+    SetSortKey(key, key == m_sortKey ? !m_sortReversed : false);
+}
+
+void TIList::ShowSortKey()
+{
+    const int column = static_cast<int>(m_sortKey);
+    // Names, kinds and sources run up from A, values down from the highest.
+    const bool upward = m_sortKey != TSortKey::XP && m_sortKey != TSortKey::GP;
+    ItemList->header()->setSortIndicator(column, upward != m_sortReversed ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (m_listMenu)
         for (QAction* action : m_listMenu->actions())
             if (action->isCheckable())
-                action->setChecked(action->data().toInt() == static_cast<int>(key));
-    RefreshItemList(0);
+                action->setChecked(action->data().toInt() == column);
 }
 
 TCardsDialog* TIList::CardsDialog(QWidget* over)

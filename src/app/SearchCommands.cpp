@@ -1,4 +1,5 @@
 // The main window's searches and filters: text and range searches, Show Only, the full-list restore, Quick.
+#include "app/ItemListView.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -98,12 +98,26 @@ void TIList::NSearchClick(QObject* sender)
 {
     const int tag = sender ? sender->property("tag").toInt() : 0;
     TSearchWhat* dialog = SearchDialog();
-    if (dialog->exec() == QDialog::Accepted)
+    dialog->SetAmongListed(FilterAmongListed());
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    SetFilterAmongListed(dialog->AmongListed());
+    if (accepted)
         AcceptSearchText(UnicodeToAnsi(dialog->AcceptedText()), dialog->AcceptedWholeWords());
     else
         CancelSearchText();
     // A cancelled search still refills the list, with every flag as it was.
-    RunAcceptedSearch(Items, static_cast<TSearchField>(tag));
+    if (SearchAccepted) {
+        const bool among = FilterAmongListed();
+        const std::vector<bool> before = ShownFlags(Items);
+        RunTextSearch(Items, static_cast<TSearchField>(tag), SearchText, SearchWholeWords);
+        if (among)
+            KeepAmong(Items, before);
+        const bool none = among ? RestoreIfNoneAmong(Items, before) : RestoreIfNoneShown(Items);
+        if (!none)
+            ListFilter().Add(SearchFilterPart(tag, dialog->AcceptedText()), among);
+        else if (!among)
+            ListFilter().Clear();
+    }
     RefreshItemList(0);
 }
 
@@ -113,21 +127,50 @@ void TIList::XPSClick(QObject* sender)
     RangeIsXP = tag == 0;
     TXGF* dialog = RangeDialog();
     dialog->SetValueKind(RangeIsXP);
+    dialog->SetAmongListed(FilterAmongListed());
     // The dialog has hidden itself when OK returns, so that the status bar
     // can be seen during the search.
-    if (dialog->exec() == QDialog::Accepted)
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    SetFilterAmongListed(dialog->AmongListed());
+    if (accepted) {
+        const bool among = FilterAmongListed();
+        const std::vector<bool> before = ShownFlags(Items);
         SearchValueRange(Items, RangeIsXP, dialog->Minimum(), dialog->Maximum());
-    RestoreIfNoneShown(Items);
+        if (among)
+            KeepAmong(Items, before);
+        const bool none = among ? RestoreIfNoneAmong(Items, before) : RestoreIfNoneShown(Items);
+        if (!none)
+            ListFilter().Add(RangeFilterPart(RangeIsXP, dialog->Minimum(), dialog->Maximum()), among);
+        else if (!among)
+            ListFilter().Clear();
+    } else {
+        RestoreIfNoneShown(Items);
+    }
     RefreshItemList(0);
 }
 
 void TIList::ShowOnlyChange()
 {
     const int e = ShowOnly->currentIndex();
-    if (e == KindCount)
+    if (e == KindCount) {
+        // "All Items": the whole table, every filter gone.
         ShowAllItems(Items);
-    else if (IsValidKind(e))
-        ShowOnlyKind(Items, e);
+        ListFilter().Clear();
+    } else if (IsValidKind(e)) {
+        const bool among = FilterAmongListed();
+        const std::vector<bool> before = among ? ShownFlags(Items) : std::vector<bool> {};
+        if (among) {
+            ShowOnlyKindAmong(Items, e);
+            if (!RestoreIfNoneAmong(Items, before))
+                ListFilter().Add(KindFilterPart(e), true);
+        } else {
+            ShowOnlyKind(Items, e); // which restores every item when none has the kind
+            if (ListedKind(Items) == e)
+                ListFilter().Add(KindFilterPart(e), false);
+            else
+                ListFilter().Clear();
+        }
+    }
     RefreshItemList(0);
 }
 
@@ -135,7 +178,21 @@ void TIList::NumberPanelClick()
 {
     BeforeCommand(); // a click on the status bar moves no focus
     RestoreFullList(Items);
+    ListFilter().Clear();
     RefreshItemList(0);
+}
+
+QString TIList::ListedText() const
+{
+    return ListFilter().Text(Items);
+}
+
+void TIList::ShowListedKind()
+{
+    // Quietly: only a choice of the user runs the filter.
+    const int kind = ListedKind(Items);
+    const QSignalBlocker quiet(ShowOnly);
+    ShowOnly->setCurrentIndex(IsValidKind(kind) ? kind : KindCount);
 }
 
 void TIList::QuickChange()
@@ -152,18 +209,22 @@ void TIList::QuickChange()
     if (m_quickKeys.size() != static_cast<std::size_t>(lines)) {
         m_quickKeys.clear();
         m_quickKeys.reserve(static_cast<std::size_t>(lines));
-        for (int j = 0; j < lines; ++j)
-            m_quickKeys.push_back(SearchFoldStr(UnicodeToAnsi(ItemList->item(j)->text())));
+        for (const int record : m_lineItems)
+            m_quickKeys.push_back(SearchFoldStr(Items[record].Name));
     }
     // Compared as the searches compare: capitals and accents left out.
     const AnsiString p = SearchFoldStr(UnicodeToAnsi(Quick->text()));
-    // The topmost match; none selects the first line.
+    // The topmost match; an empty text matches the first line. When no line
+    // matches, the selection stays where it was.
     const auto match = std::find_if(m_quickKeys.begin(), m_quickKeys.end(),
                                     [&p](const AnsiString& key) { return QuickMatches(key, p); });
-    const int selected = match == m_quickKeys.end() ? 0 : static_cast<int>(match - m_quickKeys.begin());
+    if (match == m_quickKeys.end())
+        return;
+    const int selected = static_cast<int>(match - m_quickKeys.begin());
     m_filling = true;
     ItemList->setCurrentRow(selected);
     m_filling = false;
+    ItemList->ScrollToLine(selected);
     ShowItem(FindItemByListIndex(selected));
 }
 
@@ -181,6 +242,7 @@ bool TIList::QuickKeyDown(int key)
     m_filling = true;
     ItemList->setCurrentRow(0);
     m_filling = false;
+    ItemList->ScrollToLine(0);
     ShowItem(FindItemByListIndex(0));
     return true;
 }

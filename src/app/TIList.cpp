@@ -1,6 +1,8 @@
 // The main window's frame: its controls and layout, its dialogs, the status bar, and loading and saving data files.
 #include "TIList.h"
 
+#include "ItemListModel.h"
+#include "ItemListView.h"
 #include "Startup.h"
 
 #include "Pictures.h"
@@ -36,7 +38,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -189,7 +190,7 @@ QStringList TIList::ListedLines() const
     QStringList lines;
     lines.reserve(ItemList->count());
     for (int line = 0; line < ItemList->count(); ++line)
-        lines.push_back(ItemList->item(line)->text());
+        lines.push_back(ItemList->LineText(line));
     return lines;
 }
 
@@ -276,15 +277,14 @@ void TIList::CreateControls()
     Quick->setToolTip(QStringLiteral("Type here for quicksearch of an item, by name."));
     Quick->setAccessibleName(QStringLiteral("Quick"));
 
-    ItemList = new QListWidget(this);
+    ItemList = new TItemListView(this);
     ItemList->setObjectName(QStringLiteral("ItemList"));
     ItemList->setAccessibleName(QStringLiteral("Items"));
     ItemList->setGeometry(4, 68, 257, 345);
-    ItemList->setSortingEnabled(false); // the list keeps an order of its own
-    ItemList->setUniformItemSizes(true);
-    ItemList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ItemList->setSelectionMode(QAbstractItemView::SingleSelection);
     ItemList->setItemDelegate(new TLineHeightDelegate(15, ItemList));
+    m_listModel = new TItemListModel(Items, ItemList);
+    ItemList->SetListModel(m_listModel);
+    ShowSortKey();
     m_listViewport = ItemList->viewport();
     m_listViewport->installEventFilter(this);
 
@@ -428,14 +428,15 @@ void TIList::CreateControls()
     setTabOrder(NumberPanel, ShowOnly);
     setTabOrder(ShowOnly, Quick);
 
-    connect(ItemList, &QListWidget::currentRowChanged, this, [this] {
+    connect(ItemList, &TItemListView::currentRowChanged, this, [this] {
         if (!m_filling)
             ItemLClick();
     });
-    connect(ItemList, &QListWidget::itemClicked, this, [this] {
+    connect(ItemList, &QAbstractItemView::clicked, this, [this] {
         if (!m_filling)
             ItemLClick();
     });
+    connect(ItemList, &TItemListView::headerClicked, this, &TIList::HeaderClick);
     connect(IName, &QLineEdit::textChanged, this, &TIList::INameChange);
     connect(XP, &TSpinEdit::textChanged, this, &TIList::INameChange);
     connect(GP, &TSpinEdit::textChanged, this, &TIList::INameChange);
@@ -478,7 +479,7 @@ void TIList::CreateControls()
     connect(BHelp, &QPushButton::clicked, this, [this] { BHelpClick(BHelp); });
     connect(BAbout, &QPushButton::clicked, this, [this] { BHelpClick(BAbout); });
     // The item window.
-    connect(ItemList, &QListWidget::itemDoubleClicked, this, [this] { ItemLDblClick(); });
+    connect(ItemList, &QAbstractItemView::doubleClicked, this, [this] { ItemLDblClick(); });
     // The list's context menu.
     ConnectListMenu();
 }
@@ -582,7 +583,9 @@ void TIList::ResetStatus()
     m_work.invalidate();
     Prog->setValue(0);
     Prog->hide();
-    Status->setText(QString());
+    // Between commands the status text tells what is listed.
+    Status->setText(ListedText());
+    Status->setToolTip(Status->text());
     RestorePointer();
 }
 
@@ -846,7 +849,7 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
     if (watched == ItemList && event->type() == QEvent::KeyPress
         && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
             || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
-        if (ItemList->currentItem())
+        if (ItemList->currentRow() >= 0)
             ItemLDblClick();
         return true;
     }
@@ -861,7 +864,7 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_listViewport && !m_filling && event->type() == QEvent::MouseButtonPress
         && std::exchange(m_leaveOnPress, false)) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        const int line = ItemList->row(ItemList->itemAt(press->position().toPoint()));
+        const int line = ItemList->LineAt(press->position().toPoint());
         if (!EditorReady || line < 0 || line >= static_cast<int>(m_lineItems.size())) {
             LeaveEditor(-1);
             return false;
@@ -871,7 +874,7 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
         // When the list was sorted again and another line now lies under the
         // mouse, the press has done its work here; otherwise the list takes it
         // as usual (a double-click goes on to open the item window).
-        const int now = ItemList->row(ItemList->itemAt(press->position().toPoint()));
+        const int now = ItemList->LineAt(press->position().toPoint());
         const bool taken = now < 0 || now >= static_cast<int>(m_lineItems.size())
             || m_lineItems[static_cast<std::size_t>(now)] != clicked;
         m_pressTaken = taken;

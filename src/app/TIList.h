@@ -24,7 +24,6 @@ class QKeyEvent;
 class QLabel;
 class QActionGroup;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
@@ -34,6 +33,8 @@ struct TOpenResult;
 struct TListChange;
 class TFAbout;
 class TFileLock;
+class TItemListModel;
+class TItemListView;
 class TItemTable;
 class TListSnapshot;
 class TRecoveryKeeper;
@@ -73,7 +74,7 @@ public:
     // Left column.
     TLabel3D* LQuick;
     QLineEdit* Quick;
-    QListWidget* ItemList;
+    TItemListView* ItemList;
     // The editor.
     QFrame* InfoPanel;
     QLineEdit* IName;
@@ -119,6 +120,10 @@ public:
     // Fills the list again keeping the view where it was, with the record at
     // table index `item` selected at its new line and scrolled into view.
     void RefreshKeepingItem(int item);
+    // The record listed beside `removed` (the next line, or the previous one
+    // at the end), as a table index once `removed` has been taken away; -1
+    // when `removed` is not listed or alone. Read before the list is refilled.
+    int NeighbourOfRemoved(int removed) const;
     // Leaves the editor: stores what it holds, and when that changed the
     // record, sorts the list again keeping `keep` (a table index, -1 for the
     // record being edited) selected. Unchanged, the list stays as it is.
@@ -185,6 +190,11 @@ public:
     void QuickChange();
     // Escape in the quick box empties it and goes back to the first line.
     bool QuickKeyDown(int key);
+    // What the list shows, in the status bar: its filters and how many of
+    // the table's items it lists; nothing for the whole table.
+    QString ListedText() const;
+    // Show Only reads the one kind the list shows, or "All Items".
+    void ShowListedKind();
     // Connects the controls above; called by CreateControls.
     void ConnectSearchControls();
 
@@ -205,9 +215,14 @@ public:
     // The roll dialog on the listed items; "Show only these" lists the picks.
     void RollHoardClick();
     THoardDialog* HoardDialog();
-    // The list's order, kept until another is chosen.
-    void SetSortKey(TSortKey key);
+    // The list's order, kept until another is chosen: by the menu's entries
+    // (each its key's first way) or a click on a column's header (again: the
+    // other way). The current item stays selected and in view.
+    void SetSortKey(TSortKey key, bool reversed = false);
     TSortKey SortKey() const { return m_sortKey; }
+    bool SortReversed() const { return m_sortReversed; }
+    // A click on the header of the list's column `column`.
+    void HeaderClick(int column);
     // The print/save dialog for the listed items alone.
     void PrintListedClick();
     // The cards dialog for the listed items, or for a roll's picks (from the
@@ -281,6 +296,10 @@ private:
     QPointer<TCardsDialog> m_cardsDialog;
     QMenu* m_listMenu = nullptr;
     TSortKey m_sortKey = TSortKey::Name;
+    bool m_sortReversed = false;
+    // The header and the menu's entries show the order.
+    void ShowSortKey();
+    TItemListModel* m_listModel = nullptr;
     QString m_readmeText;
 
     // Each listed line's text as Quick compares it: Windows-1252, upper-cased;

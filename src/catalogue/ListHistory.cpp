@@ -75,7 +75,7 @@ public:
     void undo() override
     {
         Table().Delete(m_index);
-        Changed({m_index > 0 ? m_index - 1 : (Table().IsEmpty() ? -1 : 0), true, false});
+        Changed({m_index > 0 ? m_index - 1 : (Table().IsEmpty() ? -1 : 0), true, false, m_index});
     }
 
 private:
@@ -97,7 +97,7 @@ public:
     {
         Table().Delete(m_index);
         const int next = m_index < Table().Count() ? m_index : Table().Count() - 1;
-        Changed({next, true, false});
+        Changed({next, true, false, m_index});
     }
     void undo() override
     {

@@ -23,6 +23,10 @@ struct TListChange
     int Index = -1; // the record to select and show; -1 for none
     bool WholeList = false; // records were added or taken away, or the list replaced
     bool FileChanged = false; // File() is another now (a load done or undone)
+    // The table index the one record taken away had (a delete done, an add
+    // undone), -1 for none: a window that lists it shows the record on the
+    // line beside its line instead of Index.
+    int Removed = -1;
 };
 
 // Every change to the item list, as steps that can be undone and redone. The

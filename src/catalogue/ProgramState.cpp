@@ -18,4 +18,5 @@ void ResetProgramState()
     SearchText.clear();
     SearchAccepted = false;
     RangeIsXP = false;
+    ResetFilterAmongListed();
 }

@@ -86,15 +86,32 @@ TSearchWhat::TSearchWhat(QWidget* parent)
     // Letters match with or without their accents; a word may be asked for whole.
     WholeWords = new QCheckBox(QStringLiteral("Whole words only"), this);
     WholeWords->setObjectName(QStringLiteral("WholeWords"));
-    WholeWords->setGeometry(7, 62, 250, 20);
+    WholeWords->setGeometry(7, 62, 150, 20);
     WholeWords->setToolTip(QStringLiteral("Find the text only where it stands as whole words, not inside others."));
+
+    AmongListedBox = new QCheckBox(QStringLiteral("Only among the listed items"), this);
+    AmongListedBox->setObjectName(QStringLiteral("AmongListed"));
+    AmongListedBox->setGeometry(170, 62, 238, 20);
+    AmongListedBox->setToolTip(QStringLiteral("Ticked, the search looks only among the items listed now, and "
+                                              "narrows the list; otherwise it searches every item."));
 
     setTabOrder(Cancel, OK);
     setTabOrder(OK, SearchString);
     setTabOrder(SearchString, WholeWords);
+    setTabOrder(WholeWords, AmongListedBox);
 
     connect(OK, &QPushButton::clicked, this, &TSearchWhat::OKClick);
     connect(Cancel, &QPushButton::clicked, this, &TSearchWhat::CancelClick);
+}
+
+void TSearchWhat::SetAmongListed(bool among)
+{
+    AmongListedBox->setChecked(among);
+}
+
+bool TSearchWhat::AmongListed() const
+{
+    return AmongListedBox->isChecked();
 }
 
 void TSearchWhat::OKClick()

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -27,6 +28,12 @@ public:
     QString AcceptedText() const { return m_accepted; }
     // Whether "Whole words only" was ticked at the last OK.
     bool AcceptedWholeWords() const { return m_acceptedWholeWords; }
+
+    // "Only among the listed items": the filter narrows the list instead of
+    // starting from the whole table.
+    QCheckBox* AmongListedBox;
+    void SetAmongListed(bool among);
+    bool AmongListed() const;
 
 public slots:
     // Accepts the text (a non-empty one is added to the history); the caller

@@ -4,6 +4,7 @@
 #include "LazyIcon.h"
 #include "TRangeSpin.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -46,9 +47,16 @@ TXGF::TXGF(QWidget* parent)
     OK->setGeometry(330, 40, 89, 26);
     OK->setDefault(true);
 
+    AmongListedBox = new QCheckBox(QStringLiteral("Only among the listed items"), this);
+    AmongListedBox->setObjectName(QStringLiteral("AmongListed"));
+    AmongListedBox->setGeometry(110, 43, 212, 20);
+    AmongListedBox->setToolTip(QStringLiteral("Ticked, the range is looked for only among the items listed now, "
+                                              "and narrows the list; otherwise among every item."));
+
     setTabOrder(MaxVal, MINVAL);
     setTabOrder(MINVAL, OK);
     setTabOrder(OK, BitBtn1);
+    setTabOrder(BitBtn1, AmongListedBox);
 
     connect(MINVAL, &QSpinBox::valueChanged, this, &TXGF::MINVALChange);
     connect(MaxVal, &QSpinBox::valueChanged, this, &TXGF::MaxValChange);
@@ -92,6 +100,16 @@ void TXGF::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
+}
+
+void TXGF::SetAmongListed(bool among)
+{
+    AmongListedBox->setChecked(among);
+}
+
+bool TXGF::AmongListed() const
+{
+    return AmongListedBox->isChecked();
 }
 
 void TXGF::SetValueKind(bool isXP)

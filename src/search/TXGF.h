@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class TRangeSpin;
@@ -28,6 +29,12 @@ public:
     // The range chosen, both bounds included.
     int Minimum() const;
     int Maximum() const;
+
+    // "Only among the listed items": the filter narrows the list instead of
+    // starting from the whole table.
+    QCheckBox* AmongListedBox;
+    void SetAmongListed(bool among);
+    bool AmongListed() const;
 
 public slots:
     void MINVALChange();

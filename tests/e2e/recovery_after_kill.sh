@@ -75,10 +75,11 @@ for _ in $(seq 50); do
 done
 ls "$copies"/*.hoardex-recovery >/dev/null 2>&1 || fail "no recovery copy in $copies"
 
-# The editor now shows list line 0, the added item. Its description and
-# source are typed into and the editor is never left: the program dies with
-# them still in the editor.
+# The delete selected the next line's item; list line 0 is the added item.
+# Its description and source are typed into and the editor is never left:
+# the program dies with them still in the editor.
 focus_window "$main"
+click_at "$main" 100 75                        # list line 0
 click_at "$main" 300 60
 [ "$(copy_focused_text)" = "Added By Hand" ] || fail "the editor does not show the added item after the delete"
 click_at "$main" 440 250                       # the description
