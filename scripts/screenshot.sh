@@ -42,6 +42,20 @@ click_at "$main" 60 130
 sleep 0.3
 grab "$main" "$out/main-window.png"
 
+# The list with its columns: the window widened, sorted by GP with a click on
+# its header; then back to the first size for the shots below.
+xdotool windowsize "$main" 1100 560
+sleep 1
+focus_window "$main"
+click_at "$main" 545 80
+sleep 0.5
+click_at "$main" 60 130
+sleep 0.3
+grab "$main" "$out/main-window-columns.png"
+click_at "$main" 60 80 # the Name header: the name order again
+xdotool windowsize "$main" 631 439
+sleep 1
+
 # The search dialog, from the "Search Item Name" button.
 click_at "$main" 262 14
 search=$(wait_window "Search What")
