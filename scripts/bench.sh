@@ -45,6 +45,7 @@ benchmarks=(
     "Write Markdown file|bench_exchange|BM_WriteFormat/md/real_time|BM_WriteFormatBaseline/md/real_time|3"
     "Write text import file|bench_exchange|BM_WriteFormat/txt/real_time|BM_WriteFormatBaseline/txt/real_time|3"
     "Roll a hoard from 2000 items|bench_hoard|BM_RollHoard|BM_ShuffleIndicesBaseline|2"
+    "Cards of 2000 items written as PDF|bench_cards|BM_WriteCardsPdf/real_time|BM_PlainTextPdfBaseline/real_time|3"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
     "Typing in the editor, recovery copy kept|bench_mainwindow|BM_TypeRecoveryOn/real_time|BM_TypeRecoveryOff/real_time|1.2"
     "Sort a full list by GP|bench_mainwindow|BM_SortFullListByGP|BM_FillBareSortedList|1.5"

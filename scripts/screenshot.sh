@@ -105,6 +105,24 @@ grab "$roll" "$out/roll-dialog.png"
 xdotool key Escape
 sleep 0.5
 
+# The cards dialog, from the list's context menu, with its preview of the first page.
+focus_window "$main"
+xdotool mousemove --window "$main" 60 75 click 3
+sleep 0.8
+xdotool key Down Down Down Down Down Down Down Return
+cards=$(wait_window "Print Cards")
+sleep 1
+grab "$cards" "$out/cards-dialog.png"
+focus_window "$cards"
+xdotool key Escape
+sleep 0.5
+# A page of the sample catalogue's cards, as printed.
+cards_pdf=$(mktemp --suffix=.pdf)
+"$bin/hoardex-tool" cards --source "$bin/Hoardex.dat" "$cards_pdf" 2>/dev/null
+pdftoppm -r 110 -f 1 -l 1 -png -singlefile "$cards_pdf" "$out/cards-page"
+rm -f "$cards_pdf"
+echo "wrote $out/cards-page.png"
+
 # An item window, from a double-click on a list line.
 focus_window "$main"
 xdotool mousemove --window "$main" 60 145 click --repeat 2 --delay 80 1

@@ -347,6 +347,28 @@ private slots:
             QVERIFY2(!texts.contains(a), a.constData());
     }
 
+    // Stored lines that end in a blank are one paragraph, set as one; an
+    // empty line parts paragraphs.
+    void Paragraphs()
+    {
+        TFixedMetrics metrics;
+        TCardOptions options;
+        const TItemRec item = Item("Cup", 4, {"Aaa bbb ", "ccc ddd", "", "Eee"});
+        const std::vector<TCardFace> faces = LayOutItemCards(item, 0, options, metrics);
+        QCOMPARE(faces.size(), std::size_t(1));
+        std::vector<AnsiString> body;
+        std::vector<double> tops;
+        for (const TCardText& t : faces.front().Texts)
+            if (t.Y > faces.front().RuleY) {
+                body.push_back(t.Text);
+                tops.push_back(t.Y);
+            }
+        QCOMPARE(body, (std::vector<AnsiString> {"Aaa bbb ccc ddd", "Eee"}));
+        // An empty line between them.
+        const double line = metrics.LineHeight(csRegular, faces.front().BodySize);
+        QVERIFY(qAbs(tops[1] - tops[0] - 2 * line) < 1e-9);
+    }
+
     void Kinds()
     {
         TFixedMetrics metrics;

@@ -308,7 +308,8 @@ TCardGrid CardGrid(TPageExtent page, TCardSize size)
 
 std::vector<AnsiString> CardParagraphs(const TItemRec& item)
 {
-    return UnpackDescriptionBlock(item.Desc, false);
+    // As printed: the paragraphs the stored lines hold, without the display mapping.
+    return UnpackParagraphs(item.Desc, false);
 }
 
 std::vector<AnsiString> BreakCardLines(std::string_view text, double width, int style, double size,

@@ -159,7 +159,8 @@ TCardFace LayOutCardBack(const TItemRec& item, int itemIndex, const TCardOptions
 TCardDeck LayOutCardDeck(const std::vector<const TItemRec*>& items, const TCardOptions& options, TPageExtent page,
                          TCardMetrics& metrics);
 
-// The lines of text of a description as the card sets them: each a paragraph.
+// The paragraphs of a description as the card sets them: stored lines that
+// end in a blank go on in the next, as wherever a description is shown.
 std::vector<AnsiString> CardParagraphs(const TItemRec& item);
 
 // Breaks text into lines of at most `width` points, between words (runs of

@@ -328,11 +328,13 @@ QImage CardsPreview(const std::vector<const TItemRec*>& items, const TCardOption
     const std::vector<const TItemRec*> first(
         items.begin(), items.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(items.size()), perPage));
     const TCardDeck deck = LayOutCardDeck(first, options, page, metrics);
-    // The picture's resolution is a whole number of dots per inch, as a device's is.
-    const int dpi = std::max(1, static_cast<int>(width * 72 / page.Width));
-    QImage image(static_cast<int>(std::ceil(page.Width * dpi / 72)),
-                 static_cast<int>(std::ceil(page.Height * dpi / 72)), QImage::Format_RGB32);
-    const int dotsPerMetre = static_cast<int>(std::lround(dpi / 0.0254));
+    // The picture is a few dots per point; it is painted as if it were as fine
+    // as the reference device and scaled down, so that every glyph stands
+    // where it stands on paper (a coarse device's rounded glyph widths would
+    // lengthen the lines).
+    const double dotsPerPoint = width / page.Width;
+    QImage image(width, static_cast<int>(std::ceil(page.Height * dotsPerPoint)), QImage::Format_RGB32);
+    const int dotsPerMetre = static_cast<int>(std::lround(ReferenceDpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
     image.fill(Qt::white);
@@ -341,6 +343,8 @@ QImage CardsPreview(const std::vector<const TItemRec*>& items, const TCardOption
     if (deck.Pages.empty())
         return image;
     QPainter painter(&image);
+    const double scale = dotsPerPoint * 72.0 / image.logicalDpiX();
+    painter.scale(scale, scale);
     TCardPainter(painter).PaintPage(deck, deck.Pages.front());
     return image;
 }

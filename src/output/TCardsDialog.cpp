@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int PreviewWidth = 340;
+constexpr int PreviewWidth = 400;
 
 } // namespace
 
