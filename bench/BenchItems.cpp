@@ -3,6 +3,7 @@
 
 #include "catalogue/Description.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -74,9 +75,14 @@ std::vector<std::uint8_t> RandomDescription(TRandom& rng)
 
 void BuildBenchTable(TItemTable& table)
 {
+    BuildBenchTable(table, MaxItems);
+}
+
+void BuildBenchTable(TItemTable& table, int count)
+{
     TRandom rng;
     table.Clear();
-    for (int i = 0; i < MaxItems; ++i) {
+    for (int i = 0; i < std::min(count, MaxItems); ++i) {
         TItemRec item;
         std::string name;
         const int words = 1 + rng.Below(6);

@@ -9,6 +9,8 @@
 // Builds a full table (MaxItems items) of varied, unique names, every kind,
 // and descriptions of about 1 KB in paragraphs. The same items on every run.
 void BuildBenchTable(TItemTable& table);
+// The same items, the first `count` of them (at most MaxItems).
+void BuildBenchTable(TItemTable& table, int count);
 
 // The table's items as a text import file (CR LF line ends), field by field in
 // the order the import reads them. The items must be expressible in that

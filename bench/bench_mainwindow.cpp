@@ -10,7 +10,10 @@
 // - a keystroke in Quick, against a prefix scan of the same listed names
 //   and setCurrentRow on a bare list;
 // - typing in the editor over a full table with the recovery copy kept,
-//   against typing with it off.
+//   against typing with it off;
+// - the item list at 2,000 to 100,000 items: open, filters, Quick, sorts and
+//   add, undo, redo, delete, each until the list is drawn, against a bare
+//   tree view of as many lines reset and drawn.
 #include "BenchItems.h"
 
 #include "app/ItemListView.h"
@@ -18,12 +21,16 @@
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
+#include "controls/MessageBox.h"
 #include "files/DataFile.h"
 #include "files/RecoveryCopy.h"
 #include "files/RecoveryKeeper.h"
+#include "search/Filters.h"
+#include "search/TextSearch.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -33,8 +40,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace {
@@ -338,6 +347,250 @@ void BM_TypeRecoveryOff(benchmark::State& state)
     TypeInEditor(state, false);
 }
 BENCHMARK(BM_TypeRecoveryOff)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The item list at 2,000, 10,000, 50,000 and 100,000 items: each command of
+// the list until the list is drawn, against the same number of lines reset
+// and drawn in a bare tree view over a model that holds the names ready (what
+// Qt itself costs for a view of that many lines).
+
+// The bare view's model: one column of names.
+class TBareNames final : public QAbstractTableModel
+{
+public:
+    void Set(QStringList names)
+    {
+        beginResetModel();
+        m_names = std::move(names);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_names.size(); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_names.at(index.row())) : QVariant();
+    }
+
+private:
+    QStringList m_names;
+};
+
+struct TSized
+{
+    QString path;
+    QStringList names;
+};
+
+// One data file per size, written once.
+const TSized& SizedFile(int count)
+{
+    static std::map<int, TSized> files;
+    auto at = files.find(count);
+    if (at != files.end())
+        return at->second;
+    TFixture& f = Fixture();
+    TItemTable table;
+    BuildBenchTable(table, count);
+    TSized sized;
+    sized.path = f.dir.filePath(QStringLiteral("list-%1.dat").arg(count));
+    if (WriteDataFileFrom(table, sized.path))
+        std::abort();
+    for (int i = 0; i < table.Count(); ++i)
+        sized.names.push_back(AnsiToUnicode(table[i].Name));
+    return files.emplace(count, std::move(sized)).first->second;
+}
+
+// The window with the file of `count` items open, listed whole, in name order.
+TFixture& SizedListShown(int count)
+{
+    TFixture& f = Fixture();
+    const TSized& sized = SizedFile(count);
+    if (ItemCount() != count || f.window->ItemList->count() != count || f.window->SortKey() != TSortKey::Name) {
+        FreeAllItems();
+        CurrentFileName = sized.path;
+        if (!ReadDataFile())
+            std::abort();
+        f.window->SetSortKey(TSortKey::Name);
+        f.window->NumberPanelClick();
+        QApplication::processEvents();
+    }
+    return f;
+}
+
+void Drawn(benchmark::State& state, const TFixture& f, int before)
+{
+    if (!ProcessUntilPainted(*f.listPaints, before))
+        state.SkipWithError("the list was not drawn");
+}
+
+void SizedArgs(benchmark::internal::Benchmark* b)
+{
+    for (const int count : {2000, 10000, 50000, 100000})
+        b->Arg(count);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void BM_ListBareViewDrawn(benchmark::State& state)
+{
+    TFixture& f = Fixture();
+    const TSized& sized = SizedFile(static_cast<int>(state.range(0)));
+    static TBareNames* model = nullptr;
+    static QTreeView* view = nullptr;
+    static TPaintCounter* paints = nullptr;
+    if (!view) {
+        view = new QTreeView(f.window.get());
+        view->setWindowFlags(Qt::Window);
+        view->setUniformRowHeights(true);
+        view->setRootIsDecorated(false);
+        model = new TBareNames;
+        view->setModel(model);
+        view->resize(257, 345);
+        view->show();
+        paints = new TPaintCounter(view->viewport());
+    }
+    for (auto _ : state) {
+        const int before = paints->Count;
+        model->Set(sized.names);
+        view->setCurrentIndex(model->index(0, 0));
+        if (!ProcessUntilPainted(*paints, before))
+            state.SkipWithError("the bare view was not drawn");
+    }
+}
+BENCHMARK(BM_ListBareViewDrawn)->Apply(SizedArgs);
+
+void BM_ListOpenDrawn(benchmark::State& state)
+{
+    TFixture& f = Fixture();
+    const int count = static_cast<int>(state.range(0));
+    const TSized& sized = SizedFile(count);
+    for (auto _ : state) {
+        const int before = f.listPaints->Count;
+        FreeAllItems();
+        CurrentFileName = sized.path;
+        if (!ReadDataFile())
+            state.SkipWithError("the data file could not be read");
+        f.window->RefreshItemList(0);
+        Drawn(state, f, before);
+    }
+    if (f.window->ItemList->count() != count)
+        state.SkipWithError("the list does not show every item");
+}
+BENCHMARK(BM_ListOpenDrawn)->Apply(SizedArgs);
+
+void BM_ListKindFilterDrawn(benchmark::State& state)
+{
+    TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
+    f.window->ShowOnly->blockSignals(true);
+    f.window->ShowOnly->setCurrentIndex(TFixture::ShownKind);
+    f.window->ShowOnly->blockSignals(false);
+    for (auto _ : state) {
+        const int before = f.listPaints->Count;
+        f.window->ShowOnlyChange();
+        Drawn(state, f, before);
+    }
+    f.window->NumberPanelClick();
+}
+BENCHMARK(BM_ListKindFilterDrawn)->Apply(SizedArgs);
+
+// A GP range as the range dialog's OK runs it, among the listed items: half of the table listed.
+void BM_ListRangeAmongListedDrawn(benchmark::State& state)
+{
+    TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
+    for (int i = 0; i < ItemCount(); i += 2)
+        Items[i].Shown = false;
+    const std::vector<bool> listed = ShownFlags(Items);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < ItemCount(); ++i)
+            Items[i].Shown = listed[static_cast<std::size_t>(i)];
+        state.ResumeTiming();
+        const int before = f.listPaints->Count;
+        const std::vector<bool> shown = ShownFlags(Items);
+        SearchValueRange(Items, false, 0, 100000);
+        KeepAmong(Items, shown);
+        RestoreIfNoneAmong(Items, shown);
+        ListFilter().Add(RangeFilterPart(false, 0, 100000), true);
+        f.window->RefreshItemList(0);
+        Drawn(state, f, before);
+    }
+    f.window->NumberPanelClick();
+}
+BENCHMARK(BM_ListRangeAmongListedDrawn)->Apply(SizedArgs);
+
+// A name search of the whole table, as the search dialog's OK runs it.
+void BM_ListNameSearchDrawn(benchmark::State& state)
+{
+    TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const int before = f.listPaints->Count;
+        AcceptSearchText("ring", false);
+        RunAcceptedSearch(Items, TSearchField::Names);
+        f.window->RefreshItemList(0);
+        Drawn(state, f, before);
+    }
+    f.window->NumberPanelClick();
+}
+BENCHMARK(BM_ListNameSearchDrawn)->Apply(SizedArgs);
+
+void BM_ListQuickKeystrokeDrawn(benchmark::State& state)
+{
+    TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
+    int key = 0;
+    f.window->Quick->setText(QuickKeys[1]); // the keys made, as after the first keystroke
+    for (auto _ : state) {
+        const int before = f.listPaints->Count;
+        f.window->Quick->setText(QuickKeys[key]);
+        key ^= 1;
+        Drawn(state, f, before);
+    }
+    f.window->Quick->clear();
+}
+BENCHMARK(BM_ListQuickKeystrokeDrawn)->Apply(SizedArgs);
+
+// Sorted by GP, then by XP, then by name again: three sorts per iteration.
+void BM_ListSortThreeWaysDrawn(benchmark::State& state)
+{
+    TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        for (const TSortKey key : {TSortKey::GP, TSortKey::XP, TSortKey::Name}) {
+            const int before = f.listPaints->Count;
+            f.window->SetSortKey(key);
+            Drawn(state, f, before);
+        }
+}
+BENCHMARK(BM_ListSortThreeWaysDrawn)->Apply(SizedArgs);
+
+// Add, undo, redo, then Delete of the new item: four commands per iteration.
+void BM_ListAddUndoRedoDeleteDrawn(benchmark::State& state)
+{
+    TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
+    MessageBox::setTestMode(true);
+    for (auto _ : state) {
+        int before = f.listPaints->Count;
+        f.window->AddItemClick();
+        Drawn(state, f, before);
+        before = f.listPaints->Count;
+        f.window->UndoClick();
+        Drawn(state, f, before);
+        before = f.listPaints->Count;
+        f.window->RedoClick();
+        Drawn(state, f, before);
+        before = f.listPaints->Count;
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        f.window->DeleteItemClick();
+        Drawn(state, f, before);
+    }
+    if (ItemCount() != state.range(0))
+        state.SkipWithError("the list did not end as it began");
+    MessageBox::setTestMode(false);
+}
+// A full list takes no new item: the largest size is one below the limit.
+BENCHMARK(BM_ListAddUndoRedoDeleteDrawn)
+    ->Arg(2000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(MaxItems - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -21,6 +21,9 @@ if [ -z "${HOARDEX_BENCH_IN_XVFB:-}" ]; then
     exec env HOARDEX_BENCH_IN_XVFB=1 bash "$HOARDEX_ROOT/tests/e2e/own_xvfb.sh" -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
+# The item list's rows compare each command, until the list is drawn, with a
+# bare tree view of as many lines reset and drawn; at 100,000 items the target
+# is the budget a user feels over that view's time on this machine (about 8 ms).
 # One row per ratio: label | program | benchmark | baseline | target (the
 # largest ratio that passes; "-" for a reference row, which has no target).
 # Times are the benchmarks' real times.
@@ -52,6 +55,34 @@ benchmarks=(
     "Restore the full list, drawn|bench_mainwindow|BM_RestoreFullListPainted|BM_RefillBareListPainted|1.5"
     "Show Only one kind, drawn|bench_mainwindow|BM_ShowOnlyKindPainted|BM_RefillBareListWithKindPainted|1.5"
     "Quick keystroke on 2000 listed items|bench_mainwindow|BM_QuickKeystroke|BM_QuickKeystrokeBaseline|1.5"
+    "Item list of 2,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
+    "Item list of 10,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
+    "Item list of 50,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
+    "Item list of 100,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|100"
+    "Item list of 2,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
+    "Item list of 10,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
+    "Item list of 50,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
+    "Item list of 100,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|12"
+    "Item list of 2,000 items: a GP range among half the items listed, drawn|bench_mainwindow|BM_ListRangeAmongListedDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
+    "Item list of 10,000 items: a GP range among half the items listed, drawn|bench_mainwindow|BM_ListRangeAmongListedDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
+    "Item list of 50,000 items: a GP range among half the items listed, drawn|bench_mainwindow|BM_ListRangeAmongListedDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
+    "Item list of 100,000 items: a GP range among half the items listed, drawn|bench_mainwindow|BM_ListRangeAmongListedDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|12"
+    "Item list of 2,000 items: a name search, drawn|bench_mainwindow|BM_ListNameSearchDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
+    "Item list of 10,000 items: a name search, drawn|bench_mainwindow|BM_ListNameSearchDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
+    "Item list of 50,000 items: a name search, drawn|bench_mainwindow|BM_ListNameSearchDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
+    "Item list of 100,000 items: a name search, drawn|bench_mainwindow|BM_ListNameSearchDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|12"
+    "Item list of 2,000 items: a Quick keystroke, drawn|bench_mainwindow|BM_ListQuickKeystrokeDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
+    "Item list of 10,000 items: a Quick keystroke, drawn|bench_mainwindow|BM_ListQuickKeystrokeDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
+    "Item list of 50,000 items: a Quick keystroke, drawn|bench_mainwindow|BM_ListQuickKeystrokeDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
+    "Item list of 100,000 items: a Quick keystroke, drawn|bench_mainwindow|BM_ListQuickKeystrokeDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|2"
+    "Item list of 2,000 items: three sorts (GP, XP, name), drawn|bench_mainwindow|BM_ListSortThreeWaysDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
+    "Item list of 10,000 items: three sorts (GP, XP, name), drawn|bench_mainwindow|BM_ListSortThreeWaysDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
+    "Item list of 50,000 items: three sorts (GP, XP, name), drawn|bench_mainwindow|BM_ListSortThreeWaysDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
+    "Item list of 100,000 items: three sorts (GP, XP, name), drawn|bench_mainwindow|BM_ListSortThreeWaysDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|60"
+    "Item list of 2,000 items: add, undo, redo, delete, drawn|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
+    "Item list of 10,000 items: add, undo, redo, delete, drawn|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
+    "Item list of 50,000 items: add, undo, redo, delete, drawn|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
+    "Item list of 99,999 items: add, undo, redo, delete, drawn|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/99999/real_time|BM_ListBareViewDrawn/100000/real_time|24"
     "Start-up to the load dialog|bench_startup|BM_HoardexLoadDialog/iterations:10/manual_time|BM_LabelWindowStartup/iterations:10/manual_time|1.25"
     "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_LabelWindowStartup/iterations:10/manual_time|1.4"
     "Reference: bare window with one text label|bench_startup|BM_LabelWindowStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|-"

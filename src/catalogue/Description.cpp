@@ -96,17 +96,6 @@ std::string_view TrimParagraph(std::string_view paragraph)
     return paragraph.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
-TParagraphPacker::TParagraphPacker(std::size_t limit)
-    : m_limit(limit)
-{
-}
-
-void TParagraphPacker::Clear()
-{
-    m_block.clear();
-    m_cut = false;
-}
-
 std::size_t AppendParagraph(std::string_view paragraph, std::uint8_t* block, std::size_t used, std::size_t limit,
                             bool& cut)
 {
@@ -126,19 +115,37 @@ std::size_t AppendParagraph(std::string_view paragraph, std::uint8_t* block, std
     return used;
 }
 
+TParagraphPacker::TParagraphPacker(std::size_t limit)
+    : m_limit(limit)
+{
+}
+
+void TParagraphPacker::Clear()
+{
+    m_used = 0;
+    m_cut = false;
+}
+
 void TParagraphPacker::Add(std::string_view paragraph)
 {
-    // Every stored line takes one byte of the paragraph at least, and its length byte.
-    const std::size_t used = m_block.size();
-    m_block.resize(used + std::min(2 * paragraph.size() + 1, m_limit - std::min(m_limit, used)));
-    m_block.resize(AppendParagraph(paragraph, m_block.data(), used, m_limit, m_cut));
+    // Every stored line takes one byte of the paragraph at least, and its
+    // length byte; nothing goes past the limit.
+    const std::size_t room = m_used + std::min(2 * paragraph.size() + 1, m_limit - std::min(m_limit, m_used));
+    if (room > m_capacity) {
+        const std::size_t capacity = std::max({room, 2 * m_capacity, std::size_t(4096)});
+        auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        if (m_used > 0)
+            std::memcpy(bigger.get(), m_block.get(), m_used);
+        m_block = std::move(bigger);
+        m_capacity = capacity;
+    }
+    m_used = AppendParagraph(paragraph, m_block.get(), m_used, m_limit, m_cut);
 }
 
 TPackedDescription TParagraphPacker::Take()
 {
     TPackedDescription result;
-    result.Block = std::move(m_block);
-    result.Block.shrink_to_fit();
+    result.Block.assign(m_block.get(), m_block.get() + m_used);
     result.Cut = m_cut;
     Clear();
     return result;

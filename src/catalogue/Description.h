@@ -5,6 +5,7 @@
 #include "ItemRec.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -86,12 +87,16 @@ public:
     // Leaves out everything from here on, as when a line did not fit.
     void MarkCut() { m_cut = true; }
 
-    std::span<const std::uint8_t> Block() const { return m_block; }
+    std::span<const std::uint8_t> Block() const { return {m_block.get(), m_used}; }
     bool Cut() const { return m_cut; }
     TPackedDescription Take();
 
 private:
-    std::vector<std::uint8_t> m_block;
+    // A buffer of its own, not a vector: it is written before it is read,
+    // so it need not be filled first.
+    std::unique_ptr<std::uint8_t[]> m_block;
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
     std::size_t m_limit;
     bool m_cut = false;
 };

@@ -1,4 +1,4 @@
-// Sorting the shown records by folded name, with keys of eight folded letters, and finding a record by name.
+// Sorting the shown records by folded name, their letters as ranks compared byte by byte; finding a record by name.
 #include "ListOrder.h"
 
 #include "NameFold.h"
@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// Each byte's folded letters as ranks among all folded letters, 1..255: eight
-// ranks fill a 64-bit key that orders as the first eight folded letters do.
+// Each byte's folded letters as ranks among all folded letters, 1..255: a
+// name's ranks, byte after byte, order as its folded letters do.
 struct TByteRanks
 {
     std::array<std::uint8_t, 2> Ranks {};
@@ -51,34 +53,37 @@ bool ListNameLess(const AnsiString& a, const AnsiString& b)
 
 std::vector<int> ListOrder(const TItemTable& table)
 {
-    // Each entry carries the ranks of its first eight folded letters, which
-    // settle most comparisons without walking the names.
+    // Each shown name's folded letters as ranks, all in one buffer: two
+    // names' ranks compare as their folded letters do, with one memcmp, so a
+    // sort of many names alike in their first letters ("Ring of ...") walks
+    // no name twice. Only names of equal letters go on to the comparison of
+    // case and accents.
     struct Entry
     {
-        std::uint64_t prefix;
+        std::uint32_t start;
+        std::uint32_t length;
         int index;
     };
     const auto& rank = FoldedRanks();
     std::vector<Entry> shown;
     shown.reserve(static_cast<std::size_t>(table.Count()));
+    std::string ranks;
     for (int i = 0; i < table.Count(); ++i) {
         if (!table[i].Shown)
             continue;
-        const AnsiString& name = table[i].Name;
-        std::uint64_t prefix = 0;
-        int filled = 0;
-        for (std::size_t k = 0; k < name.size() && filled < 8; ++k) {
-            const TByteRanks& r = rank[static_cast<unsigned char>(name[k])];
-            for (std::size_t h = 0; h < r.Count && filled < 8; ++h, ++filled)
-                prefix = (prefix << 8) | r.Ranks[h];
+        const auto start = static_cast<std::uint32_t>(ranks.size());
+        for (const char c : table[i].Name) {
+            const TByteRanks& r = rank[static_cast<unsigned char>(c)];
+            for (std::size_t h = 0; h < r.Count; ++h)
+                ranks.push_back(static_cast<char>(r.Ranks[h]));
         }
-        for (; filled < 8; ++filled)
-            prefix <<= 8; // a shorter name sorts first
-        shown.push_back({prefix, i});
+        shown.push_back({start, static_cast<std::uint32_t>(ranks.size()) - start, i});
     }
-    std::stable_sort(shown.begin(), shown.end(), [&table](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
+    const std::string_view all(ranks);
+    std::stable_sort(shown.begin(), shown.end(), [&table, all](const Entry& a, const Entry& b) {
+        const int letters = all.substr(a.start, a.length).compare(all.substr(b.start, b.length));
+        if (letters != 0)
+            return letters < 0;
         return ListNameLess(table[a.index].Name, table[b.index].Name);
     });
     std::vector<int> order;
