@@ -3,6 +3,10 @@
 
 #include <QTest>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -11,6 +15,7 @@ private slots:
     void parse_data();
     void parse();
     void helpNamesEveryOption();
+    void outputWithoutReaderIsNoSignal();
 };
 
 void TestCommandLine::parse_data()
@@ -83,4 +88,28 @@ void TestCommandLine::helpNamesEveryOption()
 
 // No application object: the command line is read before one exists.
 QTEST_APPLESS_MAIN(TestCommandLine)
+// The program ignores the signal of a pipe whose reader is gone, from its
+// start: its help written into such a pipe ends it normally, not by SIGPIPE.
+void TestCommandLine::outputWithoutReaderIsNoSignal()
+{
+    int fds[2];
+    QCOMPARE(::pipe(fds), 0);
+    ::close(fds[0]); // nobody reads
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::execl(HOARDEX_PROGRAM, HOARDEX_PROGRAM, "--help", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY2(!WIFSIGNALED(status), "ended by a signal");
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
 #include "test_commandline.moc"

@@ -12,10 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -420,27 +422,41 @@ void TestItemText::appendNeverWipesAFileItCannotOpen()
 void TestItemText::fullDiskKeepsTheOldFile_data()
 {
     QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("smallDisk"); // a real disk that fills up, else a file size limit
 
-    QTest::newRow("replacing") << false;
-    QTest::newRow("appending") << true;
+    QTest::newRow("replacing") << false << false;
+    QTest::newRow("appending") << true << false;
+    QTest::newRow("replacing on a full disk") << false << true;
+    QTest::newRow("appending on a full disk") << true << true;
 }
 
 void TestItemText::fullDiskKeepsTheOldFile()
 {
     QFETCH(bool, append);
+    QFETCH(bool, smallDisk);
     QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    // A disk of 64 KiB that the old file fills by half.
+    if (smallDisk && ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("no small disk can be mounted here (that needs root)");
+    const auto unmount = qScopeGuard([&] {
+        if (smallDisk)
+            ::umount(folder.constData());
+    });
     const QString path = dir.filePath(QStringLiteral("full.IND"));
-    const QByteArray old = QByteArray("Notes kept from the last session\r\n").repeated(100);
+    const QByteArray old = QByteArray("Notes kept from the last session\r\n").repeated(1000);
     QVERIFY(WriteBytes(path, old));
     const TItemRec item = Item("Wand of Many Words", 14, 10, 20, "p. 1", Lines(20, std::string(200, 'w')));
-    constexpr rlim_t limit = 10000;
+    constexpr rlim_t limit = 40000;
     TIoError error;
     {
         RestoreFileSizeLimit restore;
-        QVERIFY(restore.Limit(limit));
+        if (!smallDisk)
+            QVERIFY(restore.Limit(limit));
         TTextOutFile out;
         QVERIFY(!OpenTextOutput(out, path, append));
-        for (int written = 0; written < 10 && !error; ++written)
+        for (int written = 0; written < 20 && !error; ++written)
             error = WriteItemText(out, item, 2);
         const TIoError closed = out.Close();
         QCOMPARE(closed.Code, error.Code ? error.Code : 101); // the error sticks, or comes at the last flush

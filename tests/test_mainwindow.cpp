@@ -2198,7 +2198,14 @@ void TestMainWindow::cancelledDialog()
     for (int i = 0; i < ItemCount(); ++i)
         before.Append(Items[i]);
     CurrentFileName = m_work->filePath(QStringLiteral("items.TXT"));
-    const QStringList filesBefore = QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden);
+    // The lock that tells others of the unsaved changes may follow the list's
+    // name; nothing else may appear.
+    const auto files = [this] {
+        QStringList names = QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden);
+        names.removeIf([](const QString& name) { return name.startsWith(QStringLiteral(".~hoardex.")); });
+        return names;
+    };
+    const QStringList filesBefore = files();
     // Replacing a changed list asks first: the changes are let go, then the dialog is cancelled.
     const bool asks = button == QStringLiteral("LoadDataIcon") && !mult;
     if (asks)
@@ -2212,7 +2219,7 @@ void TestMainWindow::cancelledDialog()
     QCOMPARE(MessageBox::shown().size(), std::size_t(asks ? 1 : 0));
     QVERIFY(Items == before);
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    QCOMPARE(files(), filesBefore);
     QCOMPARE(FileBytes(proposed), fileBefore);
     QVERIFY(TableChanged());
 }

@@ -195,6 +195,7 @@ private slots:
     void fileNameKeepsCase();
     void createFailures_data();
     void createFailures();
+    void fullDiskInDialog_data();
     void fullDiskInDialog();
     void browse();
     void extraLinesTyped_data();
@@ -956,14 +957,24 @@ void TestPrintDialog::createFailures()
     QCOMPARE(IList->Status->text(), QString());
 }
 
+void TestPrintDialog::fullDiskInDialog_data()
+{
+    QTest::addColumn<QString>("name");
+
+    for (const char* name : {"full.IND", "full.csv", "full.json", "full.jsonl", "full.md", "full.txt"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Every format names the file under the message, and keeps the old file.
 void TestPrintDialog::fullDiskInDialog()
 {
+    QFETCH(QString, name);
     QList<ItemSpec> specs;
     for (int i = 0; i < 40; ++i)
         specs.push_back({QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')), 8,
                          QStringList(10, QString(200, QLatin1Char('d')))});
     ShowTable(specs);
-    const QString path = WorkFile(QStringLiteral("full.IND"));
+    const QString path = WorkFile(name);
     const QByteArray old = QByteArray("An earlier list of items\r\n").repeated(700);
     QVERIFY(WriteBytes(path, old));
     constexpr rlim_t limit = 20000;

@@ -3,6 +3,7 @@
 // file changed elsewhere; the lock marks a file with unsaved changes.
 #include "TestFiles.h"
 #include "catalogue/Description.h"
+#include "catalogue/Notify.h"
 #include "files/DataFile.h"
 #include "files/FileFingerprint.h"
 #include "files/FileLock.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,7 +117,11 @@ private slots:
     void keeperWritesDuringLongWork();
     void keeperOff();
 
+    void bigCopyRestored();
+    void keeperTellsOnceWhenNoCopyCanBeWritten();
     void fileLock();
+    void lockBesideTheFile();
+    void lockInTheStateFolderWhereTheFolderIsClosed();
     void staleFileLockTakenOver();
 
 private:
@@ -553,6 +559,119 @@ void TestRecovery::fileLock()
     QCOMPARE(other.HolderOf(list), 0);
     QVERIFY(other.Hold(list));
     QVERIFY(FileInUseMessage(list, 42).startsWith(list + QStringLiteral(" is open with unsaved changes")));
+}
+
+// A list that the program can hold makes a copy far above the reader's usual
+// limit: every copy the program writes, it reads back.
+void TestRecovery::bigCopyRestored()
+{
+    TItemTable table;
+    for (int i = 0; i < 1200; ++i) {
+        TItemRec item = Item("Tome " + std::to_string(i), i % 17, i);
+        item.Desc = TDescBlock(std::vector<std::uint8_t>(60000, 0));
+        table.Append(item);
+    }
+    TRecoveryCopy copy(Path("state"));
+    copy.Write(SnapshotOf(table), {QStringLiteral("tomes.dat"), QDateTime::currentDateTimeUtc()});
+    QVERIFY(!copy.Wait());
+    QVERIFY(QFileInfo(copy.Path()).size() > (qint64(64) << 20));
+    TItemTable read;
+    const TRecoveryRead result = ReadRecoveryCopy(copy.Path(), read);
+    QVERIFY2(result.Ok(), qPrintable(result.Error.Message() + result.Damage));
+    QCOMPARE(read.Count(), 1200);
+    QVERIFY(read == table);
+}
+
+namespace {
+
+class RecordingNotifier final : public Notifier
+{
+public:
+    void ErrorBox(const QString& text) override { texts << text; }
+    void IoErrorBox(const QString& message) override { texts << message; }
+    QStringList texts;
+};
+
+} // namespace
+
+// When the state folder cannot be written, the user hears of it once, with
+// the folder and why, and the copy is tried again later.
+void TestRecovery::keeperTellsOnceWhenNoCopyCanBeWritten()
+{
+    Put(Path("blocked"), "a file where the folder should be");
+    const QString folder = Path("blocked/state");
+    RecordingNotifier notes;
+    SetNotifier(&notes);
+    {
+        TRecoveryKeeper keeper(folder);
+        keeper.SetDelay(20);
+        const TItemTable list = SampleTable();
+        keeper.SetSource({[&] { return SnapshotOf(list); }, [] { return QStringLiteral("typed.dat"); }});
+        keeper.Touch();
+        QTRY_COMPARE(notes.texts.size(), 1);
+        QCOMPARE(notes.texts.front(), UnprotectedWorkMessage(folder, TIoError {5}));
+        QVERIFY(notes.texts.front().contains(QDir::toNativeSeparators(folder)));
+        QVERIFY(keeper.Pending()); // tried again later
+        // More changes, more failures: said once.
+        keeper.Touch();
+        QTest::qWait(100);
+        keeper.Touch();
+        QTest::qWait(100);
+        QCOMPARE(notes.texts.size(), 1);
+        // The folder can be written again: the next try makes the copy.
+        QVERIFY(QFile::remove(Path("blocked")));
+        QTRY_VERIFY(QFile::exists(keeper.Copy().Path()));
+        QCOMPARE(notes.texts.size(), 1);
+        keeper.Discard();
+    }
+    SetNotifier(nullptr);
+}
+
+// Two users on one shared file each keep their own state folder; and a locks
+// folder that cannot be written: the lock beside the file tells both.
+void TestRecovery::lockBesideTheFile()
+{
+    const QString list = Path("shared.dat");
+    Put(list, "x");
+    Put(Path("blocked"), "a file where the folder should be");
+    TFileLock mine(Path("blocked/state"));
+    TFileLock theirs(Path("their-state"));
+    QVERIFY(mine.Hold(list));
+    QVERIFY(QFile::exists(TFileLock::BesideLockFor(list)));
+    QCOMPARE(TFileLock::BesideLockFor(list), Path(".~hoardex.shared.dat.lock"));
+    QCOMPARE(theirs.HolderOf(list), QCoreApplication::applicationPid());
+    QVERIFY(!theirs.Hold(list));
+    mine.Release();
+    QVERIFY(!QFile::exists(TFileLock::BesideLockFor(list)));
+    QCOMPARE(theirs.HolderOf(list), 0);
+    QVERIFY(theirs.Hold(list));
+    QCOMPARE(mine.HolderOf(list), QCoreApplication::applicationPid());
+}
+
+// Where the file's folder cannot be written, the lock lies in the user's own
+// state folder.
+void TestRecovery::lockInTheStateFolderWhereTheFolderIsClosed()
+{
+    const QString closed = Path("closed");
+    QVERIFY(QDir().mkpath(closed));
+    const QString list = closed + QStringLiteral("/list.dat");
+    Put(list, "x");
+    const QString state = Path("state");
+    QVERIFY(QDir().mkpath(state));
+    QVERIFY(::chmod(QFile::encodeName(state).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
+    if (::geteuid() != 0)
+        QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0555) == 0);
+    const int code = AsUnprivilegedUser([&] {
+        TFileLock lock(state);
+        if (!lock.Hold(list))
+            return 1;
+        if (QFile::exists(TFileLock::BesideLockFor(list)))
+            return 2;
+        return QFile::exists(lock.LockFileFor(list)) ? 0 : 3;
+    });
+    ::chmod(QFile::encodeName(closed).constData(), 0755);
+    QCOMPARE(code, 0);
 }
 
 void TestRecovery::staleFileLockTakenOver()

@@ -1,5 +1,6 @@
 // Tests of start-up: the windows made at start, the readme in the About box, from the load dialog to the end.
 #include "TestFiles.h"
+#include "app/CommandLine.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
@@ -10,6 +11,7 @@
 #include "controls/MessageBox.h"
 #include "files/DataFile.h"
 #include "files/LastFile.h"
+#include "files/NativePath.h"
 #include "files/TLoad.h"
 #include "output/TFAbout.h"
 #include "output/TForm2.h"
@@ -90,6 +92,7 @@ private slots:
     void startupChain();
     void startWithFile_data();
     void startWithFile();
+    void startWithNameThatIsNotUtf8();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -395,6 +398,31 @@ void TestStartup::startWithFile_data()
         << QString() << QStringLiteral("list.TXT") << false << QStringLiteral("list.TXT") << 1 << -1;
     QTest::newRow("no file: the last one is gone, the sample catalogue")
         << QString() << QStringLiteral("gone.dat") << false << QStringLiteral("Hoardex.dat") << 0 << -1;
+}
+
+// A file named in bytes that are not UTF-8 (made on a Windows-1252 system)
+// opens from the command line, as the tool opens it.
+void TestStartup::startWithNameThatIsNotUtf8()
+{
+    QVERIFY(WriteBytes(m_dir->filePath(QStringLiteral("Hoardex.doc")), QByteArray("Help\r\n")));
+    WriteKindIcons(m_dir->path());
+    TItemTable data;
+    TItemRec cloak;
+    cloak.Name = "Cloak of Echoes";
+    data.Append(cloak);
+    const QByteArray raw = QFile::encodeName(m_dir->path()) + "/caf\xE9.dat";
+    QVERIFY(!WriteDataFileFrom(data, PathFromNative(raw)));
+    QByteArray program("hoardex");
+    QByteArray file = raw;
+    char* argv[] = {program.data(), file.data(), nullptr};
+    const TCommandLine line = ParseCommandLine(ArgumentList(2, argv));
+    QVERIFY(!line.ExitCode);
+    QCOMPARE(NativePath(line.FileName), raw);
+    const StartRun run = RunStart(line.FileName);
+    QCOMPARE(run.code, 0);
+    QVERIFY(run.mainSeen);
+    QCOMPARE(run.mainLines, QStringList {QStringLiteral("Cloak of Echoes")});
+    QCOMPARE(MessageBox::shown().size(), std::size_t(0));
 }
 
 void TestStartup::startWithFile()

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +125,8 @@ private slots:
     void convertTextToData();
     void convertDataIsByteExact();
     void convertKeepsOldFileOnFailure();
+    void pipeClosedByItsReader_data();
+    void pipeClosedByItsReader();
     void realProcess_data();
     void realProcess();
     void help_data();
@@ -559,6 +562,58 @@ void TestTool::realProcess()
     if (errStart.isEmpty())
         QCOMPARE(err, QByteArray());
     QCOMPARE(tool.readAllStandardOutput(), out);
+}
+
+void TestTool::pipeClosedByItsReader_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("export, printed layout") << QStringLiteral("export") << QStringLiteral("pipe.ind");
+    QTest::newRow("export, CSV") << QStringLiteral("export") << QStringLiteral("pipe.csv");
+    QTest::newRow("convert") << QStringLiteral("convert") << QStringLiteral("pipe.dat");
+}
+
+// Output into a pipe whose reader stops early is an error with words naming
+// the file, never the end of the tool by SIGPIPE.
+void TestTool::pipeClosedByItsReader()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    TItemTable table;
+    for (int i = 0; i < 2000; ++i) {
+        TItemRec item;
+        item.Name = "Item " + std::to_string(i);
+        item.Desc = PackDescription({AnsiString(200, 'd'), AnsiString(200, 'e')}).Block;
+        table.Append(item);
+    }
+    const QString list = m_tmp->filePath(QStringLiteral("big.dat"));
+    QVERIFY(!WriteDataFileFrom(table, list));
+    const QString fifo = m_tmp->filePath(name);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opened for reading first, so that the tool finds a reader.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    QProcess tool;
+    tool.start(QStringLiteral(HOARDEX_TOOL), {command, list, fifo});
+    QVERIFY(tool.waitForStarted());
+    // A few bytes, then the reader goes.
+    QByteArray got;
+    for (int i = 0; i < 1000 && got.size() < 10; ++i) {
+        char bytes[10];
+        const ssize_t n = ::read(reader, bytes, sizeof bytes);
+        if (n > 0)
+            got.append(bytes, n);
+        else
+            QTest::qWait(5);
+    }
+    ::close(reader);
+    QVERIFY(got.size() >= 10);
+    QVERIFY(tool.waitForFinished());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()),
+             fifo + QStringLiteral(": The program reading the pipe closed it before everything was written.\n"));
 }
 
 void TestTool::help_data()

@@ -1,4 +1,4 @@
-// The lock that tells other running programs that this one holds unsaved changes to a file.
+// The lock that tells other running programs, of this user or another, that this one holds unsaved changes to a file.
 #pragma once
 
 #include <QLockFile>
@@ -8,9 +8,10 @@
 #include <memory>
 
 // Tells other running programs that this one holds unsaved changes to a file.
-// The lock lies in the recovery folder, named after the file's full path, so
-// that a read-only folder of the file is no obstacle; a lock left by a
-// program that died is taken over.
+// The lock lies beside the file (".~hoardex.NAME.lock"), where the programs
+// of every user who opens the file see it; where the file's folder cannot be
+// written, in the user's own recovery folder, named after the file's full
+// path. A lock left by a program that died is taken over.
 class TFileLock
 {
 public:
@@ -29,7 +30,9 @@ public:
     // when none does.
     std::int64_t HolderOf(const QString& path) const;
 
+    // The lock in the recovery folder, and the one beside the file.
     QString LockFileFor(const QString& path) const;
+    static QString BesideLockFor(const QString& path);
 
 private:
     QString m_folder;

@@ -20,6 +20,7 @@ namespace {
 
 const QByteArray Magic = QByteArrayLiteral("Hoardex recovery copy 1");
 const QString CopySuffix = QStringLiteral(".hoardex-recovery");
+constexpr std::uint64_t MostCopyBytes = MaxDataFileSize + (std::uint64_t(1) << 20);
 
 QString& FolderOverride()
 {
@@ -246,7 +247,9 @@ TRecoveryRead ReadRecoveryCopy(const QString& path, TItemTable& table)
 {
     TRecoveryRead read;
     TFileBytes bytes;
-    if (TIoError error = ReadWholeFile(path, bytes)) {
+    // Every copy this program writes can be read back: as large as the
+    // largest list's data file, and its header.
+    if (TIoError error = ReadWholeFile(path, bytes, MostCopyBytes)) {
         read.Error = error;
         return read;
     }
@@ -268,6 +271,13 @@ QString KeepCopyQuestion()
 QString DamagedCopyMessage(const QString& path, const QString& damage)
 {
     return QStringLiteral("The recovery copy %1 cannot be restored: %2. It was kept as it is.").arg(path, damage);
+}
+
+QString UnprotectedWorkMessage(const QString& folder, const TIoError& error)
+{
+    return QStringLiteral("Unsaved changes are not protected against a crash: no recovery copy can be written in %1 "
+                          "(%2). Hoardex will try again.")
+        .arg(QDir::toNativeSeparators(folder), error.Message());
 }
 
 TOrphanCopy::TOrphanCopy(QString path, std::unique_ptr<QLockFile> lock)
@@ -396,6 +406,8 @@ void TRecoveryCopy::Run()
         guard.lock();
         m_busy = false;
         m_lastError = error;
+        if (m_resultHook)
+            m_resultHook(error);
         m_changed.notify_all();
     }
 }

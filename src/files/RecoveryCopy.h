@@ -13,6 +13,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,8 @@ TRecoveryRead ReadRecoveryCopy(const QString& path, TItemTable& table);
 QString RestoreQuestion(const TRecoveryInfo& info);
 QString KeepCopyQuestion();
 QString DamagedCopyMessage(const QString& path, const QString& damage);
+// What the user is told when the first copy cannot be written.
+QString UnprotectedWorkMessage(const QString& folder, const TIoError& error);
 
 // A recovery copy left by a program that is gone, held (its lock taken) so
 // that no other starting program offers it at the same time.
@@ -119,6 +122,10 @@ public:
     TRecoveryCopy& operator=(const TRecoveryCopy&) = delete;
 
     QString Path() const { return m_path; }
+    const QString& Folder() const { return m_folder; }
+    // Called on the writing thread with each write's outcome; set before the
+    // first write.
+    void SetResultHook(std::function<void(const TIoError&)> hook) { m_resultHook = std::move(hook); }
     // Carries on with a copy restored at start-up: it is this program's now.
     void Adopt(TOrphanCopy& orphan);
     // Queues a snapshot of the list for writing. Called from one thread only
@@ -150,5 +157,6 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     TIoError m_lastError;
+    std::function<void(const TIoError&)> m_resultHook;
     std::thread m_thread;
 };

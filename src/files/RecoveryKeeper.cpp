@@ -1,11 +1,31 @@
 // When the recovery copy is written and removed: the delay after a change, the longest wait, the copy's flush.
 #include "RecoveryKeeper.h"
 
+#include "catalogue/Notify.h"
+
 TRecoveryKeeper::TRecoveryKeeper(QString folder)
     : m_copy(std::move(folder))
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { WriteNow(); });
+    m_copy.SetResultHook([this](const TIoError& error) {
+        QMetaObject::invokeMethod(
+            &m_reports, [this, error] { CopyWritten(error); }, Qt::QueuedConnection);
+    });
+}
+
+void TRecoveryKeeper::CopyWritten(const TIoError& error)
+{
+    if (!error) {
+        m_warned = false;
+        return;
+    }
+    if (!m_warned) {
+        m_warned = true;
+        Notify().ErrorBox(UnprotectedWorkMessage(m_copy.Folder(), error));
+    }
+    if (m_enabled && m_unsaved && !m_timer.isActive())
+        m_timer.start(m_delayMs * RetryDelays);
 }
 
 void TRecoveryKeeper::SetEnabled(bool on)
@@ -19,6 +39,7 @@ void TRecoveryKeeper::Touch()
 {
     if (!m_enabled)
         return;
+    m_unsaved = true;
     if (!m_timer.isActive()) {
         m_firstUnwritten.start();
     } else if (m_firstUnwritten.elapsed() + m_delayMs > qint64(m_delayMs) * LongestWaitDelays) {
@@ -29,6 +50,7 @@ void TRecoveryKeeper::Touch()
 
 void TRecoveryKeeper::Discard()
 {
+    m_unsaved = false;
     m_timer.stop();
     m_copy.Remove();
 }

@@ -14,12 +14,17 @@
 // seconds), removed when nothing unsaved is left. The copy's bytes are made
 // and written on the copy's own thread; here only the snapshot is taken,
 // which copies no record: the window pauses for a pass over the table.
+// When a copy cannot be written (the state folder cannot be), the user is
+// told once, naming the folder and why, and the copy is tried again a while
+// later as long as unsaved changes are left.
 class TRecoveryKeeper
 {
 public:
     static constexpr int DelayMs = 2000;
     // A change that goes on and on is written after this many delays.
     static constexpr int LongestWaitDelays = 5;
+    // A copy that could not be written is tried again after this many delays.
+    static constexpr int RetryDelays = 15;
 
     struct TSource
     {
@@ -55,11 +60,17 @@ public:
 
 private:
     void WriteNow();
+    void CopyWritten(const TIoError& error);
 
+    // Receives the writing thread's reports; made before the copy and gone
+    // after it, so no report outlives it.
+    QObject m_reports;
     TRecoveryCopy m_copy;
     TSource m_source;
     QTimer m_timer;
     QElapsedTimer m_firstUnwritten;
     int m_delayMs = DelayMs;
     bool m_enabled = true;
+    bool m_unsaved = false; // since the last Touch, nothing saved or let go
+    bool m_warned = false; // the failure was told, no copy written since
 };

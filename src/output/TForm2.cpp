@@ -371,7 +371,7 @@ void TForm2::SaveItemsAs(TExportFormat format, const std::vector<int>& items, bo
     if (showProgress)
         Progress().StepProgress(static_cast<int>(items.size()), static_cast<int>(items.size()));
     if (TIoError error = WriteExportFile(ItemIndex->text(), bytes)) {
-        MessageBox::IoError(owner, error.Message());
+        MessageBox::FileError(owner, error.Message(), ItemIndex->text());
         return;
     }
     if (!problems.isEmpty())

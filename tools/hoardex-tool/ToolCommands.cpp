@@ -380,6 +380,7 @@ int Export(const Options& o, std::FILE* out)
             }
             return 0;
         }
+        const MessagesAbout about(target);
         if (TIoError error = WriteExportFile(path, bytes)) {
             Notify().IoErrorBox(error.Message());
             return 1;
