@@ -131,6 +131,7 @@ private slots:
     void listOrder_data();
     void listOrder();
     void listOrderLeavesHiddenOut();
+    void listOrderKeptBetweenCalls();
     void findItemByName_data();
     void findItemByName();
     void resetProgramState();
@@ -971,6 +972,47 @@ void TestCatalogue::listOrderLeavesHiddenOut()
     for (int i = 0; i < table.Count(); ++i)
         table[i].Shown = false;
     QVERIFY(ListOrder(table).empty());
+}
+
+// The kept order is the order made anew, whatever changed in between.
+void TestCatalogue::listOrderKeptBetweenCalls()
+{
+    TItemTable table
+        = NamedTable({QStringLiteral("Ring of Fire 12"), QStringLiteral("ring of fire 3"), QStringLiteral("Amulet"),
+                      QStringLiteral("Ring of Fire 12 b"), QStringLiteral("\u00C9p\u00E9e"), QStringLiteral("Epee")});
+    TListOrderCache cache;
+    const auto check = [&](const char* step) { QVERIFY2(cache.Order(table) == ListOrder(table), step); };
+    check("first");
+    check("nothing changed");
+    table[2].Shown = false;
+    check("one hidden");
+    table[0].SetName("Aardvark");
+    check("renamed to the top");
+    table[0].SetName("Ring of Fire 13"); // as long as the name it replaced
+    check("renamed to the same length");
+    TItemRec added;
+    table.Append(added);
+    check("an empty name added");
+    table.Delete(1);
+    check("a record deleted");
+    TItemRec inserted;
+    inserted.SetName("Boots");
+    table.Insert(2, std::make_unique<TItemRec>(inserted));
+    check("a record inserted");
+    table.Delete(table.Count() - 1);
+    check("the last record deleted");
+    for (int k = 0; k < 3; ++k) {
+        TItemRec more;
+        more.SetName(k == 1 ? "Amulet" : "Wand");
+        table.Append(more);
+    }
+    check("three appended, names doubled");
+    table[1].SetName("Zither");
+    table[3].SetName("Amulet");
+    check("two renamed at once");
+    for (int i = 0; i < table.Count(); ++i)
+        table[i].Shown = false;
+    check("nothing shown");
 }
 
 void TestCatalogue::findItemByName_data()
