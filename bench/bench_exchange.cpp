@@ -90,8 +90,8 @@ struct TExchangeFiles
             if (WriteExportFile(path, Bytes[format]))
                 Fail("cannot write " + path.toStdString());
             TItemTable back;
-            const TImportResult read
-                = format == TExportFormat::Csv ? ReadCsvFileInto(path, back) : ReadJsonFileInto(path, back);
+            const TImportResult read = ReadExchangeFileInto(
+                format == TExportFormat::Csv ? TImportFormat::Csv : TImportFormat::Json, path, back);
             if (read.Error || !read.Refused.isEmpty() || !(back == Table))
                 Fail(path.toStdString() + " does not read back as the table");
         }
@@ -144,7 +144,9 @@ void TimeBytesRead(benchmark::State& state, const QString& path)
 
 void BM_ReadCsvFile(benchmark::State& state)
 {
-    TimeTableRead(state, Files().CsvPath, ReadCsvFileInto);
+    TimeTableRead(state, Files().CsvPath, [](const QString& path, TItemTable& table) {
+        return ReadExchangeFileInto(TImportFormat::Csv, path, table);
+    });
 }
 
 void BM_ReadCsvFileBaseline(benchmark::State& state)
@@ -154,7 +156,9 @@ void BM_ReadCsvFileBaseline(benchmark::State& state)
 
 void BM_ReadJsonFile(benchmark::State& state)
 {
-    TimeTableRead(state, Files().JsonPath, ReadJsonFileInto);
+    TimeTableRead(state, Files().JsonPath, [](const QString& path, TItemTable& table) {
+        return ReadExchangeFileInto(TImportFormat::Json, path, table);
+    });
 }
 
 void BM_ReadJsonFileBaseline(benchmark::State& state)

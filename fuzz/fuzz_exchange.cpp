@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result.Refused.isEmpty()) {
             FUZZ_CHECK(same == table);
             FUZZ_CHECK(again.Replaced == result.Replaced);
-            FUZZ_CHECK(again.UnknownKinds == result.UnknownKinds);
+            FUZZ_CHECK(again.Notes.UnmatchedTypeItems() == result.Notes.UnmatchedTypeItems());
             FUZZ_CHECK(again.CutDescriptions == result.CutDescriptions);
         }
     }
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(table.Count() == 1 + result.Merge.Added);
     FUZZ_CHECK(result.Merge.LeftOut == 0 || table.IsFull());
-    FUZZ_CHECK(result.UnknownKinds >= 0 && result.Replaced >= 0 && result.CutDescriptions >= 0);
+    FUZZ_CHECK(result.Replaced >= 0 && result.CutDescriptions >= 0);
+    FUZZ_CHECK(result.Notes.ItemsRead >= result.Merge.Added);
 
     std::vector<const TItemRec*> added;
     for (int i = 1; i < table.Count(); ++i) {
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TImportResult again
             = format == TExportFormat::Csv ? ParseCsvFile(bytes, back, path) : ParseJsonFile(bytes, back, path);
         FUZZ_CHECK(again.Refused.isEmpty());
-        FUZZ_CHECK(again.Replaced == 0 && again.UnknownKinds == 0 && again.CutDescriptions == 0);
+        FUZZ_CHECK(again.Replaced == 0 && again.Notes.UnmatchedTypes.empty() && again.CutDescriptions == 0);
         FUZZ_CHECK(back.Count() == int(carried.size()));
         for (int i = 0; i < back.Count(); ++i)
             FUZZ_CHECK(back[i] == *carried[std::size_t(i)]);

@@ -9,6 +9,7 @@
 #include "catalogue/Notify.h"
 #include "files/CsvFile.h"
 #include "files/DataFile.h"
+#include "files/ImportRules.h"
 #include "files/ItemExport.h"
 #include "files/JsonFile.h"
 #include "files/MarkdownFile.h"
@@ -194,6 +195,19 @@ QByteArray JsonString(const QByteArray& text)
     return out + '"';
 }
 
+// A text in UTF-16 with its byte-order mark.
+QByteArray Utf16(const char* utf8, bool bigEndian)
+{
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        const char16_t unit = c.unicode();
+        const char high = char(unit >> 8);
+        const char low = char(unit & 0xFF);
+        out.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return out;
+}
+
 // The description lines as Describe writes them.
 QByteArray Lines(const QByteArrayList& lines)
 {
@@ -219,6 +233,10 @@ private slots:
 
     void valueText_data();
     void valueText();
+    void kinds_data();
+    void kinds();
+    void importNotes();
+    void fullList();
     void csvWritten();
     void jsonWritten();
     void readFields_data();
@@ -347,6 +365,162 @@ void TestExchange::valueText()
     QCOMPARE(int(read.Flags), flags);
 }
 
+void TestExchange::kinds_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("kind"); // -1: no kind matches
+
+    const auto row = [](const char* type, const char* name, int kind) {
+        QTest::addRow("%s / %s", type, name) << QByteArray(type) << QByteArray(name) << kind;
+    };
+    row("Wondrous Item", "Stone of Luck", 6);
+    row("Wondrous Item(s)", "Ioun Stone", 6);
+    row("wondrous item, rare", "Dust of Dryness", 6);
+    row("Miscellaneous", "Incense", 6);
+    row("Misc", "Marbles", 6);
+    row("Wondrous Item", "Bag of Holding", 3);
+    row("Wondrous Item", "Handy Sack", 3);
+    row("Wondrous Item", "Smoke Bottle", 3);
+    row("Wondrous Item", "Cloak of Shadows", 2);
+    row("Wondrous Items", "Robe of Stars", 2);
+    row("Wondrous Item", "Boots of Leaping", 2);
+    row("Wondrous Item", "Gloves of Grip", 2);
+    row("Wondrous Item", "Bracers of Guard", 2);
+    row("Wondrous Item", "Belt of Might", 2);
+    row("Wondrous Item", "Hat of Masks", 2);
+    row("Wondrous Item", "Horn of Thunder", 7);
+    row("Wondrous Item", "Pipes of Rats", 7);
+    row("Wondrous Item", "Lyre of Walls", 7);
+    row("Wondrous Item", "Drum of Panic", 7);
+    row("Wondrous Item", "Gem of Sight", 5);
+    row("Wondrous Item", "Pearl of Power", 5);
+    row("Wondrous Item", "Manual of Health", 1);
+    row("Wondrous Item", "Tome of Thought", 1);
+    row("Wondrous Item", "Libram of Gold", 1);
+    row("Ammunition", "Arrows +1", 15);
+    row("Weapon (arrow)", "Arrow of Slaying", 15);
+    row("Arrows", "x", 15);
+    row("Bolt", "x", 15);
+    row("Weapons", "x", 15);
+    row("Staff", "x", 13);
+    row("Staffs", "x", 13);
+    row("Staves", "x", 13);
+    row("Stave", "x", 13);
+    row("Elixir", "x", 9);
+    row("Oil", "x", 9);
+    row("Potions", "x", 9);
+    row("Tools", "x", 4);
+    row("Household", "x", 4);
+    row("Shield", "x", 0);
+    row("Armour", "x", 0);
+    row("Armor (light)", "x", 0);
+    row("Gems", "x", 5);
+    row("Jewels", "x", 5);
+    row("Rings", "x", 10);
+    row("ring", "Bag of Tricks", 10);
+    row("Rod", "x", 11);
+    row("Rods, Staves and Wands", "x", 11);
+    row("Scrolls", "x", 12);
+    row("Map", "x", 12);
+    row("Wand", "x", 14);
+    row("Books", "x", 1);
+    row("Musical Instrument", "x", 7);
+    row("Instruments", "x", 7);
+    row("Containers", "x", 3);
+    row("Pouches", "x", 3);
+    row("Clothing", "x", 2);
+    row("Cloaks", "x", 2);
+    row("Weird Stuff", "x", 16);
+    row("Potion, Elixir, Oil, Philter", "x", 9);
+    row("Other (not listed here)", "x", 8);
+    row("r", "x", 10);
+    row("N", "x", 15);
+    row("16", "x", 16);
+    row("200", "x", 200);
+    row("256", "x", -1);
+    row("Adventuring Gear", "Rope", -1);
+    row("Light Armor", "x", -1);
+    row("Item", "x", -1);
+    row("Spaceship", "x", -1);
+}
+
+void TestExchange::kinds()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, name);
+    QFETCH(int, kind);
+    TItemKind read = 99;
+    const bool matched = ImportKind(View(type), View(name), read);
+    QCOMPARE(matched, kind >= 0);
+    if (matched)
+        QCOMPARE(int(read), kind);
+    // In a file, a type that matches nothing gives "Other (not listed here)".
+    TItemTable table;
+    const TImportResult result = ParseCsvFile(View("name,type\r\n" + CsvQuoted(name) + ',' + CsvQuoted(type) + "\r\n"),
+                                              table, QStringLiteral("in.csv"));
+    QCOMPARE(table.Count(), 1);
+    QCOMPARE(int(table[0].Kind), kind >= 0 ? kind : 8);
+    QCOMPARE(result.Notes.UnmatchedTypeItems(), kind >= 0 ? 0 : 1);
+}
+
+void TestExchange::importNotes()
+{
+    // What the reader guessed is counted for the report.
+    const QByteArray csv = "name,type,price,xp\r\n"
+                           "A,Gear,1 sp,\r\n"
+                           "B,Gear,varies,-\r\n"
+                           ",,,\r\n"
+                           "C,Trinket,2.5,1\r\n"
+                           "D,Ring,30 CP,\r\n"
+                           ",,,\r\n"
+                           "E,Gear,7 pp,\r\n";
+    TItemTable table;
+    const TImportResult result = ParseCsvFile(View(csv), table, QStringLiteral("in.csv"));
+    QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
+    QCOMPARE(Describe(table), QByteArray("A|8|0|0||\nB|8|0|0||\nC|8|1|3||\nD|10|0|0||\nE|8|0|70||"));
+    const TImportNotes& notes = result.Notes;
+    QCOMPARE(notes.ItemsRead, 5);
+    QCOMPARE(notes.UnmatchedTypes.size(), std::size_t(2));
+    QCOMPARE(notes.UnmatchedTypes[0].Type, AnsiString("Gear"));
+    QCOMPARE(notes.UnmatchedTypes[0].Count, 3);
+    QCOMPARE(int(notes.UnmatchedTypes[0].Kind), 8);
+    QCOMPARE(notes.UnmatchedTypes[1].Type, AnsiString("Trinket"));
+    QCOMPARE(notes.UnmatchedTypes[1].Count, 1);
+    QCOMPARE(notes.ConvertedCoins, 3);
+    QCOMPARE(notes.NoNumberCells, 2);
+    QCOMPARE(notes.RoundedValues, 3);
+    QCOMPARE(notes.EmptyRowsSkipped, 2);
+
+    // A refused file counts nothing.
+    TItemTable none;
+    const TImportResult refused = ParseCsvFile(View(csv + "F,Gear,9e99,\r\n"), none, QStringLiteral("in.csv"));
+    QVERIFY(!refused.Refused.isEmpty());
+    QCOMPARE(refused.Notes.ItemsRead, 0);
+    QVERIFY(refused.Notes.UnmatchedTypes.empty());
+    QCOMPARE(none.Count(), 0);
+}
+
+void TestExchange::fullList()
+{
+    // Past the list's limit the file is read no further: the rest are left out, and said so.
+    for (const bool json : {false, true}) {
+        QByteArray file = json ? "[" : "name\r\n";
+        for (int i = 0; i < MaxItems + 3; ++i)
+            file += json ? QByteArray(i ? ", " : "") + "{\"name\": \"I" + QByteArray::number(i) + "\"}"
+                         : "I" + QByteArray::number(i) + "\r\n";
+        if (json)
+            file += "]";
+        TItemTable table;
+        const TImportResult result = ReadAs(json, file, table);
+        QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
+        QCOMPARE(table.Count(), MaxItems);
+        QCOMPARE(result.Notes.ItemsRead, MaxItems);
+        QCOMPARE(result.Merge.LeftOut, 3);
+        QCOMPARE(table[MaxItems - 1].Name, "I" + std::to_string(MaxItems - 1));
+    }
+}
+
 void TestExchange::csvWritten()
 {
     TItemTable table;
@@ -398,7 +572,7 @@ void TestExchange::readFields_data()
         << QByteArray("1|10|0|0||\n2|9|0|0||\n3|15|0|0||\n4|1|0|0||\n5|7|0|0||\n6|10|0|0||\n7|15|0|0||\n8|16|0|0||\n"
                       "9|200|0|0||\n10|4|0|0||\n11|13|0|0||\n12|13|0|0||\n13|12|0|0||\n14|6|0|0||");
     QTest::newRow("csv: values with sign, separators and unit words")
-        << false << QByteArray("name,xp,gp\nA,\"1,500\",1 500 gp\nB,-1_000,+25 GP\nC,-2147483648, 2147483647 \n")
+        << false << QByteArray("name,xp,gp\nA,\"1,500\",1 500 gp\nB,-1'000,+25 GP\nC,-2147483648, 2147483647 \n")
         << QByteArray("A|6|1500|1500||\nB|6|-1000|25||\nC|6|-2147483648|2147483647||");
     QTest::newRow("csv: quoted fields with quotes, commas and line breaks; empty lines skipped")
         << false << QByteArray("name,source,description\r\n\r\n\"Say \"\"hi\"\", ok\",\"a,b\",\"x\r\n\r\ny\"\r\n")
@@ -416,8 +590,8 @@ void TestExchange::readFields_data()
         << QByteArray(80, 'n') + "|6|0|0|" + QByteArray(80, 's') + '|';
 
     QTest::newRow("csv: semicolons separate the fields of a file whose header has no comma")
-        << false << QByteArray("Name;Type;Price;Text\r\nRing of X;ring;\"1,500\";\"a;b\r\nc\"\r\nB;wand;2 gp;\r\n")
-        << QByteArray("Ring of X|10|0|1500||[a;b][c]\nB|14|0|2||");
+        << false << QByteArray("Name;Type;Price;Text\r\nRing of X;ring;\"1.500\";\"a;b\r\nc\"\r\nB;wand;2,5 gp;\r\n")
+        << QByteArray("Ring of X|10|0|1500||[a;b][c]\nB|14|0|3||");
     QTest::newRow("csv: tabs, likewise") << false << QByteArray("name\tgp\tsource\nA\t5\ts, p. 2; 3\n")
                                          << QByteArray("A|6|0|5|s, p. 2; 3|");
     QTest::newRow("csv: a comma anywhere in the header keeps the comma")
@@ -440,6 +614,79 @@ void TestExchange::readFields_data()
         << true << QByteArray("[{\"name\": \"\\u00e9\\u20ac\\t\\\"\\/\\u0081\x01\"}]")
         << QByteArray("\xe9\x80\t\"/\x81\x01|6|0|0||");
     QTest::newRow("json: empty array") << true << QByteArray(" [ ] ") << QByteArray();
+    // Shapes.
+    QTest::newRow("json: records in an object's first array of objects")
+        << true
+        << QByteArray("{\"count\": 2, \"next\": null, \"tags\": [\"x\"], \"results\": [{\"name\": \"A\"}, "
+                      "{\"name\": \"B\"}], \"more\": [{\"name\": \"C\"}]}")
+        << QByteArray("A|6|0|0||\nB|6|0|0||");
+    QTest::newRow("json: records under \"item\", which is no name")
+        << true << QByteArray("{\"item\": [{\"name\": \"A\", \"type\": \"wand\"}]}") << QByteArray("A|14|0|0||");
+    QTest::newRow("json: wrapping objects one after another")
+        << true << QByteArray("{\"data\": [{\"name\": \"A\"}]}\n{\"data\": [{\"name\": \"B\"}]}\n")
+        << QByteArray("A|6|0|0||\nB|6|0|0||");
+    QTest::newRow("json: fields in an object of their own")
+        << true
+        << QByteArray("[{\"model\": \"x.item\", \"pk\": 1, \"fields\": {\"name\": \"A\", \"cost\": \"50 sp\", "
+                      "\"category\": \"Potions\"}}, {\"pk\": 2, \"other\": {\"kind\": 3}, \"fields\": {\"name\": "
+                      "\"B\"}}]")
+        << QByteArray("A|9|0|5||\nB|6|0|0||");
+    QTest::newRow("json: two objects holding a name: neither is the fields")
+        << true << QByteArray("[{\"a\": {\"name\": \"A\"}, \"b\": {\"name\": \"B\"}, \"name\": \"C\"}]")
+        << QByteArray("C|6|0|0||");
+    QTest::newRow("json: objects as values: name, title, amount and unit")
+        << true
+        << QByteArray("[{\"name\": {\"title\": \"Rope\"}, \"type\": {\"index\": \"x\", \"name\": \"Tools\"}, "
+                      "\"cost\": {\"quantity\": 50, \"unit\": \"sp\"}, \"source\": {\"name\": \"Book\"}}, "
+                      "{\"name\": \"B\", \"price\": {\"value\": 2, \"currency\": {\"name\": \"pp\"}}}, "
+                      "{\"name\": \"C\", \"price\": {\"amount\": \"1,5\", \"denomination\": \"GP\"}}]")
+        << QByteArray("Rope|4|0|5|Book|\nB|6|0|20||\nC|6|0|2||");
+    QTest::newRow("json: a description as an array of paragraphs")
+        << true << QByteArray("[{\"name\": \"A\", \"description\": [\"First one.\", \"Second one.\"]}]")
+        << QByteArray("A|6|0|0||[First one.][Second one.]");
+    QTest::newRow("json: booleans and arrays where values belong")
+        << true << QByteArray("[{\"name\": \"A\", \"gp\": true, \"xp\": [7, 8], \"source\": [\"S\", \"T\"]}]")
+        << QByteArray("A|6|7|0|S|");
+    QTest::newRow("csv: a first line sep=;")
+        << false << QByteArray("sep=;\r\nname;price;source\r\nA;2,5;p, 3\r\n") << QByteArray("A|6|0|3|p, 3|");
+    QTest::newRow("csv: a first line sep=; over a header with a comma")
+        << false << QByteArray("SEP=;\nname;a,b\nA,B;1\n") << QByteArray("A,B|6|0|0||");
+    QTest::newRow("csv: UTF-16 little-endian with a byte-order mark")
+        << false << Utf16("name,gp\r\nCaf\u00e9 \u20ac,5\r\n", false) << QByteArray("Caf\xe9 \x80|6|0|5||");
+    QTest::newRow("csv: UTF-16 big-endian with a byte-order mark")
+        << false << Utf16("name,gp\r\nCaf\u00e9,5\r\n", true) << QByteArray("Caf\xe9|6|0|5||");
+    QTest::newRow("json: UTF-16 with a byte-order mark")
+        << true << Utf16("[{\"name\": \"\u00e9\"}]", false) << QByteArray("\xe9|6|0|0||");
+    QTest::newRow("csv: rows without a name are no items")
+        << false << QByteArray("name,gp,source\r\n,,\r\nA,1,\r\n , 5,s\r\n,,\r\n") << QByteArray("A|6|0|1||");
+
+    // Columns: by name, never by position.
+    for (const auto& [header, row, item] :
+         {std::tuple {"name,cost,price", "A,10,20", "A|6|0|20||"},
+          std::tuple {"name,price,cost", "A,20,10", "A|6|0|20||"},
+          std::tuple {"name,price,cost", "A,,10", "A|6|0|10||"}, std::tuple {"name,gp,value", "A,1,2", "A|6|0|2||"},
+          std::tuple {"name,cost,gp", "A,1,2", "A|6|0|2||"},
+          std::tuple {"name,category,type", "A,wand,ring", "A|10|0|0||"},
+          std::tuple {"name,group,category", "A,Staffs,wands", "A|14|0|0||"},
+          std::tuple {"name,group", "A,Staffs", "A|13|0|0||"},
+          std::tuple {"name,Item Type", "A,Ammunition", "A|15|0|0||"},
+          std::tuple {"name,item_type,kind", "A,Ammunition,ring", "A|10|0|0||"},
+          std::tuple {"name,body,text,description", "A,b,t,d", "A|6|0|0||[d]"},
+          std::tuple {"name,body,text", "A,b,t", "A|6|0|0||[t]"}, std::tuple {"name,body", "A,b", "A|6|0|0||[b]"},
+          std::tuple {"name,desc,text", "A,,t", "A|6|0|0||[t]"},
+          std::tuple {"name,document,page,book", "A,d,p,b", "A|6|0|0|b|"},
+          std::tuple {"name,document,page", "A,d,p", "A|6|0|0|p|"}, std::tuple {"name,document", "A,d", "A|6|0|0|d|"},
+          std::tuple {"item,name", "x,A", "A|6|0|0||"}, std::tuple {"name,experience,XP", "A,1,2", "A|6|2|0||"}}) {
+        QTest::addRow("csv: columns %s", header) << false << QByteArray(header) + "\n" + row + "\n" << QByteArray(item);
+        // The same record in JSON, keys in the same order.
+        const QByteArrayList keys = QByteArray(header).split(',');
+        const QByteArrayList values = QByteArray(row).split(',');
+        QByteArray object = "{";
+        for (int i = 0; i < keys.size(); ++i)
+            object += (i ? ", " : "") + JsonString(keys[i]) + ": " + JsonString(values.value(i));
+        QTest::addRow("json: keys %s", header) << true << object + "}" << QByteArray(item);
+    }
+
     QTest::newRow("json: a line in desc that holds a line break is two lines")
         << true << QByteArray("{\"name\": \"A\", \"desc\": [\"a\\r\\nb\", \"\", \"c\"]}")
         << QByteArray("A|6|0|0||[a][b][][c]");
@@ -456,7 +703,11 @@ void TestExchange::readFields()
     QCOMPARE(Describe(table), items);
     QCOMPARE(result.Merge.Added, table.Count());
     QVERIFY(ReportImport(result, QStringLiteral("in")));
-    QCOMPARE(m_notes.errors, QStringList());
+    // A report only where the reader guessed.
+    const TImportNotes& notes = result.Notes;
+    const bool guessed = !notes.UnmatchedTypes.empty() || notes.ConvertedCoins > 0 || notes.NoNumberCells > 0
+        || notes.RoundedValues > 0 || notes.EmptyRowsSkipped > 0;
+    QCOMPARE(m_notes.errors.size(), guessed ? 1 : 0);
 }
 
 void TestExchange::refused_data()
@@ -468,20 +719,23 @@ void TestExchange::refused_data()
     QTest::newRow("csv: no name column") << false << QByteArray("title,kind\nA,1\n")
                                          << ImportNoNameMessage(QStringLiteral("in.csv"));
     QTest::newRow("csv: empty file") << false << QByteArray() << ImportNoNameMessage(QStringLiteral("in.csv"));
-    QTest::newRow("csv: a bad value in row 3")
-        << false << QByteArray("name,Price\nA,5\nB,12.5\nC,7\n")
-        << ImportNumberMessage(QStringLiteral("row 3"), QStringLiteral("Price"), QStringLiteral("12.5"));
-    QTest::newRow("csv: a value out of range")
-        << false << QByteArray("name,xp\nA,2147483648\n")
-        << ImportNumberMessage(QStringLiteral("row 2"), QStringLiteral("xp"), QStringLiteral("2147483648"));
-    QTest::newRow("csv: two unit words") << false << QByteArray("name,gp\nA,5 gold pieces\n")
-                                         << ImportNumberMessage(QStringLiteral("row 2"), QStringLiteral("gp"),
-                                                                QStringLiteral("5 gold pieces"));
+    QTest::newRow("csv: a value out of range in row 3")
+        << false << QByteArray("name,Price\nA,5\nB,2147483648 gp\nC,7\n")
+        << ImportRangeMessage(QStringLiteral("row 3"), QStringLiteral("Price"), QStringLiteral("2147483648 gp"));
+    QTest::newRow("csv: below the range")
+        << false << QByteArray("name,xp\nA,-2147483649\n")
+        << ImportRangeMessage(QStringLiteral("row 2"), QStringLiteral("xp"), QStringLiteral("-2147483649"));
+    QTest::newRow("csv: out of range once converted")
+        << false << QByteArray("name,gp\nA,300000000 pp\n")
+        << ImportRangeMessage(QStringLiteral("row 2"), QStringLiteral("gp"), QStringLiteral("300000000 pp"));
     QTest::newRow("json: no name key") << true << QByteArray("[{\"title\": \"A\"}]")
                                        << ImportNoNameMessage(QStringLiteral("in.json"));
-    QTest::newRow("json: a bad value in object 2")
-        << true << QByteArray("{\"name\": \"A\", \"gp\": 1}\n{\"name\": \"B\", \"XP\": 1e3}\n")
-        << ImportNumberMessage(QStringLiteral("object 2"), QStringLiteral("XP"), QStringLiteral("1e3"));
+    QTest::newRow("json: a value out of range in object 2")
+        << true << QByteArray("{\"name\": \"A\", \"gp\": 1}\n{\"name\": \"B\", \"XP\": 1e12}\n")
+        << ImportRangeMessage(QStringLiteral("object 2"), QStringLiteral("XP"), QStringLiteral("1e12"));
+    QTest::newRow("json: a value object out of range")
+        << true << QByteArray("[{\"name\": \"A\", \"cost\": {\"quantity\": 9e9, \"unit\": \"gp\"}}]")
+        << ImportRangeMessage(QStringLiteral("object 1"), QStringLiteral("cost"), QStringLiteral("9e9 gp"));
     QTest::newRow("json: broken") << true << QByteArray("[{\"name\": \"A\"},, ]")
                                   << ImportSyntaxMessage(QStringLiteral("in.json"),
                                                          QStringLiteral("the JSON text is broken at byte 16"));
@@ -508,13 +762,21 @@ void TestExchange::unknownKindsAndReplacedCharacters()
     const TImportResult result
         = ParseCsvFile(View("name,kind\nA,Spaceship\nB,\xE2\x98\x83 snow\xE2\x98\x83\nC,Ring\n\xE2\x98\x83,zz\n"),
                        table, QStringLiteral("in.csv"));
-    QCOMPARE(Describe(table), QByteArray("A|0|0|0||\nB|0|0|0||\nC|10|0|0||\n?|0|0|0||"));
-    QCOMPARE(result.UnknownKinds, 3);
+    QCOMPARE(Describe(table), QByteArray("A|8|0|0||\nB|8|0|0||\nC|10|0|0||\n?|8|0|0||"));
+    QCOMPARE(result.Notes.UnmatchedTypeItems(), 3);
+    QCOMPARE(result.Notes.UnmatchedTypes.size(), std::size_t(3));
+    QCOMPARE(result.Notes.UnmatchedTypes[1].Type, AnsiString("? snow?"));
     QCOMPARE(result.Replaced, 3);
     QVERIFY(ReportImport(result, QStringLiteral("in.csv")));
     QCOMPARE(m_notes.errors,
-             (QStringList {QStringLiteral("in.csv\n") + ItemsReadLine(4) + QLatin1Char('\n') + UnknownKindsMessage(3)
-                           + QLatin1Char('\n') + ReplacedCharactersMessage(3)}));
+             (QStringList {QStringList {QStringLiteral("in.csv"), ItemsReadLine(4),
+                                        UnmatchedTypeLine(result.Notes.UnmatchedTypes[0]),
+                                        UnmatchedTypeLine(result.Notes.UnmatchedTypes[1]),
+                                        UnmatchedTypeLine(result.Notes.UnmatchedTypes[2]), ReplacedCharactersMessage(3)}
+                               .join(QLatin1Char('\n'))}));
+    QCOMPARE(
+        UnmatchedTypeLine(result.Notes.UnmatchedTypes[0]),
+        QStringLiteral("The type \"Spaceship\" matched no kind (1 item(s)): read as \"Other (not listed here)\"."));
 
     // In JSON: a surrogate pair outside Windows-1252, and a lone surrogate.
     TItemTable fromJson;
@@ -612,7 +874,7 @@ void TestExchange::roundTrips()
         const TImportResult read = ReadAs(out != TExportFormat::Csv, QByteArray::fromStdString(bytes), back);
         QVERIFY2(read.Refused.isEmpty(), qPrintable(read.Refused));
         QCOMPARE(read.Replaced, 0);
-        QCOMPARE(read.UnknownKinds, 0);
+        QCOMPARE(read.Notes.UnmatchedTypeItems(), 0);
     }
     // The paragraphs come back as they went, stored as the program stores
     // them (lines that ended in a blank were joined to the next and split
@@ -935,19 +1197,19 @@ void TestExchange::notUtf8ReadAsWindows1252()
 void TestExchange::refusedTextAsTheFileIsRead()
 {
     // A refusal quotes the field as the whole file is read: the same bytes
-    // are "5 \u00e9" in a UTF-8 file, and "5 \u00c3\u00a9" where a byte after
-    // the refused field, which the reader stops before, is not UTF-8.
+    // are "9e99 \u00e9" in a UTF-8 file, and "9e99 \u00c3\u00a9" where a
+    // byte after the refused field, which the reader stops before, is not UTF-8.
     for (const bool json : {false, true}) {
-        for (const auto& [later, text] : {std::pair {QByteArray("1"), QStringLiteral("5 \u00e9")},
-                                          std::pair {QByteArray("\xFF"), QStringLiteral("5 \u00c3\u00a9")}}) {
+        for (const auto& [later, text] : {std::pair {QByteArray("1"), QStringLiteral("9e99 \u00e9")},
+                                          std::pair {QByteArray("\xFF"), QStringLiteral("9e99 \u00c3\u00a9")}}) {
             const QByteArray file = json
-                ? "[{\"name\": \"A\", \"gp\": \"5 \xC3\xA9\"}, {\"name\": \"B\", \"gp\": \"" + later + "\"}]"
-                : "name,gp\r\nA,5 \xC3\xA9\r\nB," + later + "\r\n";
+                ? "[{\"name\": \"A\", \"gp\": \"9e99 \xC3\xA9\"}, {\"name\": \"B\", \"gp\": \"" + later + "\"}]"
+                : "name,gp\r\nA,9e99 \xC3\xA9\r\nB," + later + "\r\n";
             TItemTable table;
             const TImportResult result = ReadAs(json, file, table);
             QCOMPARE(result.Refused,
-                     ImportNumberMessage(json ? QStringLiteral("object 1") : QStringLiteral("row 2"),
-                                         QStringLiteral("gp"), text));
+                     ImportRangeMessage(json ? QStringLiteral("object 1") : QStringLiteral("row 2"),
+                                        QStringLiteral("gp"), text));
             QCOMPARE(table.Count(), 0);
         }
     }
@@ -1027,22 +1289,23 @@ void TestExchange::longFields()
     // Fields far longer than most, in both readers: a value quoted whole in
     // the refusal, a kind that matches nothing, a name cut at 80 bytes just
     // after a character of two.
-    const QByteArray value = Letters(700);
+    const QByteArray value(700, '9');
     const QByteArray name = QByteArray(79, 'n') + "\xC3\xA9" + QByteArray(300, 'm');
     for (const bool json : {false, true}) {
         TItemTable table;
         TImportResult result = ReadAs(
             json, json ? "{\"name\": \"A\", \"gp\": \"" + value + "\"}" : "name,gp\r\nA," + value + "\r\n", table);
         QCOMPARE(result.Refused,
-                 ImportNumberMessage(QLatin1String(json ? "object 1" : "row 2"), QStringLiteral("gp"),
-                                     QString::fromLatin1(value)));
+                 ImportRangeMessage(QLatin1String(json ? "object 1" : "row 2"), QStringLiteral("gp"),
+                                    QString::fromLatin1(value)));
         result = ReadAs(json,
                         json ? "{\"name\": \"" + name + "\", \"kind\": \"" + Letters(600) + "\"}"
                              : "name,kind\r\n" + name + ',' + Letters(600) + "\r\n",
                         table);
         QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
-        QCOMPARE(result.UnknownKinds, 1);
-        QCOMPARE(Describe(table), QByteArray(79, 'n') + "\xE9|0|0|0||");
+        QCOMPARE(result.Notes.UnmatchedTypeItems(), 1);
+        QCOMPARE(result.Notes.UnmatchedTypes[0].Type, Letters(600).left(80).toStdString());
+        QCOMPARE(Describe(table), QByteArray(79, 'n') + "\xE9|8|0|0||");
     }
 }
 

@@ -201,7 +201,7 @@ void TestLoadDialog::init()
                    "\xEF\xBB\xBFname,kind,xp,gp\r\nLute,Musical Instruments,5,6\r\nOrb,jewels,1,2\r\nLute,3,0,0\r\n"));
     QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("items.json")),
                        "[{\"name\": \"Lute\", \"kind\": 7}, {\"name\": \"Orb\", \"type\": \"J\"}]"));
-    QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("bad.jsonl")), "{\"name\": \"Orb\", \"gp\": true}\n"));
+    QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("bad.jsonl")), "{\"name\": \"Orb\", \"gp\": 3e10}\n"));
 
     QVERIFY(WriteBytes(m_work->filePath(QStringLiteral("items.TXT")),
                        "\r\nRing of Warmth\r\nR\r\n5000\r\n1000\r\nDMG 155\r\nKeeps you warm.\r\n\r\nEven in snow.\r\n"
@@ -450,7 +450,7 @@ void TestLoadDialog::refusedNameStays_data()
         << 1 << QStringLiteral("empty.dat") << int(MessageBox::ErrorKind) << NoItemMessage();
     QTest::newRow("JSON Lines file refused")
         << 1 << QStringLiteral("bad.jsonl") << int(MessageBox::ErrorKind)
-        << ImportNumberMessage(QStringLiteral("object 1"), QStringLiteral("gp"), QStringLiteral("true"));
+        << ImportRangeMessage(QStringLiteral("object 1"), QStringLiteral("gp"), QStringLiteral("3e10"));
 }
 
 void TestLoadDialog::refusedNameStays()

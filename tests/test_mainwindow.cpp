@@ -1964,12 +1964,12 @@ void TestMainWindow::openExchangeFiles()
     MessageBox::clearShown();
     const QStringList linesBefore = ListLines();
     QVERIFY(WriteBytes(path,
-                       file.endsWith(QStringLiteral(".CSV")) ? QByteArray("name,xp\nOrb,lots\n")
-                                                             : QByteArray("{\"name\": \"Orb\", \"xp\": \"lots\"}")));
+                       file.endsWith(QStringLiteral(".CSV")) ? QByteArray("name,xp\nOrb,9e99\n")
+                                                             : QByteArray("{\"name\": \"Orb\", \"xp\": \"9e99\"}")));
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
-    QVERIFY(ShownTexts().constFirst().contains(QStringLiteral("\"lots\"")));
+    QVERIFY(ShownTexts().constFirst().contains(QStringLiteral("\"9e99\"")));
     QCOMPARE(ListLines(), linesBefore);
 }
 

@@ -35,18 +35,19 @@ void TestSpinEdit::notANumber_data()
     QTest::newRow("a negative number") << QStringLiteral("-250") << true << -250;
     QTest::newRow("blanks around a number") << QStringLiteral(" 42 ") << true << 42;
     QTest::newRow("the smallest 32-bit number") << QStringLiteral("-2147483648") << true << -2147483647 - 1;
-    // The import's rules: thousands separators and a unit word.
+    // The import's rules: thousands separators, a unit word, coins, decimals rounded.
     QTest::newRow("thousands with a comma") << QStringLiteral("16,000") << true << 16000;
     QTest::newRow("thousands with a blank") << QStringLiteral("16 000") << true << 16000;
     QTest::newRow("a number and a unit") << QStringLiteral("16,000 gp") << true << 16000;
     QTest::newRow("a number and a word") << QStringLiteral("500 gp") << true << 500;
+    QTest::newRow("a decimal point, rounded half up") << QStringLiteral("1.5") << true << 2;
+    QTest::newRow("two words after it") << QStringLiteral("500 gold pieces") << true << 500;
+    QTest::newRow("another coin") << QStringLiteral("30 sp") << true << 3;
     QTest::newRow("empty") << QString() << true << 0;
     // No number: the box keeps the value it held.
     QTest::newRow("letters") << QStringLiteral("lots") << false << 700;
     QTest::newRow("past the 32-bit range") << QStringLiteral("2147483648") << false << 700;
-    QTest::newRow("a decimal point") << QStringLiteral("1.5") << false << 700;
     QTest::newRow("a lone minus") << QStringLiteral("-") << false << 700;
-    QTest::newRow("two words after it") << QStringLiteral("500 gold pieces") << false << 700;
 }
 
 void TestSpinEdit::notANumber()

@@ -384,14 +384,14 @@ void TestTool::notADataFile()
 void TestTool::refusedImportIsOneLine()
 {
     const QString csv = m_tmp->filePath(QStringLiteral("prices.csv"));
-    QVERIFY(WriteBytes(csv, "name,gp\r\nOrb,twelve\r\n"));
+    QVERIFY(WriteBytes(csv, "name,gp\r\nOrb,99999999999\r\n"));
     const ToolRun run = RunTool({QStringLiteral("dump"), csv});
     QCOMPARE(run.code, 1);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err,
              (csv
-              + QStringLiteral(": The file was not read: row 2, column \"gp\" holds \"twelve\", which is not a whole "
-                               "number. No item was added.\n"))
+              + QStringLiteral(": The file was not read: row 2, column \"gp\" holds \"99999999999\", a number outside "
+                               "the values an item can hold (-2147483648 to 2147483647). No item was added.\n"))
                  .toUtf8());
 }
 

@@ -1,7 +1,7 @@
 // The number box's parsing, its steps and the error colour and hint while it holds no number.
 #include "SpinEdit.h"
 
-#include "files/ImportRules.h"
+#include "files/ValueText.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,7 +22,12 @@ TSpinEdit::TSpinEdit(QWidget* parent)
 bool TSpinEdit::ReadNumber(const QString& text, std::int32_t& value)
 {
     // The import's rules, so that a value reads the same typed or imported.
-    return ImportValue(text.toStdString(), value);
+    const QByteArray utf8 = text.toUtf8();
+    const TValueText read = ParseValueText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (read.Has(ValueNoNumber) || read.Has(ValueOutOfRange))
+        return false;
+    value = read.Value;
+    return true;
 }
 
 bool TSpinEdit::IsNumber(const QString& text)

@@ -101,208 +101,182 @@ bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
-// Copies the plain bytes at p to out, up to the first byte that the field
-// must look at: `delim` (the quote that may close a quoted field, the comma
-// after any other), CR, LF and, in UTF-8 text, every byte from 0x80 on; or up
-// to the end. 16 bytes at a time where the processor has SSE2 (every x86-64
-// has): each block is stored whole and kept up to that byte.
-template<class Out> void CopyPlain(const char*& p, const char* end, Out& out, char delim, bool utf8)
+// The records of a CSV text, one at a time: each field's text with its
+// quotes undone (inside them, a doubled quote is one; what follows the
+// closing quote before the separator joins the field; a quote that is never
+// closed runs to the end of the file). Records end at CR LF, LF or CR
+// outside quotes.
+class TCsvRecords
 {
-#if defined(__SSE2__)
-    const __m128i quoteOrComma = _mm_set1_epi8(delim);
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i high = _mm_set1_epi8(static_cast<char>(utf8 ? 0x80 : 0));
-    p = CopyPlainBlocks(p, end, out, [&](__m128i c) {
-        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, quoteOrComma), _mm_cmpeq_epi8(c, cr)),
-                            _mm_or_si128(_mm_cmpeq_epi8(c, lf), _mm_and_si128(c, high)));
-    });
-    if (end - p >= 16)
-        return;
-#endif
-    while (p < end && *p != delim && !IsLineEnd(*p) && !(utf8 && static_cast<unsigned char>(*p) >= 0x80))
-        out.Put(*p++);
-}
+public:
+    TCsvRecords(std::string_view text, char separator)
+        : m_p(text.data())
+        , m_end(text.data() + text.size())
+        , m_separator(separator)
+    {
+    }
 
-// At a byte from 0x80 on in UTF-8 text: its character goes to out. False
-// when the bytes there are not UTF-8.
-template<class Out> bool DecodeCharacter(const char*& p, const char* end, Out& out)
-{
-    char32_t cp;
-    const std::size_t length = DecodeUtf8(p, end, cp);
-    if (length == 0)
-        return false;
-    out.CodePoint(cp);
-    p += length;
-    return true;
-}
-
-// Decodes the field at p into out, quotes undone (inside them, a doubled
-// quote is one), up to the separator or line end after it, which stays.
-// False at a byte that is not UTF-8 in UTF-8 text.
-template<class Out> bool ReadField(const char*& p, const char* end, Out& out, char separator, bool utf8)
-{
-    if (p < end && *p == '"') {
-        ++p;
+    // The next record's fields, good until the next call; false at the end.
+    bool Next(std::vector<std::string_view>& fields)
+    {
+        fields.clear();
+        m_quoted.clear();
+        if (m_p == m_end)
+            return false;
         for (;;) {
-            CopyPlain(p, end, out, '"', utf8);
-            if (p == end)
-                return true; // no closing quote: the field runs to the end of the file
-            if (*p == '"') {
-                if (p + 1 < end && p[1] == '"') {
-                    out.Put('"');
-                    p += 2;
-                    continue;
-                }
-                ++p;
-                break; // what follows the closing quote before the comma joins the field
-            }
-            if (IsLineEnd(*p))
-                out.Break(*p++);
-            else if (!DecodeCharacter(p, end, out))
-                return false;
+            m_quoted.push_back(m_p < m_end && *m_p == '"');
+            fields.push_back(Field(fields.size()));
+            if (m_p == m_end)
+                return true;
+            const char c = *m_p++;
+            if (c == m_separator)
+                continue;
+            if (c == '\r' && m_p < m_end && *m_p == '\n')
+                ++m_p;
+            return true;
         }
     }
-    for (;;) {
-        CopyPlain(p, end, out, separator, utf8);
-        if (p == end || *p == separator || IsLineEnd(*p))
-            return true;
-        if (!DecodeCharacter(p, end, out))
-            return false;
-    }
-}
 
-// After a field: past the separator before the next one (true), or past the
-// line end (CR LF, LF or CR) that ends the record, or at the end (false).
-bool NextField(const char*& p, const char* end, char separator)
-{
-    if (p == end)
-        return false;
-    const char c = *p++;
-    if (c == separator)
-        return true;
-    if (c == '\r' && p < end && *p == '\n')
-        ++p;
-    return false;
-}
+    // Whether the field of the last record was in quotes.
+    bool Quoted(std::size_t index) const { return m_quoted[index]; }
 
-// Whether the record at p is an empty line: nothing, or only "", before its
-// line end or the end.
-bool EmptyLine(const char* p, const char* end)
-{
-    if (*p == '"') {
-        if (p + 1 == end)
-            return true;
-        if (p[1] != '"')
-            return false;
-        p += 2;
+private:
+    std::string_view Field(std::size_t index)
+    {
+        const char* const start = m_p;
+        if (m_p == m_end || *m_p != '"') {
+            while (m_p < m_end && *m_p != m_separator && !IsLineEnd(*m_p))
+                ++m_p;
+            return {start, static_cast<std::size_t>(m_p - start)};
+        }
+        // Quoted: as it stands when it holds no doubled quote and nothing follows it.
+        ++m_p;
+        const char* quote = Find('"');
+        if (quote == m_end || quote + 1 == m_end || quote[1] == m_separator || IsLineEnd(quote[1])) {
+            m_p = quote == m_end ? m_end : quote + 1;
+            return {start + 1, static_cast<std::size_t>(quote - start - 1)};
+        }
+        if (m_buffers.size() <= index)
+            m_buffers.resize(index + 1);
+        std::string& text = m_buffers[index];
+        text.assign(start + 1, quote);
+        for (;;) {
+            m_p = quote;
+            if (m_p == m_end)
+                return text;
+            if (m_p + 1 < m_end && m_p[1] == '"') {
+                text.push_back('"');
+                m_p += 2;
+                quote = Find('"');
+                text.append(m_p, quote);
+                continue;
+            }
+            ++m_p;
+            break;
+        }
+        const char* const rest = m_p;
+        while (m_p < m_end && *m_p != m_separator && !IsLineEnd(*m_p))
+            ++m_p;
+        text.append(rest, m_p);
+        return text;
     }
-    return p == end || IsLineEnd(*p);
-}
+
+    const char* Find(char c) const
+    {
+        const void* at = std::memchr(m_p, c, static_cast<std::size_t>(m_end - m_p));
+        return at ? static_cast<const char*>(at) : m_end;
+    }
+
+    const char* m_p;
+    const char* const m_end;
+    const char m_separator;
+    std::vector<std::string> m_buffers; // fields whose quotes had to be undone
+    std::vector<bool> m_quoted;
+};
 
 // The byte that separates the fields: the comma, unless the header row holds
 // none outside quotes and holds semicolons (as spreadsheets save where the
 // comma is the decimal mark) or tabs, which then separate the fields.
-char FieldSeparator(const char* p, const char* end)
+char FieldSeparator(std::string_view text)
 {
     bool quoted = false;
     bool semicolon = false;
     bool tab = false;
-    for (; p < end && (quoted || !IsLineEnd(*p)); ++p) {
-        if (*p == '"')
+    for (std::size_t i = 0; i < text.size() && (quoted || !IsLineEnd(text[i])); ++i) {
+        const char c = text[i];
+        if (c == '"')
             quoted = !quoted; // a doubled quote inside quotes turns it twice
         else if (quoted)
             continue;
-        else if (*p == ',')
+        else if (c == ',')
             return ',';
-        else if (*p == ';')
+        else if (c == ';')
             semicolon = true;
-        else if (*p == '\t')
+        else if (c == '\t')
             tab = true;
     }
     return semicolon ? ';' : tab ? '\t' : ',';
 }
 
-// Reads the rows of a CSV text into the builder, up to its end or to the
-// field that refuses it.
-TTextRead ReadCsvText(std::string_view text, TImportBuilder& builder, const QString& path)
+// A first line "sep=;" (as spreadsheets write it) names the separator: it
+// goes, and the separator is returned; else 0.
+char SeparatorLine(std::string_view& text)
 {
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const auto readTo = [&text](const char* at) { return TTextRead {static_cast<std::size_t>(at - text.data())}; };
-    constexpr TTextRead NotUtf8 {0, true};
-    const bool utf8 = builder.Utf8();
-    const char separator = FieldSeparator(p, end);
-    TFieldText& value = builder.FieldText();
-    TDescLines& desc = builder.Description();
-    TSkippedText skipped(nullptr); // the fields of no column are not converted
-
-    // The header row names the columns (as the file writes them, for
-    // messages); the first of each field counts.
-    std::vector<std::string> columnNames;
-    if (p < end) {
-        const char* const start = p;
-        do {
-            value.Begin();
-            ReadField(p, end, value, separator, false);
-            columnNames.emplace_back(value.Text());
-        } while (NextField(p, end, separator));
-        if (utf8 && !IsValidUtf8(std::string_view(start, static_cast<std::size_t>(p - start))))
-            return NotUtf8;
-    }
-    std::vector<TImportField> columns;
-    bool hasName = false;
-    for (const std::string& columnName : columnNames) {
-        AnsiString name;
-        builder.AppendText(columnName, name);
-        TImportField field = ImportFieldFor(name);
-        for (const TImportField earlier : columns)
-            if (earlier == field)
-                field = TImportField::Unknown;
-        hasName = hasName || field == TImportField::Name;
-        columns.push_back(field);
-    }
-    if (!hasName) {
-        builder.Refuse(ImportNoNameMessage(path));
-        return readTo(p);
-    }
-
-    int row = 1;
-    while (p < end && !builder.IsRefused()) {
-        ++row;
-        if (EmptyLine(p, end)) {
-            ReadField(p, end, skipped, separator, utf8);
-            NextField(p, end, separator);
-            continue;
-        }
-        builder.BeginItem();
-        for (std::size_t i = 0;; ++i) {
-            const TImportField field = i < columns.size() ? columns[i] : TImportField::Unknown;
-            bool ok;
-            if (field == TImportField::Unknown) {
-                ok = ReadField(p, end, skipped, separator, utf8);
-            } else if (field == TImportField::Description) {
-                // A quoted empty field is one empty paragraph, as the writer
-                // writes it; an empty field without quotes is none.
-                desc.BeginText(p < end && *p == '"');
-                ok = ReadField(p, end, desc, separator, utf8);
-                desc.EndText();
-            } else {
-                value.Begin();
-                ok = ReadField(p, end, value, separator, utf8);
-                builder.SetField(field, value.Text(), row, columnNames[i]);
-            }
-            if (!ok)
-                return NotUtf8;
-            if (!NextField(p, end, separator))
-                break;
-        }
-        builder.EndItem();
-    }
-    return readTo(p);
+    if (text.size() < 5 || (text.substr(0, 4) != "sep=" && text.substr(0, 4) != "SEP="))
+        return 0;
+    if (text.size() > 5 && !IsLineEnd(text[5]))
+        return 0;
+    const char separator = text[4];
+    text.remove_prefix(text.size() > 5 && text.compare(5, 2, "\r\n") == 0 ? 7 : std::min<std::size_t>(6, text.size()));
+    return separator;
 }
 
 } // namespace
+
+TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QString& path)
+{
+    const TImportText decoded = DecodeImportText(bytes);
+    std::string_view text = decoded.Text;
+    char separator = SeparatorLine(text);
+    if (separator == 0)
+        separator = FieldSeparator(text);
+    TImportBuilder builder(decoded, QStringLiteral("row"), separator == ';');
+    TCsvRecords records(text, separator);
+
+    // The header row names the columns (as the file writes them, for messages).
+    std::vector<std::string_view> fields;
+    std::vector<std::string> columnNames;
+    std::vector<TImportColumn> columns;
+    bool hasName = false;
+    if (records.Next(fields)) {
+        for (const std::string_view field : fields) {
+            columnNames.emplace_back(field);
+            const TImportColumn column = ImportColumnFor(builder.Ansi(field));
+            hasName = hasName || column.Field == TImportField::Name;
+            columns.push_back(column);
+        }
+    }
+    if (!hasName) {
+        builder.Refuse(ImportNoNameMessage(path));
+        return builder.Finish(table);
+    }
+    for (int row = 2; records.Next(fields); ++row) {
+        if (fields.size() == 1 && fields[0].empty())
+            continue; // an empty line
+        builder.BeginItem(row);
+        for (std::size_t i = 0; i < fields.size() && i < columns.size(); ++i) {
+            if (columns[i].Field == TImportField::Description)
+                // A quoted empty field is one empty paragraph, as the writer
+                // writes it; an empty field without quotes is none.
+                builder.SetDescription(columns[i].Rank, {fields[i]}, records.Quoted(i));
+            else
+                builder.SetField(columns[i], fields[i], columnNames[i]);
+        }
+        if (!builder.EndItem())
+            break;
+    }
+    return builder.Finish(table);
+}
 
 void AppendCsvHeader(std::string& out)
 {
@@ -343,22 +317,4 @@ void AppendCsvItem(const TItemRec& item, std::string& out)
         out.push_back('"');
     }
     out.append("\r\n");
-}
-
-TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QString& path)
-{
-    return ReadImportText(bytes, QStringLiteral("row"), table, [&path](std::string_view text, TImportBuilder& builder) {
-        return ReadCsvText(text, builder, path);
-    });
-}
-
-TImportResult ReadCsvFileInto(const QString& path, TItemTable& table)
-{
-    TFileBytes bytes;
-    if (TIoError error = ReadWholeFile(path, bytes)) {
-        TImportResult failed;
-        failed.Error = error;
-        return failed;
-    }
-    return ParseCsvFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), table, path);
 }

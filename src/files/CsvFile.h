@@ -18,6 +18,8 @@ void AppendCsvHeader(std::string& out);
 void AppendCsvItem(const TItemRec& item, std::string& out);
 
 // Reads the rows of a CSV file and appends them to `table` as a data file's
-// items are (see TImportBuilder). `path` names the file in messages.
+// items are (see TImportBuilder). `path` names the file in messages. The
+// fields are separated by the separator a first line "sep=X" names, else by
+// commas, or by semicolons or tabs where the header row holds no comma; in a
+// file separated by semicolons a value's decimal mark is the comma.
 TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QString& path);
-TImportResult ReadCsvFileInto(const QString& path, TItemTable& table);

@@ -1,131 +1,247 @@
-// Building imported items field by field, refusing a file whole, and the import's messages and report.
+// Building imported items record by record, refusing a file whole, and the import's messages and report.
 #include "ImportBuilder.h"
 
 #include "ItemMerge.h"
-#include "SafeFile.h"
 #include "Utf8Text.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 
-TImportBuilder::TImportBuilder(bool utf8, QString placeWord)
-    : m_utf8(utf8)
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool IsBlankText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// UTF-16 text, of the byte order `bigEndian`, as UTF-8; a lone surrogate
+// becomes U+FFFD (which Windows-1252 has not: it is read as '?' and counted).
+std::string Utf16AsUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (char32_t(a) << 8 | b) : (char32_t(b) << 8 | a);
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        AppendCodePointAsUtf8(cp, out);
+    }
+    return out;
+}
+
+} // namespace
+
+void TImportPacker::Clear()
+{
+    m_packer.Clear();
+}
+
+void TImportPacker::AddText(std::string_view text)
+{
+    // CR LF, LF and CR end a paragraph.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const auto find = [end](const char* from, char c) {
+        const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* lf = find(p, '\n');
+    const char* cr = find(p, '\r');
+    for (;;) {
+        const char* const stop = std::min(lf, cr);
+        m_packer.Add(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        if (stop == end)
+            return;
+        p = stop + (stop == cr && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+        if (lf < p)
+            lf = find(p, '\n');
+        if (cr < p)
+            cr = find(p, '\r');
+    }
+}
+
+TImportText DecodeImportText(std::string_view bytes)
+{
+    TImportText text;
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        text.Converted = Utf16AsUtf8(bytes.substr(2), bytes[0] == '\xFE');
+        text.Text = text.Converted;
+        return text;
+    }
+    text.Text = bytes;
+    text.Utf8 = IsValidUtf8(bytes);
+    return text;
+}
+
+TImportBuilder::TImportBuilder(const TImportText& text, QString placeWord, bool decimalComma)
+    : m_utf8(text.Utf8)
     , m_placeWord(std::move(placeWord))
-    , m_text(m_result.Replaced)
-    , m_desc(m_result.Replaced)
+    , m_decimalComma(decimalComma)
 {
 }
 
 TImportBuilder::~TImportBuilder() = default;
 
-void TImportBuilder::AppendText(std::string_view raw, AnsiString& out)
+AnsiString TImportBuilder::Ansi(std::string_view raw)
 {
-    if (m_utf8)
-        AppendUtf8AsAnsi(raw, out, m_result.Replaced);
-    else
-        out.append(raw);
+    if (!m_utf8)
+        return AnsiString(raw);
+    AnsiString out;
+    AppendUtf8AsAnsi(raw, out, m_result.Replaced);
+    return out;
 }
 
-void TImportBuilder::BeginItem()
+QString TImportBuilder::Unicode(std::string_view raw) const
 {
-    m_item.reset(new TItemRec);
-    m_item->Kind = NewItemKind;
-    m_hasKind = m_hasKindName = false;
+    return m_utf8 ? QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())) : AnsiToUnicode(raw);
+}
+
+void TImportBuilder::BeginItem(int place)
+{
+    m_place = place;
+    for (TCell& cell : m_cells)
+        cell.Rank = -1;
+    m_descRank = -1;
     m_desc.Clear();
 }
 
-void TImportBuilder::SetName(std::string_view text)
+bool TImportBuilder::Offer(TImportColumn column, std::string_view text)
 {
-    m_item->SetName(text);
-}
-
-void TImportBuilder::SetSource(std::string_view text)
-{
-    m_item->SetSource(text);
-}
-
-void TImportBuilder::SetKind(std::string_view text)
-{
-    m_kind.assign(text);
-    m_hasKind = true;
-}
-
-void TImportBuilder::SetKindName(std::string_view text)
-{
-    m_kindName.assign(text);
-    m_hasKindName = true;
-}
-
-bool TImportBuilder::SetValue(TImportField field, std::string_view text, int place, std::string_view column)
-{
-    std::int32_t value = 0;
-    if (!ImportValue(text, value)) {
-        Refuse(ImportNumberMessage(QStringLiteral("%1 %2").arg(m_placeWord).arg(place),
-                                   QString::fromUtf8(column.data(), static_cast<qsizetype>(column.size())),
-                                   AnsiToUnicode(text)));
+    if (column.Field == TImportField::Unknown || IsBlankText(text))
         return false;
+    const TCell& cell = Cell(column.Field);
+    return cell.Rank < 0 || column.Rank < cell.Rank;
+}
+
+void TImportBuilder::SetField(TImportColumn column, std::string_view text, std::string_view columnName)
+{
+    if (column.Field == TImportField::Description) {
+        SetDescription(column.Rank, {text}, false);
+        return;
     }
-    (field == TImportField::XP ? m_item->XPValue : m_item->GPValue) = value;
-    return true;
+    if (!Offer(column, text))
+        return;
+    TCell& cell = Cell(column.Field);
+    cell.Rank = column.Rank;
+    cell.Text.assign(text);
+    cell.Column.assign(columnName);
 }
 
-void TImportBuilder::SetDescription(std::string_view text)
+void TImportBuilder::SetValue(TImportColumn column, std::string_view amount, std::string_view unit,
+                              std::string_view columnName)
 {
-    m_desc.AddText(text, false);
+    m_unitText.assign(amount);
+    m_unitText.push_back(' ');
+    m_unitText.append(unit);
+    SetField(column, m_unitText, columnName);
 }
 
-void TImportBuilder::AddDescriptionLine(std::string_view text)
+void TImportBuilder::SetDescription(int rank, const std::vector<std::string_view>& texts, bool eachAParagraph)
 {
-    m_desc.AddText(text, true);
-}
-
-bool TImportBuilder::SetField(TImportField field, std::string_view text, int place, std::string_view column)
-{
-    switch (field) {
-    case TImportField::Name:
-        SetName(text);
-        break;
-    case TImportField::Kind:
-        SetKind(text);
-        break;
-    case TImportField::KindName:
-        SetKindName(text);
-        break;
-    case TImportField::XP:
-    case TImportField::GP:
-        return SetValue(field, text, place, column);
-    case TImportField::Source:
-        SetSource(text);
-        break;
-    case TImportField::Description:
-        SetDescription(text);
-        break;
-    case TImportField::Unknown:
-        break;
+    // Present when it holds anything, even only line ends (empty paragraphs).
+    bool any = eachAParagraph && !texts.empty();
+    for (const std::string_view text : texts)
+        any = any || !text.empty();
+    if (!any || (m_descRank >= 0 && rank >= m_descRank))
+        return;
+    m_descRank = rank;
+    m_desc.Clear();
+    // The texts one after another, each ending a paragraph, read as one text.
+    std::string_view all;
+    if (texts.size() == 1 && !texts[0].empty()) {
+        all = texts[0];
+    } else {
+        m_descRaw.clear();
+        bool first = true;
+        for (const std::string_view text : texts) {
+            if (text.empty() && !eachAParagraph)
+                continue;
+            if (!first)
+                m_descRaw.push_back('\n');
+            first = false;
+            m_descRaw.append(text);
+        }
+        all = m_descRaw;
     }
-    return true;
+    if (m_utf8) {
+        m_descText.clear();
+        AppendUtf8AsAnsi(all, m_descText, m_result.Replaced);
+        all = m_descText;
+    }
+    m_desc.AddText(all);
 }
 
-void TImportBuilder::EndItem()
+void TImportBuilder::SetItemValue(TImportField field, TCell& cell)
 {
-    // An empty kind field counts as none; the kind name stands in for a missing kind.
-    const bool kind = m_hasKind && m_kind.find_first_not_of(" \t") != AnsiString::npos;
-    const bool kindName = m_hasKindName && m_kindName.find_first_not_of(" \t") != AnsiString::npos;
-    if (kind || kindName) {
+    if (cell.Rank < 0)
+        return;
+    const TValueText value = ParseValueText(cell.Text, m_decimalComma);
+    if (value.Has(ValueOutOfRange)) {
+        Refuse(ImportRangeMessage(QStringLiteral("%1 %2").arg(m_placeWord).arg(m_place), Unicode(cell.Column),
+                                  Unicode(cell.Text)));
+        return;
+    }
+    TImportNotes& notes = m_result.Notes;
+    notes.ConvertedCoins += value.Has(ValueConvertedCoin) ? 1 : 0;
+    notes.NoNumberCells += value.Has(ValueNoNumber) ? 1 : 0;
+    notes.RoundedValues += value.Has(ValueRounded) ? 1 : 0;
+    (field == TImportField::XP ? m_item->XPValue : m_item->GPValue) = value.Value;
+}
+
+bool TImportBuilder::EndItem()
+{
+    if (IsRefused())
+        return false;
+    TImportNotes& notes = m_result.Notes;
+    TCell& name = Cell(TImportField::Name);
+    if (name.Rank < 0) {
+        ++notes.EmptyRowsSkipped; // a row without a name is never an item
+        return true;
+    }
+    if (m_items.size() >= std::size_t(MaxItems)) {
+        ++m_result.Merge.LeftOut; // the list is full: read no further item
+        return true;
+    }
+    m_item = std::make_unique<TItemRec>();
+    m_item->Kind = NewItemKind;
+    m_item->SetName(Ansi(name.Text));
+    if (const TCell& source = Cell(TImportField::Source); source.Rank >= 0)
+        m_item->SetSource(Ansi(source.Text));
+    if (const TCell& kind = Cell(TImportField::Kind); kind.Rank >= 0) {
+        const AnsiString type = Ansi(kind.Text);
         TItemKind k = 0;
-        if (ImportKind(kind ? m_kind : m_kindName, k)) {
+        if (ImportKind(type, m_item->Name, k)) {
             m_item->Kind = k;
         } else {
-            // As the text import reads a kind character it does not know.
-            m_item->Kind = 0;
-            ++m_result.UnknownKinds;
+            m_item->Kind = UnmatchedKind;
+            notes.AddUnmatchedType(type.substr(0, 80), UnmatchedKind);
         }
     }
+    SetItemValue(TImportField::XP, Cell(TImportField::XP));
+    SetItemValue(TImportField::GP, Cell(TImportField::GP));
+    if (IsRefused())
+        return false;
     if (m_desc.Cut())
         ++m_result.CutDescriptions;
-    const std::span<const std::uint8_t> block = m_desc.Block();
-    m_item->Desc = m_chunks.Make(block.data(), block.size());
+    m_item->Desc = m_chunks.Make(m_desc.Block().data(), m_desc.Block().size());
     m_item->Shown = true;
     m_items.push_back(std::move(m_item));
+    ++notes.ItemsRead;
+    return true;
 }
 
 void TImportBuilder::Refuse(const QString& message)
@@ -139,22 +255,26 @@ TImportResult TImportBuilder::Finish(TItemTable& table)
     TImportResult result = m_result;
     if (IsRefused()) {
         // The counts belong to items that were never added.
-        result.UnknownKinds = result.Replaced = result.CutDescriptions = 0;
+        result.Replaced = result.CutDescriptions = 0;
+        result.Notes = TImportNotes();
+        result.Merge = TDataReadResult();
         m_items.clear();
         return result;
     }
+    const int leftOutWhenFull = result.Merge.LeftOut;
     TItemMerge merge(table, static_cast<std::size_t>(table.Count()) + m_items.size());
     for (auto& item : m_items)
         merge.Merge(std::move(item));
     m_items.clear();
     result.Merge = merge.Result();
+    result.Merge.LeftOut += leftOutWhenFull;
     return result;
 }
 
-QString ImportNumberMessage(const QString& place, const QString& column, const QString& text)
+QString ImportRangeMessage(const QString& place, const QString& column, const QString& text)
 {
-    return QStringLiteral("The file was not read: %1, column \"%2\" holds \"%3\", which is not a whole number. "
-                          "No item was added.")
+    return QStringLiteral("The file was not read: %1, column \"%2\" holds \"%3\", a number outside the values an "
+                          "item can hold (-2147483648 to 2147483647). No item was added.")
         .arg(place, column, text);
 }
 
@@ -172,7 +292,7 @@ QString UnknownKindsMessage(int count)
 {
     return QStringLiteral("%1 item(s) had a kind that is not known; they were read as \"%2\".")
         .arg(count)
-        .arg(QString::fromLatin1(Kinds[0].Caption));
+        .arg(QString::fromLatin1(Kinds[UnmatchedKind].Caption));
 }
 
 QString ReplacedCharactersMessage(int count)

@@ -2,16 +2,18 @@
 #pragma once
 
 #include "DataFile.h"
-#include "FieldText.h"
 #include "ImportNotes.h"
 #include "ImportRules.h"
 #include "IoError.h"
-#include "Utf8Text.h"
+#include "ValueText.h"
+#include "catalogue/Description.h"
 
 #include <QString>
 
-#include <algorithm>
+#include <array>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,113 +22,109 @@ struct TImportResult
     TIoError Error; // the file could not be read: nothing was added
     QString Refused; // not empty: why the file was refused; nothing was added
     TDataReadResult Merge; // what appending to the table did (doubles, a full table)
-    int UnknownKinds = 0; // items whose kind matched no kind: read as kind 0
     int Replaced = 0; // characters that Windows-1252 cannot hold, read as '?'
     int CutDescriptions = 0; // descriptions cut at the last whole line that fits 30000 bytes
     TImportNotes Notes; // what the reader guessed, for the report after the import
 };
 
-// Builds the items of a spreadsheet or script file, one field at a time, and
-// appends them to the table only once the whole file has been read: a file
-// that is refused adds nothing.
+// A CSV or JSON file's text as the readers take it: without a byte-order
+// mark, UTF-16 (with one) turned into UTF-8, and whether it is UTF-8 at all
+// (else it is Windows-1252). A file is one or the other as a whole.
+struct TImportText
+{
+    std::string Converted; // the text, where it had to be converted
+    std::string_view Text;
+    bool Utf8 = true;
+};
+TImportText DecodeImportText(std::string_view bytes);
+
+// An imported description, built paragraph by paragraph by the packer
+// every reader shares (catalogue/Description.h): a paragraph longer than a
+// stored line is stored as several; a line that would take the block past
+// DescWorkArea bytes is left out, and so is everything after it (the
+// description is cut).
+class TImportPacker
+{
+public:
+    void Clear();
+    // A Windows-1252 text whose line ends (CR LF, LF, CR) end its paragraphs;
+    // an empty text is one empty paragraph.
+    void AddText(std::string_view text);
+    std::span<const std::uint8_t> Block() const { return m_packer.Block(); }
+    bool Cut() const { return m_packer.Cut(); }
+
+private:
+    TParagraphPacker m_packer;
+};
+
+// Builds the items of a spreadsheet or script file, one record at a time,
+// and appends them to the table only once the whole file has been read: a
+// file that is refused adds nothing. The readers hand it each field's text
+// as the file holds it (UTF-8 or Windows-1252, see TImportText), quotes and
+// escapes undone; it converts the text, chooses among the columns of a field
+// by their rank, reads values, matches kinds and counts what it guessed.
 class TImportBuilder
 {
 public:
-    // `utf8`: the file's text is UTF-8; otherwise it is read as Windows-1252.
-    // `placeWord` names what holds an item in messages ("row", "object").
-    TImportBuilder(bool utf8, QString placeWord);
+    // `placeWord` names what holds an item in messages ("row", "object");
+    // `decimalComma`: the file's values write the decimal mark as a comma.
+    TImportBuilder(const TImportText& text, QString placeWord, bool decimalComma);
     ~TImportBuilder();
 
-    bool Utf8() const { return m_utf8; }
-    // Text of the file, converted to Windows-1252 and appended to `out`.
-    void AppendText(std::string_view raw, AnsiString& out);
-    // Where a reader decodes a field (see FieldText.h): the text of a name,
-    // source, kind or value, before it is set below; the current item's
-    // description; the count of characters that became '?'.
-    TFieldText& FieldText() { return m_text; }
-    TDescLines& Description() { return m_desc; }
-    int& Replaced() { return m_result.Replaced; }
-
-    void BeginItem();
-    // Already Windows-1252 text from here on.
-    void SetName(std::string_view text);
-    void SetSource(std::string_view text);
-    void SetKind(std::string_view text);
-    void SetKindName(std::string_view text);
-    // False (and the import refused) when the text is not a value; `place`
-    // is the row's or object's number, `column` the file's own name for the
-    // field (UTF-8). Messages are made only when they are needed.
-    bool SetValue(TImportField field, std::string_view text, int place, std::string_view column);
-    // Adds a text to the description that was not decoded into it in place:
-    // as a whole (an empty text adds no line), or as one line of it (which
-    // is at least one stored line, even when empty).
-    void SetDescription(std::string_view text);
-    void AddDescriptionLine(std::string_view text);
-    // The field's text set as the field's own setter above sets it (a
-    // description as a whole; an unknown field not at all). False when it is
-    // a value that is not one.
-    bool SetField(TImportField field, std::string_view text, int place, std::string_view column);
-    void EndItem();
+    // A record; `place` is its row's or object's number, for messages.
+    void BeginItem(int place);
+    // A field's text; `column` is the file's own name for the column (for
+    // messages). The lowest rank that is not blank counts.
+    void SetField(TImportColumn column, std::string_view text, std::string_view columnName);
+    // A value given as an amount and a unit apart.
+    void SetValue(TImportColumn column, std::string_view amount, std::string_view unit, std::string_view columnName);
+    // The description as one text, whose line ends end its paragraphs (an
+    // empty text is none), or as `texts` one after another, each at least
+    // one paragraph (`eachAParagraph`).
+    void SetDescription(int rank, const std::vector<std::string_view>& texts, bool eachAParagraph);
+    // Ends the record: an item, unless it has no name. False once the file is refused.
+    bool EndItem();
 
     void Refuse(const QString& message);
     bool IsRefused() const { return !m_result.Refused.isEmpty(); }
-    int ItemsBuilt() const { return static_cast<int>(m_items.size()); }
+    // Text of the file as Windows-1252 (for column names in messages: as a QString).
+    AnsiString Ansi(std::string_view raw);
+    QString Unicode(std::string_view raw) const;
 
-    // Appends the items as the data file reader does (doubles, the 2000-item
+    // Appends the items as the data file reader does (doubles, the table's
     // limit), unless the import was refused.
     TImportResult Finish(TItemTable& table);
 
 private:
+    struct TCell
+    {
+        int Rank = -1; // none yet
+        std::string Text;
+        std::string Column;
+    };
+    TCell& Cell(TImportField field) { return m_cells[static_cast<std::size_t>(field)]; }
+    bool Offer(TImportColumn column, std::string_view text);
+    void SetItemValue(TImportField field, TCell& cell);
+
     bool m_utf8;
     QString m_placeWord;
+    bool m_decimalComma;
+    int m_place = 0;
     TImportResult m_result;
     std::vector<std::unique_ptr<TItemRec>> m_items;
     std::unique_ptr<TItemRec> m_item;
-    AnsiString m_kind;
-    AnsiString m_kindName;
-    bool m_hasKind = false;
-    bool m_hasKindName = false;
-    TFieldText m_text;
-    TDescLines m_desc;
+    std::array<TCell, 7> m_cells;
+    int m_descRank = -1;
+    TImportPacker m_desc;
+    std::string m_descRaw; // a description's texts joined
+    AnsiString m_descText; // a description's text as Windows-1252
+    std::string m_unitText; // an amount and its unit, joined
     TDescChunks m_chunks;
 };
 
-// How far a reader read a text: every byte before `Read` was decoded (and so,
-// in UTF-8 text, checked); `NotUtf8` when it came upon a byte that is not.
-struct TTextRead
-{
-    std::size_t Read = 0;
-    bool NotUtf8 = false;
-};
-
-// Reads a spreadsheet or script file's text (without a UTF-8 byte-order
-// mark) as UTF-8 and, when it is not, as Windows-1252. `read(text, builder)`
-// reads the text with a builder of that kind and says how far it read; when,
-// reading UTF-8, it comes upon a byte that is not, the text is read again, as
-// Windows-1252. A reader checks every byte it decodes as it goes, so that a
-// file that is not UTF-8 is mostly found out early; the bytes after the point
-// where it stopped (a refused or broken file) are checked before its items or
-// its refusal are kept, since one of them not being UTF-8 makes the file
-// Windows-1252 from its first byte.
-template<class Read>
-TImportResult ReadImportText(std::string_view bytes, const QString& placeWord, TItemTable& table, Read read)
-{
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
-    {
-        TImportBuilder builder(true, placeWord);
-        const TTextRead done = read(bytes, builder);
-        if (!done.NotUtf8 && IsValidUtf8(bytes.substr(std::min(done.Read, bytes.size()))))
-            return builder.Finish(table);
-    }
-    TImportBuilder builder(false, placeWord);
-    read(bytes, builder);
-    return builder.Finish(table);
-}
-
 // The messages of such an import. Refusals name the file where they are
 // reported (ReportOpen); the path arguments are the file's name.
-QString ImportNumberMessage(const QString& place, const QString& column, const QString& text);
+QString ImportRangeMessage(const QString& place, const QString& column, const QString& text);
 QString ImportNoNameMessage(const QString& path);
 QString ImportSyntaxMessage(const QString& path, const QString& what);
 QString UnknownKindsMessage(int count);

@@ -28,7 +28,7 @@ struct TImportNotes
     int NoNumberCells = 0; // value cells with text but no number ("varies", "-"): read as 0
     int RoundedValues = 0; // values with a fraction, rounded half up to a whole number
     int EmptyRowsSkipped = 0; // rows or records without a name (",,,,"): never an item
-    int LeftOutWhenFull = 0; // records after the list's limit (MaxItems), not read
+    // Records after the list's limit (MaxItems) are not read: they are counted in TImportResult::Merge.LeftOut.
 
     // Counts one more item of an unmatched type.
     void AddUnmatchedType(std::string_view type, TItemKind kind)

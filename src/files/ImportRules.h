@@ -1,26 +1,47 @@
-// The field rules that the CSV and JSON readers share: column names, kinds and values.
+// The field rules that the CSV and JSON readers share: column names and their precedence, and kinds.
 #pragma once
 
 #include "catalogue/ItemRec.h"
 
-#include <cstdint>
 #include <string_view>
 
 // The field rules that the spreadsheet (CSV) and script (JSON) readers share.
 
-enum class TImportField { Unknown, Name, Kind, KindName, XP, GP, Source, Description };
+enum class TImportField { Unknown, Name, Kind, XP, GP, Source, Description };
 
-// The field a column name or key stands for, ignoring case and surrounding
-// blanks, with the names spreadsheets use as well (`item`, `type`, `price`...).
-TImportField ImportFieldFor(std::string_view columnName);
+// What a column (a CSV header cell, a JSON key) holds: its field and its
+// rank among the names of that field. Where a record has several columns of
+// one field, the one of the lowest rank that is not empty counts, whatever
+// their order in the file.
+struct TImportColumn
+{
+    TImportField Field = TImportField::Unknown;
+    int Rank = 0;
+};
 
-// A kind field: digits are the kind's number as stored (0..255); a text is
-// matched, ignoring case, against each kind's caption and printed name, the
-// first word of either with or without a final "s", and the text import's
-// letter codes. False when nothing matches.
-bool ImportKind(std::string_view text, TItemKind& kind);
+// The column a name stands for, ignoring case, surrounding blanks, and '_'
+// or '-' between words. In their precedence:
+//   name: name, item
+//   kind: kind, kind_name, type, category, group, item type
+//   XP: xp, experience
+//   GP: price, value, gp, cost
+//   description: description, desc, text, body
+//   source: source, book, page, document
+TImportColumn ImportColumnFor(std::string_view columnName);
 
-// An XP or GP field: a decimal integer in the signed 32-bit range, with an
-// optional sign, thousands separators (`1,500` `1 500` `1_500`) and a unit
-// word after it (`500 gp`). An empty field is 0. False for anything else.
-bool ImportValue(std::string_view text, std::int32_t& value);
+// The kind of a kind (type) text, for an item of the name `itemName`. True
+// when it matches a kind:
+// - digits are the kind's number as stored (0..255); one letter is the text
+//   import's letter code;
+// - a kind's caption or printed name, whole;
+// - the type, or its first word before a bracket or comma, in the singular
+//   or plural, British or American spelling, that is a word of a kind's
+//   caption or printed name, or a word game books use for a kind: wondrous,
+//   miscellaneous, misc (miscellaneous magic, unless the item's name names a
+//   container, clothing, an instrument, a jewel or a book), ammunition, arrow,
+//   bolt (weapon), staff (stave).
+// False when it matches nothing.
+bool ImportKind(std::string_view type, std::string_view itemName, TItemKind& kind);
+
+// The kind an item is given whose type matched nothing.
+constexpr TItemKind UnmatchedKind = 8; // "Other (not listed here)"

@@ -150,7 +150,14 @@ bool IsExchangeFileName(const QString& name)
 
 TImportResult ReadExchangeFileInto(TImportFormat format, const QString& path, TItemTable& table)
 {
-    return format == TImportFormat::Csv ? ReadCsvFileInto(path, table) : ReadJsonFileInto(path, table);
+    TFileBytes bytes;
+    if (TIoError error = ReadWholeFile(path, bytes)) {
+        TImportResult failed;
+        failed.Error = error;
+        return failed;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return format == TImportFormat::Csv ? ParseCsvFile(text, table, path) : ParseJsonFile(text, table, path);
 }
 
 TImportResult ReadExchangeFileInto(TImportFormat format, TFileReader& in, const QString& name, TItemTable& table)

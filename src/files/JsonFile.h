@@ -26,6 +26,9 @@ std::string JsonItemLine(const TItemRec& item);
 std::size_t JsonItemMostBytes(const TItemRec& item);
 char* PutJsonItem(char* out, const TItemRec& item);
 
-// Reads either form: an array of objects, or objects one after another.
+// Reads either form, an array of objects or objects one after another, and
+// the shapes other programs write: an object that holds the records in its
+// first array of objects, records whose fields sit in an object of their
+// own, objects as field values (their name; for a value its amount and unit),
+// a description as an array of paragraphs.
 TImportResult ParseJsonFile(std::string_view bytes, TItemTable& table, const QString& path);
-TImportResult ReadJsonFileInto(const QString& path, TItemTable& table);

@@ -65,12 +65,9 @@ TOpenResult OpenResultOf(const TImportResult& read, const QString& path, TImport
     if (read.Error)
         open.Error = read.Error;
     open.Refused = read.Refused;
-    open.UnknownKinds = read.UnknownKinds;
     open.Replaced = read.Replaced;
     open.CutDescriptions = read.CutDescriptions;
-    open.Notes = read.Notes;
-    // Records after the list's limit that the reader did not build are left out all the same.
-    open.LeftOut += read.Notes.LeftOutWhenFull;
+    open.Notes = read.Notes; // the types that matched no kind are counted there, each with its kind
     return open;
 }
 

@@ -82,6 +82,14 @@ TWide Power10(int n)
 TValueText ParseValueText(std::string_view text, bool decimalComma)
 {
     TValueText result;
+    // Most values are plain whole numbers that fit: read at once.
+    if (const std::size_t sign = text.starts_with('-') ? 1 : 0; text.size() > sign && text.size() - sign <= 9
+        && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(sign), text.end(), IsDigit)) {
+        for (std::size_t k = sign; k < text.size(); ++k)
+            result.Value = result.Value * 10 + (text[k] - '0');
+        result.Value = sign ? -result.Value : result.Value;
+        return result;
+    }
     std::size_t i = 0;
     while (i < text.size() && !IsDigit(text[i]))
         ++i;
