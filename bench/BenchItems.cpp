@@ -1,10 +1,11 @@
-// Building the benchmarks' 2000 items from a fixed generator, and writing them as a text import file.
+// Building the benchmarks' items from a fixed generator, and writing them as a text import file.
 #include "BenchItems.h"
 
 #include "catalogue/Description.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -73,9 +74,16 @@ std::vector<std::uint8_t> RandomDescription(TRandom& rng)
 
 } // namespace
 
+int BenchItemCount()
+{
+    if (const char* items = std::getenv("HOARDEX_BENCH_ITEMS"); items && *items)
+        return std::clamp(std::atoi(items), 1, MaxItems);
+    return MaxItems;
+}
+
 void BuildBenchTable(TItemTable& table)
 {
-    BuildBenchTable(table, MaxItems);
+    BuildBenchTable(table, BenchItemCount());
 }
 
 void BuildBenchTable(TItemTable& table, int count)

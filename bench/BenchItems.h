@@ -6,8 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-// Builds a full table (MaxItems items) of varied, unique names, every kind,
-// and descriptions of about 1 KB in paragraphs. The same items on every run.
+// How many items the benchmarks' table holds: HOARDEX_BENCH_ITEMS when it is
+// set (1..MaxItems), else a full list (MaxItems), so that one benchmark can
+// be run at several sizes to see how it grows.
+int BenchItemCount();
+
+// Builds a table of BenchItemCount() items (or `count`) of varied, unique
+// names, every kind, and descriptions of about 1 KB in paragraphs. The same
+// items on every run: a smaller table is the larger one's beginning.
 void BuildBenchTable(TItemTable& table);
 // The same items, the first `count` of them (at most MaxItems).
 void BuildBenchTable(TItemTable& table, int count);

@@ -14,6 +14,7 @@
 #include "files/ItemExport.h"
 #include "files/JsonFile.h"
 #include "files/SafeFile.h"
+#include "files/TextFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +63,7 @@ struct TExchangeFiles
     TExchangeFiles()
     {
         BuildBenchTable(Table);
-        if (Table.Count() != MaxItems)
+        if (Table.Count() != BenchItemCount())
             Fail("the table is not full");
         for (int i = 0; i < Table.Count(); ++i)
             Items.push_back(&Table[i]);
@@ -114,7 +115,7 @@ template<typename Read> void TimeTableRead(benchmark::State& state, const QStrin
     for (auto _ : state) {
         auto table = std::make_unique<TItemTable>();
         const TImportResult result = read(path, *table);
-        if (result.Error || result.Merge.Added != MaxItems) {
+        if (result.Error || result.Merge.Added != BenchItemCount()) {
             state.SkipWithError("the read went wrong");
             break;
         }
@@ -132,7 +133,7 @@ void TimeBytesRead(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {
         TFileBytes bytes;
-        if (ReadWholeFile(path, bytes)) {
+        if (ReadWholeFile(path, bytes, MaxTextFileSize)) {
             state.SkipWithError("the read went wrong");
             break;
         }
@@ -175,7 +176,7 @@ template<class Stops> void TimeFindStops(benchmark::State& state, const QString&
     std::vector<std::uint32_t> offsets;
     for (auto _ : state) {
         TFileBytes bytes;
-        if (ReadWholeFile(path, bytes)) {
+        if (ReadWholeFile(path, bytes, MaxTextFileSize)) {
             state.SkipWithError("the read went wrong");
             break;
         }

@@ -87,7 +87,7 @@ void WriteAndFlush(const QString& path, std::span<const std::uint8_t> bytes)
 TBenchFiles::TBenchFiles()
 {
     BuildBenchTable(Table);
-    if (Table.Count() != MaxItems)
+    if (Table.Count() != BenchItemCount())
         Fail("the table is not full");
 
     if (const char* dir = std::getenv("HOARDEX_BENCH_DIR"); dir && *dir) {
@@ -178,7 +178,7 @@ void BM_ReadDataFile(benchmark::State& state)
 {
     TimeTableRead(state, Files().DataPath, [](const QString& path, TItemTable& table) {
         const TDataReadResult result = ReadDataFileInto(path, table);
-        return !result.Error && result.Added == MaxItems;
+        return !result.Error && result.Added == BenchItemCount();
     });
 }
 
@@ -238,13 +238,15 @@ void BM_WriteRecoveryCopy(benchmark::State& state)
 void BM_RecoverySnapshot(benchmark::State& state)
 {
     const TBenchFiles& files = Files();
+    // Taken into the room of the last one, as the program does once a first
+    // copy was written; emptied on the copy's own thread there, untimed here.
+    TListSnapshot snapshot(files.FromFile);
     for (auto _ : state) {
-        auto snapshot = std::make_unique<TListSnapshot>(files.FromFile);
-        benchmark::DoNotOptimize(snapshot.get());
-        // Let go on the copy's own thread in the program, not the window's.
         state.PauseTiming();
-        snapshot.reset();
+        snapshot.Clear();
         state.ResumeTiming();
+        snapshot.Retake(files.FromFile);
+        benchmark::DoNotOptimize(&snapshot);
     }
 }
 
@@ -252,7 +254,7 @@ void BM_ReadTextFile(benchmark::State& state)
 {
     TimeTableRead(state, Files().TextPath, [](const QString& path, TItemTable& table) {
         const TTextReadResult result = ReadTextFileInto(path, table);
-        return !result.Error && result.Added == MaxItems;
+        return !result.Error && result.Added == BenchItemCount();
     });
 }
 
@@ -348,15 +350,29 @@ BENCHMARK(BM_RecoverySnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_RecoverySnapshotTyped(benchmark::State& state)
 {
     const TBenchFiles& files = Files();
+    TListSnapshot snapshot(files.Table);
     for (auto _ : state) {
-        auto snapshot = std::make_unique<TListSnapshot>(files.Table);
+        state.PauseTiming();
+        snapshot.Clear();
+        state.ResumeTiming();
+        snapshot.Retake(files.Table);
+        benchmark::DoNotOptimize(&snapshot);
+    }
+}
+BENCHMARK(BM_RecoverySnapshotTyped)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// The first snapshot, into fresh memory.
+void BM_RecoverySnapshotFirst(benchmark::State& state)
+{
+    const TBenchFiles& files = Files();
+    for (auto _ : state) {
+        auto snapshot = std::make_unique<TListSnapshot>(files.FromFile);
         benchmark::DoNotOptimize(snapshot.get());
         state.PauseTiming();
         snapshot.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RecoverySnapshotTyped)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RecoverySnapshotFirst)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadTextFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadTextFileBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -23,8 +23,9 @@ struct TFixture
     TFixture()
     {
         BuildBenchTable(table);
-        // Every XP value is a candidate; half of their sum is rolled, so the
-        // roll picks many items and drops many that no longer fit.
+        // Every XP value is a candidate (those worth 0 too); half of their sum
+        // is rolled, so the roll picks many items and drops many that no
+        // longer fit.
         std::int64_t sum = 0;
         std::int32_t highest = 0;
         for (int i = 0; i < table.Count(); ++i) {
@@ -32,7 +33,8 @@ struct TFixture
             highest = std::max(highest, table[i].XPValue);
         }
         budget = static_cast<std::int32_t>(std::max<std::int64_t>(sum / 2, highest));
-        if (HoardCandidates(table, TValueField::XP, budget).size() != static_cast<std::size_t>(MaxItems)) {
+        if (HoardCandidates(table, TValueField::XP, budget, true).size()
+            != static_cast<std::size_t>(BenchItemCount())) {
             std::fprintf(stderr, "bench_hoard: not every item is a candidate\n");
             std::exit(1);
         }
@@ -50,7 +52,7 @@ void BM_RollHoard(benchmark::State& state)
     TFixture& f = Fixture();
     std::uint64_t seed = 1;
     for (auto _ : state) {
-        const THoard hoard = RollHoard(f.table, {TValueField::XP, f.budget, 0, seed++});
+        const THoard hoard = RollHoard(f.table, {TValueField::XP, f.budget, 0, seed++, true});
         benchmark::DoNotOptimize(hoard.Picks.data());
     }
 }
@@ -60,7 +62,7 @@ void BM_ShuffleIndicesBaseline(benchmark::State& state)
 {
     std::uint64_t seed = 1;
     for (auto _ : state) {
-        std::vector<int> indices(static_cast<std::size_t>(MaxItems));
+        std::vector<int> indices(static_cast<std::size_t>(BenchItemCount()));
         std::iota(indices.begin(), indices.end(), 0);
         std::mt19937_64 generator(seed++);
         std::shuffle(indices.begin(), indices.end(), generator);

@@ -42,6 +42,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -314,18 +316,26 @@ void TypeInEditor(benchmark::State& state, bool recovery)
     keeper.SetDelay(20);
     const QString text = QStringLiteral("The wearer hears every lie told within ten feet, and every one of them "
                                         "in the liar's own voice, which makes dinner parties long and quiet.");
+    // The longest a key waited for the window, snapshots included: what a
+    // typist feels of the copies.
+    double longestKeyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         f.window->ShowItem(CurrentItem); // the description as stored, each time
         state.ResumeTiming();
         for (const QChar c : text) {
+            const auto start = std::chrono::steady_clock::now();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
             QApplication::sendEvent(f.window->Desc, &press);
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
             QApplication::sendEvent(f.window->Desc, &release);
             QApplication::processEvents();
+            longestKeyMs
+                = std::max(longestKeyMs,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
+    state.counters["longest_key_ms"] = longestKeyMs;
     // Measured only what was meant: with recovery on, copies were written
     // (the last one may still be on its way) once the typing went on long
     // enough for one.

@@ -1,14 +1,17 @@
-// Benchmarks of the description search over a full table, against glibc's memmem over the same blocks.
+// Benchmarks of the searches and filters over a full table, against glibc's memmem over the same blocks and a
+// plain loop over the records.
 //
-// The table holds 2000 items with 30000-byte description blocks (60 MB). The
-// terms are of 1, 4 and 15 bytes that occur nowhere, so that every block is
-// scanned whole, and a term found early in every block. Each runs against a
-// baseline in the same run: memmem over an upper-cased copy of the same
-// blocks, made before the timing starts. scripts/bench.sh sets the ratio of
-// each pair against its target.
+// The table holds a full list (100,000 items) with 1000-byte description
+// blocks (100 MB). The terms are of 1, 4 and 15 bytes that occur nowhere, so
+// that every block is scanned whole, and a term found early in every block.
+// Each runs against a baseline in the same run: memmem over an upper-cased
+// copy of the same blocks, made before the timing starts. The name search,
+// the range filter and the kind filter run against the least such a pass
+// does. scripts/bench.sh sets the ratio of each pair against its target.
 #include "BenchItems.h"
 
 #include "catalogue/Description.h"
+#include "search/Filters.h"
 #include "search/TextSearch.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +26,8 @@
 
 namespace {
 
-constexpr std::size_t BlockSize = 30000;
+// About 1 KB a description, as in a large list.
+constexpr std::size_t BlockSize = 1000;
 // The terms, upper-cased as the search dialog hands them on. The missing ones
 // are in no block, length bytes included (lines are 40 to 100 bytes long, so
 // no length byte is '~'), and are made of letters the text uses often, so that
@@ -33,7 +37,7 @@ constexpr std::string_view Missing4 = "FLAW";
 constexpr std::string_view Missing15 = "QUIXOTIC ZEPHYR";
 // In every block, within its first EarlyWithin bytes.
 constexpr std::string_view Early = "RING";
-constexpr std::size_t EarlyWithin = 1000;
+constexpr std::size_t EarlyWithin = 100;
 
 [[noreturn]] void Fail(const std::string& what)
 {
@@ -69,7 +73,8 @@ std::vector<std::uint8_t> Description(TRandom& rng)
     std::size_t size = 0;
     while (size < BlockSize) {
         const std::size_t want = 40 + rng.Below(61);
-        AnsiString line;
+        // Every block names its ring in the first line.
+        AnsiString line = lines.empty() ? AnsiString("ring") : AnsiString();
         while (line.size() < want) {
             if (!line.empty())
                 line += ' ';
@@ -107,7 +112,7 @@ struct TBenchTable
             UpperCaseInPlace(upper);
             Upper.push_back(std::move(upper));
         }
-        if (Table.Count() != MaxItems || total != std::size_t(MaxItems) * BlockSize)
+        if (Table.Count() != BenchItemCount() || total != std::size_t(BenchItemCount()) * BlockSize)
             Fail("the table is not full");
         // A missing term must really be missing, or the search would stop early.
         for (const std::string_view term : {Missing1, Missing4, Missing15})
@@ -143,7 +148,7 @@ void BM_SearchDescriptions(benchmark::State& state, std::string_view term)
         benchmark::DoNotOptimize(table[0].Shown);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MaxItems * BlockSize);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * BenchItemCount() * BlockSize);
 }
 
 // memmem over the blocks upper-cased beforehand: the scan alone, with the
@@ -159,10 +164,77 @@ void BM_SearchDescriptionsBaseline(benchmark::State& state, std::string_view ter
         benchmark::DoNotOptimize(found);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MaxItems * BlockSize);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * BenchItemCount() * BlockSize);
+}
+
+// The name search for a word, accents left out, and the same as whole words.
+void BM_SearchNames(benchmark::State& state, bool wholeWords)
+{
+    TItemTable& table = Bench().Table;
+    for (auto _ : state) {
+        SearchNames(table, "FLAME", wholeWords);
+        benchmark::DoNotOptimize(table[0].Shown);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The baseline of the name search: memmem over each name as stored.
+void BM_SearchNamesBaseline(benchmark::State& state)
+{
+    TItemTable& table = Bench().Table;
+    for (auto _ : state) {
+        for (int i = 0; i < table.Count(); ++i) {
+            TItemRec& item = table[i];
+            item.Shown = memmem(item.Name.data(), item.Name.size(), "Flame", 5) != nullptr;
+        }
+        benchmark::DoNotOptimize(table[0].Shown);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The range and kind filters over the whole table.
+void BM_RangeFilter(benchmark::State& state)
+{
+    TItemTable& table = Bench().Table;
+    for (auto _ : state) {
+        SearchValueRange(table, false, 0, 5000);
+        benchmark::DoNotOptimize(table[0].Shown);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_KindFilter(benchmark::State& state)
+{
+    TItemTable& table = Bench().Table;
+    for (auto _ : state) {
+        ShowOnlyKind(table, 15);
+        benchmark::DoNotOptimize(table[0].Shown);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The least a filter does: one field of each record read, its flag set.
+void BM_FilterBaseline(benchmark::State& state)
+{
+    TItemTable& table = Bench().Table;
+    for (auto _ : state) {
+        for (int i = 0; i < table.Count(); ++i) {
+            TItemRec& item = table[i];
+            item.Shown = item.GPValue >= 0 && item.GPValue <= 5000;
+        }
+        benchmark::DoNotOptimize(table[0].Shown);
+        benchmark::ClobberMemory();
+    }
 }
 
 } // namespace
+
+BENCHMARK_CAPTURE(BM_SearchNames, anywhere, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchNames, words, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SearchNamesBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RangeFilter)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_KindFilter)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FilterBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_CAPTURE(BM_SearchDescriptions, missing1, Missing1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_SearchDescriptionsBaseline, missing1, Missing1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -93,7 +93,7 @@ TBenchDump::TBenchDump()
 
     TItemTable table;
     BuildBenchTable(table);
-    if (table.Count() != MaxItems)
+    if (table.Count() != BenchItemCount())
         Fail("the table is not full");
     if (WriteDataFileFrom(table, QFile::decodeName(QByteArray::fromStdString(DataPath))))
         Fail("cannot write the data file");
@@ -101,7 +101,7 @@ TBenchDump::TBenchDump()
         Fail("the dump went wrong");
     Output = ReadAll(DumpPath);
     // One line per item.
-    if (std::count(Output.begin(), Output.end(), '\n') != MaxItems)
+    if (std::count(Output.begin(), Output.end(), '\n') != BenchItemCount())
         Fail("the dump does not hold one line per item");
 }
 

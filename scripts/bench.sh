@@ -29,9 +29,10 @@ fi
 # Times are the benchmarks' real times.
 benchmarks=(
     "Read data file|bench_files|BM_ReadDataFile/real_time|BM_ReadDataFileBaseline/real_time|3"
-    "Write data file|bench_files|BM_WriteDataFile/real_time|BM_WriteDataFileBaseline/real_time|2"
+    "Save: write data file|bench_files|BM_WriteDataFile/real_time|BM_WriteDataFileBaseline/real_time|1.5"
     "Recovery copy of a full table|bench_files|BM_WriteRecoveryCopy/real_time|BM_WriteDataFile/real_time|2"
-    "Recovery snapshot on the window's thread|bench_files|BM_RecoverySnapshot/real_time|BM_WriteDataFile/real_time|0.2"
+    "Recovery snapshot on the window's thread|bench_files|BM_RecoverySnapshot/real_time|BM_WriteDataFile/real_time|0.05"
+    "Recovery snapshot, every description typed|bench_files|BM_RecoverySnapshotTyped/real_time|BM_WriteDataFile/real_time|0.1"
     "Read text file|bench_files|BM_ReadTextFile/real_time|BM_ReadTextFileBaseline/real_time|5"
     "Changed-elsewhere guard, 2 MB file (2,000 items) changed long ago|bench_files|BM_FileGuard/MB:2/settled:1/real_time|BM_FileGuardBaseline/MB:2/real_time|0.2"
     "Changed-elsewhere guard, 57 MB file changed long ago|bench_files|BM_FileGuard/MB:57/settled:1/real_time|BM_FileGuardBaseline/MB:57/real_time|0.01"
@@ -39,11 +40,16 @@ benchmarks=(
     "Changed-elsewhere guard, 120 MB file changed just now (hashed)|bench_files|BM_FileGuard/MB:120/settled:0/real_time|BM_FileGuardBaseline/MB:120/real_time|0.5"
     "Reference: the guard's former SHA-256 of a 2 MB file|bench_files|BM_FileGuardSha256/MB:2/real_time|BM_FileGuardBaseline/MB:2/real_time|-"
     "Reference: the guard's former SHA-256 of a 120 MB file|bench_files|BM_FileGuardSha256/MB:120/real_time|BM_FileGuardBaseline/MB:120/real_time|-"
-    "Search descriptions, missing 1-byte term|bench_search|BM_SearchDescriptions/missing1/real_time|BM_SearchDescriptionsBaseline/missing1/real_time|1.5"
+    "Search names|bench_search|BM_SearchNames/anywhere/real_time|BM_SearchNamesBaseline/real_time|1.5"
+    "Search names, whole words|bench_search|BM_SearchNames/words/real_time|BM_SearchNamesBaseline/real_time|1.5"
+    "Range filter|bench_search|BM_RangeFilter/real_time|BM_FilterBaseline/real_time|4"
+    "Kind filter|bench_search|BM_KindFilter/real_time|BM_FilterBaseline/real_time|4"
+    "Search descriptions, missing 1-byte term|bench_search|BM_SearchDescriptions/missing1/real_time|BM_SearchDescriptionsBaseline/missing1/real_time|2.5"
     "Search descriptions, missing 4-byte term|bench_search|BM_SearchDescriptions/missing4/real_time|BM_SearchDescriptionsBaseline/missing4/real_time|1.5"
-    "Search descriptions, missing 15-byte term|bench_search|BM_SearchDescriptions/missing15/real_time|BM_SearchDescriptionsBaseline/missing15/real_time|1.5"
-    "Search descriptions, term early in every block|bench_search|BM_SearchDescriptions/early/real_time|BM_SearchDescriptionsBaseline/early/real_time|1.5"
+    "Search descriptions, missing 15-byte term|bench_search|BM_SearchDescriptions/missing15/real_time|BM_SearchDescriptionsBaseline/missing15/real_time|2"
+    "Search descriptions, term early in every block|bench_search|BM_SearchDescriptions/early/real_time|BM_SearchDescriptionsBaseline/early/real_time|2.5"
     "Dump a full data file as JSON lines|bench_tool|BM_Dump/real_time|BM_DumpBaseline/real_time|3"
+    "hoardex-tool --help, whole process|bench_tool|BM_ToolHelp/iterations:200/manual_time|BM_CoreHelloBaseline/iterations:200/manual_time|1.5"
     "Read CSV file|bench_exchange|BM_ReadCsvFile/real_time|BM_ReadCsvFileBaseline/real_time|4"
     "Read JSON file|bench_exchange|BM_ReadJsonFile/real_time|BM_ReadJsonFileBaseline/real_time|4"
     "Reference: finding the bytes a CSV reader stops at|bench_exchange|BM_FindCsvStops/real_time|BM_ReadCsvFileBaseline/real_time|-"
@@ -53,7 +59,7 @@ benchmarks=(
     "Write JSON Lines file|bench_exchange|BM_WriteFormat/jsonl/real_time|BM_WriteFormatBaseline/jsonl/real_time|3"
     "Write Markdown file|bench_exchange|BM_WriteFormat/md/real_time|BM_WriteFormatBaseline/md/real_time|3"
     "Write text import file|bench_exchange|BM_WriteFormat/txt/real_time|BM_WriteFormatBaseline/txt/real_time|3"
-    "Roll a hoard from 2000 items|bench_hoard|BM_RollHoard|BM_ShuffleIndicesBaseline|2"
+    "Roll a hoard from a full list|bench_hoard|BM_RollHoard|BM_ShuffleIndicesBaseline|4"
     "Cards of 2000 items written as PDF|bench_cards|BM_WriteCardsPdf/real_time|BM_PlainTextPdfBaseline/real_time|3"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
     "Typing in the editor, recovery copy kept|bench_mainwindow|BM_TypeRecoveryOn/real_time|BM_TypeRecoveryOff/real_time|1.2"
@@ -94,10 +100,17 @@ benchmarks=(
     "Reference: bare window with one text label|bench_startup|BM_LabelWindowStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|-"
 )
 # Peak memory: label | program | benchmark; its counters hoardex_kib and
-# limit_kib (the peak of the window with one text label plus three times the
+# limit_kib (the peak of the window with one text label plus twice the
 # table's file size).
 memory_rows=(
     "Peak memory, full table open|bench_memory|BM_PeakMemoryFullTable/iterations:1"
+)
+
+# Budgets a user feels, read from a counter: label | program | benchmark |
+# counter | the largest value that passes (the smallest over the repetitions
+# is taken, as the fastest time is).
+counter_rows=(
+    "Longest key while typing with recovery copies written, ms|bench_mainwindow|BM_TypeRecoveryOn/real_time|longest_key_ms|16"
 )
 
 build_dir=${HOARDEX_BENCH_BUILD_DIR:-$HOARDEX_ROOT/build-bench}
@@ -122,7 +135,7 @@ export HOARDEX_BENCH_DIR=$results
 
 # Each program runs once, with all its benchmarks interleaved.
 programs=()
-for row in "${benchmarks[@]}" "${memory_rows[@]}"; do
+for row in "${benchmarks[@]}" "${memory_rows[@]}" "${counter_rows[@]}"; do
     IFS='|' read -r _ program _ <<<"$row"
     [[ " ${programs[*]} " == *" $program "* ]] || programs+=("$program")
 done
@@ -196,13 +209,31 @@ for row in "${memory_rows[@]}"; do
     bare=$(counter "$program" "$bench" bare_kib)
     withLabel=$(counter "$program" "$bench" label_kib)
     if [ -z "$used" ] || [ -z "$limit" ]; then
-        echo "| $label | not measured | ≤ label window + 3 × file | fail |"
+        echo "| $label | not measured | ≤ label window + 2 × file | fail |"
         failed=1
         continue
     fi
     verdict=pass
     [ "$used" -le "$limit" ] || { verdict=fail; failed=1; }
     echo "| $label | $used KiB (window with one text label $withLabel KiB; bare window $bare KiB) | ≤ $limit KiB | $verdict |"
+done
+for row in "${counter_rows[@]}"; do
+    IFS='|' read -r label program bench name limit <<<"$row"
+    value=$(awk -F, -v want="$bench" -v name="$name" '
+        function unquote(s) { gsub(/^"|"$/, "", s); return s }
+        /^name,/ { for (i = 1; i <= NF; i++) col[unquote($i)] = i; header = 1; next }
+        header && unquote($1) == want && $col["error_occurred"] != "true" && (name in col) {
+            v = $col[name]; if (!seen || v < best) best = v; seen = 1
+        }
+        END { if (seen) printf "%.1f\n", best }' "$results/$program.csv")
+    if [ -z "$value" ]; then
+        echo "| $label | not measured | ≤ $limit | fail |"
+        failed=1
+        continue
+    fi
+    verdict=pass
+    awk -v v="$value" -v x="$limit" 'BEGIN { exit !(v <= x) }' || { verdict=fail; failed=1; }
+    echo "| $label | $value | ≤ $limit | $verdict |"
 done
 printf '%s\n' "${times[@]}" >&2
 exit $failed

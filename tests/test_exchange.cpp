@@ -14,6 +14,7 @@
 #include "files/JsonFile.h"
 #include "files/MarkdownFile.h"
 #include "files/OpenFile.h"
+#include "files/SafeFile.h"
 #include "files/TextExport.h"
 #include "files/TextFile.h"
 #include "files/ValueText.h"
@@ -263,6 +264,8 @@ private slots:
     void descriptionLines();
     void longLineAtTheDescriptionLimit();
     void longFields();
+    void filesLargerThanTheUsualReadLimit_data();
+    void filesLargerThanTheUsualReadLimit();
 
 private:
     RecordingNotifier m_notes;
@@ -1307,6 +1310,45 @@ void TestExchange::longFields()
         QCOMPARE(result.Notes.UnmatchedTypes[0].Type, Letters(600).left(80).toStdString());
         QCOMPARE(Describe(table), QByteArray(79, 'n') + "\xE9|8|0|0||");
     }
+}
+
+void TestExchange::filesLargerThanTheUsualReadLimit_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("CSV") << false;
+    QTest::newRow("JSON") << true;
+}
+
+void TestExchange::filesLargerThanTheUsualReadLimit()
+{
+    QFETCH(bool, json);
+    // A long list's file passes the 64 MiB that other readers stop at.
+    TItemTable table;
+    const std::vector<AnsiString> lines(12, AnsiString(99, 'x'));
+    const std::vector<std::uint8_t> block = PackDescription(lines).Block;
+    for (int i = 0; i < 60000; ++i) {
+        TItemRec item;
+        item.Name = "Item " + std::to_string(i);
+        item.Kind = static_cast<TItemKind>(i % KindCount);
+        item.XPValue = i;
+        item.Desc = block;
+        table.Append(item);
+    }
+    std::vector<const TItemRec*> items;
+    for (int i = 0; i < table.Count(); ++i)
+        items.push_back(&table[i]);
+    QStringList problems;
+    const std::string bytes = ExportBytes(json ? TExportFormat::Json : TExportFormat::Csv, items, 2, problems);
+    QVERIFY(problems.isEmpty());
+    QVERIFY(bytes.size() > DefaultReadLimit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(json ? QStringLiteral("big.json") : QStringLiteral("big.csv"));
+    QVERIFY(!WriteExportFile(path, bytes));
+    TItemTable read;
+    const TImportResult result = ReadExchangeFileInto(json ? TImportFormat::Json : TImportFormat::Csv, path, read);
+    QVERIFY2(!result.Error, qPrintable(result.Error.Message()));
+    QCOMPARE(result.Merge.Added, table.Count());
+    QVERIFY(read == table);
 }
 
 QTEST_GUILESS_MAIN(TestExchange)

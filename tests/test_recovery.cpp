@@ -110,6 +110,7 @@ private slots:
     void damagedCopies();
     void copyWrittenAndRemoved();
     void newestWriteWins();
+    void snapshotsTakenAgain();
     void orphansOfDeadPrograms();
     void adoptedCopy();
     void folderFromEnvironment();
@@ -386,6 +387,29 @@ void TestRecovery::newestWriteWins()
     TItemTable read;
     QVERIFY(ReadRecoveryCopy(copy.Path(), read).Ok());
     QCOMPARE(read.Count(), 50);
+}
+
+void TestRecovery::snapshotsTakenAgain()
+{
+    TRecoveryCopy copy(Path("state"));
+    QCOMPARE(copy.TakeSpare().Count(), 0); // none yet: an empty one
+    TItemTable table = SampleTable();
+    for (int round = 0; round < 5; ++round) {
+        // Each snapshot goes into one the copy wrote before, emptied.
+        TListSnapshot snapshot = copy.TakeSpare();
+        QCOMPARE(snapshot.Count(), 0);
+        snapshot.Retake(table);
+        QVERIFY(snapshot.ToTable() == table);
+        copy.Write(std::move(snapshot), {QString(), QDateTime::currentDateTimeUtc()});
+        QVERIFY(!copy.Wait());
+        TItemTable read;
+        QVERIFY(ReadRecoveryCopy(copy.Path(), read).Ok());
+        QVERIFY(read == table);
+        table.Append(Item("Round " + std::to_string(round), 6, round));
+    }
+    // The written ones were kept, two at most, each empty.
+    QCOMPARE(copy.TakeSpare().Count(), 0);
+    QCOMPARE(copy.TakeSpare().Count(), 0);
 }
 
 void TestRecovery::orphansOfDeadPrograms()

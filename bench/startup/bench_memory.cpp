@@ -15,7 +15,7 @@ using namespace harness;
 // Peak resident memory with a full table open, against the window with one
 // text label: the first text a window lays out loads the font set-up that
 // every Qt program with text pays for. The counters are in KiB; "limit" is
-// the label window's figure plus three times the file; "bare" is the window
+// the label window's figure plus twice the file; "bare" is the window
 // without text, for reference.
 void BM_PeakMemoryFullTable(benchmark::State& state)
 {
@@ -35,8 +35,8 @@ void BM_PeakMemoryFullTable(benchmark::State& state)
     state.counters["label_kib"] = static_cast<double>(label);
     state.counters["hoardex_kib"] = static_cast<double>(hoardex);
     state.counters["file_kib"] = static_cast<double>(Copy().FileKiB());
-    state.counters["limit_kib"] = static_cast<double>(label + 3 * Copy().FileKiB());
-    state.counters["within_limit"] = hoardex <= label + 3 * Copy().FileKiB() ? 1 : 0;
+    state.counters["limit_kib"] = static_cast<double>(label + 2 * Copy().FileKiB());
+    state.counters["within_limit"] = hoardex <= label + 2 * Copy().FileKiB() ? 1 : 0;
 }
 BENCHMARK(BM_PeakMemoryFullTable)->Iterations(1)->Unit(benchmark::kMillisecond);
 

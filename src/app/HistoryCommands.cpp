@@ -145,7 +145,8 @@ void TIList::ListChanged()
 
 TListSnapshot TIList::RecoverySnapshot() const
 {
-    TListSnapshot copy(Items);
+    TListSnapshot copy = m_recovery->Copy().TakeSpare();
+    copy.Retake(Items);
     if (!EditorReady || CurrentItem < 0 || CurrentItem >= copy.Count())
         return copy;
     // The source and the description being typed join their record only

@@ -7,6 +7,7 @@
 #include "MarkdownFile.h"
 #include "SafeFile.h"
 #include "TextExport.h"
+#include "TextFile.h"
 #include "output/ItemText.h"
 
 namespace {
@@ -150,8 +151,9 @@ bool IsExchangeFileName(const QString& name)
 
 TImportResult ReadExchangeFileInto(TImportFormat format, const QString& path, TItemTable& table)
 {
+    // A full list's file is far larger than the reader's usual limit.
     TFileBytes bytes;
-    if (TIoError error = ReadWholeFile(path, bytes)) {
+    if (TIoError error = ReadWholeFile(path, bytes, MaxTextFileSize)) {
         TImportResult failed;
         failed.Error = error;
         return failed;

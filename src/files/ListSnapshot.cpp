@@ -7,6 +7,18 @@
 
 TListSnapshot::TListSnapshot(const TItemTable& table)
 {
+    Retake(table);
+}
+
+void TListSnapshot::Clear()
+{
+    m_records.clear();
+    m_text.clear();
+}
+
+void TListSnapshot::Retake(const TItemTable& table)
+{
+    Clear();
     // One pass over the records: room for the longest names and sources is
     // asked for, and only what is written of it is ever touched.
     const int n = table.Count();

@@ -22,6 +22,12 @@ public:
     // Not explicit: a table stands for its snapshot wherever one is asked for.
     TListSnapshot(const TItemTable& table);
 
+    // Takes the table anew, keeping the room of what was held before: a
+    // snapshot taken into one already used touches no fresh memory.
+    void Retake(const TItemTable& table);
+    // Lets the records go, keeping the room.
+    void Clear();
+
     int Count() const { return static_cast<int>(m_records.size()); }
     // The record at `index` as the editor holds it now (typed, not yet stored).
     void SetSource(int index, std::string_view source);

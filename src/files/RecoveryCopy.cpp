@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -365,17 +366,29 @@ TItemTable SnapshotOf(const TItemTable& table)
 
 void TRecoveryCopy::Write(TListSnapshot snapshot, TRecoveryInfo info)
 {
-    std::optional<TPending> replaced;
     {
         std::lock_guard guard(m_mutex);
-        // A waiting snapshot that was never written is let go after the lock.
-        replaced = std::exchange(m_pending, TPending {std::move(snapshot), std::move(info)});
+        // A waiting snapshot that was never written is let go on the writing
+        // thread too: a full list's takes a few milliseconds to release.
+        if (std::optional<TPending> replaced
+            = std::exchange(m_pending, TPending {std::move(snapshot), std::move(info)}))
+            m_retired.push_back(std::move(replaced->Table));
     }
     // The writing thread starts with the first copy: a list that never holds
     // unsaved changes never needs it.
     if (!m_thread.joinable())
         m_thread = std::thread([this] { Run(); });
     m_changed.notify_all();
+}
+
+TListSnapshot TRecoveryCopy::TakeSpare()
+{
+    std::lock_guard guard(m_mutex);
+    if (m_spares.empty())
+        return {};
+    TListSnapshot spare = std::move(m_spares.back());
+    m_spares.pop_back();
+    return spare;
 }
 
 TIoError TRecoveryCopy::Wait()
@@ -392,18 +405,30 @@ void TRecoveryCopy::Remove()
 
 void TRecoveryCopy::Run()
 {
+    // Background work: whenever the window wants the processor, it comes
+    // first, and the copy goes on in the time it leaves.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock guard(m_mutex);
     for (;;) {
         m_changed.wait(guard, [this] { return m_stop || m_pending; });
+        std::vector<TListSnapshot> retired = std::exchange(m_retired, {});
         if (!m_pending)
             return; // stopping with nothing queued
         std::optional<TPending> pending = std::exchange(m_pending, std::nullopt);
         m_busy = true;
         guard.unlock();
         const TIoError error = WriteNow(*pending);
-        // The snapshot holds no records: it goes here, off the window's thread.
+        // Emptied here, off the window's thread, and kept for the next
+        // snapshots to take without fresh memory: a snapshot taken into
+        // fresh memory while this thread writes waits on its page faults.
+        retired.push_back(std::move(pending->Table));
         pending.reset();
+        for (TListSnapshot& snapshot : retired)
+            snapshot.Clear();
         guard.lock();
+        for (TListSnapshot& snapshot : retired)
+            if (m_spares.size() < 2)
+                m_spares.push_back(std::move(snapshot));
         m_busy = false;
         m_lastError = error;
         if (m_resultHook)

@@ -131,6 +131,9 @@ public:
     // Queues a snapshot of the list for writing. Called from one thread only
     // (the window's), which also starts the writing thread.
     void Write(TListSnapshot snapshot, TRecoveryInfo info);
+    // A snapshot written before, emptied with its room kept, to take the
+    // next one into (an empty one when there is none).
+    TListSnapshot TakeSpare();
     // Waits until every queued write has happened; the last one's error.
     TIoError Wait();
     // Removes the copy (after waiting for a queued write).
@@ -153,6 +156,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<TPending> m_pending;
+    std::vector<TListSnapshot> m_retired; // replaced before they were written, for the writing thread to release
+    std::vector<TListSnapshot> m_spares; // written or replaced, emptied, their room kept (two at most)
 
     bool m_busy = false;
     bool m_stop = false;
