@@ -23,6 +23,7 @@ targets=(
     "fuzz_search|search|4096|"
     "fuzz_exchange|exchange|100000|exchange.dict"
     "fuzz_recovery|recovery|200000|"
+    "fuzz_cards|cards|31000|"
 )
 
 # Undefined behaviour stops the run like a crash does.

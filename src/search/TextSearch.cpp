@@ -21,6 +21,23 @@ std::span<const std::uint8_t> Bytes(std::string_view text)
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// A long list lies far out of the processor's caches: the record some steps
+// on is asked for ahead, and once it has come, the texts it points to.
+void PrefetchAhead(const TItemTable& table, int i, bool withBlock)
+{
+    const int n = table.Count();
+    if (i + 16 < n)
+        __builtin_prefetch(&table[i + 16]);
+    if (i + 8 < n) {
+        const TItemRec& next = table[i + 8];
+        __builtin_prefetch(next.Name.data());
+        if (withBlock) {
+            __builtin_prefetch(next.Source.data());
+            __builtin_prefetch(next.Desc.data());
+        }
+    }
+}
+
 // A name or source: anywhere, or as whole words.
 bool FoundInText(const TBlockScanner& scanner, std::string_view text, bool wholeWords)
 {
@@ -44,6 +61,7 @@ void SearchBlocks(TItemTable& table, std::string_view s, bool withName, const QS
     const int n = table.Count();
     for (int i = 0; i < n; ++i) {
         Progress().StepProgress(i + 1, n);
+        PrefetchAhead(table, i, true);
         TItemRec& item = table[i];
         const std::span<const std::uint8_t> block(item.Desc.data(), item.DescLen());
         bool found = std::any_of(scanners.begin(), scanners.end(), [block, wholeWords](const TBlockScanner& scanner) {
@@ -90,6 +108,7 @@ void SearchNames(TItemTable& table, std::string_view s, bool wholeWords)
         Progress().StepProgress(i + 1, n);
         if (terms.empty())
             continue; // no terms: the flag stays as it was
+        PrefetchAhead(table, i, false);
         TItemRec& item = table[i];
         item.Shown = std::any_of(scanners.begin(), scanners.end(), [&item, wholeWords](const TBlockScanner& scanner) {
             return FoundInText(scanner, item.Name, wholeWords);
