@@ -38,9 +38,6 @@ install(FILES ${HOARDEX_OUTPUT_DIR}/appicon/hoardex.svg
 install(FILES ${PROJECT_SOURCE_DIR}/data/org.example.hoardex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/data/completion/hoardex-tool
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/tools/icons/CREDITS.md
-    ${PROJECT_SOURCE_DIR}/data/debian/copyright
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/hoardex)
 
 # Manual pages and the changelog go in compressed, as Debian keeps them; -n
 # leaves the name and date out so that two builds give the same bytes.
@@ -58,7 +55,18 @@ foreach(source IN ITEMS data/man/hoardex.1 data/man/hoardex-tool.1 data/debian/c
         VERBATIM)
     list(APPEND HOARDEX_GZIPPED ${out})
 endforeach()
-add_custom_target(hoardex_package_files ALL DEPENDS ${HOARDEX_GZIPPED})
+add_custom_command(
+    OUTPUT ${HOARDEX_PACKAGE_DIR}/README.md
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${HOARDEX_PACKAGE_DIR}
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md -DOUT=${HOARDEX_PACKAGE_DIR}/README.md
+        -P ${PROJECT_SOURCE_DIR}/cmake/PlainReadme.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/PlainReadme.cmake
+    VERBATIM)
+add_custom_target(hoardex_package_files ALL DEPENDS ${HOARDEX_GZIPPED} ${HOARDEX_PACKAGE_DIR}/README.md)
+# The README without its links into the source tree, which the package does not hold.
+install(FILES ${HOARDEX_PACKAGE_DIR}/README.md ${PROJECT_SOURCE_DIR}/tools/icons/CREDITS.md
+    ${PROJECT_SOURCE_DIR}/data/debian/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/hoardex)
 install(FILES ${HOARDEX_PACKAGE_DIR}/hoardex.1.gz ${HOARDEX_PACKAGE_DIR}/hoardex-tool.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${HOARDEX_PACKAGE_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/hoardex)
@@ -72,9 +80,12 @@ set(CPACK_PACKAGE_CONTACT "Hoardex developers <hoardex@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Catalogue of magic items for game masters")
 # Lines of at most 80 characters, as terminals show them.
 set(CPACK_PACKAGE_DESCRIPTION "Hoardex keeps a game master's list of magic items: names, kinds, XP and GP
-values, sources and descriptions. It opens and merges item files, searches and
-filters them, prints them or saves them as text, and prints item cards to cut
-out and hand to the players.")
+values, sources and descriptions, up to 100,000 items. It opens and merges its
+own files, text lists, spreadsheets (CSV) and JSON, compares items in columns,
+searches and filters them, rolls random hoards, prints them, saves them as CSV,
+JSON, Markdown or text, and prints item cards to cut out and hand to the
+players. Undo, recovery copies and safe saves keep the work. hoardex-tool does
+the same from scripts.")
 # A tool for game masters, not a game to play: games would belong in /usr/games.
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

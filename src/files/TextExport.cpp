@@ -74,22 +74,25 @@ void AppendTextImportItem(const TItemRec& item, std::string& out, QStringList& p
     out += "\r\n";
     lineEnds = AppendLine(item.Source, out) || lineEnds;
 
-    // One line per paragraph, however long: the import stores it as the
-    // lines it was stored in. Two empty lines end the description: a run of
+    // One line per paragraph, however long: the import splits it into its
+    // stored lines again. Two empty lines end the description: a run of
     // empty paragraphs inside it becomes one, and empty ones at its end are
     // left out.
-    std::vector<AnsiString> lines = UnpackParagraphs(item.Desc, false);
-    std::size_t end = lines.size();
-    while (end > 0 && lines[end - 1].empty())
-        --end;
-    bool empties = end < lines.size();
-    for (std::size_t i = 0; i < end; ++i) {
-        if (lines[i].empty() && i > 0 && lines[i - 1].empty()) {
-            empties = true;
+    bool empties = false;
+    std::size_t pending = 0; // empty paragraphs not yet written
+    TParagraphReader paragraphs(item.Desc);
+    for (std::string_view paragraph; paragraphs.Next(paragraph);) {
+        if (paragraph.empty()) {
+            ++pending;
             continue;
         }
-        lineEnds = AppendLine(lines[i], out) || lineEnds;
+        if (pending > 0)
+            out += "\r\n";
+        empties = empties || pending > 1;
+        pending = 0;
+        lineEnds = AppendLine(paragraph, out) || lineEnds;
     }
+    empties = empties || pending > 0;
     if (empties)
         problems
             << QStringLiteral("%1: a description with two empty lines in a row or empty lines at its end").arg(who());

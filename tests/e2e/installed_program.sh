@@ -47,6 +47,14 @@ for page in hoardex hoardex-tool; do
     [ ! -s "$scratch/man.err" ] || { cat "$scratch/man.err" >&2; fail "man warns about $page(1)"; }
     grep -q "^NAME" "$scratch/man.txt" || fail "$page(1) has no NAME section"
 done
+# Every link of the installed README leads somewhere: a web address, or a file the package holds.
+readme=$prefix/share/doc/hoardex/README.md
+[ -f "$readme" ] || fail "the package has no README"
+grep -q '^# Hoardex' "$readme" || fail "the installed README is not the program's"
+for target in $(grep -oE '\]\([^) ]+\)' "$readme" | sed 's/^](//; s/)$//'); do
+    case $target in http://* | https://*) continue ;; esac
+    [ -e "$(dirname "$readme")/${target%%#*}" ] || fail "the installed README links to $target, which the package does not hold"
+done
 completion=$prefix/share/bash-completion/completions/hoardex-tool
 [ -f "$completion" ] || fail "the package has no bash completion for hoardex-tool"
 # Every command of the tool's usage text is offered, and each command's options.
