@@ -20,7 +20,6 @@
 
 #include <QFile>
 
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +30,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -167,70 +162,6 @@ void BM_ReadJsonFileBaseline(benchmark::State& state)
     TimeBytesRead(state, Files().JsonPath);
 }
 
-#if defined(__SSE2__)
-// A reference with no target: the least that a reader of the format does
-// besides reading the file, which is to find each byte it must look at,
-// listed by its offset, 64 bytes at a time. No text is decoded, no item built.
-template<class Stops> void TimeFindStops(benchmark::State& state, const QString& path, Stops stops)
-{
-    std::vector<std::uint32_t> offsets;
-    for (auto _ : state) {
-        TFileBytes bytes;
-        if (ReadWholeFile(path, bytes, MaxTextFileSize)) {
-            state.SkipWithError("the read went wrong");
-            break;
-        }
-        offsets.resize(bytes.size() + 64);
-        std::uint32_t* out = offsets.data();
-        const auto* const p = reinterpret_cast<const char*>(bytes.data());
-        for (std::size_t at = 0; at + 64 <= bytes.size(); at += 64) {
-            std::uint64_t mask = 0;
-            for (int k = 0; k < 4; ++k) {
-                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 16 * k));
-                mask |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(stops(c)))) << (16 * k);
-            }
-            // Eight offsets at a time whether there are that many or not, as
-            // the fastest JSON parsers do, so that a stop costs no branch.
-            const auto count = static_cast<std::size_t>(std::popcount(mask));
-            for (std::size_t written = 0; written < count; written += 8) {
-                for (int k = 0; k < 8; ++k) {
-                    out[written + static_cast<std::size_t>(k)]
-                        = static_cast<std::uint32_t>(at + static_cast<std::size_t>(std::countr_zero(mask)));
-                    mask &= mask - 1;
-                }
-            }
-            out += count;
-        }
-        benchmark::DoNotOptimize(out);
-        benchmark::DoNotOptimize(offsets.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * QFile(path).size());
-}
-
-// In CSV: quotes, commas, CR, LF and every byte from 0x80 on (UTF-8 to decode).
-void BM_FindCsvStops(benchmark::State& state)
-{
-    TimeFindStops(state, Files().CsvPath, [](__m128i c) {
-        return _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('"')), _mm_cmpeq_epi8(c, _mm_set1_epi8(','))),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\n'))),
-                         c));
-    });
-}
-
-// In JSON, fewer than the reader looks at: only the quotes, backslashes,
-// control characters and bytes from 0x80 on (as signed bytes, those from
-// 0x80 on and those below 0x20 are all below 0x20).
-void BM_FindJsonStops(benchmark::State& state)
-{
-    TimeFindStops(state, Files().JsonPath, [](__m128i c) {
-        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(c, _mm_set1_epi8('"')), _mm_cmpeq_epi8(c, _mm_set1_epi8('\\'))),
-                            _mm_cmplt_epi8(c, _mm_set1_epi8(0x20)));
-    });
-}
-#endif
-
 // The program's way: the table laid out in the format, then written safely
 // (a new file beside the target, flushed with fdatasync, renamed over it).
 void BM_WriteFormat(benchmark::State& state, TExportFormat format, const char* name)
@@ -280,10 +211,6 @@ BENCHMARK(BM_ReadCsvFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadCsvFileBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadJsonFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadJsonFileBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
-#if defined(__SSE2__)
-BENCHMARK(BM_FindCsvStops)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FindJsonStops)->Unit(benchmark::kMicrosecond)->UseRealTime();
-#endif
 BENCHMARK_CAPTURE(BM_WriteFormat, csv, TExportFormat::Csv, "csv")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WriteFormatBaseline, csv, TExportFormat::Csv, "csv")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_WriteFormat, json, TExportFormat::Json, "json")->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -124,8 +124,6 @@ private slots:
     void freeAllItems();
     void descBlockCopiesShare();
     void descChunksKeepEveryBlock();
-    void recordsReuseFreedMemory();
-    void checkerSeesRecords();
     void checkerSeesChunkedBlocks_data();
     void checkerSeesChunkedBlocks();
     void checkerCatchesMisuse_data();
@@ -133,6 +131,7 @@ private slots:
     void listOrder_data();
     void listOrder();
     void listOrderLeavesHiddenOut();
+    void listOrderKeptBetweenCalls();
     void findItemByName_data();
     void findItemByName();
     void resetProgramState();
@@ -729,40 +728,6 @@ void TestCatalogue::descChunksKeepEveryBlock()
     }
 }
 
-// Records made and freed in any order, past several slabs of them, each keep
-// their own fields; freed memory is handed out again.
-void TestCatalogue::recordsReuseFreedMemory()
-{
-    const auto make = [](int i) {
-        auto item = std::make_unique<TItemRec>();
-        item->SetName("Record number " + std::to_string(i));
-        item->XPValue = i;
-        item->Desc = B({1, i & 0xFF});
-        return item;
-    };
-    std::vector<std::unique_ptr<TItemRec>> records;
-    for (int i = 0; i < 700; ++i)
-        records.push_back(make(i));
-    std::vector<const void*> freed;
-    for (std::size_t i = 0; i < records.size(); i += 3) {
-        freed.push_back(records[i].get());
-        records[i].reset();
-    }
-    [[maybe_unused]] int reused = 0;
-    for (std::size_t i = 0; i < records.size(); i += 3) {
-        records[i] = make(int(i) + 10000);
-        reused += std::find(freed.begin(), freed.end(), records[i].get()) != freed.end() ? 1 : 0;
-    }
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const int n = i % 3 == 0 ? int(i) + 10000 : int(i);
-        QCOMPARE(records[i]->Name, "Record number " + std::to_string(n));
-        QCOMPARE(records[i]->XPValue, n);
-        QVERIFY(records[i]->Desc == B({1, n & 0xFF}));
-    }
-    // The freed records' memory was handed out again.
-    QCOMPARE(reused, int(freed.size()));
-}
-
 #if defined(TEST_ADDRESS_CHECKED)
 namespace {
 
@@ -809,36 +774,6 @@ QByteArray CheckerReport(const std::function<void()>& touch)
 
 } // namespace
 #endif
-
-// A record's slot is poisoned while it is free, and the gap after every slot
-// always is; in use, the whole record is open. Across several slabs.
-void TestCatalogue::checkerSeesRecords()
-{
-#if defined(TEST_ADDRESS_CHECKED)
-    std::vector<std::unique_ptr<TItemRec>> records;
-    for (int i = 0; i < 600; ++i)
-        records.push_back(std::make_unique<TItemRec>());
-    std::vector<const void*> freed;
-    for (std::size_t i = 0; i < records.size(); i += 2) {
-        freed.push_back(records[i].get());
-        records[i].reset();
-    }
-    for (const void* p : freed)
-        QVERIFY(AllPoisoned(p, sizeof(TItemRec)));
-    for (std::size_t i = 1; i < records.size(); i += 2) {
-        const auto* bytes = reinterpret_cast<const char*>(records[i].get());
-        QVERIFY(NonePoisoned(bytes, sizeof(TItemRec)));
-        QVERIFY(__asan_address_is_poisoned(bytes + sizeof(TItemRec)));
-        QVERIFY(__asan_address_is_poisoned(bytes - 1));
-    }
-    // Handed out again, a slot is open again.
-    records[0] = std::make_unique<TItemRec>();
-    QVERIFY(std::find(freed.begin(), freed.end(), records[0].get()) != freed.end());
-    QVERIFY(NonePoisoned(records[0].get(), sizeof(TItemRec)));
-#else
-    QSKIP("needs the address checker's build");
-#endif
-}
 
 void TestCatalogue::checkerSeesChunkedBlocks_data()
 {
@@ -1037,6 +972,47 @@ void TestCatalogue::listOrderLeavesHiddenOut()
     for (int i = 0; i < table.Count(); ++i)
         table[i].Shown = false;
     QVERIFY(ListOrder(table).empty());
+}
+
+// The kept order is the order made anew, whatever changed in between.
+void TestCatalogue::listOrderKeptBetweenCalls()
+{
+    TItemTable table
+        = NamedTable({QStringLiteral("Ring of Fire 12"), QStringLiteral("ring of fire 3"), QStringLiteral("Amulet"),
+                      QStringLiteral("Ring of Fire 12 b"), QStringLiteral("\u00C9p\u00E9e"), QStringLiteral("Epee")});
+    TListOrderCache cache;
+    const auto check = [&](const char* step) { QVERIFY2(cache.Order(table) == ListOrder(table), step); };
+    check("first");
+    check("nothing changed");
+    table[2].Shown = false;
+    check("one hidden");
+    table[0].SetName("Aardvark");
+    check("renamed to the top");
+    table[0].SetName("Ring of Fire 13"); // as long as the name it replaced
+    check("renamed to the same length");
+    TItemRec added;
+    table.Append(added);
+    check("an empty name added");
+    table.Delete(1);
+    check("a record deleted");
+    TItemRec inserted;
+    inserted.SetName("Boots");
+    table.Insert(2, std::make_unique<TItemRec>(inserted));
+    check("a record inserted");
+    table.Delete(table.Count() - 1);
+    check("the last record deleted");
+    for (int k = 0; k < 3; ++k) {
+        TItemRec more;
+        more.SetName(k == 1 ? "Amulet" : "Wand");
+        table.Append(more);
+    }
+    check("three appended, names doubled");
+    table[1].SetName("Zither");
+    table[3].SetName("Amulet");
+    check("two renamed at once");
+    for (int i = 0; i < table.Count(); ++i)
+        table[i].Shown = false;
+    check("nothing shown");
 }
 
 void TestCatalogue::findItemByName_data()

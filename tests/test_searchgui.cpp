@@ -1207,6 +1207,28 @@ void TestSearchGui::filtersNarrowTheListedItems()
     ChooseShowOnly(17);
     QCOMPARE(ListLines().size(), 5);
     QCOMPARE(IList->Status->text(), QString());
+
+    // A kind, then the whole table listed again by other means (a load, an
+    // undo): the kind is no filter of the list any more, and a range among
+    // the listed items says only what it did.
+    ChooseShowOnly(15);
+    for (int i = 0; i < ItemCount(); ++i)
+        Items[i].Shown = true;
+    IList->RefreshItemList(0);
+    QVERIFY(ListFilter().Parts().empty());
+    {
+        ModalDriver range([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TXGF*>(modal);
+            QVERIFY(dialog);
+            QVERIFY(dialog->AmongListedBox->isChecked());
+            dialog->MINVAL->setValue(0);
+            dialog->MaxVal->setValue(5000);
+            QTest::mouseClick(dialog->OK, Qt::LeftButton);
+        });
+        QTest::mouseClick(IList->GPS, Qt::LeftButton);
+        QVERIFY(range.seen());
+    }
+    QCOMPARE(IList->Status->text(), QStringLiteral("GP 0\u20135000") + dot + QStringLiteral("3 of 5"));
 }
 
 QTEST_MAIN(TestSearchGui)

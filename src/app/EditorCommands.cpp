@@ -13,6 +13,7 @@
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "files/RecoveryKeeper.h"
+#include "search/Filters.h"
 #include "search/SearchFold.h"
 
 #include <QApplication>
@@ -30,7 +31,9 @@
 
 void TIList::FillItemList()
 {
-    std::vector<int> order = ListOrder(Items);
+    // The name order is kept between fills: it is sorted again only when a
+    // name changed, not after every filter, sort or step of the history.
+    std::vector<int> order = m_nameOrder.Order(Items);
     SortListed(order, Items, m_sortKey, m_sortReversed);
     m_lineItems = order;
     m_quickKeys.clear();
@@ -41,6 +44,9 @@ void TIList::FillItemList()
     m_filling = false;
     Current->setText(QString::number(ItemList->count()));
     Total->setText(QString::number(ItemCount()));
+    // The whole table listed (after a load, say): no filter is left.
+    if (ItemList->count() == ItemCount())
+        ListFilter().Clear();
     ShowListedKind();
 }
 

@@ -3,6 +3,7 @@
 
 #include "catalogue/Description.h"
 #include "catalogue/ItemRec.h"
+#include "catalogue/ListOrder.h"
 #include "catalogue/ValueOrder.h"
 #include "controls/Label3D.h" // the captions' class
 
@@ -300,6 +301,7 @@ private:
     // The header and the menu's entries show the order.
     void ShowSortKey();
     TItemListModel* m_listModel = nullptr;
+    TListOrderCache m_nameOrder;
     QString m_readmeText;
 
     // Each listed line's text as Quick compares it: Windows-1252, upper-cased;

@@ -56,11 +56,4 @@ struct TItemRec
     void SetSource(std::string_view text) { Source = CutTo(text, MaxTextLen); }
 
     bool operator==(const TItemRec&) const = default;
-
-    // Records come and go by the thousand as files are read and tables are
-    // emptied: their memory is kept in slabs of 256 and handed out again.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
-    static void* operator new(std::size_t, void* where) noexcept { return where; }
-    static void operator delete(void*, void*) noexcept { }
 };

@@ -51,15 +51,21 @@ bool ListNameLess(const AnsiString& a, const AnsiString& b)
     return FoldedNameLess(a, b);
 }
 
-std::vector<int> ListOrder(const TItemTable& table)
+namespace {
+
+// The records by name; `shownOnly`: the shown ones alone.
+std::vector<int> SortedByName(const TItemTable& table, bool shownOnly)
 {
-    // Each shown name's folded letters as ranks, all in one buffer: two
-    // names' ranks compare as their folded letters do, with one memcmp, so a
-    // sort of many names alike in their first letters ("Ring of ...") walks
-    // no name twice. Only names of equal letters go on to the comparison of
-    // case and accents.
+    // Each name's folded letters as ranks, all in one buffer: two
+    // names' ranks compare as their folded letters do, so a sort of many
+    // names alike in their first letters ("Ring of ...") walks no name twice.
+    // The first eight ranks also fill a 64-bit key that settles most
+    // comparisons at once; only names of equal letters go on to the
+    // comparison of case and accents, and names equal in that too keep their
+    // table order.
     struct Entry
     {
+        std::uint64_t prefix;
         std::uint32_t start;
         std::uint32_t length;
         int index;
@@ -69,7 +75,7 @@ std::vector<int> ListOrder(const TItemTable& table)
     shown.reserve(static_cast<std::size_t>(table.Count()));
     std::string ranks;
     for (int i = 0; i < table.Count(); ++i) {
-        if (!table[i].Shown)
+        if (shownOnly && !table[i].Shown)
             continue;
         const auto start = static_cast<std::uint32_t>(ranks.size());
         for (const char c : table[i].Name) {
@@ -77,19 +83,135 @@ std::vector<int> ListOrder(const TItemTable& table)
             for (std::size_t h = 0; h < r.Count; ++h)
                 ranks.push_back(static_cast<char>(r.Ranks[h]));
         }
-        shown.push_back({start, static_cast<std::uint32_t>(ranks.size()) - start, i});
+        const auto length = static_cast<std::uint32_t>(ranks.size()) - start;
+        std::uint64_t prefix = 0;
+        for (std::uint32_t k = 0; k < 8; ++k)
+            prefix = (prefix << 8) | (k < length ? static_cast<unsigned char>(ranks[start + k]) : 0u);
+        shown.push_back({prefix, start, length, i});
     }
     const std::string_view all(ranks);
-    std::stable_sort(shown.begin(), shown.end(), [&table, all](const Entry& a, const Entry& b) {
-        const int letters = all.substr(a.start, a.length).compare(all.substr(b.start, b.length));
-        if (letters != 0)
-            return letters < 0;
-        return ListNameLess(table[a.index].Name, table[b.index].Name);
+    std::sort(shown.begin(), shown.end(), [&table, all](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (a.length > 8 || b.length > 8) {
+            const int letters = all.substr(a.start, a.length).compare(all.substr(b.start, b.length));
+            if (letters != 0)
+                return letters < 0;
+        } else if (a.length != b.length) {
+            return a.length < b.length;
+        }
+        const AnsiString& x = table[a.index].Name;
+        const AnsiString& y = table[b.index].Name;
+        if (ListNameLess(x, y))
+            return true;
+        if (ListNameLess(y, x))
+            return false;
+        return a.index < b.index;
     });
     std::vector<int> order;
     order.reserve(shown.size());
     for (const Entry& e : shown)
         order.push_back(e.index);
+    return order;
+}
+
+} // namespace
+
+std::vector<int> ListOrder(const TItemTable& table)
+{
+    return SortedByName(table, true);
+}
+
+namespace {
+
+// FNV-1a over a name.
+std::uint64_t NameHash(const AnsiString& name)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return h;
+}
+
+// The order's comparison of two records: by name, then by table index.
+bool RecordLess(const TItemTable& table, int a, int b)
+{
+    const AnsiString& x = table[a].Name;
+    const AnsiString& y = table[b].Name;
+    if (ListNameLess(x, y))
+        return true;
+    if (ListNameLess(y, x))
+        return false;
+    return a < b;
+}
+
+} // namespace
+
+bool TListOrderCache::Patch(const TItemTable& table, const std::vector<std::uint64_t>& hashes)
+{
+    if (!m_valid)
+        return false;
+    const std::size_t before = m_hashes.size();
+    const std::size_t now = hashes.size();
+    std::size_t first = 0; // the first record that differs
+    while (first < before && first < now && m_hashes[first] == hashes[first])
+        ++first;
+    const auto place = [&](int index) {
+        m_all.insert(std::lower_bound(m_all.begin(), m_all.end(), index,
+                                      [&table](int a, int b) { return RecordLess(table, a, b); }),
+                     index);
+    };
+    const auto shift = [this](int from, int by) {
+        for (int& index : m_all)
+            if (index >= from)
+                index += by;
+    };
+    if (first == before && first == now)
+        return true; // nothing changed
+    if (first == before) { // records appended
+        for (std::size_t i = before; i < now; ++i)
+            place(static_cast<int>(i));
+        return true;
+    }
+    const auto sameAfter = [&](std::size_t oldFrom, std::size_t newFrom) {
+        return std::equal(m_hashes.begin() + static_cast<std::ptrdiff_t>(oldFrom), m_hashes.end(),
+                          hashes.begin() + static_cast<std::ptrdiff_t>(newFrom), hashes.end());
+    };
+    const int at = static_cast<int>(first);
+    if (now + 1 == before && sameAfter(first + 1, first)) { // one record taken away
+        m_all.erase(std::find(m_all.begin(), m_all.end(), at));
+        shift(at + 1, -1);
+        return true;
+    }
+    if (now == before + 1 && sameAfter(first, first + 1)) { // one record inserted
+        shift(at, 1);
+        place(at);
+        return true;
+    }
+    if (now == before && sameAfter(first + 1, first + 1)) { // one record renamed
+        m_all.erase(std::find(m_all.begin(), m_all.end(), at));
+        place(at);
+        return true;
+    }
+    return false;
+}
+
+std::vector<int> TListOrderCache::Order(const TItemTable& table)
+{
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(static_cast<std::size_t>(table.Count()));
+    for (int i = 0; i < table.Count(); ++i)
+        hashes.push_back(NameHash(table[i].Name));
+    if (!Patch(table, hashes)) {
+        m_all = SortedByName(table, false);
+        m_valid = true;
+    }
+    m_hashes = std::move(hashes);
+    std::vector<int> order;
+    order.reserve(m_all.size());
+    for (const int index : m_all)
+        if (table[index].Shown)
+            order.push_back(index);
     return order;
 }
 

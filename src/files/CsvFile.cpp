@@ -1,20 +1,14 @@
 // Writing items as CSV rows and reading CSV files into the table, through the import builder.
 #include "CsvFile.h"
 
-#include "SafeFile.h"
-#include "Utf8Text.h"
+#include "ByteEscapes.h"
 #include "catalogue/Description.h"
 
 #include <QStringList>
 
-#include <array>
-#include <bit>
+#include <algorithm>
 #include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -27,61 +21,11 @@ bool NeedsQuotes(std::string_view text)
 
 // What each Windows-1252 byte becomes in a field: its character in UTF-8, a
 // quote doubled (a field that holds one is always quoted).
-struct TCsvByte
-{
-    char Text[3];
-    std::uint8_t Size;
-};
-static_assert(sizeof(TCsvByte) == 4);
-
-const std::array<TCsvByte, 256>& CsvBytes()
-{
-    static const std::array<TCsvByte, 256> table = [] {
-        std::array<TCsvByte, 256> t {};
-        for (int b = 0; b < 256; ++b) {
-            const auto c = static_cast<unsigned char>(b);
-            TCsvByte& e = t[c];
-            if (c == '"') {
-                e.Text[0] = e.Text[1] = '"';
-                e.Size = 2;
-            } else {
-                e.Size = static_cast<std::uint8_t>(PutAnsiAsUtf8(e.Text, c) - e.Text);
-            }
-        }
-        return t;
-    }();
-    return table;
-}
-
-// Appends Windows-1252 text as it stands in a field: each byte's text in one
-// fixed move, a piece at a time through a buffer on the stack.
 void AppendFieldText(std::string_view ansi, std::string& out)
 {
-    const std::array<TCsvByte, 256>& table = CsvBytes();
-    constexpr std::size_t Piece = 256;
-    char buffer[sizeof(TCsvByte) * (Piece + 1)];
-    for (std::size_t start = 0; start < ansi.size(); start += Piece) {
-        const std::size_t end = std::min(ansi.size(), start + Piece);
-        char* p = buffer;
-        for (std::size_t i = start; i < end;) {
-#if defined(__SSE2__)
-            // 16 ASCII bytes without a quote stand as they are, in one move.
-            if (end - i >= 16) {
-                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ansi.data() + i));
-                if (_mm_movemask_epi8(_mm_or_si128(c, _mm_cmpeq_epi8(c, _mm_set1_epi8('"')))) == 0) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c);
-                    p += 16;
-                    i += 16;
-                    continue;
-                }
-            }
-#endif
-            const TCsvByte& e = table[static_cast<unsigned char>(ansi[i++])];
-            std::memcpy(p, &e, sizeof e);
-            p += e.Size;
-        }
-        out.append(buffer, static_cast<std::size_t>(p - buffer));
-    }
+    static const TByteEscapes bytes(
+        [](unsigned char c) { return c == '"' ? std::string("\"\"") : TByteEscapes::Utf8(c); });
+    bytes.Append(ansi, out);
 }
 
 // A Windows-1252 field in UTF-8, quoted when it must be, doubling its quotes.

@@ -20,11 +20,6 @@ void AppendJsonString(std::string_view ansi, std::string& out);
 // gp, source, desc.
 void AppendJsonItem(const TItemRec& item, std::string& out);
 std::string JsonItemLine(const TItemRec& item);
-// The same object written at `out`, which has room for JsonItemMostBytes(item)
-// bytes; returns the end of what was written. For writers that gather many
-// items in a buffer of their own.
-std::size_t JsonItemMostBytes(const TItemRec& item);
-char* PutJsonItem(char* out, const TItemRec& item);
 
 // Reads either form, an array of objects or objects one after another, and
 // the shapes other programs write: an object that holds the records in its

@@ -1,7 +1,7 @@
 // Writing items as Markdown: headings, the value line, paragraphs, and the escapes that keep the text as it is.
 #include "MarkdownFile.h"
 
-#include "Utf8Text.h"
+#include "ByteEscapes.h"
 #include "catalogue/Description.h"
 
 #include <algorithm>
@@ -18,12 +18,12 @@ namespace {
 // their characters in UTF-8. Punctuation that means nothing wherever it stands
 // (, ; : ' " ? / @ and '.') is left as it is, so that the notes stay readable
 // as text.
-enum : std::uint8_t { Plain = 0, Escape = 1, Reference = 2, Wide = 3 };
+enum : std::uint8_t { Plain = 0, Escape = 1, CharacterReference = 2, Wide = 3 };
 constexpr std::array<std::uint8_t, 256> ByteClass = [] {
     std::array<std::uint8_t, 256> classes {};
     for (int c = 0; c < 0x20; ++c)
-        classes[static_cast<std::size_t>(c)] = Reference;
-    classes[0x7F] = Reference;
+        classes[static_cast<std::size_t>(c)] = CharacterReference;
+    classes[0x7F] = CharacterReference;
     for (int c = 0x80; c < 0x100; ++c)
         classes[static_cast<std::size_t>(c)] = Wide;
     for (const char c : std::string_view("!#$%&()*+-<=>[\\]^_`{|}~"))
@@ -31,75 +31,38 @@ constexpr std::array<std::uint8_t, 256> ByteClass = [] {
     return classes;
 }();
 
+// A byte as a character reference, such as "&#127;".
+std::string Reference(unsigned char c)
+{
+    return "&#" + std::to_string(c) + ';';
+}
+
 // What each byte of text becomes, by its class: itself, a backslash and
-// itself, a character reference such as "&#127;", or its character in UTF-8.
-struct TMarkdownByte
+// itself, a character reference, or its character in UTF-8.
+std::string MarkdownByteText(unsigned char c)
 {
-    char Text[7];
-    std::uint8_t Size;
-};
-static_assert(sizeof(TMarkdownByte) == 8);
-
-void PutReference(unsigned char c, TMarkdownByte& e)
-{
-    const std::string text = "&#" + std::to_string(c) + ';';
-    e.Size = static_cast<std::uint8_t>(text.copy(e.Text, sizeof e.Text));
+    switch (ByteClass[c]) {
+    case Plain:
+        return std::string(1, static_cast<char>(c));
+    case Escape:
+        return std::string {'\\', static_cast<char>(c)};
+    case CharacterReference:
+        return Reference(c);
+    default:
+        return TByteEscapes::Utf8(c);
+    }
 }
 
-const std::array<TMarkdownByte, 256>& MarkdownBytes()
-{
-    static const std::array<TMarkdownByte, 256> table = [] {
-        std::array<TMarkdownByte, 256> t {};
-        for (int b = 0; b < 256; ++b) {
-            const auto c = static_cast<unsigned char>(b);
-            TMarkdownByte& e = t[c];
-            switch (ByteClass[c]) {
-            case Plain:
-                e.Text[0] = static_cast<char>(c);
-                e.Size = 1;
-                break;
-            case Escape:
-                e.Text[0] = '\\';
-                e.Text[1] = static_cast<char>(c);
-                e.Size = 2;
-                break;
-            case Reference:
-                PutReference(c, e);
-                break;
-            default:
-                e.Size = static_cast<std::uint8_t>(PutAnsiAsUtf8(e.Text, c) - e.Text);
-            }
-        }
-        return t;
-    }();
-    return table;
-}
-
-// Appends the text by the table: each byte's text in one fixed move, with no
-// branch on what the byte is, a piece at a time through a buffer on the stack.
 void AppendByTable(std::string_view text, std::string& out)
 {
-    const std::array<TMarkdownByte, 256>& table = MarkdownBytes();
-    constexpr std::size_t Piece = 256;
-    char buffer[sizeof(TMarkdownByte) * (Piece + 1)];
-    for (std::size_t start = 0; start < text.size(); start += Piece) {
-        const std::size_t end = std::min(text.size(), start + Piece);
-        char* p = buffer;
-        for (std::size_t i = start; i < end; ++i) {
-            const TMarkdownByte& e = table[static_cast<unsigned char>(text[i])];
-            std::memcpy(p, &e, sizeof e);
-            p += e.Size;
-        }
-        out.append(buffer, static_cast<std::size_t>(p - buffer));
-    }
+    static const TByteEscapes bytes(MarkdownByteText);
+    bytes.Append(text, out);
 }
 
 // A byte as a character reference, for the blanks at a line's ends.
 void AppendReference(unsigned char c, std::string& out)
 {
-    TMarkdownByte reference {};
-    PutReference(c, reference);
-    out.append(reference.Text, reference.Size);
+    out += Reference(c);
 }
 
 } // namespace

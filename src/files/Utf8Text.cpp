@@ -155,10 +155,3 @@ void AppendAnsiAsUtf8(std::string_view ansi, std::string& out)
         ++i;
     }
 }
-
-char* PutAnsiAsUtf8(char* out, unsigned char c)
-{
-    const TUtf8Char& u = Utf8Table()[c];
-    std::memcpy(out, u.Bytes, sizeof u.Bytes);
-    return out + u.Size;
-}

@@ -59,6 +59,3 @@ void AppendCodePointAsUtf8(char32_t cp, std::string& out);
 // Appends Windows-1252 text as UTF-8. Every byte has a character (Cp1252.h),
 // so nothing is lost.
 void AppendAnsiAsUtf8(std::string_view ansi, std::string& out);
-// Writes one Windows-1252 byte as UTF-8 at `out` (room for three bytes) and
-// returns the end of what was written.
-char* PutAnsiAsUtf8(char* out, unsigned char c);

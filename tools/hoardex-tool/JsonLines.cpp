@@ -5,8 +5,8 @@
 
 TJsonLines::TJsonLines(std::FILE* out)
     : m_out(out)
-    , m_buffer(2 * Piece)
 {
+    m_buffer.reserve(2 * Piece);
 }
 
 TJsonLines::~TJsonLines()
@@ -16,22 +16,15 @@ TJsonLines::~TJsonLines()
 
 void TJsonLines::Flush()
 {
-    std::fwrite(m_buffer.data(), 1, m_used, m_out);
-    m_used = 0;
+    std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_out);
+    m_buffer.clear();
 }
 
 void TJsonLines::Write(const TItemRec& item)
 {
-    const std::size_t most = JsonItemMostBytes(item) + 1;
-    if (m_used + most > m_buffer.size())
-        Flush();
-    if (most > m_buffer.size())
-        m_buffer.resize(most);
-    char* const begin = m_buffer.data() + m_used;
-    char* end = PutJsonItem(begin, item);
-    *end++ = '\n';
-    m_used += static_cast<std::size_t>(end - begin);
-    if (m_used >= Piece)
+    AppendJsonItem(item, m_buffer);
+    m_buffer.push_back('\n');
+    if (m_buffer.size() >= Piece)
         Flush();
 }
 

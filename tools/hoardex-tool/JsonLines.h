@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
 // Writes items to a stream as JSON Lines with the program's JSON writer, one
 // object per line ended by a line feed:
@@ -28,8 +27,7 @@ private:
     static constexpr std::size_t Piece = 64 * 1024;
 
     std::FILE* m_out;
-    std::vector<char> m_buffer;
-    std::size_t m_used = 0;
+    std::string m_buffer;
 };
 
 // One item's line as TJsonLines writes it, without the line feed.
