@@ -30,6 +30,8 @@ inline bool EntriesFillBlock(std::span<const std::uint8_t> block)
 // address sanitizer sees it) and never hand back more text than the block holds.
 inline void CheckUnpack(std::span<const std::uint8_t> block)
 {
+    std::size_t lineCount = 0;
+    std::size_t lineText = 0;
     for (const bool mapping : {false, true}) {
         const std::vector<AnsiString> lines = UnpackDescriptionBlock(block, mapping);
         std::size_t text = 0;
@@ -40,18 +42,21 @@ inline void CheckUnpack(std::span<const std::uint8_t> block)
         FUZZ_CHECK(text + lines.size() <= block.size());
         if (EntriesFillBlock(block))
             FUZZ_CHECK(text + lines.size() == block.size());
-
-        // Its paragraphs hold no more text than its lines, end in no blank,
-        // and, stored again, read back the same and are stored the same.
-        const std::vector<AnsiString> paragraphs = UnpackParagraphs(block, mapping);
-        std::size_t paragraphText = 0;
-        for (const AnsiString& paragraph : paragraphs) {
-            FUZZ_CHECK(paragraph.empty() || paragraph.back() != ' ');
-            paragraphText += paragraph.size();
-        }
-        FUZZ_CHECK(paragraphs.size() <= lines.size() && paragraphText <= text);
-        const TPackedDescription once = PackParagraphs(paragraphs, SIZE_MAX);
-        FUZZ_CHECK(!once.Cut && UnpackParagraphs(once.Block, false) == paragraphs);
-        FUZZ_CHECK(PackParagraphs(UnpackParagraphs(once.Block, false), SIZE_MAX).Block == once.Block);
+        lineCount = lines.size();
+        lineText = text;
     }
+
+    // The block's paragraphs (which the display mapping leaves as they are, blanks
+    // and all) hold no more text than its lines, end in no blank, and,
+    // stored again, read back the same and are stored the same.
+    const std::vector<AnsiString> paragraphs = UnpackParagraphs(block, false);
+    std::size_t paragraphText = 0;
+    for (const AnsiString& paragraph : paragraphs) {
+        FUZZ_CHECK(paragraph.empty() || paragraph.back() != ' ');
+        paragraphText += paragraph.size();
+    }
+    FUZZ_CHECK(paragraphs.size() <= lineCount && paragraphText <= lineText);
+    const TPackedDescription once = PackParagraphs(paragraphs, SIZE_MAX);
+    FUZZ_CHECK(!once.Cut && UnpackParagraphs(once.Block, false) == paragraphs);
+    FUZZ_CHECK(PackParagraphs(UnpackParagraphs(once.Block, false), SIZE_MAX).Block == once.Block);
 }
