@@ -1,8 +1,9 @@
 // Fuzzer of the CSV and JSON readers and of the round trip through their writers.
 //
 // Whatever the bytes, a read either adds whole, well-formed items within the
-// table's limits or, refused, adds nothing; a text that is not UTF-8 reads as
-// the same text made UTF-8 does (every byte as Windows-1252); and what the
+// table's limits or, refused, adds nothing; a text that is not UTF-8 (nor
+// UTF-16 with a byte-order mark) reads as the same text made UTF-8 does
+// (every byte as Windows-1252); and what the
 // CSV and JSON writers make of the items reads back as the same items. The
 // first byte picks the reader.
 #include "FuzzCheck.h"
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view body = text;
     if (body.starts_with("\xEF\xBB\xBF"))
         body.remove_prefix(3);
-    if (!IsValidUtf8(body)) {
+    const bool utf16 = body.starts_with("\xFF\xFE") || body.starts_with("\xFE\xFF"); // read as UTF-16
+    if (!utf16 && !IsValidUtf8(body)) {
         std::string utf8;
         AppendAnsiAsUtf8(body, utf8);
         TItemTable same;

@@ -176,6 +176,12 @@ def exchange_seeds():
         "json_no_name": b'\1[{"title": "A"}]',
         "json_broken": b'\1[{"name": "A"},, ]',
         "json_deep": b'\1[{"name": "A", "x": ' + b"[" * 70 + b"]" * 70 + b"}]",
+        "csv_sep_line": b"\0sep=;\r\nname;price;type\r\nRope;2,5 sp;Tools\r\n;;\r\nHorn;varies;Wondrous Item\r\n",
+        "csv_utf16": b"\0\xff\xfe" + "name,gp\r\nCaf\u00e9,1 pp\r\n".encode("utf-16-le"),
+        "csv_columns": b"\0name,cost,price,group,body\nA,10,\"5,550 gp (11,550 gp for a bane)\",Weapon (arrow),b\n,,,,\n",
+        "json_wrapped": b'\1{"count": 2, "next": null, "results": [{"name": "A", "cost": {"quantity": 5, "unit": "sp"}}, '
+                        b'{"name": {"title": "B"}, "type": {"name": "Potions"}, "desc": ["p1", "p2"]}]}',
+        "json_fields": b'\1[{"model": "items.item", "pk": 1, "fields": {"name": "A", "Price": "1,5", "Cost": 9}}]',
         "json_big_description": b'\1[{"name": "Big", "desc": [' + b", ".join([b'"' + b"d" * 199 + b'"'] * 160) + b"]}]",
         # Valid UTF-8 up to bytes that are not, which the reader never looks at.
         "json_unread_non_utf8": bytes.fromhex(

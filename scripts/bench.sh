@@ -27,8 +27,8 @@ fi
 # One row per ratio: label | program | benchmark | baseline | target (the
 # largest ratio that passes; "-" for a reference row, which has no target).
 # The CSV and JSON readers' targets are 1.5 times the ratios the readers had
-# before they were made plain (17.5 and 17.8 times a raw read of the file,
-# which copies from the page cache at 20 GB/s).
+# before they were made plain (2.39 and 3.04 times a raw read of the file, for
+# the full list).
 # Times are the benchmarks' real times.
 benchmarks=(
     "Read data file|bench_files|BM_ReadDataFile/real_time|BM_ReadDataFileBaseline/real_time|3"
@@ -53,8 +53,8 @@ benchmarks=(
     "Search descriptions, term early in every block|bench_search|BM_SearchDescriptions/early/real_time|BM_SearchDescriptionsBaseline/early/real_time|2.5"
     "Dump a full data file as JSON lines|bench_tool|BM_Dump/real_time|BM_DumpBaseline/real_time|3"
     "hoardex-tool --help, whole process|bench_tool|BM_ToolHelp/iterations:200/manual_time|BM_CoreHelloBaseline/iterations:200/manual_time|1.5"
-    "Read CSV file|bench_exchange|BM_ReadCsvFile/real_time|BM_ReadCsvFileBaseline/real_time|26"
-    "Read JSON file|bench_exchange|BM_ReadJsonFile/real_time|BM_ReadJsonFileBaseline/real_time|27"
+    "Read CSV file|bench_exchange|BM_ReadCsvFile/real_time|BM_ReadCsvFileBaseline/real_time|3.6"
+    "Read JSON file|bench_exchange|BM_ReadJsonFile/real_time|BM_ReadJsonFileBaseline/real_time|4.6"
     "Write CSV file|bench_exchange|BM_WriteFormat/csv/real_time|BM_WriteFormatBaseline/csv/real_time|3"
     "Write JSON file|bench_exchange|BM_WriteFormat/json/real_time|BM_WriteFormatBaseline/json/real_time|3"
     "Write JSON Lines file|bench_exchange|BM_WriteFormat/jsonl/real_time|BM_WriteFormatBaseline/jsonl/real_time|3"

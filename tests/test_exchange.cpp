@@ -650,6 +650,11 @@ void TestExchange::readFields_data()
     QTest::newRow("json: booleans and arrays where values belong")
         << true << QByteArray("[{\"name\": \"A\", \"gp\": true, \"xp\": [7, 8], \"source\": [\"S\", \"T\"]}]")
         << QByteArray("A|6|7|0|S|");
+    QTest::newRow("csv: many fields with doubled quotes in one row")
+        << false
+        << "name,source,description,x\n\"A \"\"1\"\"\",\"S \"\"2\"\"\",\"D \"\"3\"\"\""
+            + QByteArray(",\"x\"\"\"").repeated(40) + "\n"
+        << QByteArray("A \"1\"|6|0|0|S \"2\"|[D \"3\"]");
     QTest::newRow("csv: a first line sep=;")
         << false << QByteArray("sep=;\r\nname;price;source\r\nA;2,5;p, 3\r\n") << QByteArray("A|6|0|3|p, 3|");
     QTest::newRow("csv: a first line sep=; over a header with a comma")
@@ -1179,6 +1184,9 @@ void TestExchange::notUtf8ReadAsWindows1252_data()
     QTest::newRow("json: UTF-8 throughout") << true << json("\"extra\": \"x\"") << QByteArray("Caf\xE9|6|0|0||[d]");
     QTest::newRow("json: in a value that is not read")
         << true << json("\"extra\": {\"a\": [\"" + Letters(100) + "\xFF\"]}") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
+    QTest::newRow("json: escapes in a Windows-1252 text")
+        << true << QByteArray("[{\"name\": \"Caf\xE9 \\u00e9\\u20ac\", \"k\xE9y\": \"\\u00e9\"}]")
+        << QByteArray("Caf\xE9 \xE9\x80|6|0|0||");
     QTest::newRow("json: in a key") << true << json("\"ex\xFFtra\": 1") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
     QTest::newRow("json: in a later line of the description")
         << true << "[{\"name\": \"Caf\xC3\xA9\", \"desc\": [\"" + Letters(100) + "\", \"" + Letters(50) + "\xC3\"]}]"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -134,7 +135,9 @@ private:
     const char* m_p;
     const char* const m_end;
     const char m_separator;
-    std::vector<std::string> m_buffers; // fields whose quotes had to be undone
+    // Fields whose quotes had to be undone, one per field: a deque, so that
+    // growing it never moves the texts of the record's earlier fields.
+    std::deque<std::string> m_buffers;
     std::vector<bool> m_quoted;
 };
 

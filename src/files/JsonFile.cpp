@@ -3,6 +3,7 @@
 
 #include "ByteEscapes.h"
 #include "Utf8Text.h"
+#include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 
 #include <algorithm>
@@ -101,15 +102,20 @@ public:
 
     // A string's (or key's) text with its escapes undone; `buffer` holds it
     // where it had to be decoded.
-    static std::string_view Decoded(std::string_view raw, bool escaped, std::string& buffer)
+    // In UTF-8 always: the bytes of a text that is not UTF-8 are read as
+    // Windows-1252 (`utf8` false).
+    static std::string_view Decoded(std::string_view raw, bool escaped, bool utf8, std::string& buffer)
     {
-        if (!escaped)
+        if (!escaped && utf8)
             return raw;
         buffer.clear();
         for (std::size_t i = 0; i < raw.size(); ++i) {
             const char c = raw[i];
             if (c != '\\' || i + 1 == raw.size()) {
-                buffer.push_back(c);
+                if (utf8 || static_cast<unsigned char>(c) < 0x80)
+                    buffer.push_back(c);
+                else
+                    AppendCodePointAsUtf8(AnsiCharToUnicode(static_cast<unsigned char>(c)), buffer);
                 continue;
             }
             const char e = raw[++i];
@@ -309,9 +315,11 @@ private:
 class TJsonItems
 {
 public:
-    TJsonItems(const TJsonDocument& document, TImportBuilder& builder)
+    // `utf8`: the text is UTF-8; else Windows-1252. The builder is handed UTF-8.
+    TJsonItems(const TJsonDocument& document, TImportBuilder& builder, bool utf8)
         : m_doc(document)
         , m_builder(builder)
+        , m_utf8(utf8)
     {
     }
 
@@ -332,7 +340,7 @@ public:
 private:
     TImportColumn ColumnOf(const TJsonNode& node)
     {
-        return ImportColumnFor(TJsonDocument::Decoded(node.Key, node.KeyEscaped, m_keyBuffer));
+        return ImportColumnFor(TJsonDocument::Decoded(node.Key, node.KeyEscaped, m_utf8, m_keyBuffer));
     }
 
     // Whether an object holds a name: a string or number under a name key
@@ -382,7 +390,7 @@ private:
         const TJsonNode& n = m_doc[node];
         if (n.Type != TJsonType::String && n.Type != TJsonType::Number)
             return false;
-        text = TJsonDocument::Decoded(n.Text, n.Escaped, buffer);
+        text = TJsonDocument::Decoded(n.Text, n.Escaped, m_utf8, buffer);
         return true;
     }
 
@@ -391,7 +399,8 @@ private:
     {
         for (const std::string_view key : keys)
             for (std::uint32_t m = m_doc[object].First; m; m = m_doc[m].Next) {
-                const std::string_view name = TJsonDocument::Decoded(m_doc[m].Key, m_doc[m].KeyEscaped, m_keyBuffer);
+                const std::string_view name
+                    = TJsonDocument::Decoded(m_doc[m].Key, m_doc[m].KeyEscaped, m_utf8, m_keyBuffer);
                 if (name.size() == key.size() && std::equal(name.begin(), name.end(), key.begin(), [](char a, char b) {
                         return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
                     }))
@@ -423,7 +432,7 @@ private:
     {
         if (column.Field == TImportField::Unknown)
             return;
-        const std::string_view key = TJsonDocument::Decoded(member.Key, member.KeyEscaped, m_keyBuffer);
+        const std::string_view key = TJsonDocument::Decoded(member.Key, member.KeyEscaped, m_utf8, m_keyBuffer);
         const TJsonNode& value = m_doc[node];
         if (column.Field == TImportField::Description
             && (value.Type == TJsonType::Array || value.Type == TJsonType::String)) {
@@ -501,6 +510,7 @@ private:
 
     const TJsonDocument& m_doc;
     TImportBuilder& m_builder;
+    bool m_utf8;
     int m_objects = 0;
     bool m_hadName = false;
     std::string m_keyBuffer;
@@ -585,9 +595,12 @@ std::string JsonItemLine(const TItemRec& item)
 TImportResult ParseJsonFile(std::string_view bytes, TItemTable& table, const QString& path)
 {
     const TImportText decoded = DecodeImportText(bytes);
-    TImportBuilder builder(decoded, QStringLiteral("object"), false);
+    // The strings are handed on decoded, in UTF-8 whatever the file's text.
+    TImportText asUtf8;
+    asUtf8.Text = decoded.Text;
+    TImportBuilder builder(asUtf8, QStringLiteral("object"), false);
     TJsonDocument document(decoded.Text);
-    TJsonItems items(document, builder);
+    TJsonItems items(document, builder, decoded.Utf8);
     if (!document.ReadEach([&items](std::uint32_t value, bool inArray) { return items.ReadValue(value, inArray); })) {
         builder.Refuse(ImportSyntaxMessage(
             path, QStringLiteral("the JSON text is broken at byte %1").arg(qulonglong(document.BrokenAt() + 1))));
