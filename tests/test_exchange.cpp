@@ -264,6 +264,7 @@ private slots:
     void descriptionLines();
     void longLineAtTheDescriptionLimit();
     void longFields();
+    void quotedFieldsOfOneRow();
     void filesLargerThanTheUsualReadLimit_data();
     void filesLargerThanTheUsualReadLimit();
 
@@ -1293,6 +1294,19 @@ void TestExchange::longLineAtTheDescriptionLimit()
         QCOMPARE(stored.back(), AnsiString(255, 'b'));
         QCOMPARE(table[0].DescLen(), 117 * 256);
     }
+}
+
+void TestExchange::quotedFieldsOfOneRow()
+{
+    // Short fields with doubled quotes, one after another in a row: each
+    // unquoted field stays whole while the next is read.
+    const QByteArray csv = "name,source,kind_name\n\"a\"\"b\",\"c\"\"d\",\"e\"\"f\"\n";
+    TItemTable table;
+    const TImportResult result = ParseCsvFile(View(csv), table, QStringLiteral("in.csv"));
+    QVERIFY(!result.Error);
+    QCOMPARE(table.Count(), 1);
+    QCOMPARE(QByteArray::fromStdString(table[0].Name), QByteArray("a\"b"));
+    QCOMPARE(QByteArray::fromStdString(table[0].Source), QByteArray("c\"d"));
 }
 
 void TestExchange::longFields()
