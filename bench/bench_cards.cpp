@@ -24,9 +24,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -71,9 +73,10 @@ void BM_WriteCardsPdf(benchmark::State& state)
         }
         cards = result.Cards;
     }
-    state.counters["cards"] = cards;
-    state.counters["seconds_per_card"]
-        = benchmark::Counter(cards, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Cards a second, in the output's own column (the script's CSV output
+    // takes no counter that the other rows lack): its inverse is the time a card.
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * cards);
+    state.SetLabel(std::to_string(cards) + " cards");
 }
 BENCHMARK(BM_WriteCardsPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
