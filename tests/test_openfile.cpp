@@ -7,6 +7,7 @@
 #include "files/DataFile.h"
 #include "files/LastFile.h"
 #include "files/OpenFile.h"
+#include "files/RecoveryCopy.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -80,6 +81,8 @@ bool WriteItems(const QString& path, const QStringList& names)
         return WriteBytes(
             path, path.endsWith(QStringLiteral(".jsonl")) ? records.join('\n') + '\n' : '[' + records.join(", ") + ']');
     }
+    case TImportFormat::RecoveryCopy:
+        break; // never chosen by a name
     }
     return false;
 }
@@ -103,6 +106,8 @@ private slots:
     void doubtfulDataFile_data();
     void doubtfulDataFile();
     void beforeReadCanStop();
+    void restoreRecoveryCopy_data();
+    void restoreRecoveryCopy();
     void reportLines_data();
     void reportLines();
     void limitedLines_data();
@@ -316,6 +321,61 @@ void TestOpenFile::beforeReadCanStop()
     QCOMPARE(Names(Items), QByteArrayList {"Axe"});
     QCOMPARE(CurrentFileName, QStringLiteral("list.dat"));
     QCOMPARE(m_notes.messages, QStringList());
+}
+
+void TestOpenFile::restoreRecoveryCopy_data()
+{
+    QTest::addColumn<QString>("how"); // "restore", "decline", "damaged"
+    QTest::newRow("restored") << QStringLiteral("restore");
+    QTest::newRow("declined") << QStringLiteral("decline");
+    QTest::newRow("damaged") << QStringLiteral("damaged");
+}
+
+// A recovery copy comes back through the same open: the list it held, the
+// file it came from, changed until saved; a damaged copy is reported once.
+void TestOpenFile::restoreRecoveryCopy()
+{
+    QFETCH(QString, how);
+    const QString origin = m_dir->filePath(QStringLiteral("list.dat"));
+    QVERIFY(WriteItems(origin, {QStringLiteral("Orb")}));
+    TItemTable list;
+    list.Append(Item("Orb"));
+    list.Append(Item("Lute"));
+    const TRecoveryInfo info {origin, QDateTime::currentDateTimeUtc(), TFileFingerprint::Of(origin)};
+    std::vector<std::uint8_t> bytes = RecoveryBytes(list, info);
+    if (how == QLatin1String("damaged"))
+        bytes.back() ^= 1;
+    const QString copy = m_dir->filePath(QStringLiteral("copy"));
+    QVERIFY(WriteBytes(copy, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+
+    CurrentFileName = QStringLiteral("before.dat");
+    int asked = 0;
+    TOpenQuestions questions;
+    questions.BeforeTake = [&](const TOpenResult& read) {
+        ++asked;
+        return read.Recovered.Origin == origin && how == QLatin1String("restore");
+    };
+    const TOpenResult result = OpenIntoList(copy, TImportFormat::RecoveryCopy, TOpenMode::Restore, questions);
+    QCOMPARE(result.Taken(), how == QLatin1String("restore"));
+    QCOMPARE(asked, how == QLatin1String("damaged") ? 0 : 1);
+    QCOMPARE(LastFile(), QString()); // a copy is never remembered
+    if (how == QLatin1String("restore")) {
+        QCOMPARE(Names(Items), (QByteArrayList {"Orb", "Lute"}));
+        QCOMPARE(CurrentFileName, origin);
+        QVERIFY(TableChanged());
+        QCOMPARE(ProgramHistory().Stack().count(), 0);
+        QVERIFY(ProgramHistory().SeenPrint(origin));
+        QCOMPARE(m_notes.messages, QStringList());
+        return;
+    }
+    QVERIFY(Items.IsEmpty());
+    QCOMPARE(CurrentFileName, QStringLiteral("before.dat"));
+    if (how == QLatin1String("damaged")) {
+        QCOMPARE(m_notes.messages, QStringList {DamagedCopyMessage(copy, QStringLiteral("its items were altered"))});
+        QCOMPARE(m_notes.messages[0].count(copy), 1);
+    } else {
+        QCOMPARE(m_notes.messages, QStringList());
+    }
 }
 
 void TestOpenFile::reportLines_data()

@@ -7,6 +7,7 @@
 #include "catalogue/ListHistory.h"
 #include "catalogue/ProgramTitle.h"
 #include "controls/MessageBox.h"
+#include "files/OpenFile.h"
 #include "files/RecoveryCopy.h"
 #include "files/RecoveryKeeper.h"
 
@@ -21,41 +22,42 @@ bool RestoreAfterCrash(QString* error)
             orphan.Keep(); // one list at a time: the next start offers the others
             continue;
         }
-        TItemTable table;
-        const TRecoveryRead read = ReadRecoveryCopy(orphan.Path(), table);
-        if (!read.Ok()) {
-            MessageBox::Error(nullptr,
-                              DamagedCopyMessage(orphan.Path(), read.Error ? read.Error.Message() : read.Damage));
-            orphan.Keep();
-            continue;
-        }
-        const QMessageBox::StandardButton restore
-            = MessageBox::Ask(nullptr, ProgramCaption(), RestoreQuestion(read.Info), QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::Yes);
-        if (restore != QMessageBox::Yes) {
-            if (MessageBox::Ask(nullptr, ProgramCaption(), KeepCopyQuestion(), QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No)
-                == QMessageBox::Yes)
-                orphan.Delete();
-            else
-                orphan.Keep();
-            continue;
-        }
-        if (auto iconError = LoadKindIcons()) { // empties the table too
-            *error = *iconError;
+        bool asked = false;
+        bool iconsFailed = false;
+        TOpenQuestions questions;
+        // A sound copy is offered; restored, the main window is made to show it.
+        questions.BeforeTake = [&](const TOpenResult& read) {
+            asked = true;
+            const QMessageBox::StandardButton restore
+                = MessageBox::Ask(nullptr, ProgramCaption(), RestoreQuestion(read.Recovered),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+            if (restore != QMessageBox::Yes) {
+                if (MessageBox::Ask(nullptr, ProgramCaption(), KeepCopyQuestion(), QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No)
+                    == QMessageBox::Yes)
+                    orphan.Delete();
+                else
+                    orphan.Keep();
+                return false;
+            }
+            if (auto iconError = LoadKindIcons()) { // empties the table too
+                *error = *iconError;
+                iconsFailed = true;
+                return false;
+            }
+            CreateMainWindow();
+            return true;
+        };
+        const TOpenResult read
+            = OpenIntoList(orphan.Path(), TImportFormat::RecoveryCopy, TOpenMode::Restore, questions);
+        if (iconsFailed)
             return false;
+        if (!read.Taken()) {
+            if (!asked)
+                orphan.Keep(); // damaged: reported, and kept as it is
+            continue;
         }
-        CreateMainWindow();
-        Items.Swap(table);
-        CurrentFileName = read.Info.Origin;
-        // A save over the file asks, as before the crash, when another
-        // program has changed it since the list was read from it.
-        const TFileFingerprint print
-            = read.Info.OriginPrint.Exists ? read.Info.OriginPrint : TFileFingerprint::Of(read.Info.Origin);
-        ProgramHistory().Reset({read.Info.Origin, print});
-        // Changed until it is saved, whatever undo does.
-        SetTableChanged(true);
-        IList->SetListFile(read.Info.Origin);
+        IList->SetListFile(read.Recovered.Origin);
         IList->Recovery().Adopt(orphan);
         IList->ListChanged();
         restored = true;

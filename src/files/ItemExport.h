@@ -35,7 +35,8 @@ std::string ExportBytes(TExportFormat format, std::span<const TItemRec* const> i
 // Writes the bytes as a whole new file, safely (the old one stays whole on an error).
 TIoError WriteExportFile(const QString& path, std::string_view bytes);
 
-enum class TImportFormat { Data, Text, Csv, Json };
+// RecoveryCopy: the program's own copy of an unsaved list (RecoveryCopy.h), never chosen by a name.
+enum class TImportFormat { Data, Text, Csv, Json, RecoveryCopy };
 
 // By the name's extension, ignoring case: .txt, .csv, .json and .jsonl; anything else a data file.
 TImportFormat ImportFormatForName(const QString& name);

@@ -73,6 +73,21 @@ TOpenResult OpenResultOf(const TImportResult& read, const QString& path, TImport
 
 namespace {
 
+TOpenResult RecoveryOpenResult(const TRecoveryRead& read, const QString& path, const TItemTable& table)
+{
+    TOpenResult open;
+    open.Path = path;
+    open.Format = TImportFormat::RecoveryCopy;
+    open.Recovered = read.Info;
+    if (!read.Ok()) {
+        // The copy's own message names it.
+        open.Refused = DamagedCopyMessage(path, read.Error ? read.Error.Message() : read.Damage);
+        return open;
+    }
+    open.Added = table.Count();
+    return open;
+}
+
 // The text import reads into a table of its own: an empty table takes its
 // items as they are, another has them merged as every other reader does.
 void MergeTextItems(TItemTable& read, TItemTable& table, TOpenResult& open)
@@ -89,9 +104,9 @@ void MergeTextItems(TItemTable& read, TItemTable& table, TOpenResult& open)
 }
 
 // The read of one format, whatever the file came from.
-template<class ReadData, class ReadText, class ReadExchange>
+template<class ReadData, class ReadText, class ReadExchange, class ReadRecovery>
 TOpenResult ReadAs(const QString& name, TImportFormat format, TItemTable& table, const TOpenQuestions& questions,
-                   ReadData readData, ReadText readText, ReadExchange readExchange)
+                   ReadData readData, ReadText readText, ReadExchange readExchange, ReadRecovery readRecovery)
 {
     TOpenResult open;
     switch (format) {
@@ -120,6 +135,9 @@ TOpenResult ReadAs(const QString& name, TImportFormat format, TItemTable& table,
     case TImportFormat::Json:
         open = OpenResultOf(readExchange(table), name, format);
         break;
+    case TImportFormat::RecoveryCopy:
+        open = readRecovery(table);
+        break;
     }
     return open;
 }
@@ -136,7 +154,8 @@ TOpenResult ReadItemFile(const QString& path, TImportFormat format, TItemTable& 
     return ReadAs(
         path, format, table, questions, [&path](TItemTable& into) { return ReadDataFileInto(path, into); },
         [&path](TItemTable& into) { return ReadTextFileInto(path, into); },
-        [&path, format](TItemTable& into) { return ReadExchangeFileInto(format, path, into); });
+        [&path, format](TItemTable& into) { return ReadExchangeFileInto(format, path, into); },
+        [&path](TItemTable& into) { return RecoveryOpenResult(ReadRecoveryCopy(path, into), path, into); });
 }
 
 TOpenResult ReadItemFile(TFileReader& in, const QString& name, TImportFormat format, TItemTable& table,
@@ -145,13 +164,23 @@ TOpenResult ReadItemFile(TFileReader& in, const QString& name, TImportFormat for
     return ReadAs(
         name, format, table, questions, [&in](TItemTable& into) { return ReadDataFileInto(in, into); },
         [&in](TItemTable& into) { return ReadTextFileInto(in, into); },
-        [&in, &name, format](TItemTable& into) { return ReadExchangeFileInto(format, in, name, into); });
+        [&in, &name, format](TItemTable& into) { return ReadExchangeFileInto(format, in, name, into); },
+        [&name](TItemTable&) {
+            // A recovery copy is only ever read from its own file.
+            TOpenResult open;
+            open.Path = name;
+            open.Format = TImportFormat::RecoveryCopy;
+            open.Refused = DamagedCopyMessage(name, QStringLiteral("it is not a file"));
+            return open;
+        });
 }
 
 TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mode, const TOpenQuestions& questions)
 {
     const QString listFile = CurrentFileName;
-    CurrentFileName = path;
+    // A restored copy is not the list's file: the file it came from is.
+    if (mode != TOpenMode::Restore)
+        CurrentFileName = path;
     TOpenResult result;
     result.Path = path;
     result.Format = format;
@@ -166,7 +195,20 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
         // A text file that gives no item would leave nothing to show.
         if (result.Taken() && format == TImportFormat::Text && result.Added + result.Doubles + result.LeftOut == 0)
             result.Refused = NoItemMessage();
-        if (ReportOpen(result)) {
+        if (ReportOpen(result) && questions.BeforeTake && !questions.BeforeTake(result))
+            result.Declined = true;
+        if (result.Taken() && mode == TOpenMode::Restore) {
+            Items.Swap(table);
+            CurrentFileName = result.Recovered.Origin;
+            // A save over the file asks, as before the crash, when another
+            // program has changed it since the list was read from it.
+            const TRecoveryInfo& info = result.Recovered;
+            ProgramHistory().Reset(
+                {info.Origin, info.OriginPrint.Exists ? info.OriginPrint : TFileFingerprint::Of(info.Origin)});
+            // Changed until it is saved, whatever undo does.
+            SetTableChanged(true);
+        }
+        if (result.Taken() && mode != TOpenMode::Restore) {
             const TListFile file {path, TFileFingerprint::Of(path)};
             switch (mode) {
             case TOpenMode::Start:
@@ -183,6 +225,8 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
                         added.Append(table[i]);
                     ProgramHistory().MergeItems(std::move(added), file);
                 }
+                break;
+            case TOpenMode::Restore:
                 break;
             }
             if (mode != TOpenMode::Add) {
@@ -315,8 +359,10 @@ bool ReportOpen(const TOpenResult& result)
         return false;
     }
     if (!result.Refused.isEmpty()) {
-        // In a box, the message and then the file on a line of its own.
-        Notify().FileErrorTextBox(result.Refused, result.Path);
+        if (result.Format == TImportFormat::RecoveryCopy)
+            Notify().ErrorBox(result.Refused); // its message names the copy
+        else // in a box, the message and then the file on a line of its own
+            Notify().FileErrorTextBox(result.Refused, result.Path);
         return false;
     }
     const QStringList lines = OpenReportLines(result);

@@ -6,6 +6,7 @@
 #include "ImportNotes.h"
 #include "IoError.h"
 #include "ItemExport.h"
+#include "RecoveryCopy.h"
 #include "TextFile.h"
 #include "catalogue/ItemTable.h"
 
@@ -50,6 +51,9 @@ struct TOpenResult
     int Replaced = 0; // characters that Windows-1252 cannot hold, read as '?'
     TImportNotes Notes; // what the reader guessed (kinds, coins, numbers, empty rows)
 
+    // A recovery copy: the list's file and when the copy was made.
+    TRecoveryInfo Recovered;
+
     // The items are in the table (or would be: nothing was refused or declined).
     bool Taken() const { return !Error && Refused.isEmpty() && !Declined; }
 };
@@ -69,6 +73,9 @@ struct TOpenQuestions
     // A data file that does not look like a catalogue: true takes its items.
     // Without the question, they are taken and the report says so.
     std::function<bool(const QString& path, const TOpenResult& read)> TakeDoubtfulFile;
+    // After a read that is to be taken, before its items join the list
+    // (whether to restore a recovery copy). False: declined, nothing joins.
+    std::function<bool(const TOpenResult& read)> BeforeTake;
 };
 
 // Reads a file in a format into `table`: its items are appended, a name the
@@ -90,6 +97,7 @@ enum class TOpenMode {
     Start, // the list's first file (the load dialog): the list is the file's, with no step to undo
     Replace, // the list becomes the file's, a step that can be undone
     Add, // the file's items are added after the list's, doubles left out; the list keeps its file
+    Restore, // a recovery copy becomes the list: its file is the one it came from, changed until saved
 };
 
 // Opens a file into the program's list (Items, CurrentFileName, the list's
