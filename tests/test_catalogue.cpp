@@ -849,12 +849,12 @@ void TestCatalogue::checkerCatchesMisuse_data()
         const volatile std::int32_t* value = &item->XPValue;
         item.reset();
         (void)*value;
-    }) << QByteArray("use-after-poison");
+    }) << QByteArray("heap-use-after-free");
     QTest::newRow("past a record's end") << std::function<void()>([] {
         auto item = std::make_unique<TItemRec>();
         volatile char* bytes = reinterpret_cast<char*>(item.get());
         bytes[sizeof(TItemRec)] = 1;
-    }) << QByteArray("use-after-poison");
+    }) << QByteArray("heap-buffer-overflow");
     QTest::newRow("the last byte of a shared block") << std::function<void()>([] {
         TDescChunks chunks;
         const Bytes bytes(8, 1);

@@ -1188,6 +1188,9 @@ void TestExchange::notUtf8ReadAsWindows1252_data()
     QTest::newRow("json: escapes in a Windows-1252 text")
         << true << QByteArray("[{\"name\": \"Caf\xE9 \\u00e9\\u20ac\", \"k\xE9y\": \"\\u00e9\"}]")
         << QByteArray("Caf\xE9 \xE9\x80|6|0|0||");
+    QTest::newRow("json: a backslash before a Windows-1252 letter")
+        << true << QByteArray("[{\"name\": \"Caf\xE9\", \"desc\": [\"x \\\x9C y\"]}]")
+        << QByteArray("Caf\xE9|6|0|0||[x \x9C y]");
     QTest::newRow("json: in a key") << true << json("\"ex\xFFtra\": 1") << QByteArray("Caf\xC3\xA9|6|0|0||[d]");
     QTest::newRow("json: in a later line of the description")
         << true << "[{\"name\": \"Caf\xC3\xA9\", \"desc\": [\"" + Letters(100) + "\", \"" + Letters(50) + "\xC3\"]}]"

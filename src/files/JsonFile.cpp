@@ -155,7 +155,10 @@ public:
                 break;
             }
             default: // " \ / and any other: the character itself
-                buffer.push_back(e);
+                if (utf8 || static_cast<unsigned char>(e) < 0x80)
+                    buffer.push_back(e);
+                else
+                    AppendCodePointAsUtf8(AnsiCharToUnicode(static_cast<unsigned char>(e)), buffer);
             }
         }
         return buffer;
