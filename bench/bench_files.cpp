@@ -9,12 +9,14 @@
 #include "BenchItems.h"
 
 #include "files/DataFile.h"
+#include "files/FileFingerprint.h"
 #include "files/RecoveryCopy.h"
 #include "files/SafeFile.h"
 #include "files/TextFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cerrno>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -262,6 +265,81 @@ void BM_ReadTextFileBaseline(benchmark::State& state)
 
 } // namespace
 
+// The changed-elsewhere guard, at every open, merge and save: a file's
+// fingerprint taken and compared with the file, for files of 2 MB (a list of
+// 2,000 items), 57 MB and 120 MB (100,000 items). A file changed long before
+// is told by what the system keeps of it; one changed within the file
+// system's clock step just before has its bytes hashed. Both against reading
+// the file's bytes into memory, as every open does anyway.
+const QString& GuardFile(int megabytes)
+{
+    static std::map<int, QString> files;
+    QString& path = files[megabytes];
+    if (path.isEmpty()) {
+        path = PathIn(Files().Dir, ("guard-" + std::to_string(megabytes) + ".dat").c_str());
+        std::vector<std::uint8_t> bytes(std::size_t(megabytes) << 20);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+        WriteAndFlush(path, bytes);
+    }
+    return path;
+}
+
+void BM_FileGuard(benchmark::State& state)
+{
+    const QString& path = GuardFile(static_cast<int>(state.range(0)));
+    const bool settled = state.range(1) != 0;
+    TFileFingerprint::SetSettleTime(settled ? 0 : std::int64_t(1) << 62);
+    for (auto _ : state) {
+        const TFileFingerprint print = TFileFingerprint::Of(path);
+        if (!print.Exists || print.Hashed == settled || print.ChangedOnDisk(path)) {
+            state.SkipWithError("the fingerprint went wrong");
+            break;
+        }
+        benchmark::DoNotOptimize(print);
+    }
+    TFileFingerprint::SetSettleTime(TFileFingerprint::SettleNs);
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+// What the guard cost before: a SHA-256 of the whole file, once per open.
+void BM_FileGuardSha256(benchmark::State& state)
+{
+    const QString& path = GuardFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+            state.SkipWithError("the hash went wrong");
+            break;
+        }
+        benchmark::DoNotOptimize(hash.result());
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+void BM_FileGuardBaseline(benchmark::State& state)
+{
+    const QString& path = GuardFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TFileBytes bytes;
+        if (ReadWholeFile(path, bytes, std::uint64_t(1) << 40)) {
+            state.SkipWithError("the read went wrong");
+            break;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+BENCHMARK(BM_FileGuard)
+    ->ArgsProduct({{2, 57, 120}, {1, 0}})
+    ->ArgNames({"MB", "settled"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_FileGuardSha256)->Arg(2)->Arg(57)->Arg(120)->ArgName("MB")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FileGuardBaseline)->Arg(2)->Arg(57)->Arg(120)->ArgName("MB")->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadDataFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReadDataFileBaseline)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_WriteDataFile)->Unit(benchmark::kMicrosecond)->UseRealTime();

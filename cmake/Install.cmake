@@ -89,7 +89,8 @@ the same from scripts.")
 # A tool for game masters, not a game to play: games would belong in /usr/games.
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# libxxhash0: the hash of the changed-elsewhere guard (also found by shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, libxxhash0")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The program's own library is found in its folder, not among the system's.
