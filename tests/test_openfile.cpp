@@ -403,9 +403,8 @@ void TestOpenFile::reportLines_data()
                                                    << QStringList {ItemsReadLine(1), CutDescriptionsMessage(1)};
     QTest::newRow("cut descriptions, CSV") << csv << QStringLiteral("added=1 cutDescriptions=2")
                                            << QStringList {ItemsReadLine(1), DescriptionsCutMessage(2)};
-    QTest::newRow("kinds and characters")
-        << csv << QStringLiteral("added=4 unknownKinds=3 replaced=7")
-        << QStringList {ItemsReadLine(4), UnknownKindsMessage(3), ReplacedCharactersMessage(7)};
+    QTest::newRow("characters") << csv << QStringLiteral("added=4 replaced=7")
+                                << QStringList {ItemsReadLine(4), ReplacedCharactersMessage(7)};
     QTest::newRow("types not matched, each with its count and kind")
         << csv << QStringLiteral("added=5 type=Wondrous~Item:3:8 type=Gizmo:2:8")
         << QStringList {ItemsReadLine(5),
@@ -419,11 +418,10 @@ void TestOpenFile::reportLines_data()
                         EmptyRowsLine(1)};
     QTest::newRow("everything, in order")
         << csv
-        << QStringLiteral("added=1 doubles=1 names=A leftOut=1 unknownKinds=1 replaced=1 cutDescriptions=1 "
+        << QStringLiteral("added=1 doubles=1 names=A leftOut=1 replaced=1 cutDescriptions=1 "
                           "type=T:1:8 coins=1 noNumber=1 rounded=1 emptyRows=1")
         << QStringList {ItemsReadLine(3),
                         UnmatchedTypeLine({"T", 1, 8}),
-                        UnknownKindsMessage(1),
                         ConvertedCoinsLine(1),
                         NoNumberCellsLine(1),
                         RoundedValuesLine(1),
@@ -473,8 +471,6 @@ void TestOpenFile::reportLines()
             result.RestNotRead = n != 0;
         else if (name == QLatin1String("cutDescriptions"))
             result.CutDescriptions = n;
-        else if (name == QLatin1String("unknownKinds"))
-            result.UnknownKinds = n;
         else if (name == QLatin1String("replaced"))
             result.Replaced = n;
         else if (name == QLatin1String("coins"))

@@ -288,13 +288,6 @@ QString ImportSyntaxMessage(const QString&, const QString& what)
     return QStringLiteral("The file could not be read: %1. No item was added.").arg(what);
 }
 
-QString UnknownKindsMessage(int count)
-{
-    return QStringLiteral("%1 item(s) had a kind that is not known; they were read as \"%2\".")
-        .arg(count)
-        .arg(QString::fromLatin1(Kinds[UnmatchedKind].Caption));
-}
-
 QString ReplacedCharactersMessage(int count)
 {
     return QStringLiteral("%1 character(s) that the item list cannot hold were read as \"?\".").arg(count);

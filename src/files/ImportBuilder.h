@@ -127,6 +127,5 @@ private:
 QString ImportRangeMessage(const QString& place, const QString& column, const QString& text);
 QString ImportNoNameMessage(const QString& path);
 QString ImportSyntaxMessage(const QString& path, const QString& what);
-QString UnknownKindsMessage(int count);
 QString ReplacedCharactersMessage(int count);
 QString DescriptionsCutMessage(int count);

@@ -321,8 +321,6 @@ QStringList OpenReportLines(const TOpenResult& result)
         lines << CutItemMessage();
     for (const TImportNotes::TUnmatchedType& type : result.Notes.UnmatchedTypes)
         lines << UnmatchedTypeLine(type);
-    if (result.UnknownKinds > 0)
-        lines << UnknownKindsMessage(result.UnknownKinds);
     if (result.Notes.ConvertedCoins > 0)
         lines << ConvertedCoinsLine(result.Notes.ConvertedCoins);
     if (result.Notes.NoNumberCells > 0)

@@ -47,7 +47,6 @@ struct TOpenResult
     int CutDescriptions = 0; // descriptions cut to what a description holds (CSV and JSON too)
 
     // CSV and JSON.
-    int UnknownKinds = 0; // items whose kind matched no kind
     int Replaced = 0; // characters that Windows-1252 cannot hold, read as '?'
     TImportNotes Notes; // what the reader guessed (kinds, coins, numbers, empty rows)
 
