@@ -1,4 +1,5 @@
 // Tests of what a screen reader sees: in every window's tree, each control one can focus or press has a name.
+#include "TestCatalogue.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -133,15 +134,15 @@ void TestAccessibility::initTestCase()
     TItemRec r;
     r.SetName("Lamp of Listening");
     r.Kind = static_cast<TItemKind>(3);
-    Items.Append(std::move(r));
-    CreateWindows();
-    OpenMainWindow();
-    m_load = std::make_unique<TLoad>();
+    Catalogue().Items.Append(std::move(r));
+    CreateWindows(Catalogue());
+    OpenMainWindow(Catalogue());
+    m_load = std::make_unique<TLoad>(Catalogue());
     m_change = std::make_unique<TChange>();
     m_show = std::make_unique<TItemShow>();
-    m_show->ShowItemWindow(0);
+    m_show->ShowItemWindow(Catalogue().Items, 0);
     m_hoard = std::make_unique<THoardDialog>();
-    m_hoard->SetItems(&Items, {0});
+    m_hoard->SetItems(&Catalogue().Items, {0});
     for (QWidget* w : std::initializer_list<QWidget*> {IList, SearchWhat, XGF, Form2, FAbout, m_load.get(),
                                                        m_change.get(), m_show.get(), m_hoard.get()})
         w->show();
@@ -154,7 +155,7 @@ void TestAccessibility::cleanupTestCase()
     m_change.reset();
     m_load.reset();
     DestroyWindows();
-    Items.Clear();
+    Catalogue().Items.Clear();
 }
 
 void TestAccessibility::everyControlNamed_data()

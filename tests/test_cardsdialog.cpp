@@ -1,12 +1,12 @@
 // Tests of the cards dialog with its real widgets: the preview of the first page, the choices it hands back, and
 // the cards printed from the list's context menu and from the roll dialog, to a PDF file read back with pdftotext.
+#include "TestCatalogue.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "output/PrintJob.h"
@@ -35,7 +35,7 @@ namespace {
 
 void FillTable(int n)
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     for (int i = 0; i < n; ++i) {
         TItemRec r;
         r.SetName("Gem " + std::to_string(i));
@@ -43,7 +43,7 @@ void FillTable(int n)
         r.XPValue = 10 * i;
         r.GPValue = 100 + i;
         r.Desc = PackDescription({"A gem that glows faintly, number " + std::to_string(i) + "."}).Block;
-        Items.Append(r);
+        Catalogue().Items.Append(r);
     }
 }
 
@@ -103,11 +103,11 @@ private slots:
     }
     void init()
     {
-        ResetProgramState();
+        NewCatalogue();
         MessageBox::setTestMode(true);
         FileDialog::setTestMode(true);
         m_work = std::make_unique<QTemporaryDir>();
-        Items.Clear();
+        Catalogue().Items.Clear();
     }
     void cleanup()
     {
@@ -115,8 +115,8 @@ private slots:
         if (QMenu* menu = OpenMenu())
             menu->close();
         DestroyWindows();
-        ResetProgramState();
-        Items.Clear();
+        NewCatalogue();
+        Catalogue().Items.Clear();
     }
 
     void PreviewAndChoices()
@@ -125,8 +125,8 @@ private slots:
         TCardsDialog dialog;
         QVERIFY(dialog.Preview->pixmap().isNull() || Ink(dialog.Preview->pixmap().toImage()) < 0.001);
         std::vector<const TItemRec*> items;
-        for (int i = 0; i < Items.Count(); ++i)
-            items.push_back(&Items[i]);
+        for (int i = 0; i < Catalogue().Items.Count(); ++i)
+            items.push_back(&Catalogue().Items[i]);
         dialog.SetItems(items);
         dialog.PaperSize->setCurrentIndex(0);
         dialog.CardSize->setCurrentIndex(0);
@@ -166,11 +166,11 @@ private slots:
     void FromTheListMenu()
     {
         FillTable(11);
-        Items[4].Shown = false;
-        CreateWindows();
+        Catalogue().Items[4].Shown = false;
+        CreateWindows(Catalogue());
         IList->show();
         QVERIFY(QTest::qWaitForWindowActive(IList));
-        OpenMainWindow();
+        OpenMainWindow(Catalogue());
         const QString pdf = m_work->filePath(QStringLiteral("listed.pdf"));
         SetPrinterOutputForTest(pdf);
         ModalDriver driver([&](QWidget* modal) {
@@ -206,10 +206,10 @@ private slots:
     void FromTheRollDialog()
     {
         FillTable(30);
-        CreateWindows();
+        CreateWindows(Catalogue());
         IList->show();
         QVERIFY(QTest::qWaitForWindowActive(IList));
-        OpenMainWindow();
+        OpenMainWindow(Catalogue());
         const QString pdf = m_work->filePath(QStringLiteral("picks.pdf"));
         SetPrinterOutputForTest(pdf);
         std::vector<int> picks;
@@ -249,9 +249,9 @@ private slots:
     void Cancelled()
     {
         FillTable(3);
-        CreateWindows();
+        CreateWindows(Catalogue());
         IList->show();
-        OpenMainWindow();
+        OpenMainWindow(Catalogue());
         const QString pdf = m_work->filePath(QStringLiteral("never.pdf"));
         SetPrinterOutputForTest(pdf);
         ModalDriver driver([&](QWidget* modal) {

@@ -1,5 +1,6 @@
 // Tests that the help text and the manual pages tell of everything the programs take: each key the main window
 // binds, each option of the program and of hoardex-tool, and each of the tool's commands.
+#include "TestCatalogue.h"
 #include "TestSupport.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
@@ -101,7 +102,7 @@ void TestHelpText::initTestCase()
     WriteKindIcons(m_iconDir->path());
     SetProgramDir(m_iconDir->path());
     QVERIFY(!LoadKindIcons().has_value());
-    CreateWindows();
+    CreateWindows(Catalogue());
     QVERIFY(!SourceFile(QStringLiteral("data/Hoardex.doc")).isEmpty());
 }
 

@@ -175,12 +175,13 @@ TOpenResult ReadItemFile(TFileReader& in, const QString& name, TImportFormat for
         });
 }
 
-TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mode, const TOpenQuestions& questions)
+TOpenResult OpenIntoList(TCatalogue& catalogue, const QString& path, TImportFormat format, TOpenMode mode,
+                         const TOpenQuestions& questions)
 {
-    const QString listFile = CurrentFileName;
+    const QString listFile = catalogue.CurrentFileName;
     // A restored copy is not the list's file: the file it came from is.
     if (mode != TOpenMode::Restore)
-        CurrentFileName = path;
+        catalogue.CurrentFileName = path;
     TOpenResult result;
     result.Path = path;
     result.Format = format;
@@ -189,7 +190,7 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
     } else {
         // Read beside the list: a failed read leaves it as it was, and an
         // added file's doubles test sees the list's names.
-        TItemTable table = mode == TOpenMode::Add ? SnapshotOf(Items) : TItemTable();
+        TItemTable table = mode == TOpenMode::Add ? SnapshotOf(catalogue.Items) : TItemTable();
         const int before = table.Count();
         result = ReadItemFile(path, format, table, questions);
         // A text file that gives no item would leave nothing to show.
@@ -198,39 +199,39 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
         if (ReportOpen(result) && questions.BeforeTake && !questions.BeforeTake(result))
             result.Declined = true;
         if (result.Taken() && mode == TOpenMode::Restore) {
-            Items.Swap(table);
-            CurrentFileName = result.Recovered.Origin;
+            catalogue.Items.Swap(table);
+            catalogue.CurrentFileName = result.Recovered.Origin;
             // A save over the file asks, as before the crash, when another
             // program has changed it since the list was read from it.
             const TRecoveryInfo& info = result.Recovered;
-            ProgramHistory().Reset(
+            catalogue.History().Reset(
                 {info.Origin, info.OriginPrint.Exists ? info.OriginPrint : TFileFingerprint::Of(info.Origin)});
             // Changed until it is saved, whatever undo does.
-            SetTableChanged(true);
+            catalogue.SetTableChanged(true);
         }
         if (result.Taken() && mode != TOpenMode::Restore) {
             const TListFile file {path, TFileFingerprint::Of(path)};
             switch (mode) {
             case TOpenMode::Start:
-                Items.Swap(table);
-                ProgramHistory().Reset(file);
+                catalogue.Items.Swap(table);
+                catalogue.History().Reset(file);
                 break;
             case TOpenMode::Replace:
-                ProgramHistory().ReplaceList(std::move(table), file);
+                catalogue.History().ReplaceList(std::move(table), file);
                 break;
             case TOpenMode::Add:
                 if (table.Count() > before) {
                     TItemTable added;
                     for (int i = before; i < table.Count(); ++i)
                         added.Append(table[i]);
-                    ProgramHistory().MergeItems(std::move(added), file);
+                    catalogue.History().MergeItems(std::move(added), file);
                 }
                 break;
             case TOpenMode::Restore:
                 break;
             }
             if (mode != TOpenMode::Add) {
-                SetTableChanged(false);
+                catalogue.SetTableChanged(false);
                 RememberLastFile(path);
             }
         }
@@ -238,7 +239,7 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
     // Added to, or declined, the list keeps its own file: a save proposes
     // that, not the file whose items joined it or were not wanted.
     if (result.Declined || mode == TOpenMode::Add)
-        CurrentFileName = listFile;
+        catalogue.CurrentFileName = listFile;
     return result;
 }
 
