@@ -36,15 +36,9 @@ namespace {
 void FillTable(int n)
 {
     Items.Clear();
-    for (int i = 0; i < n; ++i) {
-        TItemRec r;
-        r.SetName("Gem " + std::to_string(i));
-        r.Kind = static_cast<TItemKind>(i % KindCount);
-        r.XPValue = 10 * i;
-        r.GPValue = 100 + i;
-        r.Desc = PackDescription({"A gem that glows faintly, number " + std::to_string(i) + "."}).Block;
-        Items.Append(r);
-    }
+    for (int i = 0; i < n; ++i)
+        Items.Append(MakeItem("Gem " + std::to_string(i), i % KindCount, 10 * i, 100 + i, {},
+                              {"A gem that glows faintly, number " + std::to_string(i) + "."}));
 }
 
 QString PdfText(const QString& pdf)
@@ -71,12 +65,6 @@ double Ink(const QImage& image)
     return double(ink) / (image.width() * image.height());
 }
 
-QMenu* OpenMenu()
-{
-    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    return menu && menu->isVisible() ? menu : nullptr;
-}
-
 void RightClickLine(int line)
 {
     TItemListView* list = IList->ItemList;
@@ -87,37 +75,14 @@ void RightClickLine(int line)
 
 } // namespace
 
-class TestCardsDialog : public QObject
+class TestCardsDialog : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        InstallProgramHooks();
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_iconDir = std::make_unique<QTemporaryDir>();
-        WriteKindIcons(m_iconDir->path());
-        SetProgramDir(m_iconDir->path());
-        QVERIFY(!LoadKindIcons().has_value());
-    }
-    void init()
-    {
-        ResetProgramState();
-        MessageBox::setTestMode(true);
-        FileDialog::setTestMode(true);
-        m_work = std::make_unique<QTemporaryDir>();
-        Items.Clear();
-    }
-    void cleanup()
-    {
-        SetPrinterOutputForTest(QString());
-        if (QMenu* menu = OpenMenu())
-            menu->close();
-        DestroyWindows();
-        ResetProgramState();
-        Items.Clear();
-    }
+    void initTestCase() { InitWindowTests(); }
+    void init() { InitCase(); }
+    void cleanup() { CleanupCase(); } // printing to the printer again, an open menu closed
 
     void PreviewAndChoices()
     {
@@ -263,10 +228,6 @@ private slots:
         QVERIFY(driver.seen());
         QVERIFY(!QFile::exists(pdf));
     }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 QTEST_MAIN(TestCardsDialog)

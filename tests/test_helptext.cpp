@@ -78,7 +78,7 @@ QString ToolUsage()
 
 } // namespace
 
-class TestHelpText : public QObject
+class TestHelpText : public WindowTestCase
 {
     Q_OBJECT
 
@@ -88,26 +88,18 @@ private slots:
     void keysAreTold();
     void programOptionsAreTold();
     void toolCommandsAndOptionsAreTold();
-
-private:
-    std::unique_ptr<QTemporaryDir> m_iconDir;
 };
 
 void TestHelpText::initTestCase()
 {
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests();
     CreateWindows();
     QVERIFY(!SourceFile(QStringLiteral("data/Hoardex.doc")).isEmpty());
 }
 
 void TestHelpText::cleanupTestCase()
 {
-    DestroyWindows();
+    CleanupCase();
 }
 
 // Every key bound in the main window, as a shortcut or an action's key, is in
