@@ -6,6 +6,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
+#include "catalogue/Notify.h"
 #include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
@@ -227,6 +228,40 @@ private slots:
         IList->PrintCardsOfListedClick();
         QVERIFY(driver.seen());
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // A long card job moves the window's gauge: the layout and then each page
+    // step it on to its end.
+    void GaugeSteps()
+    {
+        struct TRecordingProgress final : ProgressSink
+        {
+            QStringList Statuses;
+            std::vector<std::pair<int, int>> Steps;
+            void SetStatus(const QString& text) override { Statuses << text; }
+            void StepProgress(int pos, int total) override { Steps.emplace_back(pos, total); }
+        } progress;
+        FillTable(40);
+        std::vector<const TItemRec*> records;
+        for (int i = 0; i < ItemCount(); ++i)
+            records.push_back(&Items[i]);
+        const QString pdf = m_work->filePath(QStringLiteral("gauge.pdf"));
+        SetPrinterOutputForTest(pdf);
+        SetProgressSink(&progress);
+        PrintItemCards(nullptr, records, TCardOptions {}, TCardPaper::A4, m_work->path());
+        InstallProgramHooks();
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(progress.Statuses, QStringList {QStringLiteral("Printing cards...")});
+        // 40 items laid out and 5 pages of nine cards painted.
+        QCOMPARE(PdfPages(pdf), 5);
+        QCOMPARE(progress.Steps.size(), std::size_t(40 + 5));
+        for (std::size_t i = 1; i < progress.Steps.size(); ++i) {
+            QVERIFY(progress.Steps[i].first >= progress.Steps[i - 1].first);
+            QCOMPARE(progress.Steps[i].second, progress.Steps[0].second);
+        }
+        QVERIFY(progress.Steps.front().first > 0);
+        QCOMPARE(progress.Steps.back().first, progress.Steps.back().second);
+        QVERIFY(MessageBox::shown().empty());
     }
 };
 
