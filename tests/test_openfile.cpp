@@ -106,6 +106,8 @@ private slots:
     void doubtfulDataFile_data();
     void doubtfulDataFile();
     void beforeReadCanStop();
+    void mergePastTheLimit_data();
+    void mergePastTheLimit();
     void restoreRecoveryCopy_data();
     void restoreRecoveryCopy();
     void reportLines_data();
@@ -301,6 +303,56 @@ void TestOpenFile::doubtfulDataFile()
                               + NotDataFileLine(result)});
     else
         QCOMPARE(m_notes.messages, QStringList());
+}
+
+void TestOpenFile::mergePastTheLimit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("counted"); // the items past the limit are counted, not left unread
+    QTest::newRow("data file") << QStringLiteral("more.dat") << false;
+    QTest::newRow("text import") << QStringLiteral("more.txt") << true;
+    QTest::newRow("CSV") << QStringLiteral("more.csv") << true;
+    QTest::newRow("JSON") << QStringLiteral("more.json") << true;
+}
+
+// A file added to a list two short of full: a double of the list stays out,
+// the next two items fill it, the rest is left out and said so; undo takes
+// the two away again, and redo brings them back.
+void TestOpenFile::mergePastTheLimit()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, counted);
+    for (int i = 0; i < MaxItems - 2; ++i)
+        Items.Append(Item("Have " + std::to_string(i)));
+    const QString path = m_dir->filePath(file);
+    QVERIFY(WriteItems(path,
+                       {QStringLiteral("Have 5"), QStringLiteral("New 1"), QStringLiteral("New 2"),
+                        QStringLiteral("New 3"), QStringLiteral("New 4")}));
+    CurrentFileName = QStringLiteral("list.dat");
+
+    const TOpenResult result = OpenIntoList(path, ImportFormatForName(path), TOpenMode::Add);
+    QVERIFY(result.Taken());
+    QCOMPARE(Items.Count(), MaxItems);
+    QCOMPARE(Items[MaxItems - 3].Name, "Have " + std::to_string(MaxItems - 3));
+    QCOMPARE(Items[MaxItems - 2].Name, AnsiString("New 1"));
+    QCOMPARE(Items[MaxItems - 1].Name, AnsiString("New 2"));
+    QCOMPARE(result.Added, 2);
+    QCOMPARE(result.Doubles, 1);
+    QCOMPARE(result.LeftOut, counted ? 2 : 0);
+    QCOMPARE(result.RestNotRead, !counted);
+    QCOMPARE(m_notes.messages.size(), 1);
+    const QString limitLine = counted ? TableFullMessage(2) : RestNotReadMessage();
+    QVERIFY2(m_notes.messages[0].endsWith(QLatin1Char('\n') + limitLine), qPrintable(m_notes.messages[0]));
+    QVERIFY(m_notes.messages[0].contains(QStringLiteral("(100000 items)")));
+    QCOMPARE(CurrentFileName, QStringLiteral("list.dat"));
+
+    QCOMPARE(ProgramHistory().Stack().count(), 1);
+    ProgramHistory().Stack().undo();
+    QCOMPARE(Items.Count(), MaxItems - 2);
+    QCOMPARE(Items[MaxItems - 3].Name, "Have " + std::to_string(MaxItems - 3));
+    ProgramHistory().Stack().redo();
+    QCOMPARE(Items.Count(), MaxItems);
+    QCOMPARE(Items[MaxItems - 1].Name, AnsiString("New 2"));
 }
 
 void TestOpenFile::beforeReadCanStop()

@@ -98,8 +98,9 @@ void MergeTextItems(TItemTable& read, TItemTable& table, TOpenResult& open)
         return;
     }
     TItemMerge merge(table, static_cast<std::size_t>(table.Count() + read.Count()));
+    // Moved, not copied: the items read are not wanted twice.
     for (int i = 0; i < read.Count(); ++i)
-        merge.Merge(std::make_unique<TItemRec>(read[i]));
+        merge.Merge(std::make_unique<TItemRec>(std::move(read[i])));
     TakeMerge(open, merge.Result());
 }
 
@@ -187,11 +188,20 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
     if (questions.BeforeRead && !questions.BeforeRead(path)) {
         result.Declined = true;
     } else {
-        // Read beside the list: a failed read leaves it as it was, and an
-        // added file's doubles test sees the list's names.
-        TItemTable table = mode == TOpenMode::Add ? SnapshotOf(Items) : TItemTable();
-        const int before = table.Count();
-        result = ReadItemFile(path, format, table, questions);
+        // An added file is read onto the list's end, so that its doubles test
+        // sees the list's names without a copy of the list, and its items are
+        // taken off again at once: the list is as it was while the report and
+        // the questions are shown, and the step that adds them owns them.
+        // Any other file is read beside the list. A failed read leaves the
+        // list as it was.
+        TItemTable table;
+        if (mode == TOpenMode::Add) {
+            const int before = Items.Count();
+            result = ReadItemFile(path, format, Items, questions);
+            table = Items.TakeFrom(before);
+        } else {
+            result = ReadItemFile(path, format, table, questions);
+        }
         // A text file that gives no item would leave nothing to show.
         if (result.Taken() && format == TImportFormat::Text && result.Added + result.Doubles + result.LeftOut == 0)
             result.Refused = NoItemMessage();
@@ -219,12 +229,8 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
                 ProgramHistory().ReplaceList(std::move(table), file);
                 break;
             case TOpenMode::Add:
-                if (table.Count() > before) {
-                    TItemTable added;
-                    for (int i = before; i < table.Count(); ++i)
-                        added.Append(table[i]);
-                    ProgramHistory().MergeItems(std::move(added), file);
-                }
+                if (!table.IsEmpty())
+                    ProgramHistory().MergeItems(std::move(table), file);
                 break;
             case TOpenMode::Restore:
                 break;
