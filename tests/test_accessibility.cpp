@@ -100,7 +100,7 @@ QString AccessibleName(QWidget* widget)
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public WindowTestCase
 {
     Q_OBJECT
 
@@ -115,7 +115,6 @@ private slots:
     void showOnlyLabelled();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TLoad> m_load;
     std::unique_ptr<TChange> m_change;
     std::unique_ptr<TItemShow> m_show;
@@ -124,17 +123,8 @@ private:
 
 void TestAccessibility::initTestCase()
 {
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    WriteKindIcons(m_dir->path());
-    SetProgramDir(m_dir->path());
-    QVERIFY(!LoadKindIcons().has_value());
-    TItemRec r;
-    r.SetName("Lamp of Listening");
-    r.Kind = static_cast<TItemKind>(3);
-    Catalogue().Items.Append(std::move(r));
+    InitWindowTests();
+    Catalogue().Items.Append(MakeItem("Lamp of Listening", 3, 0, 0));
     CreateWindows(Catalogue());
     OpenMainWindow(Catalogue());
     m_load = std::make_unique<TLoad>(Catalogue());
@@ -154,8 +144,7 @@ void TestAccessibility::cleanupTestCase()
     m_show.reset();
     m_change.reset();
     m_load.reset();
-    DestroyWindows();
-    Catalogue().Items.Clear();
+    CleanupCase();
 }
 
 void TestAccessibility::everyControlNamed_data()

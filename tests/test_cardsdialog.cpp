@@ -37,15 +37,9 @@ namespace {
 void FillTable(int n)
 {
     Catalogue().Items.Clear();
-    for (int i = 0; i < n; ++i) {
-        TItemRec r;
-        r.SetName("Gem " + std::to_string(i));
-        r.Kind = static_cast<TItemKind>(i % KindCount);
-        r.XPValue = 10 * i;
-        r.GPValue = 100 + i;
-        r.Desc = PackDescription({"A gem that glows faintly, number " + std::to_string(i) + "."}).Block;
-        Catalogue().Items.Append(r);
-    }
+    for (int i = 0; i < n; ++i)
+        Catalogue().Items.Append(MakeItem("Gem " + std::to_string(i), i % KindCount, 10 * i, 100 + i, {},
+                                          {"A gem that glows faintly, number " + std::to_string(i) + "."}));
 }
 
 QString PdfText(const QString& pdf)
@@ -72,12 +66,6 @@ double Ink(const QImage& image)
     return double(ink) / (image.width() * image.height());
 }
 
-QMenu* OpenMenu()
-{
-    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    return menu && menu->isVisible() ? menu : nullptr;
-}
-
 void RightClickLine(int line)
 {
     TItemListView* list = IList->ItemList;
@@ -88,37 +76,14 @@ void RightClickLine(int line)
 
 } // namespace
 
-class TestCardsDialog : public QObject
+class TestCardsDialog : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        InstallProgramHooks();
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_iconDir = std::make_unique<QTemporaryDir>();
-        WriteKindIcons(m_iconDir->path());
-        SetProgramDir(m_iconDir->path());
-        QVERIFY(!LoadKindIcons().has_value());
-    }
-    void init()
-    {
-        NewCatalogue();
-        MessageBox::setTestMode(true);
-        FileDialog::setTestMode(true);
-        m_work = std::make_unique<QTemporaryDir>();
-        Catalogue().Items.Clear();
-    }
-    void cleanup()
-    {
-        SetPrinterOutputForTest(QString());
-        if (QMenu* menu = OpenMenu())
-            menu->close();
-        DestroyWindows();
-        NewCatalogue();
-        Catalogue().Items.Clear();
-    }
+    void initTestCase() { InitWindowTests(); }
+    void init() { InitCase(); }
+    void cleanup() { CleanupCase(); } // printing to the printer again, an open menu closed
 
     void PreviewAndChoices()
     {
@@ -298,10 +263,6 @@ private slots:
         QCOMPARE(progress.Steps.back().first, progress.Steps.back().second);
         QVERIFY(MessageBox::shown().empty());
     }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 QTEST_MAIN(TestCardsDialog)

@@ -79,7 +79,7 @@ QString ToolUsage()
 
 } // namespace
 
-class TestHelpText : public QObject
+class TestHelpText : public WindowTestCase
 {
     Q_OBJECT
 
@@ -89,26 +89,18 @@ private slots:
     void keysAreTold();
     void programOptionsAreTold();
     void toolCommandsAndOptionsAreTold();
-
-private:
-    std::unique_ptr<QTemporaryDir> m_iconDir;
 };
 
 void TestHelpText::initTestCase()
 {
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests();
     CreateWindows(Catalogue());
     QVERIFY(!SourceFile(QStringLiteral("data/Hoardex.doc")).isEmpty());
 }
 
 void TestHelpText::cleanupTestCase()
 {
-    DestroyWindows();
+    CleanupCase();
 }
 
 // Every key bound in the main window, as a shortcut or an action's key, is in

@@ -33,20 +33,6 @@
 
 namespace {
 
-TItemRec MakeItem(const AnsiString& name, int kind, int xp, int gp, const AnsiString& source,
-                  const std::vector<AnsiString>& desc)
-{
-    TItemRec r;
-    r.SetName(name);
-    r.Kind = static_cast<TItemKind>(kind);
-    r.XPValue = xp;
-    r.GPValue = gp;
-    r.SetSource(source);
-    r.Desc = PackDescription(desc).Block;
-    r.Shown = true;
-    return r;
-}
-
 QList<TItemShow*> OpenItemWindows()
 {
     return IList ? IList->findChildren<TItemShow*>(QString(), Qt::FindDirectChildrenOnly) : QList<TItemShow*>();
@@ -61,7 +47,7 @@ QPoint CentredPlace()
 
 } // namespace
 
-class TestItemWindow : public QObject
+class TestItemWindow : public WindowTestCase
 {
     Q_OBJECT
 
@@ -83,36 +69,24 @@ private slots:
 
 private:
     void DoubleClickLine(int line);
-    std::unique_ptr<QTemporaryDir> m_iconDir;
 };
 
 void TestItemWindow::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests();
 }
 
 void TestItemWindow::init()
 {
-    NewCatalogue();
-    MessageBox::setTestMode(true);
-    MessageBox::clearShown();
-    Catalogue().Items.Clear();
+    InitCase();
     CreateWindows(Catalogue());
     SetFirstShow(true);
 }
 
 void TestItemWindow::cleanup()
 {
-    DestroyWindows(); // every item window still open goes with the main window
-    NewCatalogue();
+    CleanupCase(); // every item window still open goes with the main window
     QVERIFY(ItemShow.isNull());
-    Catalogue().Items.Clear();
 }
 
 void TestItemWindow::DoubleClickLine(int line)

@@ -52,14 +52,8 @@ struct Shape
 void FillTable(std::initializer_list<Shape> shapes)
 {
     Catalogue().Items.Clear();
-    for (const Shape& s : shapes) {
-        TItemRec r;
-        r.SetName(s.name);
-        r.Kind = static_cast<TItemKind>(s.kind);
-        r.XPValue = s.xp;
-        r.GPValue = s.gp;
-        Catalogue().Items.Append(r);
-    }
+    for (const Shape& s : shapes)
+        Catalogue().Items.Append(MakeItem({QString::fromLatin1(s.name), s.kind, s.xp, s.gp}));
 }
 
 // Doubled names and equal values. Records: 0 Ring, 1 axe, 2 Cloak, 3 Ring, 4 Boots, 5 Wand.
@@ -81,14 +75,6 @@ TItemTable Copy(const TItemTable& table)
     return copy;
 }
 
-QStringList ListLines()
-{
-    QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
-    return lines;
-}
-
 QStringList Names(const std::vector<int>& records)
 {
     QStringList names;
@@ -105,12 +91,6 @@ QAction* Action(const char* name)
     return action;
 }
 
-QMenu* OpenMenu()
-{
-    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    return menu && menu->isVisible() ? menu : nullptr;
-}
-
 // A right click on a list line, as the platform delivers it: the press,
 // then the context menu event at the same place.
 void RightClickLine(int line)
@@ -123,28 +103,12 @@ void RightClickLine(int line)
     QApplication::sendEvent(list->viewport(), &event);
 }
 
-// A left click on a list line.
-void ClickLine(int line)
-{
-    TItemListView* list = IList->ItemList;
-    QVERIFY(line >= 0 && line < list->count());
-    list->ScrollToLine(line);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(line).center());
-}
-
 // The menu key on the list: the event comes without a place of its own.
 void MenuKey()
 {
     TItemListView* list = IList->ItemList;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(list, &event);
-}
-
-// What a choice in the Show Only box gives: the entry, then the signal.
-void ChooseShowOnly(int entry)
-{
-    IList->ShowOnly->setCurrentIndex(entry);
-    emit IList->ShowOnly->activated(entry);
 }
 
 // Chooses an entry of the open menu with the keyboard, as a user would.
@@ -158,7 +122,7 @@ void Choose(QMenu* menu, const char* name)
 
 } // namespace
 
-class TestListMenu : public QObject
+class TestListMenu : public WindowTestCase
 {
     Q_OBJECT
 
@@ -188,45 +152,23 @@ private slots:
 
 private:
     void ShowTable();
-    QString m_dataDir;
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void TestListMenu::initTestCase()
 {
-    InstallProgramHooks();
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests();
 }
 
 void TestListMenu::init()
 {
-    NewCatalogue();
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    Catalogue().CurrentFileName.clear();
-    Catalogue().Items.Clear();
+    InitCase();
     CreateWindows(Catalogue());
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    ShowMainWindow();
 }
 
 void TestListMenu::cleanup()
 {
-    if (QMenu* menu = OpenMenu())
-        menu->close();
-    DestroyWindows();
-    NewCatalogue();
-    Catalogue().Items.Clear();
-    m_work.reset();
+    CleanupCase(); // an open menu is closed first
 }
 
 void TestListMenu::ShowTable()

@@ -40,35 +40,12 @@
 
 namespace {
 
-TItemRec MakeItem(const QString& name, int kind, int xp, int gp, const QString& source, const QStringList& desc)
-{
-    TItemRec r;
-    r.SetName(UnicodeToAnsi(name));
-    r.Kind = static_cast<TItemKind>(kind);
-    r.XPValue = xp;
-    r.GPValue = gp;
-    r.SetSource(UnicodeToAnsi(source));
-    std::vector<AnsiString> lines;
-    for (const QString& line : desc)
-        lines.push_back(UnicodeToAnsi(line));
-    r.Desc = PackDescription(lines).Block;
-    return r;
-}
-
 QStringList TableNames()
 {
     QStringList names;
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         names.push_back(AnsiToUnicode(Catalogue().Items[i].Name));
     return names;
-}
-
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
 }
 
 QList<TLoad*> LiveLoadDialogs()
@@ -130,7 +107,7 @@ protected:
 
 } // namespace
 
-class TestLoadDialog : public QObject
+class TestLoadDialog : public WindowTestCase
 {
     Q_OBJECT
 
@@ -151,32 +128,17 @@ private slots:
 
 private:
     QString Fixture(const QString& name) const;
-    std::unique_ptr<QTemporaryDir> m_programDir;
-    std::unique_ptr<QTemporaryDir> m_work;
     ShowWatcher m_watcher;
 };
 
 void TestLoadDialog::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_programDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_programDir->isValid());
-    WriteKindIcons(m_programDir->path());
-    SetProgramDir(m_programDir->path());
+    InitWindowTests(Icons::Written); // the dialog loads them
 }
 
 void TestLoadDialog::init()
 {
-    NewCatalogue();
-    ForgetLastFile(); // each case starts as on a first start
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    Catalogue().CurrentFileName.clear();
-    Catalogue().Items.Clear();
+    InitCase();
     CreateWindows(Catalogue());
     SetFirstShow(true);
     m_watcher.shown = false;
@@ -184,15 +146,15 @@ void TestLoadDialog::init()
     IList->installEventFilter(&m_watcher);
 
     TItemTable data;
-    data.Append(MakeItem(QStringLiteral("Wand of Frost"), 14, 6000, 2000, QStringLiteral("DMG 160"),
-                         {QStringLiteral("Cold.")}));
-    data.Append(MakeItem(QStringLiteral("Cup"), 3, 0, 10, QString(), {}));
+    data.Append(MakeItem(
+        {QStringLiteral("Wand of Frost"), 14, 6000, 2000, QStringLiteral("DMG 160"), {QStringLiteral("Cold.")}}));
+    data.Append(MakeItem({QStringLiteral("Cup"), 3, 0, 10}));
     QVERIFY(!WriteDataFileFrom(data, m_work->filePath(QStringLiteral("items.dat"))));
 
     TItemTable doubles;
-    doubles.Append(MakeItem(QStringLiteral("Orb"), 6, 1, 1, QStringLiteral("first"), {}));
-    doubles.Append(MakeItem(QStringLiteral("Orb"), 6, 2, 2, QStringLiteral("second"), {}));
-    doubles.Append(MakeItem(QStringLiteral("Lute"), 7, 3, 3, QString(), {}));
+    doubles.Append(MakeItem({QStringLiteral("Orb"), 6, 1, 1, QStringLiteral("first")}));
+    doubles.Append(MakeItem({QStringLiteral("Orb"), 6, 2, 2, QStringLiteral("second")}));
+    doubles.Append(MakeItem({QStringLiteral("Lute"), 7, 3, 3}));
     QVERIFY(!WriteDataFileFrom(doubles, m_work->filePath(QStringLiteral("doubles.dat"))));
     QVERIFY(!WriteDataFileFrom(TItemTable(), m_work->filePath(QStringLiteral("empty.dat"))));
     // Spreadsheet and script files, read by their names whatever the File Type says.
@@ -216,11 +178,7 @@ void TestLoadDialog::init()
 void TestLoadDialog::cleanup()
 {
     IList->removeEventFilter(&m_watcher);
-    DestroyWindows();
-    NewCatalogue();
-    SetFirstShow(false);
-    Catalogue().Items.Clear();
-    m_work.reset();
+    CleanupCase();
 }
 
 QString TestLoadDialog::Fixture(const QString& name) const

@@ -56,33 +56,6 @@
 
 namespace {
 
-struct ItemFields
-{
-    QString name;
-    int kind = 6;
-    int xp = 0;
-    int gp = 0;
-    QString source;
-    QStringList desc;
-    bool shown = true;
-};
-
-TItemRec MakeItem(const ItemFields& fields)
-{
-    TItemRec r;
-    r.SetName(UnicodeToAnsi(fields.name));
-    r.Kind = static_cast<TItemKind>(fields.kind);
-    r.XPValue = fields.xp;
-    r.GPValue = fields.gp;
-    r.SetSource(UnicodeToAnsi(fields.source));
-    std::vector<AnsiString> lines;
-    for (const QString& line : fields.desc)
-        lines.push_back(UnicodeToAnsi(line));
-    r.Desc = PackDescription(lines).Block;
-    r.Shown = fields.shown;
-    return r;
-}
-
 // A table of items named after `names`; each record's XP value is its index
 // times 100, so the editor tells which record it shows.
 void FillTable(const QStringList& names)
@@ -92,34 +65,10 @@ void FillTable(const QStringList& names)
         Catalogue().Items.Append(MakeItem({names.at(i), 6, i * 100, i, QStringLiteral("Src %1").arg(i), {}}));
 }
 
-QStringList ListLines()
-{
-    QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
-    return lines;
-}
-
 // How often the list was filled anew: unchanged, the lines were only moved between.
 int ListFills()
 {
     return IList->ItemList->Fills();
-}
-
-void ClickLine(int line)
-{
-    TItemListView* list = IList->ItemList;
-    QVERIFY(line >= 0 && line < list->count());
-    list->ScrollToLine(line);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(line).center());
-}
-
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
 }
 
 QImage IconImage(int kind)
@@ -134,7 +83,7 @@ QImage ShownIconImage()
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowTestCase
 {
     Q_OBJECT
 
@@ -230,44 +179,23 @@ private slots:
 
 private:
     void ShowTable(const QStringList& names);
-    QString m_dataDir;
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void TestMainWindow::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests();
 }
 
 void TestMainWindow::init()
 {
-    NewCatalogue();
-    ForgetLastFile(); // each case starts as on a first start
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    Catalogue().CurrentFileName.clear();
-    Catalogue().Items.Clear();
+    InitCase();
     CreateWindows(Catalogue());
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    ShowMainWindow();
 }
 
 void TestMainWindow::cleanup()
 {
-    DestroyWindows();
-    NewCatalogue();
-    Catalogue().Items.Clear();
-    m_work.reset();
+    CleanupCase();
 }
 
 void TestMainWindow::ShowTable(const QStringList& names)

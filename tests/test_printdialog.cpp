@@ -77,18 +77,8 @@ void FillTable(const QList<ItemSpec>& specs)
     Catalogue().Items.Clear();
     for (int i = 0; i < specs.size(); ++i) {
         const ItemSpec& s = specs.at(i);
-        TItemRec r;
-        r.SetName(UnicodeToAnsi(s.name));
-        r.Kind = static_cast<TItemKind>(s.kind);
-        r.XPValue = i * 100;
-        r.GPValue = -i;
-        r.SetSource(UnicodeToAnsi(QStringLiteral("p. %1").arg(i)));
-        std::vector<AnsiString> lines;
-        for (const QString& line : s.desc)
-            lines.push_back(UnicodeToAnsi(line));
-        r.Desc = PackDescription(lines).Block;
-        r.Shown = s.shown;
-        Catalogue().Items.Append(r);
+        Catalogue().Items.Append(
+            MakeItem({s.name, s.kind, i * 100, -i, QStringLiteral("p. %1").arg(i), s.desc, s.shown}));
     }
 }
 
@@ -123,14 +113,6 @@ QString PdfText(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
-}
-
 class FileSizeLimit
 {
 public:
@@ -162,7 +144,7 @@ QPushButton* OutputButton(int tag)
 
 } // namespace
 
-class TestPrintDialog : public QObject
+class TestPrintDialog : public WindowTestCase
 {
     Q_OBJECT
 
@@ -233,50 +215,24 @@ private:
 
     // The documents folder of a home of the test's own.
     QString Documents() const { return m_home->filePath(QStringLiteral("Documents")); }
-
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void TestPrintDialog::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
-    // Output of a new list is proposed in the user's documents folder: a home of the test's own.
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("Documents")));
-    qputenv("HOME", QFile::encodeName(m_home->path()));
+    // Output of a new list is proposed in the user's documents folder: the one in the test's own home.
+    InitWindowTests();
 }
 
 void TestPrintDialog::init()
 {
-    NewCatalogue();
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    SetPrinterOutputForTest({});
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    Catalogue().Items.Clear();
+    InitCase(); // printing goes to the printer, not a file
     CreateWindows(Catalogue());
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    ShowMainWindow();
 }
 
 void TestPrintDialog::cleanup()
 {
-    SetPrinterOutputForTest({});
-    DestroyWindows();
-    NewCatalogue();
-    Catalogue().Items.Clear();
-    m_work.reset();
+    CleanupCase();
 }
 
 void TestPrintDialog::ShowTable(const QList<ItemSpec>& specs)

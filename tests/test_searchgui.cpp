@@ -40,32 +40,11 @@
 
 namespace {
 
-struct ItemSpec
-{
-    QString name;
-    int kind = 6;
-    int xp = 0;
-    int gp = 0;
-    QString source = {};
-    QStringList desc = {};
-};
-
-void FillTable(const std::vector<ItemSpec>& specs)
+void FillTable(const std::vector<TestItem>& items)
 {
     Catalogue().Items.Clear();
-    for (const ItemSpec& s : specs) {
-        TItemRec r;
-        r.SetName(UnicodeToAnsi(s.name));
-        r.Kind = static_cast<TItemKind>(s.kind);
-        r.XPValue = s.xp;
-        r.GPValue = s.gp;
-        r.SetSource(UnicodeToAnsi(s.source));
-        std::vector<AnsiString> lines;
-        for (const QString& line : s.desc)
-            lines.push_back(UnicodeToAnsi(line));
-        r.Desc = PackDescription(lines).Block;
-        Catalogue().Items.Append(r);
-    }
+    for (const TestItem& item : items)
+        Catalogue().Items.Append(MakeItem(item));
 }
 
 // The catalogue most tests work on.
@@ -83,22 +62,6 @@ void FillCatalogue()
         {QStringLiteral("Rod of Rulership"), 11, 1500, 0, QStringLiteral("Fire Book"), {}},
         {QStringLiteral("ring of ice"), 10, 499, 1001, QString(), {QStringLiteral("frost")}},
     });
-}
-
-QStringList ListLines()
-{
-    QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
-    return lines;
-}
-
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
 }
 
 const QString NoItems = QStringLiteral("No items found. Restoring full item list.");
@@ -245,16 +208,9 @@ void TypeText(QWidget* widget, const QString& text)
     }
 }
 
-void ChooseShowOnly(int entry)
-{
-    // What a choice in the drop-down list gives: the entry, then the signal.
-    IList->ShowOnly->setCurrentIndex(entry);
-    emit IList->ShowOnly->activated(entry);
-}
-
 } // namespace
 
-class TestSearchGui : public QObject
+class TestSearchGui : public WindowTestCase
 {
     Q_OBJECT
 
@@ -302,30 +258,21 @@ private slots:
 
 void TestSearchGui::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    InitWindowTests(Icons::None);
 }
 
 void TestSearchGui::init()
 {
-    NewCatalogue();
-    MessageBox::setTestMode(true);
-    Catalogue().SearchText.clear();
-    Catalogue().SearchAccepted = false;
+    InitCase();
     FillCatalogue();
     CreateWindows(Catalogue());
     OpenMainWindow(Catalogue());
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    ShowMainWindow();
 }
 
 void TestSearchGui::cleanup()
 {
-    DestroyWindows();
-    NewCatalogue();
-    Catalogue().Items.Clear();
-    MessageBox::setTestMode(false);
+    CleanupCase();
     QVERIFY(!QApplication::overrideCursor());
 }
 

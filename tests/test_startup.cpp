@@ -75,7 +75,7 @@ bool MainWindowRunning()
 
 } // namespace
 
-class TestStartup : public QObject
+class TestStartup : public WindowTestCase
 {
     Q_OBJECT
 
@@ -100,31 +100,20 @@ private:
 
 void TestStartup::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    InitWindowTests(Icons::None); // each case has a program's folder of its own
 }
 
 void TestStartup::init()
 {
-    NewCatalogue();
-    ForgetLastFile(); // each case starts as on a first start
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
+    InitCase();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     SetProgramDir(m_dir->path());
-    Catalogue().Items.Clear();
-    Catalogue().CurrentFileName.clear();
 }
 
 void TestStartup::cleanup()
 {
-    if (IList)
-        DestroyWindows();
-    NewCatalogue();
-    SetFirstShow(false);
-    Catalogue().Items.Clear();
+    CleanupCase();
     m_dir.reset();
 }
 

@@ -47,14 +47,7 @@ namespace {
 
 TItemRec MakeItem(const QString& name, int xp, const QString& desc = {})
 {
-    TItemRec r;
-    r.SetName(UnicodeToAnsi(name));
-    r.Kind = static_cast<TItemKind>(xp % 17);
-    r.XPValue = xp;
-    r.GPValue = xp * 3;
-    r.SetSource(UnicodeToAnsi(QStringLiteral("p. %1").arg(xp)));
-    r.Desc = PackDescription({UnicodeToAnsi(desc)}).Block;
-    return r;
+    return ::MakeItem({name, xp % 17, xp, xp * 3, QStringLiteral("p. %1").arg(xp), {desc}});
 }
 
 TItemTable TableOf(const QStringList& names)
@@ -63,30 +56,6 @@ TItemTable TableOf(const QStringList& names)
     for (int i = 0; i < names.size(); ++i)
         table.Append(MakeItem(names[i], (i + 1) * 100, QStringLiteral("About %1.").arg(names[i])));
     return table;
-}
-
-QStringList ListLines()
-{
-    QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
-    return lines;
-}
-
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
-}
-
-void ClickLine(int line)
-{
-    TItemListView* list = IList->ItemList;
-    QVERIFY(line >= 0 && line < list->count());
-    list->ScrollToLine(line);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(line).center());
 }
 
 // The keys as a user presses them, with the keyboard focus in the list.
@@ -127,7 +96,7 @@ void SetModified(const QString& path, std::time_t seconds)
 
 Q_DECLARE_METATYPE(TUiChange)
 
-class TestUndo : public QObject
+class TestUndo : public WindowTestCase
 {
     Q_OBJECT
 
@@ -170,43 +139,25 @@ private slots:
 private:
     void ShowTable(const QStringList& names);
     QString Work(const char* name) const { return m_work->filePath(QString::fromLatin1(name)); }
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void TestUndo::initTestCase()
 {
-    InstallProgramHooks(); // the core's messages become message boxes, as in the program
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests(); // the core's messages become message boxes, as in the program
     // The ctest run gives every test program a state folder of its own.
     QVERIFY(!RecoveryFolder().startsWith(QDir::homePath() + QStringLiteral("/.local")));
 }
 
 void TestUndo::init()
 {
-    NewCatalogue();
-    MessageBox::setTestMode(true);
-    MessageBox::clearShown();
-    FileDialog::setTestMode(true);
-    QDir(RecoveryFolder()).removeRecursively();
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
+    InitCase(); // the recovery folder is emptied too
     CreateWindows(Catalogue());
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    ShowMainWindow();
 }
 
 void TestUndo::cleanup()
 {
-    DestroyWindows();
-    NewCatalogue();
-    m_work.reset();
+    CleanupCase();
 }
 
 void TestUndo::ShowTable(const QStringList& names)
