@@ -1,6 +1,7 @@
 // Tests of the print/save dialog and the About box: modes, outputs under a kind filter, saving, printing, no printer.
 // Saving covers replace, append, failures and a full disk; printing goes into a PDF read back with pdftotext.
 // The About box is checked in its About and readme forms.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
@@ -9,7 +10,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "files/IoError.h"
@@ -74,21 +74,11 @@ namespace {
 // record it came from.
 void FillTable(const QList<ItemSpec>& specs)
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     for (int i = 0; i < specs.size(); ++i) {
         const ItemSpec& s = specs.at(i);
-        TItemRec r;
-        r.SetName(UnicodeToAnsi(s.name));
-        r.Kind = static_cast<TItemKind>(s.kind);
-        r.XPValue = i * 100;
-        r.GPValue = -i;
-        r.SetSource(UnicodeToAnsi(QStringLiteral("p. %1").arg(i)));
-        std::vector<AnsiString> lines;
-        for (const QString& line : s.desc)
-            lines.push_back(UnicodeToAnsi(line));
-        r.Desc = PackDescription(lines).Block;
-        r.Shown = s.shown;
-        Items.Append(r);
+        Catalogue().Items.Append(
+            MakeItem({s.name, s.kind, i * 100, -i, QStringLiteral("p. %1").arg(i), s.desc, s.shown}));
     }
 }
 
@@ -123,14 +113,6 @@ QString PdfText(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
-}
-
 class FileSizeLimit
 {
 public:
@@ -162,7 +144,7 @@ QPushButton* OutputButton(int tag)
 
 } // namespace
 
-class TestPrintDialog : public QObject
+class TestPrintDialog : public WindowTestCase
 {
     Q_OBJECT
 
@@ -233,50 +215,24 @@ private:
 
     // The documents folder of a home of the test's own.
     QString Documents() const { return m_home->filePath(QStringLiteral("Documents")); }
-
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void TestPrintDialog::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
-    // Output of a new list is proposed in the user's documents folder: a home of the test's own.
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("Documents")));
-    qputenv("HOME", QFile::encodeName(m_home->path()));
+    // Output of a new list is proposed in the user's documents folder: the one in the test's own home.
+    InitWindowTests();
 }
 
 void TestPrintDialog::init()
 {
-    ResetProgramState();
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    SetPrinterOutputForTest({});
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    Items.Clear();
-    CreateWindows();
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    InitCase(); // printing goes to the printer, not a file
+    CreateWindows(Catalogue());
+    ShowMainWindow();
 }
 
 void TestPrintDialog::cleanup()
 {
-    SetPrinterOutputForTest({});
-    DestroyWindows();
-    ResetProgramState();
-    Items.Clear();
-    m_work.reset();
+    CleanupCase();
 }
 
 void TestPrintDialog::ShowTable(const QList<ItemSpec>& specs)
@@ -285,7 +241,7 @@ void TestPrintDialog::ShowTable(const QList<ItemSpec>& specs)
     // The list has the focus, as after a click on it: the editor is not left
     // (and the list not refreshed) when a button of the main window is pressed.
     IList->ItemList->setFocus();
-    OpenMainWindow();
+    OpenMainWindow(Catalogue());
     // The kind filter leaves the hidden items out of the list.
     IList->RefreshItemList(0);
     IList->ItemList->setFocus();
@@ -348,7 +304,7 @@ void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
     const std::vector<AnsiString> stored
         = SplitParagraphs({UnicodeToAnsi(paragraph), AnsiString(), UnicodeToAnsi(last)});
     QCOMPARE(stored.size(), std::size_t(5));
-    QCOMPARE(UnpackDescription(Items[0]), stored);
+    QCOMPARE(UnpackDescription(Catalogue().Items[0]), stored);
 
     const QString dat = WorkFile(QStringLiteral("lantern.dat"));
     FileDialog::setNextFileName(dat);
@@ -357,10 +313,10 @@ void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
     FileDialog::setNextFileName(dat);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QVERIFY2(MessageBox::shown().empty(), qPrintable(ShownTexts().join(QLatin1Char('\n'))));
-    QCOMPARE(ItemCount(), 1);
-    QCOMPARE(UnpackDescription(Items[0]), stored);
+    QCOMPARE(Catalogue().ItemCount(), 1);
+    QCOMPARE(UnpackDescription(Catalogue().Items[0]), stored);
     QCOMPARE(IList->Desc->toPlainText(), typed);
-    const TDescBlock block = Items[0].Desc;
+    const TDescBlock block = Catalogue().Items[0].Desc;
 
     const QByteArray p = paragraph.toLatin1();
     const QByteArray l = last.toLatin1();
@@ -617,7 +573,7 @@ void TestPrintDialog::outputSelection()
 
     ShowTable(table);
     IList->ItemList->setCurrentRow(line);
-    const int current = CurrentItem;
+    const int current = Catalogue().CurrentItem;
     const QString path = WorkFile(QStringLiteral("Out.IND"));
     RunDialog(
         IList->SaveItems,
@@ -631,7 +587,7 @@ void TestPrintDialog::outputSelection()
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(Form2->result(), int(QDialog::Accepted));
     // Only read: the selection and the current item are where they were.
-    QCOMPARE(CurrentItem, current);
+    QCOMPARE(Catalogue().CurrentItem, current);
     QCOMPARE(IList->ItemList->currentRow(), line);
     // The status bar is reset once the dialog has closed: it tells what is listed.
     QCOMPARE(IList->Status->text(), IList->ListedText());
@@ -643,7 +599,7 @@ void TestPrintDialog::minimizedKeepsSelection()
 {
     ShowTable({{QStringLiteral("Dagger")}, {QStringLiteral("Cloak")}, {QStringLiteral("Bell")}});
     IList->ItemList->setCurrentRow(1); // Cloak, record 1
-    QCOMPARE(CurrentItem, 1);
+    QCOMPARE(Catalogue().CurrentItem, 1);
     RunDialog(
         IList->SaveItems, [&] { Form2->ItemIndex->setText(WorkFile(QStringLiteral("m.IND"))); },
         [] { return Form2->Minimized; });
@@ -651,9 +607,9 @@ void TestPrintDialog::minimizedKeepsSelection()
     // The last lookup of the output (Dagger) did not become the current item:
     // editing now changes Cloak and nothing else.
     IList->IName->setText(QStringLiteral("Cloak of Shadows"));
-    QCOMPARE(QString::fromStdString(Items[1].Name), QStringLiteral("Cloak of Shadows"));
-    QCOMPARE(QString::fromStdString(Items[0].Name), QStringLiteral("Dagger"));
-    QCOMPARE(QString::fromStdString(Items[2].Name), QStringLiteral("Bell"));
+    QCOMPARE(QString::fromStdString(Catalogue().Items[1].Name), QStringLiteral("Cloak of Shadows"));
+    QCOMPARE(QString::fromStdString(Catalogue().Items[0].Name), QStringLiteral("Dagger"));
+    QCOMPARE(QString::fromStdString(Catalogue().Items[2].Name), QStringLiteral("Bell"));
 }
 
 void TestPrintDialog::emptySelection_data()
@@ -816,7 +772,7 @@ void TestPrintDialog::saveFormats()
                {QStringLiteral("Cloak"), 2},
                {QStringLiteral("Bell"), 4, {QStringLiteral("rings")}}});
     IList->ItemList->setCurrentRow(1); // Cloak, record 1
-    QCOMPARE(CurrentItem, 1);
+    QCOMPARE(Catalogue().CurrentItem, 1);
     const QString path = WorkFile(file);
     QVERIFY(WriteBytes(path, "old contents\r\n"));
     RunDialog(
@@ -830,7 +786,7 @@ void TestPrintDialog::saveFormats()
         [&] { return OutputButton(tag); });
     std::vector<const TItemRec*> expected;
     for (const int r : records)
-        expected.push_back(&Items[r]);
+        expected.push_back(&Catalogue().Items[r]);
     QStringList problems;
     const std::string bytes = ExportBytes(static_cast<TExportFormat>(format), expected, 2, problems);
     QCOMPARE(FileBytes(path), QByteArray::fromStdString(bytes));
@@ -1111,9 +1067,9 @@ void TestPrintDialog::cancelLeavesEverything()
     ShowTable({{QStringLiteral("Dagger")}, {QStringLiteral("Cloak")}});
     IList->ItemList->setCurrentRow(1);
     TItemTable copy;
-    for (int i = 0; i < ItemCount(); ++i)
-        copy.Append(Items[i]);
-    const int current = CurrentItem;
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        copy.Append(Catalogue().Items[i]);
+    const int current = Catalogue().CurrentItem;
     const QString path = WorkFile(QStringLiteral("never.IND"));
     ModalDriver driver([&](QWidget*) {
         Form2->ItemIndex->setText(path);
@@ -1128,8 +1084,8 @@ void TestPrintDialog::cancelLeavesEverything()
     QVERIFY(driver.seen());
     QVERIFY(!Form2->isVisible());
     QVERIFY(!QFile::exists(path));
-    QVERIFY(Items == copy);
-    QCOMPARE(CurrentItem, current);
+    QVERIFY(Catalogue().Items == copy);
+    QCOMPARE(Catalogue().CurrentItem, current);
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -1139,9 +1095,9 @@ void TestPrintDialog::printToPdf()
                 10,
                 {QStringLiteral("Keeps the wearer warm."), QString(), QStringLiteral("Col\tumn")}},
                {QStringLiteral("Staff of Echoes"), 13, {QStringLiteral("Repeats every spell.")}}});
-    Items[0].XPValue = 1500;
-    Items[0].GPValue = -20;
-    Items[0].Source = "DMG 129";
+    Catalogue().Items[0].XPValue = 1500;
+    Catalogue().Items[0].GPValue = -20;
+    Catalogue().Items[0].Source = "DMG 129";
     const QString pdf = WorkFile(QStringLiteral("job.pdf"));
     SetPrinterOutputForTest(pdf);
     RunDialog(

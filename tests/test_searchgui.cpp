@@ -1,5 +1,6 @@
 // Tests of the search and range dialogs and the main window's search and filter commands, on the real widgets.
 // The three search buttons, the two range buttons, the Show Only box, the restore on the status bar, the quick box.
+#include "TestCatalogue.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
@@ -7,7 +8,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
-#include "catalogue/ProgramState.h"
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "search/Filters.h"
@@ -40,32 +40,11 @@
 
 namespace {
 
-struct ItemSpec
+void FillTable(const std::vector<TestItem>& items)
 {
-    QString name;
-    int kind = 6;
-    int xp = 0;
-    int gp = 0;
-    QString source = {};
-    QStringList desc = {};
-};
-
-void FillTable(const std::vector<ItemSpec>& specs)
-{
-    Items.Clear();
-    for (const ItemSpec& s : specs) {
-        TItemRec r;
-        r.SetName(UnicodeToAnsi(s.name));
-        r.Kind = static_cast<TItemKind>(s.kind);
-        r.XPValue = s.xp;
-        r.GPValue = s.gp;
-        r.SetSource(UnicodeToAnsi(s.source));
-        std::vector<AnsiString> lines;
-        for (const QString& line : s.desc)
-            lines.push_back(UnicodeToAnsi(line));
-        r.Desc = PackDescription(lines).Block;
-        Items.Append(r);
-    }
+    Catalogue().Items.Clear();
+    for (const TestItem& item : items)
+        Catalogue().Items.Append(MakeItem(item));
 }
 
 // The catalogue most tests work on.
@@ -83,22 +62,6 @@ void FillCatalogue()
         {QStringLiteral("Rod of Rulership"), 11, 1500, 0, QStringLiteral("Fire Book"), {}},
         {QStringLiteral("ring of ice"), 10, 499, 1001, QString(), {QStringLiteral("frost")}},
     });
-}
-
-QStringList ListLines()
-{
-    QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
-    return lines;
-}
-
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
 }
 
 const QString NoItems = QStringLiteral("No items found. Restoring full item list.");
@@ -245,16 +208,9 @@ void TypeText(QWidget* widget, const QString& text)
     }
 }
 
-void ChooseShowOnly(int entry)
-{
-    // What a choice in the drop-down list gives: the entry, then the signal.
-    IList->ShowOnly->setCurrentIndex(entry);
-    emit IList->ShowOnly->activated(entry);
-}
-
 } // namespace
 
-class TestSearchGui : public QObject
+class TestSearchGui : public WindowTestCase
 {
     Q_OBJECT
 
@@ -302,30 +258,21 @@ private slots:
 
 void TestSearchGui::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    InitWindowTests(Icons::None);
 }
 
 void TestSearchGui::init()
 {
-    ResetProgramState();
-    MessageBox::setTestMode(true);
-    SearchText.clear();
-    SearchAccepted = false;
+    InitCase();
     FillCatalogue();
-    CreateWindows();
-    OpenMainWindow();
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    CreateWindows(Catalogue());
+    OpenMainWindow(Catalogue());
+    ShowMainWindow();
 }
 
 void TestSearchGui::cleanup()
 {
-    DestroyWindows();
-    ResetProgramState();
-    Items.Clear();
-    MessageBox::setTestMode(false);
+    CleanupCase();
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -407,21 +354,21 @@ void TestSearchGui::searchButtons()
     QFETCH(QStringList, lines);
 
     // Start from a narrowed list, to see that a search covers the whole table.
-    Items[0].Shown = Items[1].Shown = Items[4].Shown = false;
+    Catalogue().Items[0].Shown = Catalogue().Items[1].Shown = Catalogue().Items[4].Shown = false;
     IList->RefreshItemList(2);
     ProgressSpy spy;
     auto* b = IList->findChild<QPushButton*>(button);
     QVERIFY(b);
     QVERIFY(Search(b, typed, End(how)));
-    QVERIFY(SearchAccepted);
-    QCOMPARE(QString::fromLatin1(SearchText), typed.toUpper());
+    QVERIFY(Catalogue().SearchAccepted);
+    QCOMPARE(QString::fromLatin1(Catalogue().SearchText), typed.toUpper());
     QCOMPARE(spy.statuses, QStringList {status});
-    QCOMPARE(spy.steps, ItemCount());
+    QCOMPARE(spy.steps, Catalogue().ItemCount());
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->IName->text(), lines.first());
     // The refresh resets the status bar, which then tells what is listed.
-    QCOMPARE(IList->Status->text(), lines.size() == ItemCount() ? QString() : IList->ListedText());
+    QCOMPARE(IList->Status->text(), lines.size() == Catalogue().ItemCount() ? QString() : IList->ListedText());
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(History(), QStringList {typed});
 }
@@ -445,18 +392,18 @@ void TestSearchGui::dialogEndsWithoutSearch()
     // An earlier accepted search, then a narrowed list with line 2 selected.
     QVERIFY(Search(IList->NSearch, QStringLiteral("of")));
     QCOMPARE(ListLines().size(), 5);
-    Items[1].Shown = false;
+    Catalogue().Items[1].Shown = false;
     IList->RefreshItemList(2);
     const QStringList before = ListLines();
     QCOMPARE(IList->ItemList->currentRow(), 2);
 
     ProgressSpy spy;
     QVERIFY(Search(IList->DSearch, typed, End(how)));
-    QVERIFY(!SearchAccepted);
-    QCOMPARE(QString::fromLatin1(SearchText), QStringLiteral("OF")); // the last accepted text stays
+    QVERIFY(!Catalogue().SearchAccepted);
+    QCOMPARE(QString::fromLatin1(Catalogue().SearchText), QStringLiteral("OF")); // the last accepted text stays
     QVERIFY(spy.statuses.isEmpty());
-    for (int i = 0; i < ItemCount(); ++i)
-        QCOMPARE(Items[i].Shown, i != 1);
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        QCOMPARE(Catalogue().Items[i].Shown, i != 1);
     QCOMPARE(ListLines(), before);
     QCOMPARE(IList->ItemList->currentRow(), 0); // refilled, first line selected
     QCOMPARE(IList->IName->text(), before.first());
@@ -487,9 +434,9 @@ void TestSearchGui::historyKeepsTwins()
 
     // A text that begins an entry of the history stays as typed.
     QVERIFY(Search(IList->NSearch, QStringLiteral("r"), End::EnterKey));
-    QCOMPARE(QString::fromLatin1(SearchText), QStringLiteral("R"));
+    QCOMPARE(QString::fromLatin1(Catalogue().SearchText), QStringLiteral("R"));
     QVERIFY(Search(IList->NSearch, QStringLiteral("Am"), End::OkButton));
-    QCOMPARE(QString::fromLatin1(SearchText), QStringLiteral("AM"));
+    QCOMPARE(QString::fromLatin1(Catalogue().SearchText), QStringLiteral("AM"));
     QCOMPARE(History(),
              (QStringList {QStringLiteral("Am"), QStringLiteral("Amulet"), QStringLiteral("r"), QStringLiteral("ring"),
                            QStringLiteral("ring")}));
@@ -497,13 +444,13 @@ void TestSearchGui::historyKeepsTwins()
 
 void TestSearchGui::nothingFoundTellsOnce()
 {
-    Items[2].Shown = false;
+    Catalogue().Items[2].Shown = false;
     IList->RefreshItemList(0);
     QVERIFY(Search(IList->NDSearch, QStringLiteral("basilisk")));
     QCOMPARE(ShownTexts(), QStringList {NoItems});
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Confirm"));
-    QCOMPARE(ListLines().size(), ItemCount());
-    QCOMPARE(IList->Current->text(), QString::number(ItemCount()));
+    QCOMPARE(ListLines().size(), Catalogue().ItemCount());
+    QCOMPARE(IList->Current->text(), QString::number(Catalogue().ItemCount()));
 }
 
 void TestSearchGui::rangeDialogLayout()
@@ -765,16 +712,16 @@ void TestSearchGui::rangeButtons()
     QFETCH(int, maxSteps);
     QFETCH(QStringList, lines);
 
-    Items[0].Shown = false; // the range covers the whole table
+    Catalogue().Items[0].Shown = false; // the range covers the whole table
     IList->RefreshItemList(0);
     ProgressSpy spy;
     const RangeRun run = RunRange(xp ? IList->XPS : IList->GPS, minSteps, maxSteps, true);
     QVERIFY(run.seen);
-    QCOMPARE(RangeIsXP, xp);
+    QCOMPARE(Catalogue().RangeIsXP, xp);
     QCOMPARE(run.caption, xp ? QStringLiteral("Searching XP Range") : QStringLiteral("Searching GP Range"));
     QCOMPARE(spy.statuses, QStringList {run.caption});
     QCOMPARE(spy.rangeDialogVisible, QList<bool> {false}); // hidden before the search begins
-    QCOMPARE(spy.steps, ItemCount());
+    QCOMPARE(spy.steps, Catalogue().ItemCount());
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QVERIFY(MessageBox::shown().empty());
@@ -810,7 +757,7 @@ void TestSearchGui::rangeCancel()
 {
     QFETCH(bool, escape);
 
-    Items[3].Shown = false;
+    Catalogue().Items[3].Shown = false;
     IList->RefreshItemList(3);
     const QStringList before = ListLines();
     ProgressSpy spy;
@@ -827,8 +774,8 @@ void TestSearchGui::rangeCancel()
     QVERIFY(driver.seen());
     QVERIFY(!XGF->isVisible());
     QVERIFY(spy.statuses.isEmpty());
-    for (int i = 0; i < ItemCount(); ++i)
-        QCOMPARE(Items[i].Shown, i != 3);
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        QCOMPARE(Catalogue().Items[i].Shown, i != 3);
     QCOMPARE(ListLines(), before);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(XGF->MaxVal->value(), 2000); // what was set stays for the next use
@@ -839,7 +786,7 @@ void TestSearchGui::rangeNothingInRange()
     const RangeRun run = RunRange(IList->XPS, 4, 4, true); // XP 2000..2000
     QVERIFY(run.seen);
     QCOMPARE(ShownTexts(), QStringList {NoItems});
-    QCOMPARE(ListLines().size(), ItemCount());
+    QCOMPARE(ListLines().size(), Catalogue().ItemCount());
 }
 
 void TestSearchGui::showOnly_data()
@@ -874,13 +821,13 @@ void TestSearchGui::showOnly()
     QFETCH(bool, message);
 
     QCOMPARE(IList->ShowOnly->currentIndex(), 17);
-    Items[2].Shown = Items[4].Shown = false;
+    Catalogue().Items[2].Shown = Catalogue().Items[4].Shown = false;
     IList->RefreshItemList(0);
     ProgressSpy spy;
     ChooseShowOnly(entry);
     QCOMPARE(spy.statuses, statuses);
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(IList->Total->text(), QString::number(ItemCount()));
+    QCOMPARE(IList->Total->text(), QString::number(Catalogue().ItemCount()));
     QCOMPARE(IList->Current->text(), QString::number(lines.size()));
     // The box shows the kind while the list is exactly that kind's items;
     // once every item is listed again, "All Items".
@@ -950,9 +897,9 @@ void TestSearchGui::statusBarRestore()
     ProgressSpy spy;
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
     IList->Prog->hide();
-    QCOMPARE(ListLines().size(), restores ? ItemCount() : 1);
+    QCOMPARE(ListLines().size(), restores ? Catalogue().ItemCount() : 1);
     QCOMPARE(spy.statuses, restores ? QStringList {QStringLiteral("Restoring Full List")} : QStringList {});
-    QCOMPARE(spy.steps, restores ? ItemCount() : 0);
+    QCOMPARE(spy.steps, restores ? Catalogue().ItemCount() : 0);
     // The restore clears every filter: the box reads "All Items" again.
     QCOMPARE(IList->ShowOnly->currentIndex(), restores ? 17 : 14);
     QCOMPARE(IList->Status->text(), restores ? QString() : QStringLiteral("Wand \u00B7 1 of 5"));
@@ -1000,12 +947,12 @@ void TestSearchGui::quickSearch()
     QCOMPARE(IList->Quick->text(), typed);
     QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), selected);
     QCOMPARE(IList->IName->text(), selected);
-    QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), selected);
+    QCOMPARE(AnsiToUnicode(Catalogue().Items[Catalogue().CurrentItem].Name), selected);
     // The list is not refilled, no flag or status changes.
     QCOMPARE(IList->ItemList->Fills(), fills);
     QVERIFY(spy.statuses.isEmpty());
-    for (int i = 0; i < ItemCount(); ++i)
-        QVERIFY(Items[i].Shown);
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        QVERIFY(Catalogue().Items[i].Shown);
 
     // Emptying the box selects the first line.
     IList->Quick->selectAll();
@@ -1071,7 +1018,7 @@ void TestSearchGui::quickSearchTwins()
     IList->RefreshItemList(0);
     QTest::keyClicks(IList->Quick, QStringLiteral("orb"));
     QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("Orb"));
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     QCOMPARE(IList->XP->value(), 3);
     // A letter matches with or without its accent, in either case.
     IList->Quick->clear();
@@ -1097,7 +1044,7 @@ void TestSearchGui::quickEscape()
     QVERIFY(IList->Quick->text().isEmpty());
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     // Other keys are the edit box's own.
     QTest::keyClick(IList->Quick, Qt::Key_W);
     QCOMPARE(IList->Quick->text(), QStringLiteral("w"));
@@ -1106,7 +1053,7 @@ void TestSearchGui::quickEscape()
 
 void TestSearchGui::emptyTable()
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     IList->RefreshItemList(0);
     QCOMPARE(IList->ItemList->count(), 0);
 
@@ -1118,7 +1065,7 @@ void TestSearchGui::emptyTable()
     QTest::mouseClick(IList->Status, Qt::LeftButton);
     QTest::keyClicks(IList->Quick, QStringLiteral("ring"));
     QTest::keyClick(IList->Quick, Qt::Key_Escape);
-    QCOMPARE(ItemCount(), 0);
+    QCOMPARE(Catalogue().ItemCount(), 0);
     QCOMPARE(IList->ItemList->count(), 0);
     QCOMPARE(IList->Current->text(), QStringLiteral("0"));
     QVERIFY(!IList->InfoPanel->isEnabled());
@@ -1137,7 +1084,7 @@ void TestSearchGui::filtersNarrowTheListedItems()
                {QStringLiteral("Ring of Ice"), 10, 0, 20000}});
     IList->RefreshItemList(0);
     const QString dot = QStringLiteral(" \u00B7 ");
-    QVERIFY(!FilterAmongListed());
+    QVERIFY(!Catalogue().FilterAmongListed());
 
     ChooseShowOnly(15);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Dagger"), QStringLiteral("Sword")}));
@@ -1164,7 +1111,7 @@ void TestSearchGui::filtersNarrowTheListedItems()
              QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u20135000") + dot + QStringLiteral("2 of 5"));
     // Not every weapon of the table is listed: the box says All Items.
     QCOMPARE(IList->ShowOnly->currentIndex(), 17);
-    QVERIFY(FilterAmongListed()); // remembered for the next filter
+    QVERIFY(Catalogue().FilterAmongListed()); // remembered for the next filter
 
     // The search dialog shows the box ticked, and searches among the two.
     {
@@ -1197,7 +1144,7 @@ void TestSearchGui::filtersNarrowTheListedItems()
     QCOMPARE(ListLines().size(), 5);
     QCOMPARE(IList->Status->text(), QString());
     QCOMPARE(IList->ShowOnly->currentIndex(), 17);
-    QVERIFY(ListFilter().Parts().empty());
+    QVERIFY(Catalogue().ListFilter.Parts().empty());
 
     // Among the whole list, Show Only lists exactly the rings: the box says Ring.
     ChooseShowOnly(10);
@@ -1212,10 +1159,10 @@ void TestSearchGui::filtersNarrowTheListedItems()
     // undo): the kind is no filter of the list any more, and a range among
     // the listed items says only what it did.
     ChooseShowOnly(15);
-    for (int i = 0; i < ItemCount(); ++i)
-        Items[i].Shown = true;
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        Catalogue().Items[i].Shown = true;
     IList->RefreshItemList(0);
-    QVERIFY(ListFilter().Parts().empty());
+    QVERIFY(Catalogue().ListFilter.Parts().empty());
     {
         ModalDriver range([&](QWidget* modal) {
             auto* dialog = qobject_cast<TXGF*>(modal);

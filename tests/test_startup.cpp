@@ -1,4 +1,5 @@
 // Tests of start-up: the windows made at start, the readme in the About box, from the load dialog to the end.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "app/CommandLine.h"
 #include "app/ItemListView.h"
@@ -6,7 +7,6 @@
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
-#include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "files/DataFile.h"
@@ -75,7 +75,7 @@ bool MainWindowRunning()
 
 } // namespace
 
-class TestStartup : public QObject
+class TestStartup : public WindowTestCase
 {
     Q_OBJECT
 
@@ -100,38 +100,27 @@ private:
 
 void TestStartup::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    InitWindowTests(Icons::None); // each case has a program's folder of its own
 }
 
 void TestStartup::init()
 {
-    ResetProgramState();
-    ForgetLastFile(); // each case starts as on a first start
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
+    InitCase();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     SetProgramDir(m_dir->path());
-    Items.Clear();
-    CurrentFileName.clear();
 }
 
 void TestStartup::cleanup()
 {
-    if (IList)
-        DestroyWindows();
-    ResetProgramState();
-    SetFirstShow(false);
-    Items.Clear();
+    CleanupCase();
     m_dir.reset();
 }
 
 void TestStartup::createWindows()
 {
     QVERIFY(!IList);
-    CreateWindows();
+    CreateWindows(Catalogue());
     QVERIFY(IList && SearchWhat && XGF && Form2 && FAbout);
     QCOMPARE(IList->objectName(), QStringLiteral("IList"));
     // The other four belong to the main window, created after it in this order.
@@ -175,7 +164,7 @@ void TestStartup::readReadme()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, memo);
 
-    CreateWindows();
+    CreateWindows(Catalogue());
     const QString path = m_dir->filePath(QStringLiteral("Hoardex.doc"));
     QVERIFY(WriteBytes(path, bytes));
     QCOMPARE(ReadmeFileName(), path);
@@ -190,7 +179,7 @@ void TestStartup::readReadme()
 
 void TestStartup::missingReadmeText()
 {
-    CreateWindows();
+    CreateWindows(Catalogue());
     const QString path = m_dir->filePath(QStringLiteral("Hoardex.doc"));
     const std::optional<QString> error = ReadReadme(path);
     QVERIFY(error);
@@ -286,7 +275,7 @@ void TestStartup::startupChain()
     });
     guard.start(60000);
 
-    const int result = RunStartup();
+    const int result = RunStartup(Catalogue());
 
     QCOMPARE(result, code);
     QVERIFY(!IList); // every window released
@@ -311,10 +300,10 @@ void TestStartup::startupChain()
         QCOMPARE(mainLines, QStringList {QStringLiteral("New")});
     if (loadAction == QStringLiteral("data")) {
         QCOMPARE(mainLines, QStringList {QStringLiteral("Ring of Warmth")});
-        QCOMPARE(CurrentFileName, dataPath);
+        QCOMPARE(Catalogue().CurrentFileName, dataPath);
     }
     if (opens)
-        QCOMPARE(ItemCount(), 0); // released at the end
+        QCOMPARE(Catalogue().ItemCount(), 0); // released at the end
 }
 
 // What a start-up run saw: the load dialog (and the file it proposed), the
@@ -361,7 +350,7 @@ StartRun RunStart(const QString& startFile)
         QApplication::exit(99);
     });
     guard.start(60000);
-    run.code = RunStartup(startFile);
+    run.code = RunStartup(Catalogue(), startFile);
     return run;
 }
 
