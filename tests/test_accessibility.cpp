@@ -133,8 +133,9 @@ void TestAccessibility::initTestCase()
     m_show->ShowItemWindow(Catalogue().Items, 0);
     m_hoard = std::make_unique<THoardDialog>();
     m_hoard->SetItems(&Catalogue().Items, {0});
-    for (QWidget* w : std::initializer_list<QWidget*> {IList, SearchWhat, XGF, Form2, FAbout, m_load.get(),
-                                                       m_change.get(), m_show.get(), m_hoard.get()})
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {IList, IList->SearchWhat(), IList->XGF(), IList->Form2(), IList->FAbout(),
+                                          m_load.get(), m_change.get(), m_show.get(), m_hoard.get()})
         w->show();
 }
 
@@ -151,10 +152,10 @@ void TestAccessibility::everyControlNamed_data()
 {
     QTest::addColumn<QWidget*>("window");
     QTest::newRow("main window") << static_cast<QWidget*>(IList);
-    QTest::newRow("search dialog") << static_cast<QWidget*>(SearchWhat);
-    QTest::newRow("range dialog") << static_cast<QWidget*>(XGF);
-    QTest::newRow("print/save dialog") << static_cast<QWidget*>(Form2);
-    QTest::newRow("About box") << static_cast<QWidget*>(FAbout);
+    QTest::newRow("search dialog") << static_cast<QWidget*>(IList->SearchWhat());
+    QTest::newRow("range dialog") << static_cast<QWidget*>(IList->XGF());
+    QTest::newRow("print/save dialog") << static_cast<QWidget*>(IList->Form2());
+    QTest::newRow("About box") << static_cast<QWidget*>(IList->FAbout());
     QTest::newRow("load dialog") << static_cast<QWidget*>(m_load.get());
     QTest::newRow("change-kind dialog") << static_cast<QWidget*>(m_change.get());
     QTest::newRow("item window") << static_cast<QWidget*>(m_show.get());

@@ -85,8 +85,9 @@ void TestItemWindow::init()
 
 void TestItemWindow::cleanup()
 {
+    const QPointer<TItemShow> last = IList ? IList->ItemShow() : nullptr;
     CleanupCase(); // every item window still open goes with the main window
-    QVERIFY(ItemShow.isNull());
+    QVERIFY(!last);
 }
 
 void TestItemWindow::DoubleClickLine(int line)
@@ -211,13 +212,13 @@ void TestItemWindow::doubleClickOpensWindows()
 
     DoubleClickLine(1);
     QCOMPARE(OpenItemWindows().size(), 1);
-    TItemShow* first = ItemShow;
+    TItemShow* first = IList->ItemShow();
     QVERIFY(first);
     QCOMPARE(Catalogue().CurrentItem, 0);
     DoubleClickLine(1);
     const QList<TItemShow*> windows = OpenItemWindows();
     QCOMPARE(windows.size(), 2);
-    TItemShow* second = ItemShow;
+    TItemShow* second = IList->ItemShow();
     QVERIFY(second && second != first);
 
     for (TItemShow* w : {first, second}) {
@@ -237,7 +238,7 @@ void TestItemWindow::doubleClickOpensWindows()
     // Another line opens its own item.
     DoubleClickLine(0);
     QCOMPARE(OpenItemWindows().size(), 3);
-    QCOMPARE(ItemShow->Iname->text(), QStringLiteral("Alpha"));
+    QCOMPARE(IList->ItemShow()->Iname->text(), QStringLiteral("Alpha"));
     QCOMPARE(first->Iname->text(), QStringLiteral("Bravo"));
 }
 
@@ -248,14 +249,14 @@ void TestItemWindow::windowsAreModeless()
     OpenMainWindow(Catalogue());
     QVERIFY(QTest::qWaitForWindowActive(IList));
     DoubleClickLine(0);
-    QVERIFY(ItemShow);
-    QVERIFY(QTest::qWaitForWindowExposed(ItemShow));
-    QVERIFY(!ItemShow->isModal());
+    QVERIFY(IList->ItemShow());
+    QVERIFY(QTest::qWaitForWindowExposed(IList->ItemShow()));
+    QVERIFY(!IList->ItemShow()->isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // The main window goes on working beside it.
     QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(1).center());
     QCOMPARE(IList->IName->text(), QStringLiteral("Bravo"));
-    QCOMPARE(ItemShow->Iname->text(), QStringLiteral("Alpha"));
+    QCOMPARE(IList->ItemShow()->Iname->text(), QStringLiteral("Alpha"));
 }
 
 void TestItemWindow::resizeRule_data()
@@ -326,9 +327,9 @@ void TestItemWindow::closingReleasesOnlyThatWindow()
     OpenMainWindow(Catalogue());
     QVERIFY(QTest::qWaitForWindowActive(IList));
     DoubleClickLine(0);
-    QPointer<TItemShow> first = ItemShow.data();
+    QPointer<TItemShow> first = IList->ItemShow();
     DoubleClickLine(1);
-    QPointer<TItemShow> second = ItemShow.data();
+    QPointer<TItemShow> second = IList->ItemShow();
     QVERIFY(first && second);
     QVERIFY(QTest::qWaitForWindowExposed(second));
 
@@ -352,7 +353,7 @@ void TestItemWindow::staysAsItWasOpened()
     OpenMainWindow(Catalogue());
     QVERIFY(QTest::qWaitForWindowActive(IList));
     DoubleClickLine(0);
-    QPointer<TItemShow> w = ItemShow.data();
+    QPointer<TItemShow> w = IList->ItemShow();
     QVERIFY(w);
 
     // Renamed and revalued in the editor: the window keeps the old content.

@@ -658,12 +658,12 @@ void TestListMenu::printListedOpensMinimized()
         ModalDriver driver([&](QWidget* modal) {
             QCOMPARE(modal, static_cast<QWidget*>(IList->OutputDialog()));
             QCOMPARE(modal->windowTitle(), QStringLiteral("Printing..."));
-            QVERIFY(!Form2->BFull->isEnabled());
-            QVERIFY(!Form2->BCurrent->isEnabled());
-            QVERIFY(Form2->Minimized->isEnabled());
-            QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->Minimized));
+            QVERIFY(!IList->Form2()->BFull->isEnabled());
+            QVERIFY(!IList->Form2()->BCurrent->isEnabled());
+            QVERIFY(IList->Form2()->Minimized->isEnabled());
+            QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->Minimized));
             checked = true;
-            QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
         });
         RightClickLine(0);
         Choose(OpenMenu(), "PrintListedAction");
@@ -672,10 +672,10 @@ void TestListMenu::printListedOpensMinimized()
     QVERIFY(checked);
     // The top-bar buttons open it with every choice, as before.
     ModalDriver driver([&](QWidget*) {
-        QVERIFY(Form2->BFull->isEnabled());
-        QVERIFY(Form2->BCurrent->isEnabled());
-        QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->BFull));
-        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        QVERIFY(IList->Form2()->BFull->isEnabled());
+        QVERIFY(IList->Form2()->BCurrent->isEnabled());
+        QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->BFull));
+        QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
     QVERIFY(driver.seen());
@@ -688,9 +688,9 @@ void TestListMenu::savedListedItemsFollowTheOrder()
     Action("SortByXP")->trigger();
     const QString path = m_work->filePath(QStringLiteral("listed.ind"));
     ModalDriver driver([&](QWidget*) {
-        Form2->PannelClick(); // to saving
-        Form2->ItemIndex->setText(path);
-        QTest::keyClick(Form2->Minimized, Qt::Key_Space);
+        IList->Form2()->PannelClick(); // to saving
+        IList->Form2()->ItemIndex->setText(path);
+        QTest::keyClick(IList->Form2()->Minimized, Qt::Key_Space);
     });
     IList->PrintListedClick();
     QVERIFY(driver.seen());

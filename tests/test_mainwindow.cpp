@@ -790,9 +790,9 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
     else if (!edit.isEmpty())
         QCOMPARE(AnsiToUnicode(Catalogue().Items[edited].Name), edit);
     if (opens == QLatin1String("window")) {
-        QTRY_VERIFY(ItemShow);
-        QCOMPARE(ItemShow->Iname->text(), targetName);
-        ItemShow->close();
+        QTRY_VERIFY(IList->ItemShow());
+        QCOMPARE(IList->ItemShow()->Iname->text(), targetName);
+        IList->ItemShow()->close();
     }
 }
 

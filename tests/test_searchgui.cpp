@@ -76,7 +76,7 @@ public:
     void SetStatus(const QString& text) override
     {
         statuses.push_back(text);
-        rangeDialogVisible.push_back(XGF && XGF->isVisible());
+        rangeDialogVisible.push_back(IList->XGF() && IList->XGF()->isVisible());
         ::SetStatus(text);
     }
     void StepProgress(int pos, int total) override
@@ -132,14 +132,14 @@ bool Search(QPushButton* button, const QString& text, End how = End::OkButton)
 {
     ModalDriver driver([&](QWidget* modal) { EndSearchDialog(modal, text, how); });
     QTest::mouseClick(button, Qt::LeftButton);
-    return driver.seen() && !SearchWhat->isVisible();
+    return driver.seen() && !IList->SearchWhat()->isVisible();
 }
 
 QStringList History()
 {
     QStringList items;
-    for (int i = 0; i < SearchWhat->SearchString->count(); ++i)
-        items.push_back(SearchWhat->SearchString->itemText(i));
+    for (int i = 0; i < IList->SearchWhat()->SearchString->count(); ++i)
+        items.push_back(IList->SearchWhat()->SearchString->itemText(i));
     return items;
 }
 
@@ -188,7 +188,7 @@ RangeRun RunRange(QPushButton* button, int minSteps, int maxSteps, bool ok)
         QTest::mouseClick(ok ? dialog->OK : dialog->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    run.seen = driver.seen() && !XGF->isVisible();
+    run.seen = driver.seen() && !IList->XGF()->isVisible();
     return run;
 }
 
@@ -278,42 +278,42 @@ void TestSearchGui::cleanup()
 
 void TestSearchGui::searchDialogLayout()
 {
-    QCOMPARE(SearchWhat->windowTitle(), QStringLiteral("Search What"));
+    QCOMPARE(IList->SearchWhat()->windowTitle(), QStringLiteral("Search What"));
     // Taller than the original design by the row of "Whole words only".
-    QCOMPARE(SearchWhat->size(), QSize(414, 86));
-    QCOMPARE(SearchWhat->WholeWords->text(), QStringLiteral("Whole words only"));
-    QVERIFY(!SearchWhat->WholeWords->isChecked());
-    QVERIFY(SearchWhat->rect().contains(SearchWhat->WholeWords->geometry()));
-    QCOMPARE(SearchWhat->minimumSize(), SearchWhat->maximumSize());
+    QCOMPARE(IList->SearchWhat()->size(), QSize(414, 86));
+    QCOMPARE(IList->SearchWhat()->WholeWords->text(), QStringLiteral("Whole words only"));
+    QVERIFY(!IList->SearchWhat()->WholeWords->isChecked());
+    QVERIFY(IList->SearchWhat()->rect().contains(IList->SearchWhat()->WholeWords->geometry()));
+    QCOMPARE(IList->SearchWhat()->minimumSize(), IList->SearchWhat()->maximumSize());
     const QString hint = QStringLiteral("Enter the string you want to search for. You can add a & between each "
                                         "string, for multiple search. Press OK/Cancel to continue.");
-    QCOMPARE(SearchWhat->toolTip(), hint);
-    QCOMPARE(SearchWhat->Label1->toolTip(), hint);
-    QCOMPARE(SearchWhat->SearchString->toolTip(), hint);
-    QCOMPARE(SearchWhat->Label1->text(), QStringLiteral("String to Search for:"));
-    QCOMPARE(SearchWhat->Cancel->text(), QStringLiteral("Cancel"));
-    QCOMPARE(SearchWhat->Cancel->toolTip(),
+    QCOMPARE(IList->SearchWhat()->toolTip(), hint);
+    QCOMPARE(IList->SearchWhat()->Label1->toolTip(), hint);
+    QCOMPARE(IList->SearchWhat()->SearchString->toolTip(), hint);
+    QCOMPARE(IList->SearchWhat()->Label1->text(), QStringLiteral("String to Search for:"));
+    QCOMPARE(IList->SearchWhat()->Cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(IList->SearchWhat()->Cancel->toolTip(),
              QStringLiteral("Press Here or ESCAPE to cancel search and return to Spell List"));
-    QCOMPARE(SearchWhat->OK->text(), QStringLiteral("OK"));
-    QCOMPARE(SearchWhat->OK->toolTip(), QStringLiteral("Press here or on ENTER to begin search."));
-    QVERIFY(SearchWhat->OK->isDefault());
-    QVERIFY(!SearchWhat->OK->icon().isNull());
-    QVERIFY(SearchWhat->SearchString->isEditable());
-    QCOMPARE(SearchWhat->SearchString->width(), 401);
-    QVERIFY(SearchWhat->OK->x() < SearchWhat->Cancel->x());
-    QVERIFY(SearchWhat->Label1->y() < SearchWhat->SearchString->y());
-    QVERIFY(SearchWhat->isHidden());
+    QCOMPARE(IList->SearchWhat()->OK->text(), QStringLiteral("OK"));
+    QCOMPARE(IList->SearchWhat()->OK->toolTip(), QStringLiteral("Press here or on ENTER to begin search."));
+    QVERIFY(IList->SearchWhat()->OK->isDefault());
+    QVERIFY(!IList->SearchWhat()->OK->icon().isNull());
+    QVERIFY(IList->SearchWhat()->SearchString->isEditable());
+    QCOMPARE(IList->SearchWhat()->SearchString->width(), 401);
+    QVERIFY(IList->SearchWhat()->OK->x() < IList->SearchWhat()->Cancel->x());
+    QVERIFY(IList->SearchWhat()->Label1->y() < IList->SearchWhat()->SearchString->y());
+    QVERIFY(IList->SearchWhat()->isHidden());
 
     // Tab order: Cancel, OK, the combo box.
-    SearchWhat->show();
-    QVERIFY(QTest::qWaitForWindowActive(SearchWhat));
-    QCOMPARE(SearchWhat->focusWidget(), SearchWhat->SearchString); // ready for typing
-    SearchWhat->Cancel->setFocus();
-    QTest::keyClick(SearchWhat, Qt::Key_Tab);
-    QCOMPARE(SearchWhat->focusWidget(), SearchWhat->OK);
-    QTest::keyClick(SearchWhat, Qt::Key_Tab);
-    QCOMPARE(SearchWhat->focusWidget(), SearchWhat->SearchString);
-    SearchWhat->hide();
+    IList->SearchWhat()->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList->SearchWhat()));
+    QCOMPARE(IList->SearchWhat()->focusWidget(), IList->SearchWhat()->SearchString); // ready for typing
+    IList->SearchWhat()->Cancel->setFocus();
+    QTest::keyClick(IList->SearchWhat(), Qt::Key_Tab);
+    QCOMPARE(IList->SearchWhat()->focusWidget(), IList->SearchWhat()->OK);
+    QTest::keyClick(IList->SearchWhat(), Qt::Key_Tab);
+    QCOMPARE(IList->SearchWhat()->focusWidget(), IList->SearchWhat()->SearchString);
+    IList->SearchWhat()->hide();
 }
 
 void TestSearchGui::searchButtons_data()
@@ -409,7 +409,7 @@ void TestSearchGui::dialogEndsWithoutSearch()
     QCOMPARE(IList->IName->text(), before.first());
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(History(), QStringList {QStringLiteral("of")});
-    QCOMPARE(SearchWhat->SearchString->currentText(), typed); // the text is kept for next time
+    QCOMPARE(IList->SearchWhat()->SearchString->currentText(), typed); // the text is kept for next time
 }
 
 void TestSearchGui::historyKeepsTwins()
@@ -455,28 +455,28 @@ void TestSearchGui::nothingFoundTellsOnce()
 
 void TestSearchGui::rangeDialogLayout()
 {
-    QCOMPARE(XGF->size(), QSize(427, 70));
-    QCOMPARE(XGF->minimumSize(), XGF->maximumSize());
-    QVERIFY(!(XGF->windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(!(XGF->windowFlags() & Qt::WindowSystemMenuHint));
-    QCOMPARE(XGF->OK->text(), QStringLiteral("OK"));
-    QVERIFY(XGF->OK->isDefault());
-    QCOMPARE(XGF->BitBtn1->text(), QStringLiteral("Cancel"));
-    QVERIFY(XGF->BitBtn1->x() < XGF->OK->x());
-    QVERIFY(XGF->MINVAL->x() < XGF->MaxVal->x());
-    QCOMPARE(XGF->LMin->text(), QStringLiteral("Minimum:"));
-    QCOMPARE(XGF->LMax->text(), QStringLiteral("Maximum:"));
-    XGF->show();
-    QVERIFY(QTest::qWaitForWindowActive(XGF));
-    XGF->MaxVal->setFocus();
-    QTest::keyClick(XGF, Qt::Key_Tab);
-    QCOMPARE(XGF->focusWidget(), XGF->MINVAL);
-    QTest::keyClick(XGF, Qt::Key_Tab);
-    QCOMPARE(XGF->focusWidget(), XGF->OK);
-    QTest::keyClick(XGF, Qt::Key_Tab);
-    QCOMPARE(XGF->focusWidget(), XGF->BitBtn1);
-    XGF->hide();
-    for (TRangeSpin* spin : {XGF->MINVAL, XGF->MaxVal}) {
+    QCOMPARE(IList->XGF()->size(), QSize(427, 70));
+    QCOMPARE(IList->XGF()->minimumSize(), IList->XGF()->maximumSize());
+    QVERIFY(!(IList->XGF()->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(IList->XGF()->windowFlags() & Qt::WindowSystemMenuHint));
+    QCOMPARE(IList->XGF()->OK->text(), QStringLiteral("OK"));
+    QVERIFY(IList->XGF()->OK->isDefault());
+    QCOMPARE(IList->XGF()->BitBtn1->text(), QStringLiteral("Cancel"));
+    QVERIFY(IList->XGF()->BitBtn1->x() < IList->XGF()->OK->x());
+    QVERIFY(IList->XGF()->MINVAL->x() < IList->XGF()->MaxVal->x());
+    QCOMPARE(IList->XGF()->LMin->text(), QStringLiteral("Minimum:"));
+    QCOMPARE(IList->XGF()->LMax->text(), QStringLiteral("Maximum:"));
+    IList->XGF()->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList->XGF()));
+    IList->XGF()->MaxVal->setFocus();
+    QTest::keyClick(IList->XGF(), Qt::Key_Tab);
+    QCOMPARE(IList->XGF()->focusWidget(), IList->XGF()->MINVAL);
+    QTest::keyClick(IList->XGF(), Qt::Key_Tab);
+    QCOMPARE(IList->XGF()->focusWidget(), IList->XGF()->OK);
+    QTest::keyClick(IList->XGF(), Qt::Key_Tab);
+    QCOMPARE(IList->XGF()->focusWidget(), IList->XGF()->BitBtn1);
+    IList->XGF()->hide();
+    for (TRangeSpin* spin : {IList->XGF()->MINVAL, IList->XGF()->MaxVal}) {
         QCOMPARE(spin->minimum(), 0);
         QCOMPARE(spin->maximum(), 100000000);
         QCOMPARE(spin->singleStep(), 500);
@@ -586,19 +586,19 @@ void TestSearchGui::rangeInvariant()
     QFETCH(int, newMin);
     QFETCH(int, newMax);
 
-    XGF->MaxVal->setValue(max);
-    XGF->MINVAL->setValue(min);
-    QCOMPARE(XGF->MINVAL->value(), min);
-    QCOMPARE(XGF->MaxVal->value(), max);
-    XGF->show();
-    QVERIFY(QTest::qWaitForWindowExposed(XGF));
+    IList->XGF()->MaxVal->setValue(max);
+    IList->XGF()->MINVAL->setValue(min);
+    QCOMPARE(IList->XGF()->MINVAL->value(), min);
+    QCOMPARE(IList->XGF()->MaxVal->value(), max);
+    IList->XGF()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(IList->XGF()));
     if (raiseMin)
-        ClickArrow(XGF->MINVAL, true);
+        ClickArrow(IList->XGF()->MINVAL, true);
     else
-        QTest::keyClick(XGF->MaxVal, Qt::Key_Down);
-    QCOMPARE(XGF->MINVAL->value(), newMin);
-    QCOMPARE(XGF->MaxVal->value(), newMax);
-    XGF->hide();
+        QTest::keyClick(IList->XGF()->MaxVal, Qt::Key_Down);
+    QCOMPARE(IList->XGF()->MINVAL->value(), newMin);
+    QCOMPARE(IList->XGF()->MaxVal->value(), newMax);
+    IList->XGF()->hide();
 }
 
 void TestSearchGui::rangeInvariantTyped_data()
@@ -633,11 +633,11 @@ void TestSearchGui::rangeInvariantTyped()
     QFETCH(int, newMin);
     QFETCH(int, newMax);
 
-    XGF->MaxVal->setValue(max);
-    XGF->MINVAL->setValue(min);
-    XGF->show();
-    QVERIFY(QTest::qWaitForWindowActive(XGF));
-    TRangeSpin* box = intoMin ? XGF->MINVAL : XGF->MaxVal;
+    IList->XGF()->MaxVal->setValue(max);
+    IList->XGF()->MINVAL->setValue(min);
+    IList->XGF()->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList->XGF()));
+    TRangeSpin* box = intoMin ? IList->XGF()->MINVAL : IList->XGF()->MaxVal;
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -647,21 +647,21 @@ void TestSearchGui::rangeInvariantTyped()
         QVERIFY(!box->hasFocus());
     } else {
         // Enter takes the number before the default button would see the key.
-        XGF->OK->setDefault(false);
+        IList->XGF()->OK->setDefault(false);
         QTest::keyClick(box, Qt::Key_Return);
-        XGF->OK->setDefault(true);
+        IList->XGF()->OK->setDefault(true);
     }
-    QCOMPARE(XGF->MINVAL->value(), newMin);
-    QCOMPARE(XGF->MaxVal->value(), newMax);
-    XGF->hide();
+    QCOMPARE(IList->XGF()->MINVAL->value(), newMin);
+    QCOMPARE(IList->XGF()->MaxVal->value(), newMax);
+    IList->XGF()->hide();
 }
 
 void TestSearchGui::rangeTypedThenEnter()
 {
     // XP: Fire 1000, Ice 500, Life 0, Rod 1500, ring of ice 499. Typed 499..1000, then Enter in the
     // maximum's box: the typed bounds count and Enter presses OK.
-    XGF->MINVAL->setValue(0);
-    XGF->MaxVal->setValue(0);
+    IList->XGF()->MINVAL->setValue(0);
+    IList->XGF()->MaxVal->setValue(0);
     bool seen = false;
     ModalDriver driver([&](QWidget* modal) {
         auto* dialog = qobject_cast<TXGF*>(modal);
@@ -679,9 +679,9 @@ void TestSearchGui::rangeTypedThenEnter()
     });
     QTest::mouseClick(IList->XPS, Qt::LeftButton);
     QVERIFY(seen);
-    QVERIFY(!XGF->isVisible());
-    QCOMPARE(XGF->MINVAL->value(), 499);
-    QCOMPARE(XGF->MaxVal->value(), 1000);
+    QVERIFY(!IList->XGF()->isVisible());
+    QCOMPARE(IList->XGF()->MINVAL->value(), 499);
+    QCOMPARE(IList->XGF()->MaxVal->value(), 1000);
     QCOMPARE(
         ListLines(),
         (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"), QStringLiteral("Wand of Ice")}));
@@ -772,13 +772,13 @@ void TestSearchGui::rangeCancel()
     });
     QTest::mouseClick(IList->XPS, Qt::LeftButton);
     QVERIFY(driver.seen());
-    QVERIFY(!XGF->isVisible());
+    QVERIFY(!IList->XGF()->isVisible());
     QVERIFY(spy.statuses.isEmpty());
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         QCOMPARE(Catalogue().Items[i].Shown, i != 3);
     QCOMPARE(ListLines(), before);
     QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(XGF->MaxVal->value(), 2000); // what was set stays for the next use
+    QCOMPARE(IList->XGF()->MaxVal->value(), 2000); // what was set stays for the next use
 }
 
 void TestSearchGui::rangeNothingInRange()
@@ -984,9 +984,9 @@ void TestSearchGui::wholeWordsAndAccents()
     QCOMPARE(ListLines(), QStringList {QStringLiteral("Wand of Ice")});
     // The box stays ticked for the next search; accents are left out either way.
     QVERIFY(Search(IList->NSearch, QStringLiteral("epee&cafe")));
-    QVERIFY(SearchWhat->WholeWords->isChecked());
+    QVERIFY(IList->SearchWhat()->WholeWords->isChecked());
     QCOMPARE(ListLines(), QStringList {QStringLiteral("\u00C9p\u00E9e of Caf\u00E9 Nights")});
-    SearchWhat->WholeWords->setChecked(false);
+    IList->SearchWhat()->WholeWords->setChecked(false);
     QVERIFY(Search(IList->NSearch, QStringLiteral("ice")));
     QCOMPARE(
         ListLines(),

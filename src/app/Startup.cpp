@@ -59,12 +59,8 @@ void CreateWindows(TCatalogue& catalogue)
 
 void DestroyWindows()
 {
-    delete IList; // owns the other four
+    delete IList; // owns its dialogs and item windows
     IList = nullptr;
-    SearchWhat = nullptr;
-    XGF = nullptr;
-    Form2 = nullptr;
-    FAbout = nullptr;
 }
 
 const QString& ReadmeText()

@@ -9,6 +9,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/ProgramTitle.h"
+#include "catalogue/TItemShow.h"
 #include "controls/FileDialog.h"
 #include "controls/Fonts.h"
 #include "controls/Label3D.h"
@@ -116,15 +117,6 @@ TIList::~TIList()
     if (IList == this)
         IList = nullptr;
     disconnect(&m_catalogue, nullptr, this, nullptr);
-    // The dialogs go with the window; their aliases must not outlive them.
-    if (SearchWhat == m_searchWhat)
-        SearchWhat = nullptr;
-    if (XGF == m_xgf)
-        XGF = nullptr;
-    if (Form2 == m_form2)
-        Form2 = nullptr;
-    if (FAbout == m_about)
-        FAbout = nullptr;
     // Release the controls while this is still a whole TIList: event filters
     // and handlers that reach into the window get the events that deleting a
     // control sends, and QWidget's destructor would send them too late.
@@ -139,21 +131,21 @@ TIList::~TIList()
 TSearchWhat* TIList::SearchDialog()
 {
     if (!m_searchWhat)
-        m_searchWhat = SearchWhat = new TSearchWhat(this);
+        m_searchWhat = new TSearchWhat(this);
     return m_searchWhat;
 }
 
 TXGF* TIList::RangeDialog()
 {
     if (!m_xgf)
-        m_xgf = XGF = new TXGF(this);
+        m_xgf = new TXGF(this);
     return m_xgf;
 }
 
 TForm2* TIList::OutputDialog()
 {
     if (!m_form2) {
-        m_form2 = Form2 = new TForm2(m_catalogue, this, [this] { return ListedLines(); });
+        m_form2 = new TForm2(m_catalogue, this, [this] { return ListedLines(); });
         m_form2->SetListFileSource([this] { return ListFile(); });
     }
     return m_form2;
@@ -162,10 +154,35 @@ TForm2* TIList::OutputDialog()
 TFAbout* TIList::AboutBox()
 {
     if (!m_about) {
-        m_about = FAbout = new TFAbout(this);
+        m_about = new TFAbout(this);
         m_about->ReadmeText->setPlainText(m_readmeText);
     }
     return m_about;
+}
+
+TSearchWhat* TIList::SearchWhat() const
+{
+    return m_searchWhat;
+}
+
+TXGF* TIList::XGF() const
+{
+    return m_xgf;
+}
+
+TForm2* TIList::Form2() const
+{
+    return m_form2;
+}
+
+TFAbout* TIList::FAbout() const
+{
+    return m_about;
+}
+
+TItemShow* TIList::ItemShow() const
+{
+    return m_itemShow;
 }
 
 void TIList::CreateHiddenWindows()

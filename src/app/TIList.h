@@ -36,6 +36,7 @@ class TCatalogue;
 class TFAbout;
 class TFileLock;
 class TItemListModel;
+class TItemShow;
 class TItemListView;
 class TItemTable;
 class TListSnapshot;
@@ -116,6 +117,14 @@ public:
     TFAbout* AboutBox();
     // Makes the four now, in that order, unless they exist.
     void CreateHiddenWindows();
+    // The same dialogs as made so far, without making them: null until a
+    // command has needed one.
+    TSearchWhat* SearchWhat() const;
+    TXGF* XGF() const;
+    TForm2* Form2() const;
+    TFAbout* FAbout() const;
+    // The item window opened last (a double-click opens one each time), while it is open.
+    TItemShow* ItemShow() const;
     // The readme the About box shows as the program's help.
     void SetReadmeText(const QString& text);
 
@@ -303,6 +312,7 @@ private:
     QPointer<TFAbout> m_about;
     QPointer<THoardDialog> m_hoardDialog;
     QPointer<TCardsDialog> m_cardsDialog;
+    QPointer<TItemShow> m_itemShow;
     QMenu* m_listMenu = nullptr;
     TSortKey m_sortKey = TSortKey::Name;
     bool m_sortReversed = false;

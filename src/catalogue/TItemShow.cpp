@@ -17,8 +17,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
-QPointer<TItemShow> ItemShow;
-
 namespace {
 
 // The values: purple, bold italic, transparent.

@@ -59,6 +59,3 @@ private:
     void FormResize();
     void FormClose();
 };
-
-// The item window created last; used to fill it right after its creation.
-extern QPointer<TItemShow> ItemShow;

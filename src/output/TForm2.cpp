@@ -32,8 +32,6 @@
 #include <cerrno>
 #include <utility>
 
-TForm2* Form2 = nullptr;
-
 namespace {
 
 const QColor Maroon(0x80, 0x00, 0x00);

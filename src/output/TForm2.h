@@ -90,5 +90,3 @@ private:
     // The file last chosen with Browse; the chooser proposes it next time.
     QString m_chosenFile;
 };
-
-extern TForm2* Form2;
