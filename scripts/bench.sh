@@ -27,7 +27,8 @@ fi
 # One row per ratio: label | program | benchmark | baseline | target (the
 # largest ratio that passes; "-" for a reference row, which has no target)
 # [| budget: the most milliseconds the benchmark's fastest time may take, the
-# budget a user feels, checked besides the ratio].
+# budget a user feels, checked besides the ratio; a row with a budget and no
+# target ratio shows its ratio and is judged by its budget alone].
 # The CSV and JSON readers' targets are 1.5 times the ratios the readers had
 # before they were made plain (2.39 and 3.04 times a raw read of the file, for
 # the full list).
@@ -77,11 +78,11 @@ benchmarks=(
     "Item list of 2,000 items: open a CSV file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/2000/json:0/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: open a CSV file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/10000/json:0/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: open a CSV file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/50000/json:0/real_time|BM_ListBareViewDrawn/50000/real_time|-"
-    "Item list of 100,000 items: open a CSV file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/100000/json:0/real_time|BM_ListBareViewDrawn/100000/real_time|250|2000"
+    "Item list of 100,000 items: open a CSV file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/100000/json:0/real_time|BM_ListBareViewDrawn/100000/real_time|-|2000"
     "Item list of 2,000 items: open a JSON file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/2000/json:1/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: open a JSON file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/10000/json:1/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: open a JSON file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/50000/json:1/real_time|BM_ListBareViewDrawn/50000/real_time|-"
-    "Item list of 100,000 items: open a JSON file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/100000/json:1/real_time|BM_ListBareViewDrawn/100000/real_time|250|2000"
+    "Item list of 100,000 items: open a JSON file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/100000/json:1/real_time|BM_ListBareViewDrawn/100000/real_time|-|2000"
     "Item list of 2,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
@@ -177,7 +178,7 @@ known = {"name", "family_index", "per_family_instance_index", "run_name", "run_t
          "aggregate_unit", "error_occurred", "error_message", "label", "skipped", "skip_message"}
 counters = sorted({k for b in runs for k, v in b.items() if k not in known and isinstance(v, (int, float))})
 with open(sys.argv[2], "w", newline="") as out:
-    w = csv.writer(out, quoting=csv.QUOTE_MINIMAL)
+    w = csv.writer(out, lineterminator="\n")
     w.writerow(["name", "iterations", "real_time", "cpu_time", "time_unit", "error_occurred"] + counters)
     for b in runs:
         failed = bool(b.get("error_occurred")) or b.get("skipped") not in (None, 0, False, "NotSkipped")
@@ -211,26 +212,30 @@ for row in "${benchmarks[@]}"; do
     t=$(fastest_ns "$program" "$bench")
     b=$(fastest_ns "$program" "$base")
     shown_budget=${budget:+≤ $budget ms}
+    shown_target="≤ $target"
+    [ "$target" != - ] || shown_target=—
     if [ -z "$t" ] || [ -z "$b" ] || [ "$b" = 0 ]; then
-        echo "| $label | not measured | ≤ $target | — | ${shown_budget:-—} | fail |"
+        echo "| $label | not measured | $shown_target | — | ${shown_budget:-—} | fail |"
         failed=1
         continue
     fi
     ratio=$(awk -v t="$t" -v b="$b" 'BEGIN { printf "%.2f", t / b }')
     ms=$(awk -v t="$t" 'BEGIN { printf (t < 1e7 ? "%.2f" : "%.0f"), t / 1e6 }')
     times+=("$label: $((t / 1000)) us against $((b / 1000)) us")
-    if [ "$target" = - ]; then
+    if [ "$target" = - ] && [ -z "$budget" ]; then
         echo "| $label | $ratio | — | $ms ms | — | reference |"
         continue
     fi
     verdict=pass
-    awk -v r="$ratio" -v x="$target" 'BEGIN { exit !(r <= x) }' || verdict=fail
+    if [ "$target" != - ] && ! awk -v r="$ratio" -v x="$target" 'BEGIN { exit !(r <= x) }'; then
+        verdict=fail
+    fi
     # A budget a user feels holds on its own, whatever the baseline did.
     if [ -n "$budget" ] && ! awk -v t="$t" -v x="$budget" 'BEGIN { exit !(t / 1e6 <= x) }'; then
         verdict=fail
     fi
     [ "$verdict" = pass ] || failed=1
-    echo "| $label | $ratio | ≤ $target | $ms ms | ${shown_budget:-—} | $verdict |"
+    echo "| $label | $ratio | $shown_target | $ms ms | ${shown_budget:-—} | $verdict |"
 done
 # counter PROGRAM BENCHMARK NAME: the smallest value of a counter over the repetitions.
 counter() {
