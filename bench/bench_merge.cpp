@@ -56,25 +56,27 @@ long StatusKiB(const char* field)
 // peak resident memory after the open (or the merge) and at the end.
 int RunChild(const char* mode, const char* listPath, const char* addedPath)
 {
-    if (!OpenIntoList(QFile::decodeName(listPath), TImportFormat::Data, TOpenMode::Start).Taken())
+    TCatalogue catalogue;
+    if (!OpenIntoList(catalogue, QFile::decodeName(listPath), TImportFormat::Data, TOpenMode::Start).Taken())
         return 1;
     if (std::strcmp(mode, "open") == 0) {
-        if (Items.Count() != MaxItems)
+        if (catalogue.Items.Count() != MaxItems)
             return 1;
         const long peak = StatusKiB("VmHWM");
         std::printf("%ld %ld\n", peak, peak);
         return 0;
     }
-    const int listed = Items.Count();
-    const TOpenResult merge = OpenIntoList(QFile::decodeName(addedPath), TImportFormat::Data, TOpenMode::Add);
-    if (!merge.Taken() || merge.Added != MaxItems - listed || Items.Count() != MaxItems)
+    const int listed = catalogue.Items.Count();
+    const TOpenResult merge
+        = OpenIntoList(catalogue, QFile::decodeName(addedPath), TImportFormat::Data, TOpenMode::Add);
+    if (!merge.Taken() || merge.Added != MaxItems - listed || catalogue.Items.Count() != MaxItems)
         return 1;
     const long mergePeak = StatusKiB("VmHWM");
-    ProgramHistory().Stack().undo();
-    if (Items.Count() != listed)
+    catalogue.History().Stack().undo();
+    if (catalogue.Items.Count() != listed)
         return 1;
-    ProgramHistory().Stack().redo();
-    if (Items.Count() != MaxItems)
+    catalogue.History().Stack().redo();
+    if (catalogue.Items.Count() != MaxItems)
         return 1;
     std::printf("%ld %ld\n", mergePeak, StatusKiB("VmHWM"));
     return 0;

@@ -2,6 +2,7 @@
 // driver.
 #include "TestSupport.h"
 
+#include "TestCatalogue.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
@@ -9,7 +10,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "files/LastFile.h"
@@ -55,7 +55,7 @@ TItemRec MakeItem(const AnsiString& name, int kind, int xp, int gp, const AnsiSt
 
 void ResetTestState()
 {
-    ResetProgramState();
+    NewCatalogue();
     ForgetLastFile(); // each case starts as on a first start
     QDir(RecoveryFolder()).removeRecursively();
     SetFirstShow(false);

@@ -35,8 +35,8 @@ TItemRec MakeItem(const AnsiString& name, int kind, int xp, int gp, const AnsiSt
                   const std::vector<AnsiString>& desc = {});
 
 // Puts the program's state back as it is at start, so that no case depends on
-// the order the cases run in: the list, its file and the searches
-// (ResetProgramState), no last file, an empty recovery folder, the main
+// the order the cases run in: a fresh catalogue (NewCatalogue: the list, its
+// file and the searches), no last file, an empty recovery folder, the main
 // window's first showing not pending, printing to the printer, and message
 // boxes and file dialogs in test mode with nothing shown or primed. The one
 // place where the window tests reset state.

@@ -1,5 +1,6 @@
 // Tests of the cards dialog with its real widgets: the preview of the first page, the choices it hands back, and
 // the cards printed from the list's context menu and from the roll dialog, to a PDF file read back with pdftotext.
+#include "TestCatalogue.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
@@ -7,7 +8,6 @@
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
 #include "catalogue/Notify.h"
-#include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "output/PrintJob.h"
@@ -36,10 +36,10 @@ namespace {
 
 void FillTable(int n)
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     for (int i = 0; i < n; ++i)
-        Items.Append(MakeItem("Gem " + std::to_string(i), i % KindCount, 10 * i, 100 + i, {},
-                              {"A gem that glows faintly, number " + std::to_string(i) + "."}));
+        Catalogue().Items.Append(MakeItem("Gem " + std::to_string(i), i % KindCount, 10 * i, 100 + i, {},
+                                          {"A gem that glows faintly, number " + std::to_string(i) + "."}));
 }
 
 QString PdfText(const QString& pdf)
@@ -91,8 +91,8 @@ private slots:
         TCardsDialog dialog;
         QVERIFY(dialog.Preview->pixmap().isNull() || Ink(dialog.Preview->pixmap().toImage()) < 0.001);
         std::vector<const TItemRec*> items;
-        for (int i = 0; i < Items.Count(); ++i)
-            items.push_back(&Items[i]);
+        for (int i = 0; i < Catalogue().Items.Count(); ++i)
+            items.push_back(&Catalogue().Items[i]);
         dialog.SetItems(items);
         dialog.PaperSize->setCurrentIndex(0);
         dialog.CardSize->setCurrentIndex(0);
@@ -132,11 +132,11 @@ private slots:
     void FromTheListMenu()
     {
         FillTable(11);
-        Items[4].Shown = false;
-        CreateWindows();
+        Catalogue().Items[4].Shown = false;
+        CreateWindows(Catalogue());
         IList->show();
         QVERIFY(QTest::qWaitForWindowActive(IList));
-        OpenMainWindow();
+        OpenMainWindow(Catalogue());
         const QString pdf = m_work->filePath(QStringLiteral("listed.pdf"));
         SetPrinterOutputForTest(pdf);
         ModalDriver driver([&](QWidget* modal) {
@@ -172,10 +172,10 @@ private slots:
     void FromTheRollDialog()
     {
         FillTable(30);
-        CreateWindows();
+        CreateWindows(Catalogue());
         IList->show();
         QVERIFY(QTest::qWaitForWindowActive(IList));
-        OpenMainWindow();
+        OpenMainWindow(Catalogue());
         const QString pdf = m_work->filePath(QStringLiteral("picks.pdf"));
         SetPrinterOutputForTest(pdf);
         std::vector<int> picks;
@@ -215,9 +215,9 @@ private slots:
     void Cancelled()
     {
         FillTable(3);
-        CreateWindows();
+        CreateWindows(Catalogue());
         IList->show();
-        OpenMainWindow();
+        OpenMainWindow(Catalogue());
         const QString pdf = m_work->filePath(QStringLiteral("never.pdf"));
         SetPrinterOutputForTest(pdf);
         ModalDriver driver([&](QWidget* modal) {
@@ -243,8 +243,8 @@ private slots:
         } progress;
         FillTable(40);
         std::vector<const TItemRec*> records;
-        for (int i = 0; i < ItemCount(); ++i)
-            records.push_back(&Items[i]);
+        for (int i = 0; i < Catalogue().ItemCount(); ++i)
+            records.push_back(&Catalogue().Items[i]);
         const QString pdf = m_work->filePath(QStringLiteral("gauge.pdf"));
         SetPrinterOutputForTest(pdf);
         SetProgressSink(&progress);

@@ -1,5 +1,6 @@
 // Tests that the help text and the manual pages tell of everything the programs take: each key the main window
 // binds, each option of the program and of hoardex-tool, and each of the tool's commands.
+#include "TestCatalogue.h"
 #include "TestSupport.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
@@ -93,7 +94,7 @@ private slots:
 void TestHelpText::initTestCase()
 {
     InitWindowTests();
-    CreateWindows();
+    CreateWindows(Catalogue());
     QVERIFY(!SourceFile(QStringLiteral("data/Hoardex.doc")).isEmpty());
 }
 

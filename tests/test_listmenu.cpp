@@ -1,6 +1,7 @@
 // Tests of the item list's context menu: its entries, the orders by XP and GP, a roll shown, the item window, output.
 // The menu opens by right click and by the menu key; the orders last, and lines map to items in them; the
 // print/save dialog puts out the listed items in the list's order.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "app/ItemListModel.h"
 #include "app/ItemListView.h"
@@ -9,7 +10,6 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
@@ -51,9 +51,9 @@ struct Shape
 
 void FillTable(std::initializer_list<Shape> shapes)
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     for (const Shape& s : shapes)
-        Items.Append(MakeItem({QString::fromLatin1(s.name), s.kind, s.xp, s.gp}));
+        Catalogue().Items.Append(MakeItem({QString::fromLatin1(s.name), s.kind, s.xp, s.gp}));
 }
 
 // Doubled names and equal values. Records: 0 Ring, 1 axe, 2 Cloak, 3 Ring, 4 Boots, 5 Wand.
@@ -79,7 +79,7 @@ QStringList Names(const std::vector<int>& records)
 {
     QStringList names;
     for (const int i : records)
-        names.push_back(AnsiToUnicode(Items[i].Name));
+        names.push_back(AnsiToUnicode(Catalogue().Items[i].Name));
     return names;
 }
 
@@ -162,7 +162,7 @@ void TestListMenu::initTestCase()
 void TestListMenu::init()
 {
     InitCase();
-    CreateWindows();
+    CreateWindows(Catalogue());
     ShowMainWindow();
 }
 
@@ -173,7 +173,7 @@ void TestListMenu::cleanup()
 
 void TestListMenu::ShowTable()
 {
-    OpenMainWindow();
+    OpenMainWindow(Catalogue());
     IList->ItemList->setFocus();
 }
 
@@ -198,7 +198,7 @@ void TestListMenu::rightClickOpensMenu()
     QVERIFY(!Action("SortByXP")->isChecked());
     // The line clicked is the current one, its item in the editor.
     QCOMPARE(IList->ItemList->currentRow(), 2);
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
     // The menu stands where the click was.
     const QRect line = IList->ItemList->LineRect(2);
@@ -225,8 +225,8 @@ void TestListMenu::menuKeyOpensMenuAtCurrentLine()
 void TestListMenu::emptyListDisablesItemEntries()
 {
     FillDoubles();
-    for (int i = 0; i < ItemCount(); ++i)
-        Items[i].Shown = false;
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        Catalogue().Items[i].Shown = false;
     ShowTable();
     QCOMPARE(IList->ItemList->count(), 0);
     MenuKey();
@@ -278,15 +278,15 @@ void TestListMenu::sortOrders()
     QVERIFY(Action(qPrintable(action))->isChecked());
     // The item in the editor (the last Ring, which the right click chose)
     // stays selected and shown, at its line in the new order.
-    QCOMPARE(CurrentItem, 3);
+    QCOMPARE(Catalogue().CurrentItem, 3);
     QVERIFY(IList->ItemList->currentRow() >= 0);
     QCOMPARE(records.at(IList->ItemList->currentRow()), 3);
     QCOMPARE(IList->IName->text(), QStringLiteral("Ring"));
     for (int line = 0; line < lines.size(); ++line) {
         QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(line).center());
-        QCOMPARE(CurrentItem, records.at(line));
-        QCOMPARE(SelectedLine, line);
-        QCOMPARE(IList->XP->value(), Items[records.at(line)].XPValue);
+        QCOMPARE(Catalogue().CurrentItem, records.at(line));
+        QCOMPARE(Catalogue().SelectedLine, line);
+        QCOMPARE(IList->XP->value(), Catalogue().Items[records.at(line)].XPValue);
     }
 }
 
@@ -331,7 +331,8 @@ void TestListMenu::columnsByWidth()
     QCOMPARE(IList->ItemList->isHeaderHidden(), columns.size() == 1);
     // The cells show the record of their line.
     const QModelIndex gp = IList->ItemList->model()->index(0, TItemListModel::GPColumn);
-    QCOMPARE(gp.data().toString(), QString::number(Items[IList->ItemList->ListModel()->Lines().front()].GPValue));
+    QCOMPARE(gp.data().toString(),
+             QString::number(Catalogue().Items[IList->ItemList->ListModel()->Lines().front()].GPValue));
     const QModelIndex kind = IList->ItemList->model()->index(0, TItemListModel::KindColumn);
     QCOMPARE(kind.data().toString(), QStringLiteral("Weapon")); // axe, kind 15
     IList->resize(first);
@@ -352,7 +353,7 @@ void TestListMenu::headerSorts()
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     };
     ClickLine(2); // Cloak, record 2, stays selected through every sort
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     const auto current = [] { return IList->ItemList->LineText(IList->ItemList->currentRow()); };
 
     clickHeader(TItemListModel::GPColumn);
@@ -365,7 +366,7 @@ void TestListMenu::headerSorts()
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     QVERIFY(Action("SortByGP")->isChecked());
     QCOMPARE(current(), QStringLiteral("Cloak"));
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
 
     clickHeader(TItemListModel::GPColumn); // again: the other way
     QVERIFY(IList->SortReversed());
@@ -437,21 +438,21 @@ void TestListMenu::addUnderValueSort()
     IList->SetSortKey(static_cast<TSortKey>(key), reversed);
     ClickLine(3);
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 7);
+    QCOMPARE(Catalogue().ItemCount(), 7);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->ItemList->LineText(0), QString());
-    QCOMPARE(CurrentItem, 6);
+    QCOMPARE(Catalogue().CurrentItem, 6);
     QVERIFY(IList->IName->text().isEmpty());
     QVERIFY(MessageBox::shown().empty());
 
     ClickLine(4);
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 7);
+    QCOMPARE(Catalogue().ItemCount(), 7);
     QCOMPARE(MessageBox::shown().size(), std::size_t {1});
     QCOMPARE(MessageBox::shown().front().text,
              QStringLiteral("An empty item alread exists, use it first before creating a new one."));
     // The empty item is selected, to be used.
-    QCOMPARE(CurrentItem, 6);
+    QCOMPARE(Catalogue().CurrentItem, 6);
     QCOMPARE(IList->ItemList->currentRow(), 0);
 }
 
@@ -491,7 +492,7 @@ void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
     FileDialog::setNextFileName(path);
     QVERIFY(IList->Mult->isChecked()); // down: merge
     IList->LoadDataIconClick();
-    QCOMPARE(ItemCount(), 8);
+    QCOMPARE(Catalogue().ItemCount(), 8);
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("Crown"), QStringLiteral("Wand"), QStringLiteral("Ring"),
                            QStringLiteral("axe"), QStringLiteral("Boots"), QStringLiteral("Cloak"),
@@ -501,19 +502,19 @@ void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
 
 void TestListMenu::rollShowsOnlyThePicks()
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     for (int i = 0; i < 40; ++i) {
         TItemRec r;
         r.SetName("Gem " + std::to_string(i));
         r.Kind = 5;
         r.XPValue = i * 10;
         r.GPValue = 50 + (i * 131) % 900;
-        Items.Append(r);
+        Catalogue().Items.Append(r);
     }
     ShowTable();
     Action("SortByGP")->trigger();
     // What the core rolls from the seed over the whole list.
-    const std::vector<int> expected = RollHoard(Items, {TValueField::GP, 3000, 0, 2026}).Picks;
+    const std::vector<int> expected = RollHoard(Catalogue().Items, {TValueField::GP, 3000, 0, 2026}).Picks;
 
     std::vector<int> picks;
     ModalDriver driver([&](QWidget* modal) {
@@ -534,12 +535,13 @@ void TestListMenu::rollShowsOnlyThePicks()
     QVERIFY(picks.size() >= 3);
     // Listed: exactly the picks, by GP; the counter says so.
     std::vector<int> byValue = picks;
-    std::stable_sort(byValue.begin(), byValue.end(), [](int a, int b) { return Items[a].GPValue > Items[b].GPValue; });
+    std::stable_sort(byValue.begin(), byValue.end(),
+                     [](int a, int b) { return Catalogue().Items[a].GPValue > Catalogue().Items[b].GPValue; });
     QCOMPARE(ListLines(), Names(byValue));
     QCOMPARE(IList->Current->text(), QString::number(picks.size()));
     QCOMPARE(IList->Total->text(), QStringLiteral("40"));
-    for (int i = 0; i < ItemCount(); ++i)
-        QCOMPARE(Items[i].Shown, std::find(picks.begin(), picks.end(), i) != picks.end());
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        QCOMPARE(Catalogue().Items[i].Shown, std::find(picks.begin(), picks.end(), i) != picks.end());
     // Minimized puts out the hoard, in the list's order.
     QCOMPARE(IList->OutputDialog()->SelectedItems(2), byValue);
 
@@ -579,9 +581,9 @@ void TestListMenu::closingTheRollChangesNothing()
     ShowTable();
     Action("SortByXP")->trigger();
     IList->ItemList->setCurrentRow(2);
-    const TItemTable before = Copy(Items);
+    const TItemTable before = Copy(Catalogue().Items);
     const QStringList lines = ListLines();
-    const int current = CurrentItem;
+    const int current = Catalogue().CurrentItem;
     ModalDriver driver([&](QWidget* modal) {
         auto* dialog = qobject_cast<THoardDialog*>(modal);
         QVERIFY(dialog);
@@ -592,11 +594,11 @@ void TestListMenu::closingTheRollChangesNothing()
     });
     IList->RollHoardClick();
     QVERIFY(driver.seen());
-    QVERIFY(Items == before);
+    QVERIFY(Catalogue().Items == before);
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->ItemList->currentRow(), 2);
-    QCOMPARE(CurrentItem, current);
-    QVERIFY(!TableChanged());
+    QCOMPARE(Catalogue().CurrentItem, current);
+    QVERIFY(!Catalogue().TableChanged());
 }
 
 void TestListMenu::rollOverDoubledNames()
@@ -656,12 +658,12 @@ void TestListMenu::printListedOpensMinimized()
         ModalDriver driver([&](QWidget* modal) {
             QCOMPARE(modal, static_cast<QWidget*>(IList->OutputDialog()));
             QCOMPARE(modal->windowTitle(), QStringLiteral("Printing..."));
-            QVERIFY(!Form2->BFull->isEnabled());
-            QVERIFY(!Form2->BCurrent->isEnabled());
-            QVERIFY(Form2->Minimized->isEnabled());
-            QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->Minimized));
+            QVERIFY(!IList->Form2()->BFull->isEnabled());
+            QVERIFY(!IList->Form2()->BCurrent->isEnabled());
+            QVERIFY(IList->Form2()->Minimized->isEnabled());
+            QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->Minimized));
             checked = true;
-            QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
         });
         RightClickLine(0);
         Choose(OpenMenu(), "PrintListedAction");
@@ -670,10 +672,10 @@ void TestListMenu::printListedOpensMinimized()
     QVERIFY(checked);
     // The top-bar buttons open it with every choice, as before.
     ModalDriver driver([&](QWidget*) {
-        QVERIFY(Form2->BFull->isEnabled());
-        QVERIFY(Form2->BCurrent->isEnabled());
-        QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->BFull));
-        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        QVERIFY(IList->Form2()->BFull->isEnabled());
+        QVERIFY(IList->Form2()->BCurrent->isEnabled());
+        QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->BFull));
+        QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
     QVERIFY(driver.seen());
@@ -686,9 +688,9 @@ void TestListMenu::savedListedItemsFollowTheOrder()
     Action("SortByXP")->trigger();
     const QString path = m_work->filePath(QStringLiteral("listed.ind"));
     ModalDriver driver([&](QWidget*) {
-        Form2->PannelClick(); // to saving
-        Form2->ItemIndex->setText(path);
-        QTest::keyClick(Form2->Minimized, Qt::Key_Space);
+        IList->Form2()->PannelClick(); // to saving
+        IList->Form2()->ItemIndex->setText(path);
+        QTest::keyClick(IList->Form2()->Minimized, Qt::Key_Space);
     });
     IList->PrintListedClick();
     QVERIFY(driver.seen());

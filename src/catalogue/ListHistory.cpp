@@ -289,11 +289,3 @@ void TListHistory::SetFile(const TListFile& file)
 {
     m_file = file;
 }
-
-TListHistory& ProgramHistory()
-{
-    // Never destroyed: its steps hold records, which must not outlive the
-    // record allocator at the program's end.
-    static TListHistory* const history = new TListHistory(Items);
-    return *history;
-}

@@ -176,12 +176,13 @@ TOpenResult ReadItemFile(TFileReader& in, const QString& name, TImportFormat for
         });
 }
 
-TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mode, const TOpenQuestions& questions)
+TOpenResult OpenIntoList(TCatalogue& catalogue, const QString& path, TImportFormat format, TOpenMode mode,
+                         const TOpenQuestions& questions)
 {
-    const QString listFile = CurrentFileName;
+    const QString listFile = catalogue.CurrentFileName;
     // A restored copy is not the list's file: the file it came from is.
     if (mode != TOpenMode::Restore)
-        CurrentFileName = path;
+        catalogue.CurrentFileName = path;
     TOpenResult result;
     result.Path = path;
     result.Format = format;
@@ -196,9 +197,9 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
         // list as it was.
         TItemTable table;
         if (mode == TOpenMode::Add) {
-            const int before = Items.Count();
-            result = ReadItemFile(path, format, Items, questions);
-            table = Items.TakeFrom(before);
+            const int before = catalogue.Items.Count();
+            result = ReadItemFile(path, format, catalogue.Items, questions);
+            table = catalogue.Items.TakeFrom(before);
         } else {
             result = ReadItemFile(path, format, table, questions);
         }
@@ -208,35 +209,35 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
         if (ReportOpen(result) && questions.BeforeTake && !questions.BeforeTake(result))
             result.Declined = true;
         if (result.Taken() && mode == TOpenMode::Restore) {
-            Items.Swap(table);
-            CurrentFileName = result.Recovered.Origin;
+            catalogue.Items.Swap(table);
+            catalogue.CurrentFileName = result.Recovered.Origin;
             // A save over the file asks, as before the crash, when another
             // program has changed it since the list was read from it.
             const TRecoveryInfo& info = result.Recovered;
-            ProgramHistory().Reset(
+            catalogue.History().Reset(
                 {info.Origin, info.OriginPrint.Exists ? info.OriginPrint : TFileFingerprint::Of(info.Origin)});
             // Changed until it is saved, whatever undo does.
-            SetTableChanged(true);
+            catalogue.SetTableChanged(true);
         }
         if (result.Taken() && mode != TOpenMode::Restore) {
             const TListFile file {path, TFileFingerprint::Of(path)};
             switch (mode) {
             case TOpenMode::Start:
-                Items.Swap(table);
-                ProgramHistory().Reset(file);
+                catalogue.Items.Swap(table);
+                catalogue.History().Reset(file);
                 break;
             case TOpenMode::Replace:
-                ProgramHistory().ReplaceList(std::move(table), file);
+                catalogue.History().ReplaceList(std::move(table), file);
                 break;
             case TOpenMode::Add:
                 if (!table.IsEmpty())
-                    ProgramHistory().MergeItems(std::move(table), file);
+                    catalogue.History().MergeItems(std::move(table), file);
                 break;
             case TOpenMode::Restore:
                 break;
             }
             if (mode != TOpenMode::Add) {
-                SetTableChanged(false);
+                catalogue.SetTableChanged(false);
                 RememberLastFile(path);
             }
         }
@@ -244,7 +245,7 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
     // Added to, or declined, the list keeps its own file: a save proposes
     // that, not the file whose items joined it or were not wanted.
     if (result.Declined || mode == TOpenMode::Add)
-        CurrentFileName = listFile;
+        catalogue.CurrentFileName = listFile;
     return result;
 }
 
