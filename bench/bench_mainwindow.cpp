@@ -108,7 +108,7 @@ struct TFixture
         // The window's recovery copies go to a folder of the run's own.
         SetRecoveryFolder(dir.filePath(QStringLiteral("state")));
         window = std::make_unique<TIList>(catalogue);
-        IList = window.get();
+        ReportProgressTo(window.get()); // the status bar reports the reading, as in the program
         window->show();
         bare = std::make_unique<QListWidget>();
         bare->resize(257, 345);
@@ -616,7 +616,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     // The windows go before the application does.
     g_fixture.reset();
-    IList = nullptr;
     RemoveProgramHooks();
     return 0;
 }
