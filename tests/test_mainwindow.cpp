@@ -93,6 +93,7 @@ private slots:
     void init();
     void cleanup();
     void captionNamesFileAndMarksChanges();
+    void twoWindowsOverTwoLists();
     void standardKeys_data();
     void standardKeys();
     void deleteKeyInTextBoxesDeletesText_data();
@@ -1546,6 +1547,38 @@ void TestMainWindow::windows1252DescriptionReload()
     QCOMPARE(Catalogue().ItemCount(), 1);
     QCOMPARE(MainWindow()->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
     QCOMPARE(Catalogue().Items[0].Desc[1], std::uint8_t(171));
+}
+
+// Each window shows and edits the list it was made over: an item added and
+// the changed mark in one leave the other window and its list alone.
+void TestMainWindow::twoWindowsOverTwoLists()
+{
+    ShowTable({QStringLiteral("Scroll")});
+    TCatalogue other;
+    other.Items.Append(MakeItem({QStringLiteral("Wand"), 6, 0, 0, QString(), {}}));
+    other.Items.Append(MakeItem({QStringLiteral("Orb"), 6, 0, 0, QString(), {}}));
+    TProgramWindows otherWindows(other);
+    otherWindows.OpenMainWindow();
+    TIList* second = otherWindows.MainWindow();
+    QVERIFY(second && second != MainWindow());
+    QCOMPARE(&second->Catalogue(), &other);
+    QCOMPARE(second->ItemList->count(), 2);
+
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
+    QCOMPARE(Catalogue().ItemCount(), 2);
+    QVERIFY(Catalogue().TableChanged());
+    QVERIFY(MainWindow()->isWindowModified());
+    QCOMPARE(other.ItemCount(), 2);
+    QVERIFY(!other.TableChanged());
+    QVERIFY(!second->isWindowModified());
+    QCOMPARE(second->ItemList->count(), 2);
+    QCOMPARE(second->ItemList->LineText(0), QStringLiteral("Orb"));
+
+    other.SetTableChanged(true);
+    QVERIFY(second->isWindowModified());
+    Catalogue().SetTableChanged(false);
+    QVERIFY(!MainWindow()->isWindowModified());
+    QVERIFY(second->isWindowModified());
 }
 
 void TestMainWindow::captionNamesFileAndMarksChanges()

@@ -10,7 +10,7 @@ class TIList;
 // needed, which owns its dialogs and item windows. Start-up makes one for the
 // run and hands it to the load dialog's step and the recovery offer; a test
 // makes its own. While the main window exists, the program's progress sink
-// reports to it.
+// reports to it (to the one made last, where a test has two).
 class TProgramWindows
 {
 public:
