@@ -218,11 +218,6 @@ void TImportBuilder::AddDescriptionText(std::string_view text)
     m_nextDesc.AddText(text, m_utf8, m_nextReplaced);
 }
 
-void TImportBuilder::AddDescriptionParagraph(std::string_view paragraph)
-{
-    m_nextDesc.AddParagraph(paragraph);
-}
-
 void TImportBuilder::EndDescription(bool present)
 {
     if (!present)

@@ -91,7 +91,7 @@ public:
     // CSV field, a text that is not empty), even when it is empty then.
     bool BeginDescription(int rank);
     void AddDescriptionText(std::string_view text);
-    void AddDescriptionParagraph(std::string_view paragraph);
+    void AddDescriptionParagraph(std::string_view paragraph) { m_nextDesc.AddParagraph(paragraph); }
     void EndDescription(bool present);
     // Ends the record: an item, unless it has no name. False once the file is refused.
     bool EndItem();

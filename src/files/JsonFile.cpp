@@ -32,7 +32,7 @@ bool IsScalar(char c)
 }
 
 // The first quote or backslash from p on and, where `plainOnly`, the first
-// byte that is a control character or not ASCII; else end. 16 bytes at a
+// byte that is a control character or not ASCII; else end. 32 bytes at a
 // time where the processor has SSE2 (every x86-64 has).
 const char* FindStringByte(const char* p, const char* end, bool plainOnly)
 {
@@ -41,17 +41,23 @@ const char* FindStringByte(const char* p, const char* end, bool plainOnly)
     const __m128i backslash = _mm_set1_epi8('\\');
     // As signed bytes, the control characters and those from 0x80 on are below 0x20; none is below -128.
     const __m128i below = _mm_set1_epi8(static_cast<char>(plainOnly ? 0x20 : -128));
-    for (; end - p >= 16; p += 16) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int found = _mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash)), _mm_cmplt_epi8(c, below)));
-        if (found != 0)
-            return p + std::countr_zero(static_cast<unsigned>(found));
+    const auto stops = [&](const char* at) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash)), _mm_cmplt_epi8(c, below))));
+    };
+    for (; end - p >= 32; p += 32)
+        if (const unsigned found = stops(p) | stops(p + 16) << 16)
+            return p + std::countr_zero(found);
+    if (end - p >= 16) {
+        if (const unsigned found = stops(p))
+            return p + std::countr_zero(found);
+        p += 16;
     }
 #endif
-    const auto stops
+    const auto stopsAt
         = [plainOnly](unsigned char c) { return c == '"' || c == '\\' || (plainOnly && (c < 0x20 || c >= 0x80)); };
-    while (p < end && !stops(static_cast<unsigned char>(*p)))
+    while (p < end && !stopsAt(static_cast<unsigned char>(*p)))
         ++p;
     return p;
 }
@@ -166,8 +172,9 @@ public:
 
     void Blanks()
     {
-        while (m_at < m_text.size()
-               && (m_text[m_at] == ' ' || m_text[m_at] == '\n' || m_text[m_at] == '\r' || m_text[m_at] == '\t'))
+        // Most bytes are above the blank: one comparison tells.
+        const auto blank = [](char c) { return c <= ' ' && (c == ' ' || c == '\n' || c == '\r' || c == '\t'); };
+        while (m_at < m_text.size() && blank(m_text[m_at]))
             ++m_at;
     }
 
