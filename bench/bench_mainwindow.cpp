@@ -83,6 +83,7 @@ struct TFixture
     QTemporaryDir dir;
     QString path;
     QStringList names;
+    TCatalogue catalogue; // before the window, which it outlives
     std::unique_ptr<TIList> window;
     std::unique_ptr<QListWidget> bare;
     // For the drawn refills: sorted, and like the main window's list, with
@@ -106,7 +107,7 @@ struct TFixture
         }
         // The window's recovery copies go to a folder of the run's own.
         SetRecoveryFolder(dir.filePath(QStringLiteral("state")));
-        window = std::make_unique<TIList>();
+        window = std::make_unique<TIList>(catalogue);
         IList = window.get();
         window->show();
         bare = std::make_unique<QListWidget>();
@@ -139,9 +140,9 @@ void BM_OpenFullTableIntoMainWindow(benchmark::State& state)
 {
     TFixture& f = Fixture();
     for (auto _ : state) {
-        FreeAllItems();
-        CurrentFileName = f.path;
-        if (!ReadDataFile())
+        f.catalogue.FreeAllItems();
+        f.catalogue.CurrentFileName = f.path;
+        if (!ReadDataFile(f.catalogue))
             state.SkipWithError("the data file could not be read");
         f.window->RefreshItemList(0);
         benchmark::DoNotOptimize(f.window->ItemList->count());
@@ -152,9 +153,9 @@ BENCHMARK(BM_OpenFullTableIntoMainWindow)->Unit(benchmark::kMillisecond);
 void BM_SortFullListByGP(benchmark::State& state)
 {
     TFixture& f = Fixture();
-    if (ItemCount() != MaxItems) {
-        FreeAllItems();
-        BuildBenchTable(Items);
+    if (f.catalogue.ItemCount() != MaxItems) {
+        f.catalogue.FreeAllItems();
+        BuildBenchTable(f.catalogue.Items);
     }
     for (auto _ : state) {
         // "Sort by GP" from the list's menu: the refill in the new order.
@@ -183,9 +184,9 @@ TFixture& FullTableShown()
 {
     TFixture& f = Fixture();
     if (f.window->ItemList->count() != MaxItems) {
-        FreeAllItems();
-        CurrentFileName = f.path;
-        if (!ReadDataFile())
+        f.catalogue.FreeAllItems();
+        f.catalogue.CurrentFileName = f.path;
+        if (!ReadDataFile(f.catalogue))
             std::abort();
         f.window->RefreshItemList(0);
         QApplication::processEvents();
@@ -304,10 +305,10 @@ BENCHMARK(BM_QuickKeystrokeBaseline)->Unit(benchmark::kMicrosecond);
 void TypeInEditor(benchmark::State& state, bool recovery)
 {
     TFixture& f = Fixture();
-    if (ItemCount() != MaxItems) {
-        FreeAllItems();
-        CurrentFileName = f.path;
-        if (!ReadDataFile())
+    if (f.catalogue.ItemCount() != MaxItems) {
+        f.catalogue.FreeAllItems();
+        f.catalogue.CurrentFileName = f.path;
+        if (!ReadDataFile(f.catalogue))
             state.SkipWithError("the data file could not be read");
         f.window->RefreshItemList(0);
     }
@@ -321,7 +322,7 @@ void TypeInEditor(benchmark::State& state, bool recovery)
     double longestKeyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        f.window->ShowItem(CurrentItem); // the description as stored, each time
+        f.window->ShowItem(f.catalogue.CurrentItem); // the description as stored, each time
         state.ResumeTiming();
         for (const QChar c : text) {
             const auto start = std::chrono::steady_clock::now();
@@ -414,10 +415,11 @@ TFixture& SizedListShown(int count)
 {
     TFixture& f = Fixture();
     const TSized& sized = SizedFile(count);
-    if (ItemCount() != count || f.window->ItemList->count() != count || f.window->SortKey() != TSortKey::Name) {
-        FreeAllItems();
-        CurrentFileName = sized.path;
-        if (!ReadDataFile())
+    if (f.catalogue.ItemCount() != count || f.window->ItemList->count() != count
+        || f.window->SortKey() != TSortKey::Name) {
+        f.catalogue.FreeAllItems();
+        f.catalogue.CurrentFileName = sized.path;
+        if (!ReadDataFile(f.catalogue))
             std::abort();
         f.window->SetSortKey(TSortKey::Name);
         f.window->NumberPanelClick();
@@ -474,9 +476,9 @@ void BM_ListOpenDrawn(benchmark::State& state)
     const TSized& sized = SizedFile(count);
     for (auto _ : state) {
         const int before = f.listPaints->Count;
-        FreeAllItems();
-        CurrentFileName = sized.path;
-        if (!ReadDataFile())
+        f.catalogue.FreeAllItems();
+        f.catalogue.CurrentFileName = sized.path;
+        if (!ReadDataFile(f.catalogue))
             state.SkipWithError("the data file could not be read");
         f.window->RefreshItemList(0);
         Drawn(state, f, before);
@@ -505,20 +507,20 @@ BENCHMARK(BM_ListKindFilterDrawn)->Apply(SizedArgs);
 void BM_ListRangeAmongListedDrawn(benchmark::State& state)
 {
     TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
-    for (int i = 0; i < ItemCount(); i += 2)
-        Items[i].Shown = false;
-    const std::vector<bool> listed = ShownFlags(Items);
+    for (int i = 0; i < f.catalogue.ItemCount(); i += 2)
+        f.catalogue.Items[i].Shown = false;
+    const std::vector<bool> listed = ShownFlags(f.catalogue.Items);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < ItemCount(); ++i)
-            Items[i].Shown = listed[static_cast<std::size_t>(i)];
+        for (int i = 0; i < f.catalogue.ItemCount(); ++i)
+            f.catalogue.Items[i].Shown = listed[static_cast<std::size_t>(i)];
         state.ResumeTiming();
         const int before = f.listPaints->Count;
-        const std::vector<bool> shown = ShownFlags(Items);
-        SearchValueRange(Items, false, 0, 100000);
-        KeepAmong(Items, shown);
-        RestoreIfNoneAmong(Items, shown);
-        ListFilter().Add(RangeFilterPart(false, 0, 100000), true);
+        const std::vector<bool> shown = ShownFlags(f.catalogue.Items);
+        SearchValueRange(f.catalogue.Items, false, 0, 100000);
+        KeepAmong(f.catalogue.Items, shown);
+        RestoreIfNoneAmong(f.catalogue.Items, shown);
+        f.catalogue.ListFilter.Add(RangeFilterPart(false, 0, 100000), true);
         f.window->RefreshItemList(0);
         Drawn(state, f, before);
     }
@@ -532,8 +534,8 @@ void BM_ListNameSearchDrawn(benchmark::State& state)
     TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const int before = f.listPaints->Count;
-        AcceptSearchText("ring", false);
-        RunAcceptedSearch(Items, TSearchField::Names);
+        AcceptSearchText(f.catalogue, "ring", false);
+        RunAcceptedSearch(f.catalogue, TSearchField::Names);
         f.window->RefreshItemList(0);
         Drawn(state, f, before);
     }
@@ -589,7 +591,7 @@ void BM_ListAddUndoRedoDeleteDrawn(benchmark::State& state)
         f.window->DeleteItemClick();
         Drawn(state, f, before);
     }
-    if (ItemCount() != state.range(0))
+    if (f.catalogue.ItemCount() != state.range(0))
         state.SkipWithError("the list did not end as it began");
     MessageBox::setTestMode(false);
 }

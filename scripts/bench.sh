@@ -112,6 +112,7 @@ memory_rows=(
 # is taken, as the fastest time is).
 counter_rows=(
     "Longest key while typing with recovery copies written, ms|bench_mainwindow|BM_TypeRecoveryOn/real_time|longest_key_ms|16"
+    "Peak memory of a 50,000 + 50,000 merge, undone and redone, against opening the 100,000 at once|bench_merge|BM_MergeMemory/iterations:1|merge_against_open|1.05"
 )
 
 build_dir=${HOARDEX_BENCH_BUILD_DIR:-$HOARDEX_ROOT/build-bench}
@@ -226,7 +227,7 @@ for row in "${counter_rows[@]}"; do
         header && unquote($1) == want && $col["error_occurred"] != "true" && (name in col) {
             v = $col[name]; if (!seen || v < best) best = v; seen = 1
         }
-        END { if (seen) printf "%.1f\n", best }' "$results/$program.csv")
+        END { if (seen) printf "%.2f\n", best }' "$results/$program.csv")
     if [ -z "$value" ]; then
         echo "| $label | not measured | ≤ $limit | fail |"
         failed=1

@@ -1,4 +1,5 @@
 // Tests of what a screen reader sees: in every window's tree, each control one can focus or press has a name.
+#include "TestCatalogue.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -99,7 +100,7 @@ QString AccessibleName(QWidget* widget)
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public WindowTestCase
 {
     Q_OBJECT
 
@@ -114,7 +115,6 @@ private slots:
     void showOnlyLabelled();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TLoad> m_load;
     std::unique_ptr<TChange> m_change;
     std::unique_ptr<TItemShow> m_show;
@@ -123,27 +123,19 @@ private:
 
 void TestAccessibility::initTestCase()
 {
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    WriteKindIcons(m_dir->path());
-    SetProgramDir(m_dir->path());
-    QVERIFY(!LoadKindIcons().has_value());
-    TItemRec r;
-    r.SetName("Lamp of Listening");
-    r.Kind = static_cast<TItemKind>(3);
-    Items.Append(std::move(r));
-    CreateWindows();
-    OpenMainWindow();
-    m_load = std::make_unique<TLoad>();
+    InitWindowTests();
+    Catalogue().Items.Append(MakeItem("Lamp of Listening", 3, 0, 0));
+    CreateWindows(Catalogue());
+    OpenMainWindow(Catalogue());
+    m_load = std::make_unique<TLoad>(Catalogue());
     m_change = std::make_unique<TChange>();
     m_show = std::make_unique<TItemShow>();
-    m_show->ShowItemWindow(0);
+    m_show->ShowItemWindow(Catalogue().Items, 0);
     m_hoard = std::make_unique<THoardDialog>();
-    m_hoard->SetItems(&Items, {0});
-    for (QWidget* w : std::initializer_list<QWidget*> {IList, SearchWhat, XGF, Form2, FAbout, m_load.get(),
-                                                       m_change.get(), m_show.get(), m_hoard.get()})
+    m_hoard->SetItems(&Catalogue().Items, {0});
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {IList, IList->SearchWhat(), IList->XGF(), IList->Form2(), IList->FAbout(),
+                                          m_load.get(), m_change.get(), m_show.get(), m_hoard.get()})
         w->show();
 }
 
@@ -153,18 +145,17 @@ void TestAccessibility::cleanupTestCase()
     m_show.reset();
     m_change.reset();
     m_load.reset();
-    DestroyWindows();
-    Items.Clear();
+    CleanupCase();
 }
 
 void TestAccessibility::everyControlNamed_data()
 {
     QTest::addColumn<QWidget*>("window");
     QTest::newRow("main window") << static_cast<QWidget*>(IList);
-    QTest::newRow("search dialog") << static_cast<QWidget*>(SearchWhat);
-    QTest::newRow("range dialog") << static_cast<QWidget*>(XGF);
-    QTest::newRow("print/save dialog") << static_cast<QWidget*>(Form2);
-    QTest::newRow("About box") << static_cast<QWidget*>(FAbout);
+    QTest::newRow("search dialog") << static_cast<QWidget*>(IList->SearchWhat());
+    QTest::newRow("range dialog") << static_cast<QWidget*>(IList->XGF());
+    QTest::newRow("print/save dialog") << static_cast<QWidget*>(IList->Form2());
+    QTest::newRow("About box") << static_cast<QWidget*>(IList->FAbout());
     QTest::newRow("load dialog") << static_cast<QWidget*>(m_load.get());
     QTest::newRow("change-kind dialog") << static_cast<QWidget*>(m_change.get());
     QTest::newRow("item window") << static_cast<QWidget*>(m_show.get());

@@ -1,7 +1,7 @@
 // Tests of the balloon hints: geometry, the dithered shadow, the settings, the switch to tooltips, the mouse rules.
 // The geometry covers sizes, placements, flips, shapes and the MaxWidth rule; the shadow is composed by raster
 // operations; the mouse rules are those that hide a balloon.
-#include "catalogue/ProgramState.h"
+#include "TestCatalogue.h"
 #include "controls/Balloon.h"
 #include "controls/BalloonGeometry.h"
 #include "files/TLoad.h"
@@ -127,13 +127,13 @@ private slots:
 
 void TestBalloon::init()
 {
-    ResetProgramState();
+    NewCatalogue();
     InstallBalloonHints();
 }
 
 void TestBalloon::cleanup()
 {
-    ResetProgramState();
+    NewCatalogue();
     if (TBalloonHintWindow* w = BalloonHintWindow())
         w->HideBalloon();
     QToolTip::hideText();
@@ -590,7 +590,7 @@ void TestBalloon::loadDialogSettings()
     hint.SetShadowDepth(2);
     hint.SetShape(bsRectangle);
     {
-        TLoad load;
+        TLoad load(Catalogue());
         QVERIFY(load.BalloonHint1);
         QCOMPARE(load.BalloonHint1->objectName(), QStringLiteral("BalloonHint1"));
     }

@@ -2,11 +2,11 @@
 // QT_QPA_PLATFORM=xcb). Resting the mouse on a top-bar button of the main window shows its hint in a balloon drawn over
 // a copy of the real screen; a later move hides it and it stays away while the mouse rests on that button; the balloon
 // flips below the cursor at the top of the screen; with the balloons off the toolkit's plain tooltip shows the hint.
+#include "TestCatalogue.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ProgramState.h"
 #include "controls/Balloon.h"
 #include "controls/MessageBox.h"
 
@@ -94,13 +94,13 @@ void TestBalloonX11::initTestCase()
     QApplication::setQuitOnLastWindowClosed(false);
     MessageBox::setTestMode(true);
     InstallBalloonHints(); // as the program does right after making its application object
-    CreateWindows();
+    CreateWindows(Catalogue());
     TItemRec item;
     item.Name = "Lantern of Long Nights";
     item.Kind = 6;
-    Items.Append(item);
+    Catalogue().Items.Append(item);
     SetFirstShow(true);
-    OpenMainWindow();
+    OpenMainWindow(Catalogue());
     QVERIFY(QTest::qWaitForWindowExposed(IList));
     IList->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(IList));
@@ -109,9 +109,9 @@ void TestBalloonX11::initTestCase()
 void TestBalloonX11::cleanupTestCase()
 {
     DestroyWindows();
-    ResetProgramState();
+    NewCatalogue();
     RemoveProgramHooks();
-    Items.Clear();
+    Catalogue().Items.Clear();
 }
 
 void TestBalloonX11::init()

@@ -1,12 +1,13 @@
 // Tests of the cards dialog with its real widgets: the preview of the first page, the choices it hands back, and
 // the cards printed from the list's context menu and from the roll dialog, to a PDF file read back with pdftotext.
+#include "TestCatalogue.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
+#include "catalogue/Notify.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "output/PrintJob.h"
@@ -35,16 +36,10 @@ namespace {
 
 void FillTable(int n)
 {
-    Items.Clear();
-    for (int i = 0; i < n; ++i) {
-        TItemRec r;
-        r.SetName("Gem " + std::to_string(i));
-        r.Kind = static_cast<TItemKind>(i % KindCount);
-        r.XPValue = 10 * i;
-        r.GPValue = 100 + i;
-        r.Desc = PackDescription({"A gem that glows faintly, number " + std::to_string(i) + "."}).Block;
-        Items.Append(r);
-    }
+    Catalogue().Items.Clear();
+    for (int i = 0; i < n; ++i)
+        Catalogue().Items.Append(MakeItem("Gem " + std::to_string(i), i % KindCount, 10 * i, 100 + i, {},
+                                          {"A gem that glows faintly, number " + std::to_string(i) + "."}));
 }
 
 QString PdfText(const QString& pdf)
@@ -71,12 +66,6 @@ double Ink(const QImage& image)
     return double(ink) / (image.width() * image.height());
 }
 
-QMenu* OpenMenu()
-{
-    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    return menu && menu->isVisible() ? menu : nullptr;
-}
-
 void RightClickLine(int line)
 {
     TItemListView* list = IList->ItemList;
@@ -87,37 +76,14 @@ void RightClickLine(int line)
 
 } // namespace
 
-class TestCardsDialog : public QObject
+class TestCardsDialog : public WindowTestCase
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        InstallProgramHooks();
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_iconDir = std::make_unique<QTemporaryDir>();
-        WriteKindIcons(m_iconDir->path());
-        SetProgramDir(m_iconDir->path());
-        QVERIFY(!LoadKindIcons().has_value());
-    }
-    void init()
-    {
-        ResetProgramState();
-        MessageBox::setTestMode(true);
-        FileDialog::setTestMode(true);
-        m_work = std::make_unique<QTemporaryDir>();
-        Items.Clear();
-    }
-    void cleanup()
-    {
-        SetPrinterOutputForTest(QString());
-        if (QMenu* menu = OpenMenu())
-            menu->close();
-        DestroyWindows();
-        ResetProgramState();
-        Items.Clear();
-    }
+    void initTestCase() { InitWindowTests(); }
+    void init() { InitCase(); }
+    void cleanup() { CleanupCase(); } // printing to the printer again, an open menu closed
 
     void PreviewAndChoices()
     {
@@ -125,8 +91,8 @@ private slots:
         TCardsDialog dialog;
         QVERIFY(dialog.Preview->pixmap().isNull() || Ink(dialog.Preview->pixmap().toImage()) < 0.001);
         std::vector<const TItemRec*> items;
-        for (int i = 0; i < Items.Count(); ++i)
-            items.push_back(&Items[i]);
+        for (int i = 0; i < Catalogue().Items.Count(); ++i)
+            items.push_back(&Catalogue().Items[i]);
         dialog.SetItems(items);
         dialog.PaperSize->setCurrentIndex(0);
         dialog.CardSize->setCurrentIndex(0);
@@ -166,11 +132,11 @@ private slots:
     void FromTheListMenu()
     {
         FillTable(11);
-        Items[4].Shown = false;
-        CreateWindows();
+        Catalogue().Items[4].Shown = false;
+        CreateWindows(Catalogue());
         IList->show();
         QVERIFY(QTest::qWaitForWindowActive(IList));
-        OpenMainWindow();
+        OpenMainWindow(Catalogue());
         const QString pdf = m_work->filePath(QStringLiteral("listed.pdf"));
         SetPrinterOutputForTest(pdf);
         ModalDriver driver([&](QWidget* modal) {
@@ -206,10 +172,10 @@ private slots:
     void FromTheRollDialog()
     {
         FillTable(30);
-        CreateWindows();
+        CreateWindows(Catalogue());
         IList->show();
         QVERIFY(QTest::qWaitForWindowActive(IList));
-        OpenMainWindow();
+        OpenMainWindow(Catalogue());
         const QString pdf = m_work->filePath(QStringLiteral("picks.pdf"));
         SetPrinterOutputForTest(pdf);
         std::vector<int> picks;
@@ -249,9 +215,9 @@ private slots:
     void Cancelled()
     {
         FillTable(3);
-        CreateWindows();
+        CreateWindows(Catalogue());
         IList->show();
-        OpenMainWindow();
+        OpenMainWindow(Catalogue());
         const QString pdf = m_work->filePath(QStringLiteral("never.pdf"));
         SetPrinterOutputForTest(pdf);
         ModalDriver driver([&](QWidget* modal) {
@@ -264,9 +230,39 @@ private slots:
         QVERIFY(!QFile::exists(pdf));
     }
 
-private:
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_work;
+    // A long card job moves the window's gauge: the layout and then each page
+    // step it on to its end.
+    void GaugeSteps()
+    {
+        struct TRecordingProgress final : ProgressSink
+        {
+            QStringList Statuses;
+            std::vector<std::pair<int, int>> Steps;
+            void SetStatus(const QString& text) override { Statuses << text; }
+            void StepProgress(int pos, int total) override { Steps.emplace_back(pos, total); }
+        } progress;
+        FillTable(40);
+        std::vector<const TItemRec*> records;
+        for (int i = 0; i < Catalogue().ItemCount(); ++i)
+            records.push_back(&Catalogue().Items[i]);
+        const QString pdf = m_work->filePath(QStringLiteral("gauge.pdf"));
+        SetPrinterOutputForTest(pdf);
+        SetProgressSink(&progress);
+        PrintItemCards(nullptr, records, TCardOptions {}, TCardPaper::A4, m_work->path());
+        InstallProgramHooks();
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(progress.Statuses, QStringList {QStringLiteral("Printing cards...")});
+        // 40 items laid out and 5 pages of nine cards painted.
+        QCOMPARE(PdfPages(pdf), 5);
+        QCOMPARE(progress.Steps.size(), std::size_t(40 + 5));
+        for (std::size_t i = 1; i < progress.Steps.size(); ++i) {
+            QVERIFY(progress.Steps[i].first >= progress.Steps[i - 1].first);
+            QCOMPARE(progress.Steps[i].second, progress.Steps[0].second);
+        }
+        QVERIFY(progress.Steps.front().first > 0);
+        QCOMPARE(progress.Steps.back().first, progress.Steps.back().second);
+        QVERIFY(MessageBox::shown().empty());
+    }
 };
 
 QTEST_MAIN(TestCardsDialog)

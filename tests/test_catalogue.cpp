@@ -1,13 +1,14 @@
 // Tests of the item store: description blocks, the shared text routines, Windows-1252 at the edge, the item table.
+#include "TestCatalogue.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/ItemTable.h"
 #include "catalogue/ListOrder.h"
-#include "catalogue/ProgramState.h"
 #include "search/Filters.h"
 #include "search/TextSearch.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -134,7 +135,10 @@ private slots:
     void listOrderKeptBetweenCalls();
     void findItemByName_data();
     void findItemByName();
-    void resetProgramState();
+    void newCatalogueStartsEmpty();
+    void changedSignal_data();
+    void changedSignal();
+    void catalogueHistoryEditsItsOwnTable();
 };
 
 void TestCatalogue::unpack_data()
@@ -662,14 +666,14 @@ void TestCatalogue::tableDelete()
 
 void TestCatalogue::freeAllItems()
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     for (int i = 0; i < 3; ++i)
-        Items.Append(TItemRec {});
-    QCOMPARE(ItemCount(), 3);
-    FreeAllItems();
-    QCOMPARE(ItemCount(), 0);
-    FreeAllItems();
-    QCOMPARE(ItemCount(), 0);
+        Catalogue().Items.Append(TItemRec {});
+    QCOMPARE(Catalogue().ItemCount(), 3);
+    Catalogue().FreeAllItems();
+    QCOMPARE(Catalogue().ItemCount(), 0);
+    Catalogue().FreeAllItems();
+    QCOMPARE(Catalogue().ItemCount(), 0);
 }
 
 // A block's copies share its bytes, and keep them after the block itself and
@@ -1038,28 +1042,110 @@ void TestCatalogue::findItemByName()
     QCOMPARE(FindItemByName(NamedTable(names), UnicodeToAnsi(name)), index);
 }
 
-void TestCatalogue::resetProgramState()
+// The case's catalogue made afresh is the list the program has at start,
+// whatever the last one held.
+void TestCatalogue::newCatalogueStartsEmpty()
 {
-    Items = NamedTable({QStringLiteral("Orb"), QStringLiteral("Rod")});
-    CurrentItem = 1;
-    SelectedLine = 1;
-    EditorReady = true;
-    CurrentFileName = QStringLiteral("/tmp/items.dat");
-    SetTableChanged(true);
-    AcceptSearchText("fire");
-    RangeIsXP = true;
-    QVERIFY(SearchAccepted);
+    TCatalogue* old = &Catalogue();
+    old->Items = NamedTable({QStringLiteral("Orb"), QStringLiteral("Rod")});
+    old->CurrentItem = 1;
+    old->SelectedLine = 1;
+    old->EditorReady = true;
+    old->CurrentFileName = QStringLiteral("/tmp/items.dat");
+    old->SetTableChanged(true);
+    AcceptSearchText(*old, "fire");
+    old->RangeIsXP = true;
+    old->ListFilter.Add(QStringLiteral("Weapon"), false);
+    QVERIFY(old->SearchAccepted);
 
-    ResetProgramState();
-    QCOMPARE(ItemCount(), 0);
-    QCOMPARE(CurrentItem, 0);
-    QCOMPARE(SelectedLine, 0);
-    QVERIFY(!EditorReady);
-    QVERIFY(CurrentFileName.isEmpty());
-    QVERIFY(!TableChanged());
-    QVERIFY(SearchText.empty());
-    QVERIFY(!SearchAccepted);
-    QVERIFY(!RangeIsXP);
+    TCatalogue& fresh = NewCatalogue();
+    QVERIFY(&fresh != old);
+    QCOMPARE(&Catalogue(), &fresh);
+    QCOMPARE(fresh.ItemCount(), 0);
+    QCOMPARE(fresh.CurrentItem, 0);
+    QCOMPARE(fresh.SelectedLine, 0);
+    QVERIFY(!fresh.EditorReady);
+    QVERIFY(fresh.CurrentFileName.isEmpty());
+    QVERIFY(!fresh.TableChanged());
+    QVERIFY(fresh.SearchText.empty());
+    QVERIFY(!fresh.SearchAccepted);
+    QVERIFY(!fresh.SearchWholeWords);
+    QVERIFY(!fresh.RangeIsXP);
+    QVERIFY(fresh.ListFilter.Parts().empty());
+    QVERIFY(!fresh.FilterAmongListed());
+    QVERIFY(!fresh.History().Stack().canUndo());
+}
+
+// ChangedChanged tells a window what TableChanged says after each change of
+// the flag's parts: the flag set, an edit pending, a step of the history.
+void TestCatalogue::changedSignal_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("set changed") << 0 << true;
+    QTest::newRow("set unchanged") << 1 << false;
+    QTest::newRow("edit pending") << 2 << true;
+    QTest::newRow("edit no longer pending") << 3 << false;
+    QTest::newRow("a step of the history, then told") << 4 << true;
+    QTest::newRow("the step undone, then told") << 5 << false;
+}
+
+void TestCatalogue::changedSignal()
+{
+    QFETCH(int, action);
+    QFETCH(bool, changed);
+    TCatalogue& catalogue = NewCatalogue();
+    catalogue.Items = NamedTable({QStringLiteral("Orb")});
+    QSignalSpy spy(&catalogue, &TCatalogue::ChangedChanged);
+    switch (action) {
+    case 0:
+        catalogue.SetTableChanged(true);
+        break;
+    case 1:
+        catalogue.SetTableChanged(true);
+        spy.clear();
+        catalogue.SetTableChanged(false);
+        break;
+    case 2:
+        catalogue.SetEditPending(true);
+        break;
+    case 3:
+        catalogue.SetEditPending(true);
+        spy.clear();
+        catalogue.SetEditPending(false);
+        break;
+    case 4:
+        QVERIFY(catalogue.History().AddItem(NamedTable({QStringLiteral("Rod")})[0]));
+        QCOMPARE(spy.count(), 0); // the history alone tells nobody
+        catalogue.NotifyTableChanged();
+        break;
+    case 5:
+        QVERIFY(catalogue.History().AddItem(NamedTable({QStringLiteral("Rod")})[0]));
+        catalogue.History().Stack().undo();
+        catalogue.NotifyTableChanged();
+        break;
+    }
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), changed);
+    QCOMPARE(catalogue.TableChanged(), changed);
+}
+
+// Two catalogues are two lists: a step of one's history changes its own table only.
+void TestCatalogue::catalogueHistoryEditsItsOwnTable()
+{
+    TCatalogue one;
+    TCatalogue other;
+    one.Items = NamedTable({QStringLiteral("Orb")});
+    other.Items = NamedTable({QStringLiteral("Rod"), QStringLiteral("Wand")});
+    QVERIFY(one.History().AddItem(NamedTable({QStringLiteral("Cup")})[0]));
+    QCOMPARE(one.ItemCount(), 2);
+    QCOMPARE(other.ItemCount(), 2);
+    QVERIFY(one.TableChanged());
+    QVERIFY(!other.TableChanged());
+    one.History().Stack().undo();
+    QCOMPARE(one.ItemCount(), 1);
+    QCOMPARE(other.ItemCount(), 2);
+    QCOMPARE(QByteArray::fromStdString(other.Items[1].Name), QByteArray("Wand"));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

@@ -1,5 +1,6 @@
 // Tests of the data file: the block layout, reading back what was written, doubles, damage, limits, errors.
 // The errors are the open and write errors with their messages; write failures are real ones.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
@@ -33,7 +34,7 @@ public:
     void ErrorBox(const QString& text) override
     {
         errors << text;
-        countAtError << ItemCount();
+        countAtError << Catalogue().ItemCount();
     }
     void IoErrorBox(const QString& message) override { ioErrors << message; }
 
@@ -168,14 +169,14 @@ void TestDataFile::init()
     m_notes.countAtError.clear();
     m_notes.ioErrors.clear();
     SetNotifier(&m_notes);
-    Items.Clear();
-    CurrentFileName.clear();
+    Catalogue().Items.Clear();
+    Catalogue().CurrentFileName.clear();
 }
 
 void TestDataFile::cleanup()
 {
     SetNotifier(nullptr);
-    Items.Clear();
+    Catalogue().Items.Clear();
 }
 
 void TestDataFile::itemLayout_data()
@@ -276,7 +277,7 @@ void TestDataFile::blocksBackToBack()
 void TestDataFile::roundTrip()
 {
     QTemporaryDir dir;
-    CurrentFileName = dir.filePath(QStringLiteral("round.dat"));
+    Catalogue().CurrentFileName = dir.filePath(QStringLiteral("round.dat"));
     std::vector<TItemRec> original = {
         Item("Ring of Warmth", 10, 1000, 5000, "Tome of Examples p. 12",
              {"The wearer feels no cold.", "", "It also resists fire."}),
@@ -289,20 +290,20 @@ void TestDataFile::roundTrip()
     original[4].Shown = false;
     original[5].Shown = false;
     for (const TItemRec& item : original)
-        Items.Append(item);
+        Catalogue().Items.Append(item);
 
-    QVERIFY(WriteDataFile());
-    QCOMPARE(FileBytes(CurrentFileName), AsBytes(SerializeDataFile(Items)));
-    QCOMPARE(Items.Count(), 6); // writing leaves the table alone
-    QVERIFY(!Items[4].Shown);
+    QVERIFY(WriteDataFile(Catalogue()));
+    QCOMPARE(FileBytes(Catalogue().CurrentFileName), AsBytes(SerializeDataFile(Catalogue().Items)));
+    QCOMPARE(Catalogue().Items.Count(), 6); // writing leaves the table alone
+    QVERIFY(!Catalogue().Items[4].Shown);
 
-    Items.Clear();
-    QVERIFY(ReadDataFile());
-    QCOMPARE(Items.Count(), int(original.size()));
+    Catalogue().Items.Clear();
+    QVERIFY(ReadDataFile(Catalogue()));
+    QCOMPARE(Catalogue().Items.Count(), int(original.size()));
     for (std::size_t i = 0; i < original.size(); ++i) {
         TItemRec expected = original[i];
         expected.Shown = true; // hidden items come back shown
-        QVERIFY2(Items[int(i)] == expected, original[i].Name.c_str());
+        QVERIFY2(Catalogue().Items[int(i)] == expected, original[i].Name.c_str());
     }
     QVERIFY(m_notes.errors.isEmpty());
     QVERIFY(m_notes.ioErrors.isEmpty());
@@ -351,26 +352,27 @@ void TestDataFile::doubles()
     for (const QByteArray& entry : inFile)
         file.Append(split(entry));
     QTemporaryDir dir;
-    CurrentFileName = dir.filePath(QStringLiteral("doubles.dat"));
-    QVERIFY(WriteBytes(CurrentFileName, AsBytes(SerializeDataFile(file))));
+    Catalogue().CurrentFileName = dir.filePath(QStringLiteral("doubles.dat"));
+    QVERIFY(WriteBytes(Catalogue().CurrentFileName, AsBytes(SerializeDataFile(file))));
 
     for (const QByteArray& name : before) {
-        TItemRec* item = Items.Append(Item(name.toStdString(), 0));
+        TItemRec* item = Catalogue().Items.Append(Item(name.toStdString(), 0));
         item->Shown = false;
     }
-    QVERIFY(ReadDataFile());
+    QVERIFY(ReadDataFile(Catalogue()));
 
     QByteArrayList got;
-    for (int i = 0; i < Items.Count(); ++i)
-        got << QByteArray::fromStdString(Items[i].Name) + '/' + QByteArray::number(Items[i].Kind);
+    for (int i = 0; i < Catalogue().Items.Count(); ++i)
+        got << QByteArray::fromStdString(Catalogue().Items[i].Name) + '/'
+                + QByteArray::number(Catalogue().Items[i].Kind);
     QCOMPARE(got, after);
-    for (int i = 0; i < Items.Count(); ++i)
-        QCOMPARE(Items[i].Shown, i >= before.size()); // the old items keep their flags
+    for (int i = 0; i < Catalogue().Items.Count(); ++i)
+        QCOMPARE(Catalogue().Items[i].Shown, i >= before.size()); // the old items keep their flags
     if (!leftOut.isEmpty()) {
         // One report, after the whole file, naming it first.
         QCOMPARE(
             m_notes.errors,
-            QStringList {Report(CurrentFileName,
+            QStringList {Report(Catalogue().CurrentFileName,
                                 {ItemsReadLine(int(inFile.size())),
                                  QStringLiteral("Some of the items already exist, Doubles were not added to the list"),
                                  leftOut})});
@@ -383,29 +385,29 @@ void TestDataFile::doubles()
 
 void TestDataFile::doublesFixture()
 {
-    CurrentFileName = Fixture("doubles.dat");
-    QVERIFY(ReadDataFile());
-    QCOMPARE(Names(Items), (QByteArrayList {"Ring", "ring", "Ring "}));
-    QCOMPARE(Items[0].Source, AnsiString("first"));
-    QCOMPARE(int(Items[0].Kind), 10);
+    Catalogue().CurrentFileName = Fixture("doubles.dat");
+    QVERIFY(ReadDataFile(Catalogue()));
+    QCOMPARE(Names(Catalogue().Items), (QByteArrayList {"Ring", "ring", "Ring "}));
+    QCOMPARE(Catalogue().Items[0].Source, AnsiString("first"));
+    QCOMPARE(int(Catalogue().Items[0].Kind), 10);
     QCOMPARE(
         m_notes.errors,
-        QStringList {Report(CurrentFileName,
+        QStringList {Report(Catalogue().CurrentFileName,
                             {ItemsReadLine(4), DoublesMessage(), QStringLiteral("1 double(s) left out: \"Ring\".")})});
 }
 
 void TestDataFile::sameFileTwice()
 {
-    CurrentFileName = Fixture("three_items.dat");
-    QVERIFY(ReadDataFile());
-    QCOMPARE(Items.Count(), 3);
+    Catalogue().CurrentFileName = Fixture("three_items.dat");
+    QVERIFY(ReadDataFile(Catalogue()));
+    QCOMPARE(Catalogue().Items.Count(), 3);
     QVERIFY(m_notes.errors.isEmpty());
     TItemTable first;
-    for (int i = 0; i < Items.Count(); ++i)
-        first.Append(Items[i]);
+    for (int i = 0; i < Catalogue().Items.Count(); ++i)
+        first.Append(Catalogue().Items[i]);
 
-    QVERIFY(ReadDataFile());
-    QVERIFY(Items == first);
+    QVERIFY(ReadDataFile(Catalogue()));
+    QVERIFY(Catalogue().Items == first);
     QCOMPARE(m_notes.errors.size(), 1);
     QVERIFY2(m_notes.errors[0].contains(DoublesMessage() + QStringLiteral("\n3 double(s) left out: ")),
              qPrintable(m_notes.errors[0]));
@@ -414,14 +416,14 @@ void TestDataFile::sameFileTwice()
 void TestDataFile::emptyTable()
 {
     QTemporaryDir dir;
-    CurrentFileName = dir.filePath(QStringLiteral("empty.dat"));
-    QVERIFY(WriteBytes(CurrentFileName, "an older, longer file"));
-    QVERIFY(WriteDataFile());
-    QCOMPARE(QFileInfo(CurrentFileName).size(), 0);
+    Catalogue().CurrentFileName = dir.filePath(QStringLiteral("empty.dat"));
+    QVERIFY(WriteBytes(Catalogue().CurrentFileName, "an older, longer file"));
+    QVERIFY(WriteDataFile(Catalogue()));
+    QCOMPARE(QFileInfo(Catalogue().CurrentFileName).size(), 0);
 
-    Items.Append(Item("Keep"));
-    QVERIFY(ReadDataFile());
-    QCOMPARE(Names(Items), QByteArrayList {"Keep"});
+    Catalogue().Items.Append(Item("Keep"));
+    QVERIFY(ReadDataFile(Catalogue()));
+    QCOMPARE(Names(Catalogue().Items), QByteArrayList {"Keep"});
     QVERIFY(m_notes.errors.isEmpty());
     QVERIFY(m_notes.ioErrors.isEmpty());
 }
@@ -452,15 +454,15 @@ void TestDataFile::damaged()
     QFETCH(bool, cut);
 
     const QByteArray before = FileBytes(fixture);
-    Items.Append(Item("Existing", 2, 7, 7, "kept"));
-    CurrentFileName = fixture;
-    QVERIFY(ReadDataFile());
+    Catalogue().Items.Append(Item("Existing", 2, 7, 7, "kept"));
+    Catalogue().CurrentFileName = fixture;
+    QVERIFY(ReadDataFile(Catalogue()));
 
-    QCOMPARE(Names(Items), QByteArrayList {"Existing"} + names);
-    QCOMPARE(Items[0], Item("Existing", 2, 7, 7, "kept"));
-    for (int i = 0; i < Items.Count(); ++i) {
-        QVERIFY(Items[i].Shown);
-        QVERIFY(Items[i].Name.size() <= 80 && Items[i].Source.size() <= 80);
+    QCOMPARE(Names(Catalogue().Items), QByteArrayList {"Existing"} + names);
+    QCOMPARE(Catalogue().Items[0], Item("Existing", 2, 7, 7, "kept"));
+    for (int i = 0; i < Catalogue().Items.Count(); ++i) {
+        QVERIFY(Catalogue().Items[i].Shown);
+        QVERIFY(Catalogue().Items[i].Name.size() <= 80 && Catalogue().Items[i].Source.size() <= 80);
     }
     QVERIFY(m_notes.ioErrors.isEmpty());
     if (cut) {
@@ -529,44 +531,44 @@ void TestDataFile::judgement()
 
 void TestDataFile::oversizedLengths()
 {
-    CurrentFileName = Fixture("oversized_lengths.dat");
-    QVERIFY(ReadDataFile());
-    QCOMPARE(Items.Count(), 2);
-    QCOMPARE(Items[0].Name, AnsiString(80, 'N'));
-    QCOMPARE(Items[0].Source, AnsiString(80, 'S'));
-    QCOMPARE(int(Items[0].Kind), 200); // kept as stored
-    QCOMPARE(Items[0].XPValue, 11);
-    QCOMPARE(Items[0].GPValue, 22);
-    QVERIFY(UnpackDescription(Items[0]) == (std::vector<AnsiString> {"one", "two"}));
+    Catalogue().CurrentFileName = Fixture("oversized_lengths.dat");
+    QVERIFY(ReadDataFile(Catalogue()));
+    QCOMPARE(Catalogue().Items.Count(), 2);
+    QCOMPARE(Catalogue().Items[0].Name, AnsiString(80, 'N'));
+    QCOMPARE(Catalogue().Items[0].Source, AnsiString(80, 'S'));
+    QCOMPARE(int(Catalogue().Items[0].Kind), 200); // kept as stored
+    QCOMPARE(Catalogue().Items[0].XPValue, 11);
+    QCOMPARE(Catalogue().Items[0].GPValue, 22);
+    QVERIFY(UnpackDescription(Catalogue().Items[0]) == (std::vector<AnsiString> {"one", "two"}));
     // The next block is found where DescLen says, not where the length bytes would put it.
-    QCOMPARE(Items[1], Item("After", 3, 7, 8, "p. 9", {"still read"}));
+    QCOMPARE(Catalogue().Items[1], Item("After", 3, 7, 8, "p. 9", {"still read"}));
 }
 
 void TestDataFile::cutLastEntry()
 {
-    CurrentFileName = Fixture("cut_last_entry.dat");
-    QVERIFY(ReadDataFile());
-    QCOMPARE(Items.Count(), 2);
-    QCOMPARE(int(Items[0].DescLen()), 7);
-    QVERIFY(UnpackDescription(Items[0]) == (std::vector<AnsiString> {"abc", "xy"}));
-    QCOMPARE(Items[1], Item("After", 3, 7, 8, "p. 9", {"still read"}));
+    Catalogue().CurrentFileName = Fixture("cut_last_entry.dat");
+    QVERIFY(ReadDataFile(Catalogue()));
+    QCOMPARE(Catalogue().Items.Count(), 2);
+    QCOMPARE(int(Catalogue().Items[0].DescLen()), 7);
+    QVERIFY(UnpackDescription(Catalogue().Items[0]) == (std::vector<AnsiString> {"abc", "xy"}));
+    QCOMPARE(Catalogue().Items[1], Item("After", 3, 7, 8, "p. 9", {"still read"}));
     QVERIFY(m_notes.errors.isEmpty());
 }
 
 void TestDataFile::leftoversIgnored()
 {
-    CurrentFileName = Fixture("three_items.dat");
-    QVERIFY(ReadDataFile());
-    QCOMPARE(Items.Count(), 3);
-    QCOMPARE(Items[0],
+    Catalogue().CurrentFileName = Fixture("three_items.dat");
+    QVERIFY(ReadDataFile(Catalogue()));
+    QCOMPARE(Catalogue().Items.Count(), 3);
+    QCOMPARE(Catalogue().Items[0],
              Item("Ring of Warmth", 10, 1000, 5000, "Tome of Examples p. 12",
                   {"The wearer feels no cold.", "", "It also resists fire."}));
-    QCOMPARE(Items[1], Item("Wand of Sparks", 14, 300, 1500, "p. 7", {"Sparks fly.", "Charges: 20"}));
-    QCOMPARE(Items[2], Item("Plain Stone", 6, 0, 1, ""));
+    QCOMPARE(Catalogue().Items[1], Item("Wand of Sparks", 14, 300, 1500, "p. 7", {"Sparks fly.", "Charges: 20"}));
+    QCOMPARE(Catalogue().Items[2], Item("Plain Stone", 6, 0, 1, ""));
     // Written again, the areas hold zeros after the texts.
-    const QByteArray written = AsBytes(SerializeDataFile(Items));
-    QCOMPARE(written.size(), FileBytes(CurrentFileName).size());
-    const int second = 173 + int(Items[0].DescLen());
+    const QByteArray written = AsBytes(SerializeDataFile(Catalogue().Items));
+    QCOMPARE(written.size(), FileBytes(Catalogue().CurrentFileName).size());
+    const int second = 173 + int(Catalogue().Items[0].DescLen());
     QCOMPARE(written.mid(second + 1 + 14, 80 - 14), QByteArray(80 - 14, '\0'));
     QCOMPARE(written.mid(second + 91 + 4, 80 - 4), QByteArray(80 - 4, '\0'));
 }
@@ -674,24 +676,25 @@ void TestDataFile::tableLimit()
     QFETCH(int, added);
 
     for (int i = 0; i < before; ++i)
-        Items.Append(Item("Old " + std::to_string(i)));
+        Catalogue().Items.Append(Item("Old " + std::to_string(i)));
     // Built block by block: a file may hold more items than a table.
     std::vector<std::uint8_t> file;
     for (int i = 0; i < inFile; ++i)
         AppendItemBlock(Item("New " + std::to_string(i), 1, i), file);
     QTemporaryDir dir;
-    CurrentFileName = dir.filePath(QStringLiteral("many.dat"));
-    QVERIFY(WriteBytes(CurrentFileName, AsBytes(file)));
+    Catalogue().CurrentFileName = dir.filePath(QStringLiteral("many.dat"));
+    QVERIFY(WriteBytes(Catalogue().CurrentFileName, AsBytes(file)));
 
-    QVERIFY(ReadDataFile());
-    QCOMPARE(Items.Count(), before + added);
-    QVERIFY(Items.Count() <= MaxItems);
+    QVERIFY(ReadDataFile(Catalogue()));
+    QCOMPARE(Catalogue().Items.Count(), before + added);
+    QVERIFY(Catalogue().Items.Count() <= MaxItems);
     if (added > 0) {
-        QCOMPARE(Items[Items.Count() - 1].Name, "New " + std::to_string(added - 1));
-        QCOMPARE(Items[Items.Count() - 1].XPValue, added - 1);
+        QCOMPARE(Catalogue().Items[Catalogue().Items.Count() - 1].Name, "New " + std::to_string(added - 1));
+        QCOMPARE(Catalogue().Items[Catalogue().Items.Count() - 1].XPValue, added - 1);
     }
     if (added < inFile) {
-        QCOMPARE(m_notes.errors, QStringList {Report(CurrentFileName, {ItemsReadLine(added), RestNotReadMessage()})});
+        QCOMPARE(m_notes.errors,
+                 QStringList {Report(Catalogue().CurrentFileName, {ItemsReadLine(added), RestNotReadMessage()})});
         QVERIFY(m_notes.errors[0].contains(QStringLiteral("(100000 items)")));
     } else {
         QVERIFY(m_notes.errors.isEmpty());
@@ -702,22 +705,22 @@ void TestDataFile::fullTableDoubles()
 {
     // Reading into a full table: nothing more is read, doubles included.
     for (int i = 0; i < MaxItems; ++i)
-        Items.Append(Item("Item " + std::to_string(i)));
+        Catalogue().Items.Append(Item("Item " + std::to_string(i)));
     std::vector<std::uint8_t> file;
     for (const char* name : {"Item 5", "Fresh", "Item 1999", "Fresh too"})
         AppendItemBlock(Item(name, 1), file);
     QTemporaryDir dir;
-    CurrentFileName = dir.filePath(QStringLiteral("more.dat"));
-    QVERIFY(WriteBytes(CurrentFileName, AsBytes(file)));
+    Catalogue().CurrentFileName = dir.filePath(QStringLiteral("more.dat"));
+    QVERIFY(WriteBytes(Catalogue().CurrentFileName, AsBytes(file)));
 
-    TItemTable& table = Items;
-    const TDataReadResult result = ReadDataFileInto(CurrentFileName, table);
+    TItemTable& table = Catalogue().Items;
+    const TDataReadResult result = ReadDataFileInto(Catalogue().CurrentFileName, table);
     QCOMPARE(result.Added, 0);
     QVERIFY(result.RestNotRead);
     QCOMPARE(result.Blocks, 0); // not one block was looked at
     QVERIFY(!result.CutItem);
-    QCOMPARE(Items.Count(), MaxItems);
-    QCOMPARE(Items[MaxItems - 1].Name, "Item " + std::to_string(MaxItems - 1));
+    QCOMPARE(Catalogue().Items.Count(), MaxItems);
+    QCOMPARE(Catalogue().Items[MaxItems - 1].Name, "Item " + std::to_string(MaxItems - 1));
 }
 
 void TestDataFile::errorCodes_data()
@@ -778,8 +781,8 @@ void TestDataFile::openErrors()
     QTemporaryDir dir;
     QVERIFY(WriteBytes(dir.filePath(QStringLiteral("plain.dat")), FileBytes(Fixture("three_items.dat"))));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
-    Items.Append(Item("Existing"));
-    CurrentFileName = dir.filePath(where);
+    Catalogue().Items.Append(Item("Existing"));
+    Catalogue().CurrentFileName = dir.filePath(where);
 
     TDataReadResult direct;
     bool read = false;
@@ -790,19 +793,19 @@ void TestDataFile::openErrors()
             QVERIFY(limit->ok());
         }
         TItemTable scratch;
-        direct = ReadDataFileInto(CurrentFileName, scratch);
-        read = ReadDataFile();
+        direct = ReadDataFileInto(Catalogue().CurrentFileName, scratch);
+        read = ReadDataFile(Catalogue());
     }
     QCOMPARE(direct.Error.Code, code);
     QVERIFY(!read);
     QCOMPARE(m_notes.ioErrors, QStringList {message});
     QVERIFY(m_notes.errors.isEmpty());
-    QCOMPARE(Names(Items), QByteArrayList {"Existing"});
+    QCOMPARE(Names(Catalogue().Items), QByteArrayList {"Existing"});
 
     // The error does not stick: the next read starts afresh.
-    CurrentFileName = dir.filePath(QStringLiteral("plain.dat"));
-    QVERIFY(ReadDataFile());
-    QCOMPARE(Items.Count(), 4);
+    Catalogue().CurrentFileName = dir.filePath(QStringLiteral("plain.dat"));
+    QVERIFY(ReadDataFile(Catalogue()));
+    QCOMPARE(Catalogue().Items.Count(), 4);
     QCOMPARE(m_notes.ioErrors.size(), 1);
 }
 
@@ -841,11 +844,12 @@ void TestDataFile::writeFailures()
 
     // A table several times larger than the file size limit below.
     for (int i = 0; i < 60; ++i)
-        Items.Append(Item("Item " + std::to_string(i), i % 17, i, -i, "p. 1", {AnsiString(250, 'd'), "", "end"}));
-    const QByteArray tableBytes = AsBytes(SerializeDataFile(Items));
+        Catalogue().Items.Append(
+            Item("Item " + std::to_string(i), i % 17, i, -i, "p. 1", {AnsiString(250, 'd'), "", "end"}));
+    const QByteArray tableBytes = AsBytes(SerializeDataFile(Catalogue().Items));
     QVERIFY(tableBytes.size() > 16 * 1024);
 
-    CurrentFileName = dir.filePath(where);
+    Catalogue().CurrentFileName = dir.filePath(where);
     bool written = true;
     {
         std::optional<ScopedLimit> limit;
@@ -861,7 +865,7 @@ void TestDataFile::writeFailures()
             limit.emplace(RLIMIT_NOFILE, LowestFreeFd());
         }
         QVERIFY(!limit || limit->ok());
-        written = WriteDataFile();
+        written = WriteDataFile(Catalogue());
         limit.reset();
         if (how.startsWith(QStringLiteral("fsize")))
             ::sigaction(SIGXFSZ, &previous, nullptr);
@@ -871,11 +875,11 @@ void TestDataFile::writeFailures()
     QCOMPARE(FileBytes(old), oldBytes);
     QCOMPARE(Entries(dir.path()), entries); // no temporary file left behind
     QCOMPARE(Entries(dir.filePath(QStringLiteral("sub"))), QStringList {QStringLiteral("inside.dat")});
-    QCOMPARE(Items.Count(), 60);
+    QCOMPARE(Catalogue().Items.Count(), 60);
 
     // The next save starts afresh and writes the whole table.
-    CurrentFileName = old;
-    QVERIFY(WriteDataFile());
+    Catalogue().CurrentFileName = old;
+    QVERIFY(WriteDataFile(Catalogue()));
     QCOMPARE(FileBytes(old), tableBytes);
     QCOMPARE(m_notes.ioErrors.size(), 1);
     QCOMPARE(Entries(dir.path()), entries);
@@ -884,17 +888,17 @@ void TestDataFile::writeFailures()
 void TestDataFile::writeReplacesKeepingMode()
 {
     QTemporaryDir dir;
-    CurrentFileName = dir.filePath(QStringLiteral("cat.dat"));
-    QVERIFY(WriteBytes(CurrentFileName, FileBytes(Fixture("three_items.dat"))));
-    QCOMPARE(::chmod(QFile::encodeName(CurrentFileName).constData(), 0640), 0);
+    Catalogue().CurrentFileName = dir.filePath(QStringLiteral("cat.dat"));
+    QVERIFY(WriteBytes(Catalogue().CurrentFileName, FileBytes(Fixture("three_items.dat"))));
+    QCOMPARE(::chmod(QFile::encodeName(Catalogue().CurrentFileName).constData(), 0640), 0);
 
-    Items.Append(Item("Only one", 1, 2, 3, "s", {"d"}));
-    QVERIFY(WriteDataFile());
-    QCOMPARE(FileBytes(CurrentFileName), AsBytes(SerializeDataFile(Items)));
+    Catalogue().Items.Append(Item("Only one", 1, 2, 3, "s", {"d"}));
+    QVERIFY(WriteDataFile(Catalogue()));
+    QCOMPARE(FileBytes(Catalogue().CurrentFileName), AsBytes(SerializeDataFile(Catalogue().Items)));
     struct stat st
     {
     };
-    QCOMPARE(::stat(QFile::encodeName(CurrentFileName).constData(), &st), 0);
+    QCOMPARE(::stat(QFile::encodeName(Catalogue().CurrentFileName).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), 0640);
     QCOMPARE(Entries(dir.path()), QStringList {QStringLiteral("cat.dat")});
     QVERIFY(m_notes.ioErrors.isEmpty());

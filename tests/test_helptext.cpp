@@ -1,5 +1,6 @@
 // Tests that the help text and the manual pages tell of everything the programs take: each key the main window
 // binds, each option of the program and of hoardex-tool, and each of the tool's commands.
+#include "TestCatalogue.h"
 #include "TestSupport.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
@@ -78,7 +79,7 @@ QString ToolUsage()
 
 } // namespace
 
-class TestHelpText : public QObject
+class TestHelpText : public WindowTestCase
 {
     Q_OBJECT
 
@@ -88,26 +89,18 @@ private slots:
     void keysAreTold();
     void programOptionsAreTold();
     void toolCommandsAndOptionsAreTold();
-
-private:
-    std::unique_ptr<QTemporaryDir> m_iconDir;
 };
 
 void TestHelpText::initTestCase()
 {
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
-    CreateWindows();
+    InitWindowTests();
+    CreateWindows(Catalogue());
     QVERIFY(!SourceFile(QStringLiteral("data/Hoardex.doc")).isEmpty());
 }
 
 void TestHelpText::cleanupTestCase()
 {
-    DestroyWindows();
+    CleanupCase();
 }
 
 // Every key bound in the main window, as a shortcut or an action's key, is in

@@ -1,6 +1,7 @@
 // Tests of the windows at twice the density (QT_SCALE_FACTOR=2): every picture drawn from one made at that size.
 // None is a smaller picture scaled up.
 #include "Pictures.h"
+#include "TestCatalogue.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -79,15 +80,15 @@ void TestHighDensity::initTestCase()
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
     SetProgramDir(OutputDir());
     QVERIFY(!LoadKindIcons().has_value());
-    CreateWindows();
-    m_load = std::make_unique<TLoad>();
+    CreateWindows(Catalogue());
+    m_load = std::make_unique<TLoad>(Catalogue());
 }
 
 void TestHighDensity::cleanupTestCase()
 {
     m_load.reset();
     DestroyWindows();
-    Items.Clear();
+    Catalogue().Items.Clear();
 }
 
 void TestHighDensity::windowsTwiceAsLarge()
@@ -109,12 +110,12 @@ void TestHighDensity::kindIconInEditor_data()
 void TestHighDensity::kindIconInEditor()
 {
     QFETCH(int, kind);
-    Items.Clear();
+    Catalogue().Items.Clear();
     TItemRec r;
     r.SetName("Lamp");
     r.Kind = static_cast<TItemKind>(kind);
-    Items.Append(std::move(r));
-    OpenMainWindow();
+    Catalogue().Items.Append(std::move(r));
+    OpenMainWindow(Catalogue());
 
     // The editor shows the icon file's own 64-pixel image, at half its size in
     // the window's units.

@@ -67,6 +67,7 @@ private slots:
     void changedFollowsTheSteps();
     void loadsCarryTheirFile();
     void shownStateKept();
+    void mergeHoldsNoCopy();
 };
 
 void TestHistory::undoRedo_data()
@@ -266,3 +267,24 @@ void TestHistory::shownStateKept()
 
 QTEST_GUILESS_MAIN(TestHistory)
 #include "test_history.moc"
+
+void TestHistory::mergeHoldsNoCopy()
+{
+    // A merge's records pass between the step and the table: neither an undo
+    // nor a redo makes a copy of them, so a merge costs the list no more
+    // memory than its own records.
+    TItemTable table = Table({"Ring"});
+    TListHistory history(table);
+    history.MergeItems(Table({"Boots", "Helm"}), {QStringLiteral("more.dat"), {}});
+    const TItemRec* boots = &table[1];
+    const TItemRec* helm = &table[2];
+    table[2].Shown = false; // hidden by a filter before the undo
+    history.Stack().undo();
+    QCOMPARE(Names(table), QByteArrayList {"Ring"});
+    history.Stack().redo();
+    QCOMPARE(Names(table), (QByteArrayList {"Ring", "Boots", "Helm"}));
+    QCOMPARE(&table[1], boots);
+    QCOMPARE(&table[2], helm);
+    // Listed again, as when they were first merged.
+    QVERIFY(table[2].Shown);
+}

@@ -1,6 +1,7 @@
 // Tests of the item window: what it shows, opening by double-click, the resize rule, closing, staying a copy.
 // Any number open at once, each centred and in front, modeless; one closes alone; each stays a copy of the item
 // as it was when it opened.
+#include "TestCatalogue.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
@@ -8,7 +9,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"
 #include "controls/Label3D.h"
 #include "controls/MessageBox.h"
@@ -33,20 +33,6 @@
 
 namespace {
 
-TItemRec MakeItem(const AnsiString& name, int kind, int xp, int gp, const AnsiString& source,
-                  const std::vector<AnsiString>& desc)
-{
-    TItemRec r;
-    r.SetName(name);
-    r.Kind = static_cast<TItemKind>(kind);
-    r.XPValue = xp;
-    r.GPValue = gp;
-    r.SetSource(source);
-    r.Desc = PackDescription(desc).Block;
-    r.Shown = true;
-    return r;
-}
-
 QList<TItemShow*> OpenItemWindows()
 {
     return IList ? IList->findChildren<TItemShow*>(QString(), Qt::FindDirectChildrenOnly) : QList<TItemShow*>();
@@ -61,7 +47,7 @@ QPoint CentredPlace()
 
 } // namespace
 
-class TestItemWindow : public QObject
+class TestItemWindow : public WindowTestCase
 {
     Q_OBJECT
 
@@ -83,36 +69,25 @@ private slots:
 
 private:
     void DoubleClickLine(int line);
-    std::unique_ptr<QTemporaryDir> m_iconDir;
 };
 
 void TestItemWindow::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests();
 }
 
 void TestItemWindow::init()
 {
-    ResetProgramState();
-    MessageBox::setTestMode(true);
-    MessageBox::clearShown();
-    Items.Clear();
-    CreateWindows();
+    InitCase();
+    CreateWindows(Catalogue());
     SetFirstShow(true);
 }
 
 void TestItemWindow::cleanup()
 {
-    DestroyWindows(); // every item window still open goes with the main window
-    ResetProgramState();
-    QVERIFY(ItemShow.isNull());
-    Items.Clear();
+    const QPointer<TItemShow> last = IList ? IList->ItemShow() : nullptr;
+    CleanupCase(); // every item window still open goes with the main window
+    QVERIFY(!last);
 }
 
 void TestItemWindow::DoubleClickLine(int line)
@@ -190,12 +165,12 @@ void TestItemWindow::showsItem()
     std::vector<AnsiString> lines;
     for (const QByteArray& l : desc)
         lines.push_back(l.toStdString());
-    Items.Append(MakeItem("Another", 1, 1, 1, "", {}));
-    Items.Append(MakeItem(name.toStdString(), kind, xp, gp, source.toStdString(), lines));
-    const TItemRec before = Items[1];
+    Catalogue().Items.Append(MakeItem("Another", 1, 1, 1, "", {}));
+    Catalogue().Items.Append(MakeItem(name.toStdString(), kind, xp, gp, source.toStdString(), lines));
+    const TItemRec before = Catalogue().Items[1];
 
     QPointer<TItemShow> w = new TItemShow(IList);
-    w->ShowItemWindow(1);
+    w->ShowItemWindow(Catalogue().Items, 1);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->windowHandle()->title(), title);
     QCOMPARE(w->Iname->text(), title);
@@ -212,38 +187,38 @@ void TestItemWindow::showsItem()
         QVERIFY(w->ItemIcon->pixmap().isNull());
     }
     // The window only reads the table: the stored bytes stay as they were.
-    QVERIFY(Items[1] == before);
+    QVERIFY(Catalogue().Items[1] == before);
 }
 
 void TestItemWindow::emptyWindowForIndexOutsideTable()
 {
-    Items.Append(MakeItem("Only", 1, 1, 1, "", {}));
+    Catalogue().Items.Append(MakeItem("Only", 1, 1, 1, "", {}));
     auto* w = new TItemShow(IList);
-    w->ShowItemWindow(1);
+    w->ShowItemWindow(Catalogue().Items, 1);
     QVERIFY(!w->isVisible());
     QCOMPARE(w->Iname->text(), QString());
-    w->ShowItemWindow(-1);
+    w->ShowItemWindow(Catalogue().Items, -1);
     QVERIFY(!w->isVisible());
 }
 
 void TestItemWindow::doubleClickOpensWindows()
 {
-    Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {"bravo line"}));
-    Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {"alpha line"}));
-    Items.Append(MakeItem("Charlie", 3, 300, 30, "C", {}));
-    OpenMainWindow();
+    Catalogue().Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {"bravo line"}));
+    Catalogue().Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {"alpha line"}));
+    Catalogue().Items.Append(MakeItem("Charlie", 3, 300, 30, "C", {}));
+    OpenMainWindow(Catalogue());
     QVERIFY(QTest::qWaitForWindowActive(IList));
     QCOMPARE(IList->ItemList->LineText(1), QStringLiteral("Bravo"));
 
     DoubleClickLine(1);
     QCOMPARE(OpenItemWindows().size(), 1);
-    TItemShow* first = ItemShow;
+    TItemShow* first = IList->ItemShow();
     QVERIFY(first);
-    QCOMPARE(CurrentItem, 0);
+    QCOMPARE(Catalogue().CurrentItem, 0);
     DoubleClickLine(1);
     const QList<TItemShow*> windows = OpenItemWindows();
     QCOMPARE(windows.size(), 2);
-    TItemShow* second = ItemShow;
+    TItemShow* second = IList->ItemShow();
     QVERIFY(second && second != first);
 
     for (TItemShow* w : {first, second}) {
@@ -263,25 +238,25 @@ void TestItemWindow::doubleClickOpensWindows()
     // Another line opens its own item.
     DoubleClickLine(0);
     QCOMPARE(OpenItemWindows().size(), 3);
-    QCOMPARE(ItemShow->Iname->text(), QStringLiteral("Alpha"));
+    QCOMPARE(IList->ItemShow()->Iname->text(), QStringLiteral("Alpha"));
     QCOMPARE(first->Iname->text(), QStringLiteral("Bravo"));
 }
 
 void TestItemWindow::windowsAreModeless()
 {
-    Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {}));
-    Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {}));
-    OpenMainWindow();
+    Catalogue().Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {}));
+    Catalogue().Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {}));
+    OpenMainWindow(Catalogue());
     QVERIFY(QTest::qWaitForWindowActive(IList));
     DoubleClickLine(0);
-    QVERIFY(ItemShow);
-    QVERIFY(QTest::qWaitForWindowExposed(ItemShow));
-    QVERIFY(!ItemShow->isModal());
+    QVERIFY(IList->ItemShow());
+    QVERIFY(QTest::qWaitForWindowExposed(IList->ItemShow()));
+    QVERIFY(!IList->ItemShow()->isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // The main window goes on working beside it.
     QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(1).center());
     QCOMPARE(IList->IName->text(), QStringLiteral("Bravo"));
-    QCOMPARE(ItemShow->Iname->text(), QStringLiteral("Alpha"));
+    QCOMPARE(IList->ItemShow()->Iname->text(), QStringLiteral("Alpha"));
 }
 
 void TestItemWindow::resizeRule_data()
@@ -305,9 +280,9 @@ void TestItemWindow::resizeRule()
     QFETCH(QSize, memo);
     QFETCH(int, pageLabelTop);
     QFETCH(int, pageTop);
-    Items.Append(MakeItem("Sizing", 4, 1, 2, "here", {"a"}));
+    Catalogue().Items.Append(MakeItem("Sizing", 4, 1, 2, "here", {"a"}));
     auto* w = new TItemShow(IList);
-    w->ShowItemWindow(0);
+    w->ShowItemWindow(Catalogue().Items, 0);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->ResizeOuter(asked.width(), asked.height());
     QTRY_COMPARE(w->OuterSize(), outer);
@@ -330,11 +305,11 @@ void TestItemWindow::resizeRule()
 
 void TestItemWindow::resizeLaysOutThatWindowOnly()
 {
-    Items.Append(MakeItem("Twin", 4, 1, 2, "here", {"a"}));
+    Catalogue().Items.Append(MakeItem("Twin", 4, 1, 2, "here", {"a"}));
     auto* a = new TItemShow(IList);
-    a->ShowItemWindow(0);
+    a->ShowItemWindow(Catalogue().Items, 0);
     auto* b = new TItemShow(IList);
-    b->ShowItemWindow(0);
+    b->ShowItemWindow(Catalogue().Items, 0);
     QVERIFY(QTest::qWaitForWindowExposed(b));
     a->ResizeOuter(463, 502);
     QTRY_COMPARE(a->Desc->size(), QSize(443, 331));
@@ -347,14 +322,14 @@ void TestItemWindow::resizeLaysOutThatWindowOnly()
 
 void TestItemWindow::closingReleasesOnlyThatWindow()
 {
-    Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {}));
-    Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {}));
-    OpenMainWindow();
+    Catalogue().Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {}));
+    Catalogue().Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {}));
+    OpenMainWindow(Catalogue());
     QVERIFY(QTest::qWaitForWindowActive(IList));
     DoubleClickLine(0);
-    QPointer<TItemShow> first = ItemShow.data();
+    QPointer<TItemShow> first = IList->ItemShow();
     DoubleClickLine(1);
-    QPointer<TItemShow> second = ItemShow.data();
+    QPointer<TItemShow> second = IList->ItemShow();
     QVERIFY(first && second);
     QVERIFY(QTest::qWaitForWindowExposed(second));
 
@@ -365,37 +340,37 @@ void TestItemWindow::closingReleasesOnlyThatWindow()
     QCOMPARE(second->Iname->text(), QStringLiteral("Bravo"));
     QVERIFY(IList->isVisible());
     QCOMPARE(IList->ItemList->count(), 2);
-    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(Catalogue().ItemCount(), 2);
     QVERIFY(OpenItemWindows() == QList<TItemShow*> {second.data()});
     QVERIFY(MessageBox::shown().empty());
 }
 
 void TestItemWindow::staysAsItWasOpened()
 {
-    Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {"first"}));
-    Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {"second"}));
-    Items.Append(MakeItem("Charlie", 3, 300, 30, "C", {}));
-    OpenMainWindow();
+    Catalogue().Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {"first"}));
+    Catalogue().Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {"second"}));
+    Catalogue().Items.Append(MakeItem("Charlie", 3, 300, 30, "C", {}));
+    OpenMainWindow(Catalogue());
     QVERIFY(QTest::qWaitForWindowActive(IList));
     DoubleClickLine(0);
-    QPointer<TItemShow> w = ItemShow.data();
+    QPointer<TItemShow> w = IList->ItemShow();
     QVERIFY(w);
 
     // Renamed and revalued in the editor: the window keeps the old content.
     IList->IName->setText(QStringLiteral("Alpha Renamed"));
     IList->XP->setValue(999);
-    QCOMPARE(AnsiToUnicode(Items[0].Name), QStringLiteral("Alpha Renamed"));
-    QCOMPARE(Items[0].XPValue, 999);
+    QCOMPARE(AnsiToUnicode(Catalogue().Items[0].Name), QStringLiteral("Alpha Renamed"));
+    QCOMPARE(Catalogue().Items[0].XPValue, 999);
     QCOMPARE(w->windowTitle(), QStringLiteral("Alpha"));
     QCOMPARE(w->Iname->text(), QStringLiteral("Alpha"));
     QCOMPARE(w->XP->text(), QStringLiteral("100"));
 
     // Re-kinded and deleted: still the same.
-    Items[0].Kind = 7;
+    Catalogue().Items[0].Kind = 7;
     MessageBox::setNextAnswer(QMessageBox::Ok);
     IList->ItemList->setCurrentRow(0);
     IList->DeleteItemClick();
-    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(Catalogue().ItemCount(), 2);
     QVERIFY(w);
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Alpha"));

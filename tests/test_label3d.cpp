@@ -1,7 +1,7 @@
 // Tests of the 3-D label: its copies under the face, the disabled face, alignment, tabs and accelerators, setters.
 // Also repainting only on a change, and the captions of the program's windows.
+#include "TestCatalogue.h"
 #include "app/TIList.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"
 #include "controls/Label3D.h"
 
@@ -116,8 +116,8 @@ class TestLabel3D : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { ResetProgramState(); }
-    void cleanup() { ResetProgramState(); }
+    void init() { NewCatalogue(); }
+    void cleanup() { NewCatalogue(); }
     void construction();
     void copiesAtTheirOffsets_data();
     void copiesAtTheirOffsets();
@@ -393,7 +393,7 @@ void TestLabel3D::repaintsOnlyOnChange()
 
 void TestLabel3D::mainWindowCaptions()
 {
-    TIList window;
+    TIList window(Catalogue());
     const QList<TLabel3D*> captions = {window.Label3D1, window.LQuick, window.LXP, window.LGP, window.LPage};
     const QStringList texts = {QStringLiteral("Show Only:"), QStringLiteral("Quick:"), QStringLiteral("XP Value:"),
                                QStringLiteral("GP Value:"), QStringLiteral("Source:")};

@@ -1,6 +1,7 @@
 // Tests of the item list's context menu: its entries, the orders by XP and GP, a roll shown, the item window, output.
 // The menu opens by right click and by the menu key; the orders last, and lines map to items in them; the
 // print/save dialog puts out the listed items in the list's order.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "app/ItemListModel.h"
 #include "app/ItemListView.h"
@@ -9,7 +10,6 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/TItemShow.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
@@ -51,15 +51,9 @@ struct Shape
 
 void FillTable(std::initializer_list<Shape> shapes)
 {
-    Items.Clear();
-    for (const Shape& s : shapes) {
-        TItemRec r;
-        r.SetName(s.name);
-        r.Kind = static_cast<TItemKind>(s.kind);
-        r.XPValue = s.xp;
-        r.GPValue = s.gp;
-        Items.Append(r);
-    }
+    Catalogue().Items.Clear();
+    for (const Shape& s : shapes)
+        Catalogue().Items.Append(MakeItem({QString::fromLatin1(s.name), s.kind, s.xp, s.gp}));
 }
 
 // Doubled names and equal values. Records: 0 Ring, 1 axe, 2 Cloak, 3 Ring, 4 Boots, 5 Wand.
@@ -81,19 +75,11 @@ TItemTable Copy(const TItemTable& table)
     return copy;
 }
 
-QStringList ListLines()
-{
-    QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
-    return lines;
-}
-
 QStringList Names(const std::vector<int>& records)
 {
     QStringList names;
     for (const int i : records)
-        names.push_back(AnsiToUnicode(Items[i].Name));
+        names.push_back(AnsiToUnicode(Catalogue().Items[i].Name));
     return names;
 }
 
@@ -103,12 +89,6 @@ QAction* Action(const char* name)
     if (!action)
         qWarning("no action %s", name);
     return action;
-}
-
-QMenu* OpenMenu()
-{
-    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    return menu && menu->isVisible() ? menu : nullptr;
 }
 
 // A right click on a list line, as the platform delivers it: the press,
@@ -123,28 +103,12 @@ void RightClickLine(int line)
     QApplication::sendEvent(list->viewport(), &event);
 }
 
-// A left click on a list line.
-void ClickLine(int line)
-{
-    TItemListView* list = IList->ItemList;
-    QVERIFY(line >= 0 && line < list->count());
-    list->ScrollToLine(line);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(line).center());
-}
-
 // The menu key on the list: the event comes without a place of its own.
 void MenuKey()
 {
     TItemListView* list = IList->ItemList;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(list, &event);
-}
-
-// What a choice in the Show Only box gives: the entry, then the signal.
-void ChooseShowOnly(int entry)
-{
-    IList->ShowOnly->setCurrentIndex(entry);
-    emit IList->ShowOnly->activated(entry);
 }
 
 // Chooses an entry of the open menu with the keyboard, as a user would.
@@ -158,7 +122,7 @@ void Choose(QMenu* menu, const char* name)
 
 } // namespace
 
-class TestListMenu : public QObject
+class TestListMenu : public WindowTestCase
 {
     Q_OBJECT
 
@@ -188,50 +152,28 @@ private slots:
 
 private:
     void ShowTable();
-    QString m_dataDir;
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void TestListMenu::initTestCase()
 {
-    InstallProgramHooks();
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests();
 }
 
 void TestListMenu::init()
 {
-    ResetProgramState();
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    CurrentFileName.clear();
-    Items.Clear();
-    CreateWindows();
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    InitCase();
+    CreateWindows(Catalogue());
+    ShowMainWindow();
 }
 
 void TestListMenu::cleanup()
 {
-    if (QMenu* menu = OpenMenu())
-        menu->close();
-    DestroyWindows();
-    ResetProgramState();
-    Items.Clear();
-    m_work.reset();
+    CleanupCase(); // an open menu is closed first
 }
 
 void TestListMenu::ShowTable()
 {
-    OpenMainWindow();
+    OpenMainWindow(Catalogue());
     IList->ItemList->setFocus();
 }
 
@@ -256,7 +198,7 @@ void TestListMenu::rightClickOpensMenu()
     QVERIFY(!Action("SortByXP")->isChecked());
     // The line clicked is the current one, its item in the editor.
     QCOMPARE(IList->ItemList->currentRow(), 2);
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
     // The menu stands where the click was.
     const QRect line = IList->ItemList->LineRect(2);
@@ -283,8 +225,8 @@ void TestListMenu::menuKeyOpensMenuAtCurrentLine()
 void TestListMenu::emptyListDisablesItemEntries()
 {
     FillDoubles();
-    for (int i = 0; i < ItemCount(); ++i)
-        Items[i].Shown = false;
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        Catalogue().Items[i].Shown = false;
     ShowTable();
     QCOMPARE(IList->ItemList->count(), 0);
     MenuKey();
@@ -336,15 +278,15 @@ void TestListMenu::sortOrders()
     QVERIFY(Action(qPrintable(action))->isChecked());
     // The item in the editor (the last Ring, which the right click chose)
     // stays selected and shown, at its line in the new order.
-    QCOMPARE(CurrentItem, 3);
+    QCOMPARE(Catalogue().CurrentItem, 3);
     QVERIFY(IList->ItemList->currentRow() >= 0);
     QCOMPARE(records.at(IList->ItemList->currentRow()), 3);
     QCOMPARE(IList->IName->text(), QStringLiteral("Ring"));
     for (int line = 0; line < lines.size(); ++line) {
         QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(line).center());
-        QCOMPARE(CurrentItem, records.at(line));
-        QCOMPARE(SelectedLine, line);
-        QCOMPARE(IList->XP->value(), Items[records.at(line)].XPValue);
+        QCOMPARE(Catalogue().CurrentItem, records.at(line));
+        QCOMPARE(Catalogue().SelectedLine, line);
+        QCOMPARE(IList->XP->value(), Catalogue().Items[records.at(line)].XPValue);
     }
 }
 
@@ -389,7 +331,8 @@ void TestListMenu::columnsByWidth()
     QCOMPARE(IList->ItemList->isHeaderHidden(), columns.size() == 1);
     // The cells show the record of their line.
     const QModelIndex gp = IList->ItemList->model()->index(0, TItemListModel::GPColumn);
-    QCOMPARE(gp.data().toString(), QString::number(Items[IList->ItemList->ListModel()->Lines().front()].GPValue));
+    QCOMPARE(gp.data().toString(),
+             QString::number(Catalogue().Items[IList->ItemList->ListModel()->Lines().front()].GPValue));
     const QModelIndex kind = IList->ItemList->model()->index(0, TItemListModel::KindColumn);
     QCOMPARE(kind.data().toString(), QStringLiteral("Weapon")); // axe, kind 15
     IList->resize(first);
@@ -410,7 +353,7 @@ void TestListMenu::headerSorts()
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     };
     ClickLine(2); // Cloak, record 2, stays selected through every sort
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     const auto current = [] { return IList->ItemList->LineText(IList->ItemList->currentRow()); };
 
     clickHeader(TItemListModel::GPColumn);
@@ -423,7 +366,7 @@ void TestListMenu::headerSorts()
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
     QVERIFY(Action("SortByGP")->isChecked());
     QCOMPARE(current(), QStringLiteral("Cloak"));
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
 
     clickHeader(TItemListModel::GPColumn); // again: the other way
     QVERIFY(IList->SortReversed());
@@ -495,21 +438,21 @@ void TestListMenu::addUnderValueSort()
     IList->SetSortKey(static_cast<TSortKey>(key), reversed);
     ClickLine(3);
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 7);
+    QCOMPARE(Catalogue().ItemCount(), 7);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->ItemList->LineText(0), QString());
-    QCOMPARE(CurrentItem, 6);
+    QCOMPARE(Catalogue().CurrentItem, 6);
     QVERIFY(IList->IName->text().isEmpty());
     QVERIFY(MessageBox::shown().empty());
 
     ClickLine(4);
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 7);
+    QCOMPARE(Catalogue().ItemCount(), 7);
     QCOMPARE(MessageBox::shown().size(), std::size_t {1});
     QCOMPARE(MessageBox::shown().front().text,
              QStringLiteral("An empty item alread exists, use it first before creating a new one."));
     // The empty item is selected, to be used.
-    QCOMPARE(CurrentItem, 6);
+    QCOMPARE(Catalogue().CurrentItem, 6);
     QCOMPARE(IList->ItemList->currentRow(), 0);
 }
 
@@ -549,7 +492,7 @@ void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
     FileDialog::setNextFileName(path);
     QVERIFY(IList->Mult->isChecked()); // down: merge
     IList->LoadDataIconClick();
-    QCOMPARE(ItemCount(), 8);
+    QCOMPARE(Catalogue().ItemCount(), 8);
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("Crown"), QStringLiteral("Wand"), QStringLiteral("Ring"),
                            QStringLiteral("axe"), QStringLiteral("Boots"), QStringLiteral("Cloak"),
@@ -559,19 +502,19 @@ void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
 
 void TestListMenu::rollShowsOnlyThePicks()
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     for (int i = 0; i < 40; ++i) {
         TItemRec r;
         r.SetName("Gem " + std::to_string(i));
         r.Kind = 5;
         r.XPValue = i * 10;
         r.GPValue = 50 + (i * 131) % 900;
-        Items.Append(r);
+        Catalogue().Items.Append(r);
     }
     ShowTable();
     Action("SortByGP")->trigger();
     // What the core rolls from the seed over the whole list.
-    const std::vector<int> expected = RollHoard(Items, {TValueField::GP, 3000, 0, 2026}).Picks;
+    const std::vector<int> expected = RollHoard(Catalogue().Items, {TValueField::GP, 3000, 0, 2026}).Picks;
 
     std::vector<int> picks;
     ModalDriver driver([&](QWidget* modal) {
@@ -592,12 +535,13 @@ void TestListMenu::rollShowsOnlyThePicks()
     QVERIFY(picks.size() >= 3);
     // Listed: exactly the picks, by GP; the counter says so.
     std::vector<int> byValue = picks;
-    std::stable_sort(byValue.begin(), byValue.end(), [](int a, int b) { return Items[a].GPValue > Items[b].GPValue; });
+    std::stable_sort(byValue.begin(), byValue.end(),
+                     [](int a, int b) { return Catalogue().Items[a].GPValue > Catalogue().Items[b].GPValue; });
     QCOMPARE(ListLines(), Names(byValue));
     QCOMPARE(IList->Current->text(), QString::number(picks.size()));
     QCOMPARE(IList->Total->text(), QStringLiteral("40"));
-    for (int i = 0; i < ItemCount(); ++i)
-        QCOMPARE(Items[i].Shown, std::find(picks.begin(), picks.end(), i) != picks.end());
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        QCOMPARE(Catalogue().Items[i].Shown, std::find(picks.begin(), picks.end(), i) != picks.end());
     // Minimized puts out the hoard, in the list's order.
     QCOMPARE(IList->OutputDialog()->SelectedItems(2), byValue);
 
@@ -637,9 +581,9 @@ void TestListMenu::closingTheRollChangesNothing()
     ShowTable();
     Action("SortByXP")->trigger();
     IList->ItemList->setCurrentRow(2);
-    const TItemTable before = Copy(Items);
+    const TItemTable before = Copy(Catalogue().Items);
     const QStringList lines = ListLines();
-    const int current = CurrentItem;
+    const int current = Catalogue().CurrentItem;
     ModalDriver driver([&](QWidget* modal) {
         auto* dialog = qobject_cast<THoardDialog*>(modal);
         QVERIFY(dialog);
@@ -650,11 +594,11 @@ void TestListMenu::closingTheRollChangesNothing()
     });
     IList->RollHoardClick();
     QVERIFY(driver.seen());
-    QVERIFY(Items == before);
+    QVERIFY(Catalogue().Items == before);
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->ItemList->currentRow(), 2);
-    QCOMPARE(CurrentItem, current);
-    QVERIFY(!TableChanged());
+    QCOMPARE(Catalogue().CurrentItem, current);
+    QVERIFY(!Catalogue().TableChanged());
 }
 
 void TestListMenu::rollOverDoubledNames()
@@ -714,12 +658,12 @@ void TestListMenu::printListedOpensMinimized()
         ModalDriver driver([&](QWidget* modal) {
             QCOMPARE(modal, static_cast<QWidget*>(IList->OutputDialog()));
             QCOMPARE(modal->windowTitle(), QStringLiteral("Printing..."));
-            QVERIFY(!Form2->BFull->isEnabled());
-            QVERIFY(!Form2->BCurrent->isEnabled());
-            QVERIFY(Form2->Minimized->isEnabled());
-            QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->Minimized));
+            QVERIFY(!IList->Form2()->BFull->isEnabled());
+            QVERIFY(!IList->Form2()->BCurrent->isEnabled());
+            QVERIFY(IList->Form2()->Minimized->isEnabled());
+            QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->Minimized));
             checked = true;
-            QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
         });
         RightClickLine(0);
         Choose(OpenMenu(), "PrintListedAction");
@@ -728,10 +672,10 @@ void TestListMenu::printListedOpensMinimized()
     QVERIFY(checked);
     // The top-bar buttons open it with every choice, as before.
     ModalDriver driver([&](QWidget*) {
-        QVERIFY(Form2->BFull->isEnabled());
-        QVERIFY(Form2->BCurrent->isEnabled());
-        QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->BFull));
-        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        QVERIFY(IList->Form2()->BFull->isEnabled());
+        QVERIFY(IList->Form2()->BCurrent->isEnabled());
+        QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->BFull));
+        QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
     QVERIFY(driver.seen());
@@ -744,9 +688,9 @@ void TestListMenu::savedListedItemsFollowTheOrder()
     Action("SortByXP")->trigger();
     const QString path = m_work->filePath(QStringLiteral("listed.ind"));
     ModalDriver driver([&](QWidget*) {
-        Form2->PannelClick(); // to saving
-        Form2->ItemIndex->setText(path);
-        QTest::keyClick(Form2->Minimized, Qt::Key_Space);
+        IList->Form2()->PannelClick(); // to saving
+        IList->Form2()->ItemIndex->setText(path);
+        QTest::keyClick(IList->Form2()->Minimized, Qt::Key_Space);
     });
     IList->PrintListedClick();
     QVERIFY(driver.seen());

@@ -1,4 +1,5 @@
 // Tests of the load dialog shown at start-up: its first state, every way out, the names it refuses, Browse.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
@@ -7,7 +8,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "files/DataFile.h"
@@ -40,35 +40,12 @@
 
 namespace {
 
-TItemRec MakeItem(const QString& name, int kind, int xp, int gp, const QString& source, const QStringList& desc)
-{
-    TItemRec r;
-    r.SetName(UnicodeToAnsi(name));
-    r.Kind = static_cast<TItemKind>(kind);
-    r.XPValue = xp;
-    r.GPValue = gp;
-    r.SetSource(UnicodeToAnsi(source));
-    std::vector<AnsiString> lines;
-    for (const QString& line : desc)
-        lines.push_back(UnicodeToAnsi(line));
-    r.Desc = PackDescription(lines).Block;
-    return r;
-}
-
 QStringList TableNames()
 {
     QStringList names;
-    for (int i = 0; i < ItemCount(); ++i)
-        names.push_back(AnsiToUnicode(Items[i].Name));
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        names.push_back(AnsiToUnicode(Catalogue().Items[i].Name));
     return names;
-}
-
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
 }
 
 QList<TLoad*> LiveLoadDialogs()
@@ -130,7 +107,7 @@ protected:
 
 } // namespace
 
-class TestLoadDialog : public QObject
+class TestLoadDialog : public WindowTestCase
 {
     Q_OBJECT
 
@@ -151,48 +128,33 @@ private slots:
 
 private:
     QString Fixture(const QString& name) const;
-    std::unique_ptr<QTemporaryDir> m_programDir;
-    std::unique_ptr<QTemporaryDir> m_work;
     ShowWatcher m_watcher;
 };
 
 void TestLoadDialog::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_programDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_programDir->isValid());
-    WriteKindIcons(m_programDir->path());
-    SetProgramDir(m_programDir->path());
+    InitWindowTests(Icons::Written); // the dialog loads them
 }
 
 void TestLoadDialog::init()
 {
-    ResetProgramState();
-    ForgetLastFile(); // each case starts as on a first start
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    CurrentFileName.clear();
-    Items.Clear();
-    CreateWindows();
+    InitCase();
+    CreateWindows(Catalogue());
     SetFirstShow(true);
     m_watcher.shown = false;
     m_watcher.dialogAlive = false;
     IList->installEventFilter(&m_watcher);
 
     TItemTable data;
-    data.Append(MakeItem(QStringLiteral("Wand of Frost"), 14, 6000, 2000, QStringLiteral("DMG 160"),
-                         {QStringLiteral("Cold.")}));
-    data.Append(MakeItem(QStringLiteral("Cup"), 3, 0, 10, QString(), {}));
+    data.Append(MakeItem(
+        {QStringLiteral("Wand of Frost"), 14, 6000, 2000, QStringLiteral("DMG 160"), {QStringLiteral("Cold.")}}));
+    data.Append(MakeItem({QStringLiteral("Cup"), 3, 0, 10}));
     QVERIFY(!WriteDataFileFrom(data, m_work->filePath(QStringLiteral("items.dat"))));
 
     TItemTable doubles;
-    doubles.Append(MakeItem(QStringLiteral("Orb"), 6, 1, 1, QStringLiteral("first"), {}));
-    doubles.Append(MakeItem(QStringLiteral("Orb"), 6, 2, 2, QStringLiteral("second"), {}));
-    doubles.Append(MakeItem(QStringLiteral("Lute"), 7, 3, 3, QString(), {}));
+    doubles.Append(MakeItem({QStringLiteral("Orb"), 6, 1, 1, QStringLiteral("first")}));
+    doubles.Append(MakeItem({QStringLiteral("Orb"), 6, 2, 2, QStringLiteral("second")}));
+    doubles.Append(MakeItem({QStringLiteral("Lute"), 7, 3, 3}));
     QVERIFY(!WriteDataFileFrom(doubles, m_work->filePath(QStringLiteral("doubles.dat"))));
     QVERIFY(!WriteDataFileFrom(TItemTable(), m_work->filePath(QStringLiteral("empty.dat"))));
     // Spreadsheet and script files, read by their names whatever the File Type says.
@@ -216,11 +178,7 @@ void TestLoadDialog::init()
 void TestLoadDialog::cleanup()
 {
     IList->removeEventFilter(&m_watcher);
-    DestroyWindows();
-    ResetProgramState();
-    SetFirstShow(false);
-    Items.Clear();
-    m_work.reset();
+    CleanupCase();
 }
 
 QString TestLoadDialog::Fixture(const QString& name) const
@@ -246,7 +204,7 @@ void TestLoadDialog::firstState()
         request = FileDialog::lastRequest();
         QTest::mouseClick(load->BitBtn3, Qt::LeftButton); // Exit
     });
-    const TLoadOutcome outcome = ShowLoadDialog();
+    const TLoadOutcome outcome = ShowLoadDialog(Catalogue());
     QVERIFY(driver.seen());
 
     QCOMPARE(caption, QStringLiteral("Hoardex V 1.10 For Windows"));
@@ -262,7 +220,7 @@ void TestLoadDialog::firstState()
 
     QCOMPARE(outcome.outcome, int(TLoad::ExitPressed));
     QVERIFY(outcome.error.isEmpty());
-    QCOMPARE(ItemCount(), 0);
+    QCOMPARE(Catalogue().ItemCount(), 0);
     QVERIFY(!IList->isVisible());
     QVERIFY(LiveLoadDialogs().isEmpty());
     // The kind icons were loaded before the dialog opened.
@@ -328,7 +286,7 @@ void TestLoadDialog::newKeepsIconsLoadedBeforeTheDialog()
             QVERIFY(QFile::remove(programDir.filePath(icon)));
         QTest::mouseClick(load->BitBtn4, Qt::LeftButton);
     });
-    const TLoadOutcome result = ShowLoadDialog();
+    const TLoadOutcome result = ShowLoadDialog(Catalogue());
     SetProgramDir(m_programDir->path());
     QVERIFY(driver.seen());
     QCOMPARE(result.outcome, int(TLoad::Opened));
@@ -369,7 +327,7 @@ void TestLoadDialog::waysOut()
             load->close();
         }
     });
-    const TLoadOutcome result = ShowLoadDialog();
+    const TLoadOutcome result = ShowLoadDialog(Catalogue());
     QVERIFY(driver.seen());
     QCOMPARE(result.outcome, outcome);
     QVERIFY(result.error.isEmpty());
@@ -381,7 +339,7 @@ void TestLoadDialog::waysOut()
     QVERIFY(LiveLoadDialogs().isEmpty());
 
     if (outcome == TLoad::Opened) {
-        QCOMPARE(CurrentFileName, path);
+        QCOMPARE(Catalogue().CurrentFileName, path);
         // The main window opened once the dialog was gone, on line 0 of the new table.
         QVERIFY(IList->isVisible());
         QVERIFY(m_watcher.shown);
@@ -389,9 +347,9 @@ void TestLoadDialog::waysOut()
         QVERIFY(!FirstShow());
         QCOMPARE(IList->ItemList->count(), names.size());
         QCOMPARE(IList->Total->text(), QString::number(names.size()));
-        QVERIFY(!TableChanged());
-        for (int i = 0; i < ItemCount(); ++i)
-            QVERIFY(Items[i].Shown);
+        QVERIFY(!Catalogue().TableChanged());
+        for (int i = 0; i < Catalogue().ItemCount(); ++i)
+            QVERIFY(Catalogue().Items[i].Shown);
         if (!names.isEmpty())
             QCOMPARE(IList->IName->text(), IList->ItemList->LineText(0));
         else
@@ -402,7 +360,7 @@ void TestLoadDialog::waysOut()
     }
 
     if (action == QStringLiteral("new")) {
-        const TItemRec& r = Items[0];
+        const TItemRec& r = Catalogue().Items[0];
         QCOMPARE(r.Kind, NewItemKind);
         QCOMPARE(r.XPValue, 0);
         QCOMPARE(r.GPValue, 0);
@@ -412,23 +370,24 @@ void TestLoadDialog::waysOut()
     }
     if (fixture == QStringLiteral("items.TXT")) {
         // The text import's fields: kind letters, GP before XP, a kept empty description line.
-        QCOMPARE(int(Items[0].Kind), 10);
-        QCOMPARE(Items[0].GPValue, 5000);
-        QCOMPARE(Items[0].XPValue, 1000);
-        QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("DMG 155"));
-        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString> {"Keeps you warm.", "", "Even in snow."}));
-        QCOMPARE(int(Items[1].Kind), 14);
-        QCOMPARE(Items[1].GPValue, 500);
-        QCOMPARE(Items[1].XPValue, -50);
-        QCOMPARE(Items[1].DescLen(), 0);
+        QCOMPARE(int(Catalogue().Items[0].Kind), 10);
+        QCOMPARE(Catalogue().Items[0].GPValue, 5000);
+        QCOMPARE(Catalogue().Items[0].XPValue, 1000);
+        QCOMPARE(QString::fromLatin1(Catalogue().Items[0].Source), QStringLiteral("DMG 155"));
+        QCOMPARE(UnpackDescription(Catalogue().Items[0]),
+                 (std::vector<AnsiString> {"Keeps you warm.", "", "Even in snow."}));
+        QCOMPARE(int(Catalogue().Items[1].Kind), 14);
+        QCOMPARE(Catalogue().Items[1].GPValue, 500);
+        QCOMPARE(Catalogue().Items[1].XPValue, -50);
+        QCOMPARE(Catalogue().Items[1].DescLen(), 0);
     }
     if (fixture.startsWith(QStringLiteral("items."))
         && names == QStringList {QStringLiteral("Lute"), QStringLiteral("Orb")}) {
-        QCOMPARE(int(Items[0].Kind), 7);
-        QCOMPARE(int(Items[1].Kind), 5);
+        QCOMPARE(int(Catalogue().Items[0].Kind), 7);
+        QCOMPARE(int(Catalogue().Items[1].Kind), 5);
     }
     if (fixture == QStringLiteral("doubles.dat"))
-        QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("first"));
+        QCOMPARE(QString::fromLatin1(Catalogue().Items[0].Source), QStringLiteral("first"));
 }
 
 void TestLoadDialog::refusedNameStays_data()
@@ -470,7 +429,7 @@ void TestLoadDialog::refusedNameStays()
         QTest::mouseClick(fileType == 1 ? load->TextType : load->DataType, Qt::LeftButton);
         QTest::mouseClick(load->OK, Qt::LeftButton);
         stayed = load->isVisible() && QApplication::activeModalWidget() == load;
-        countWhileOpen = ItemCount();
+        countWhileOpen = Catalogue().ItemCount();
         nameWhileOpen = load->FileName->text();
         shown = MessageBox::shown();
         // The user corrects the name and opens a good file.
@@ -478,7 +437,7 @@ void TestLoadDialog::refusedNameStays()
         QTest::mouseClick(load->DataType, Qt::LeftButton);
         QTest::mouseClick(load->OK, Qt::LeftButton);
     });
-    const TLoadOutcome result = ShowLoadDialog();
+    const TLoadOutcome result = ShowLoadDialog(Catalogue());
     QVERIFY(driver.seen());
 
     QVERIFY(stayed);
@@ -498,7 +457,7 @@ void TestLoadDialog::refusedNameStays()
     // Then opened on the good file alone.
     QCOMPARE(result.outcome, int(TLoad::Opened));
     QCOMPARE(TableNames(), (QStringList {QStringLiteral("Wand of Frost"), QStringLiteral("Cup")}));
-    QCOMPARE(CurrentFileName, m_work->filePath(QStringLiteral("items.dat")));
+    QCOMPARE(Catalogue().CurrentFileName, m_work->filePath(QStringLiteral("items.dat")));
     QVERIFY(IList->isVisible());
 }
 
@@ -512,7 +471,7 @@ void TestLoadDialog::textNumberError()
         QTest::mouseClick(load->OK, Qt::LeftButton);
         shown = MessageBox::shown();
     });
-    const TLoadOutcome result = ShowLoadDialog();
+    const TLoadOutcome result = ShowLoadDialog(Catalogue());
     QVERIFY(driver.seen());
 
     // Told where the import stopped and how much it read, in a report that
@@ -524,12 +483,12 @@ void TestLoadDialog::textNumberError()
     QCOMPARE(result.outcome, int(TLoad::Opened));
     QCOMPARE(TableNames(), (QStringList {QStringLiteral("Orb"), QStringLiteral("Rod")}));
     // The item with the bad number is kept: both values 0, no source, no description.
-    QCOMPARE(Items[1].GPValue, 0);
-    QCOMPARE(Items[1].XPValue, 0);
-    QVERIFY(Items[1].Source.empty());
-    QCOMPARE(Items[1].DescLen(), 0);
-    QCOMPARE(Items[0].GPValue, 100);
-    QCOMPARE(Items[0].XPValue, 200);
+    QCOMPARE(Catalogue().Items[1].GPValue, 0);
+    QCOMPARE(Catalogue().Items[1].XPValue, 0);
+    QVERIFY(Catalogue().Items[1].Source.empty());
+    QCOMPARE(Catalogue().Items[1].DescLen(), 0);
+    QCOMPARE(Catalogue().Items[0].GPValue, 100);
+    QCOMPARE(Catalogue().Items[0].XPValue, 200);
     QVERIFY(IList->isVisible());
     QCOMPARE(IList->ItemList->count(), 2);
 }
@@ -569,7 +528,7 @@ void TestLoadDialog::browse()
         typeAfter = load->FileTypeIndex();
         QTest::mouseClick(load->BitBtn3, Qt::LeftButton);
     });
-    ShowLoadDialog();
+    ShowLoadDialog(Catalogue());
     QVERIFY(driver.seen());
 
     QCOMPARE(FileDialog::requestCount(), 1);
@@ -580,7 +539,7 @@ void TestLoadDialog::browse()
                            QStringLiteral("JSON Lines (*.jsonl)"), QStringLiteral("All Files \u00FD(*.*)")}));
     QCOMPARE(after, chosen.isEmpty() ? typed : chosen);
     QCOMPARE(typeAfter, fileType); // the choice of file does not change the type
-    QCOMPARE(ItemCount(), 0); // nothing was read
+    QCOMPARE(Catalogue().ItemCount(), 0); // nothing was read
 }
 
 QTEST_MAIN(TestLoadDialog)

@@ -1,5 +1,6 @@
 // Tests of the main window: the item list and its order, the editor's commits, add, delete, kinds, load and save.
 // Also the spin edits, the resize rule and the status bar.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
@@ -8,7 +9,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/TChange.h"
 #include "catalogue/TItemShow.h"
 #include "controls/FileDialog.h"
@@ -56,70 +56,19 @@
 
 namespace {
 
-struct ItemFields
-{
-    QString name;
-    int kind = 6;
-    int xp = 0;
-    int gp = 0;
-    QString source;
-    QStringList desc;
-    bool shown = true;
-};
-
-TItemRec MakeItem(const ItemFields& fields)
-{
-    TItemRec r;
-    r.SetName(UnicodeToAnsi(fields.name));
-    r.Kind = static_cast<TItemKind>(fields.kind);
-    r.XPValue = fields.xp;
-    r.GPValue = fields.gp;
-    r.SetSource(UnicodeToAnsi(fields.source));
-    std::vector<AnsiString> lines;
-    for (const QString& line : fields.desc)
-        lines.push_back(UnicodeToAnsi(line));
-    r.Desc = PackDescription(lines).Block;
-    r.Shown = fields.shown;
-    return r;
-}
-
 // A table of items named after `names`; each record's XP value is its index
 // times 100, so the editor tells which record it shows.
 void FillTable(const QStringList& names)
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     for (int i = 0; i < names.size(); ++i)
-        Items.Append(MakeItem({names.at(i), 6, i * 100, i, QStringLiteral("Src %1").arg(i), {}}));
-}
-
-QStringList ListLines()
-{
-    QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
-    return lines;
+        Catalogue().Items.Append(MakeItem({names.at(i), 6, i * 100, i, QStringLiteral("Src %1").arg(i), {}}));
 }
 
 // How often the list was filled anew: unchanged, the lines were only moved between.
 int ListFills()
 {
     return IList->ItemList->Fills();
-}
-
-void ClickLine(int line)
-{
-    TItemListView* list = IList->ItemList;
-    QVERIFY(line >= 0 && line < list->count());
-    list->ScrollToLine(line);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(line).center());
-}
-
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
 }
 
 QImage IconImage(int kind)
@@ -134,7 +83,7 @@ QImage ShownIconImage()
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowTestCase
 {
     Q_OBJECT
 
@@ -230,51 +179,30 @@ private slots:
 
 private:
     void ShowTable(const QStringList& names);
-    QString m_dataDir;
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void TestMainWindow::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests();
 }
 
 void TestMainWindow::init()
 {
-    ResetProgramState();
-    ForgetLastFile(); // each case starts as on a first start
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    CurrentFileName.clear();
-    Items.Clear();
-    CreateWindows();
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    InitCase();
+    CreateWindows(Catalogue());
+    ShowMainWindow();
 }
 
 void TestMainWindow::cleanup()
 {
-    DestroyWindows();
-    ResetProgramState();
-    Items.Clear();
-    m_work.reset();
+    CleanupCase();
 }
 
 void TestMainWindow::ShowTable(const QStringList& names)
 {
     FillTable(names);
-    OpenMainWindow();
-    SetTableChanged(false);
+    OpenMainWindow(Catalogue());
+    Catalogue().SetTableChanged(false);
 }
 
 void TestMainWindow::listOrderAndMapping_data()
@@ -323,8 +251,8 @@ void TestMainWindow::listOrderAndMapping()
 
     ClickLine(line);
     QCOMPARE(IList->ItemList->currentRow(), line);
-    QCOMPARE(CurrentItem, record);
-    QCOMPARE(SelectedLine, line);
+    QCOMPARE(Catalogue().CurrentItem, record);
+    QCOMPARE(Catalogue().SelectedLine, line);
     QCOMPARE(IList->IName->text(), names.at(record));
     QCOMPARE(IList->XP->value(), record * 100);
     QCOMPARE(IList->Page->text(), QStringLiteral("Src %1").arg(record));
@@ -338,24 +266,24 @@ void TestMainWindow::keyboardInList()
     IList->ItemList->setFocus();
     QTest::keyClick(IList->ItemList, Qt::Key_Down);
     QCOMPARE(IList->ItemList->currentRow(), 1);
-    QCOMPARE(CurrentItem, 0);
+    QCOMPARE(Catalogue().CurrentItem, 0);
     QCOMPARE(IList->IName->text(), QStringLiteral("b"));
     QTest::keyClick(IList->ItemList, Qt::Key_End);
-    QCOMPARE(CurrentItem, 1);
+    QCOMPARE(Catalogue().CurrentItem, 1);
     QCOMPARE(IList->IName->text(), QStringLiteral("C"));
-    QCOMPARE(SelectedLine, 2);
+    QCOMPARE(Catalogue().SelectedLine, 2);
 }
 
 void TestMainWindow::hiddenItemsAndCounters()
 {
     FillTable({QStringLiteral("Wand"), QStringLiteral("Orb"), QStringLiteral("Cup")});
-    Items[1].Shown = false;
-    OpenMainWindow();
+    Catalogue().Items[1].Shown = false;
+    OpenMainWindow(Catalogue());
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Cup"), QStringLiteral("Wand")}));
     QCOMPARE(IList->Current->text(), QStringLiteral("2"));
     QCOMPARE(IList->Total->text(), QStringLiteral("3"));
     QCOMPARE(IList->IName->text(), QStringLiteral("Cup"));
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
 }
 
 void TestMainWindow::emptyTable()
@@ -365,25 +293,25 @@ void TestMainWindow::emptyTable()
     QCOMPARE(IList->Current->text(), QStringLiteral("0"));
     QCOMPARE(IList->Total->text(), QStringLiteral("0"));
     QVERIFY(!IList->InfoPanel->isEnabled());
-    QVERIFY(!EditorReady);
+    QVERIFY(!Catalogue().EditorReady);
     QVERIFY(IList->IName->text().isEmpty());
     QVERIFY(IList->Desc->toPlainText().isEmpty());
 
     // Leaving the (disabled) editor and changing kinds do nothing.
     IList->INameExit();
     IList->ItemIconClick();
-    QCOMPARE(ItemCount(), 0);
+    QCOMPARE(Catalogue().ItemCount(), 0);
 
     QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList {QStringLiteral("Cannot delete last item")});
-    QCOMPARE(ItemCount(), 0);
+    QCOMPARE(Catalogue().ItemCount(), 0);
 
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 1);
+    QCOMPARE(Catalogue().ItemCount(), 1);
     QCOMPARE(ListLines(), QStringList {QString()});
     QVERIFY(IList->InfoPanel->isEnabled());
-    QVERIFY(EditorReady);
-    QCOMPARE(Items[0].Kind, NewItemKind);
+    QVERIFY(Catalogue().EditorReady);
+    QCOMPARE(Catalogue().Items[0].Kind, NewItemKind);
     QCOMPARE(IList->Current->text(), QStringLiteral("1"));
     QCOMPARE(IList->Total->text(), QStringLiteral("1"));
 }
@@ -391,23 +319,23 @@ void TestMainWindow::emptyTable()
 void TestMainWindow::everythingHidden()
 {
     FillTable({QStringLiteral("Wand"), QStringLiteral("Orb")});
-    for (int i = 0; i < ItemCount(); ++i)
-        Items[i].Shown = false;
-    OpenMainWindow();
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        Catalogue().Items[i].Shown = false;
+    OpenMainWindow(Catalogue());
     // An empty list with items behind it: nothing is shown or editable.
     QCOMPARE(IList->ItemList->count(), 0);
     QCOMPARE(IList->Current->text(), QStringLiteral("0"));
     QCOMPARE(IList->Total->text(), QStringLiteral("2"));
     QVERIFY(!IList->InfoPanel->isEnabled());
-    QVERIFY(!EditorReady);
+    QVERIFY(!Catalogue().EditorReady);
     QVERIFY(IList->IName->text().isEmpty());
     IList->INameExit();
-    QCOMPARE(QString::fromLatin1(Items[0].Name), QStringLiteral("Wand"));
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[0].Name), QStringLiteral("Wand"));
     // Add makes a listed item even so.
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(Catalogue().ItemCount(), 3);
     QCOMPARE(ListLines(), QStringList {QString()});
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     QVERIFY(IList->InfoPanel->isEnabled());
 }
 
@@ -432,7 +360,7 @@ void TestMainWindow::typingCommitsInPlace()
 
     ShowTable({QStringLiteral("Dagger"), QStringLiteral("Axe"), QStringLiteral("Cloak"), QStringLiteral("Boots")});
     ClickLine(line);
-    const int record = CurrentItem;
+    const int record = Catalogue().CurrentItem;
     const QStringList before = ListLines();
     const int fills = ListFills();
 
@@ -440,7 +368,7 @@ void TestMainWindow::typingCommitsInPlace()
     IList->Page->setFocus();
     IList->Page->selectAll();
     QTest::keyClicks(IList->Page, QStringLiteral("DMG p.12"));
-    QCOMPARE(QString::fromLatin1(Items[record].Source), QStringLiteral("Src %1").arg(record));
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[record].Source), QStringLiteral("Src %1").arg(record));
 
     IList->IName->setFocus();
     IList->IName->end(false);
@@ -450,19 +378,19 @@ void TestMainWindow::typingCommitsInPlace()
         else
             QTest::keyClicks(IList->IName, QString(c));
         // Every keystroke writes through at once, and the line changes in place.
-        QCOMPARE(AnsiToUnicode(Items[record].Name), IList->IName->text());
+        QCOMPARE(AnsiToUnicode(Catalogue().Items[record].Name), IList->IName->text());
         QCOMPARE(IList->ItemList->LineText(line), IList->IName->text());
         QCOMPARE(ListFills(), fills);
         QCOMPARE(IList->ItemList->currentRow(), line);
     }
-    QCOMPARE(AnsiToUnicode(Items[record].Name), name);
-    QCOMPARE(QString::fromLatin1(Items[record].Source), QStringLiteral("DMG p.12"));
-    QVERIFY(TableChanged());
+    QCOMPARE(AnsiToUnicode(Catalogue().Items[record].Name), name);
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[record].Source), QStringLiteral("DMG p.12"));
+    QVERIFY(Catalogue().TableChanged());
 
     QStringList expected = before;
     expected[line] = name;
     QCOMPARE(ListLines(), expected);
-    QCOMPARE(ItemCount(), 4);
+    QCOMPARE(Catalogue().ItemCount(), 4);
 }
 
 void TestMainWindow::leavingEditorResorts_data()
@@ -487,7 +415,7 @@ void TestMainWindow::leavingEditorResorts()
 
     ShowTable({QStringLiteral("Dagger"), QStringLiteral("Axe"), QStringLiteral("Cloak"), QStringLiteral("Boots")});
     ClickLine(2); // Cloak, record 2
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     IList->IName->setFocus();
     IList->IName->selectAll();
     QTest::keyClicks(IList->IName, QStringLiteral("Amulet"));
@@ -511,18 +439,18 @@ void TestMainWindow::leavingEditorResorts()
     }
 
     // The commit took name, source and description, then the list was refilled and sorted.
-    QCOMPARE(QString::fromLatin1(Items[2].Name), QStringLiteral("Amulet"));
-    QCOMPARE(QString::fromLatin1(Items[2].Source), QStringLiteral("Tome 3"));
-    QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString> {"Glows."});
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[2].Name), QStringLiteral("Amulet"));
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[2].Source), QStringLiteral("Tome 3"));
+    QCOMPARE(UnpackDescription(Catalogue().Items[2]), std::vector<AnsiString> {"Glows."});
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("Amulet"), QStringLiteral("Axe"), QStringLiteral("Boots"),
                            QStringLiteral("Dagger")}));
     QCOMPARE(IList->ItemList->currentRow(), line);
     QCOMPARE(IList->IName->text(), shown);
-    QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), shown);
-    QVERIFY(TableChanged());
+    QCOMPARE(AnsiToUnicode(Catalogue().Items[Catalogue().CurrentItem].Name), shown);
+    QVERIFY(Catalogue().TableChanged());
     // Load and save were cancelled (no name primed): nothing else changed.
-    QCOMPARE(ItemCount(), 4);
+    QCOMPARE(Catalogue().ItemCount(), 4);
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -557,23 +485,23 @@ void TestMainWindow::addItem()
 
     FillTable(names);
     if (hiddenIndex >= 0)
-        Items[hiddenIndex].Shown = false;
-    OpenMainWindow();
-    SetTableChanged(false);
-    const int before = ItemCount();
+        Catalogue().Items[hiddenIndex].Shown = false;
+    OpenMainWindow(Catalogue());
+    Catalogue().SetTableChanged(false);
+    const int before = Catalogue().ItemCount();
     for (int i = 0; i < clicks; ++i)
         QTest::mouseClick(IList->AddItem, Qt::LeftButton);
 
     QCOMPARE(ShownTexts(), messages);
-    QCOMPARE(ItemCount(), count);
+    QCOMPARE(Catalogue().ItemCount(), count);
     if (!messages.isEmpty() && hiddenIndex >= 0) {
         // The empty item that refused is listed and in the editor.
-        QVERIFY(Items[hiddenIndex].Shown);
-        QCOMPARE(CurrentItem, hiddenIndex);
+        QVERIFY(Catalogue().Items[hiddenIndex].Shown);
+        QCOMPARE(Catalogue().CurrentItem, hiddenIndex);
         QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QString());
     }
     if (count > before) {
-        const TItemRec& r = Items[count - 1];
+        const TItemRec& r = Catalogue().Items[count - 1];
         QVERIFY(r.Name.empty());
         QCOMPARE(r.Kind, NewItemKind);
         QCOMPARE(r.XPValue, 0);
@@ -583,12 +511,12 @@ void TestMainWindow::addItem()
         QVERIFY(r.Shown);
         QCOMPARE(IList->ItemList->currentRow(), 0);
         QCOMPARE(IList->ItemList->LineText(0), QString());
-        QCOMPARE(CurrentItem, count - 1);
+        QCOMPARE(Catalogue().CurrentItem, count - 1);
         QVERIFY(IList->IName->text().isEmpty());
         QCOMPARE(ShownIconImage(), IconImage(NewItemKind));
-        QVERIFY(TableChanged());
+        QVERIFY(Catalogue().TableChanged());
     } else {
-        QVERIFY(!TableChanged());
+        QVERIFY(!Catalogue().TableChanged());
     }
     QCOMPARE(IList->Total->text(), QString::number(count));
 }
@@ -648,9 +576,9 @@ void TestMainWindow::deleteItem()
 
     FillTable(names);
     if (hideAll)
-        for (int i = 0; i < ItemCount(); ++i)
-            Items[i].Shown = false;
-    OpenMainWindow();
+        for (int i = 0; i < Catalogue().ItemCount(); ++i)
+            Catalogue().Items[i].Shown = false;
+    OpenMainWindow(Catalogue());
     if (line >= 0)
         ClickLine(line);
     if (deselect) {
@@ -674,8 +602,8 @@ void TestMainWindow::deleteItem()
         QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
     QStringList names_after;
-    for (int i = 0; i < ItemCount(); ++i)
-        names_after.push_back(QString::fromLatin1(Items[i].Name));
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        names_after.push_back(QString::fromLatin1(Catalogue().Items[i].Name));
     QCOMPARE(names_after, after);
     if (after.size() < names.size()) {
         // Refreshed: the later records moved down; the item that followed the
@@ -683,18 +611,18 @@ void TestMainWindow::deleteItem()
         QCOMPARE(IList->ItemList->currentRow(), selected);
         QCOMPARE(IList->IName->text(), IList->ItemList->LineText(selected));
         QCOMPARE(IList->Total->text(), QString::number(after.size()));
-        QVERIFY(TableChanged());
+        QVERIFY(Catalogue().TableChanged());
     } else {
         // Not refreshed: the same lines, the same selection.
         QCOMPARE(ListFills(), fills);
         QCOMPARE(IList->ItemList->currentRow(), line);
         QCOMPARE(IList->ItemList->currentRow(), selected);
-        QVERIFY(!TableChanged());
+        QVERIFY(!Catalogue().TableChanged());
     }
     if (QTest::currentDataTag() == QByteArrayLiteral("OK deletes index 2 of 5")) {
         // D and E moved down by one place, with their own values.
-        QCOMPARE(Items[2].XPValue, 300);
-        QCOMPARE(Items[3].XPValue, 400);
+        QCOMPARE(Catalogue().Items[2].XPValue, 300);
+        QCOMPARE(Catalogue().Items[3].XPValue, 400);
     }
 }
 
@@ -755,7 +683,7 @@ void TestMainWindow::leavingUnchangedKeepsList()
     QCOMPARE(IList->ItemList->currentRow(), 250);
     QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
     QCOMPARE(IList->IName->text(), QStringLiteral("Item 250"));
-    QVERIFY(!TableChanged());
+    QVERIFY(!Catalogue().TableChanged());
 }
 
 void TestMainWindow::leavingAfterEditKeepsItem_data()
@@ -779,7 +707,7 @@ void TestMainWindow::leavingAfterEditKeepsItem()
 
     ShowTable(Numbered(300));
     ClickLine(250);
-    const int record = CurrentItem;
+    const int record = Catalogue().CurrentItem;
     const int scroll = IList->ItemList->verticalScrollBar()->value();
     if (name.isEmpty()) {
         IList->Desc->setFocus();
@@ -793,16 +721,16 @@ void TestMainWindow::leavingAfterEditKeepsItem()
 
     // The edited item is still the selected one, at its new line, in view.
     QCOMPARE(IList->ItemList->currentRow(), line);
-    QCOMPARE(CurrentItem, record);
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), AnsiToUnicode(Items[record].Name));
-    QCOMPARE(IList->IName->text(), AnsiToUnicode(Items[record].Name));
+    QCOMPARE(Catalogue().CurrentItem, record);
+    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), AnsiToUnicode(Catalogue().Items[record].Name));
+    QCOMPARE(IList->IName->text(), AnsiToUnicode(Catalogue().Items[record].Name));
     const QRect shown = IList->ItemList->LineRect(IList->ItemList->currentRow());
     QVERIFY(IList->ItemList->viewport()->rect().contains(shown));
     if (sameScroll)
         QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
     if (name.isEmpty())
-        QCOMPARE(UnpackDescription(Items[record]), std::vector<AnsiString> {"Hums."});
-    QVERIFY(TableChanged());
+        QCOMPARE(UnpackDescription(Catalogue().Items[record]), std::vector<AnsiString> {"Hums."});
+    QVERIFY(Catalogue().TableChanged());
 }
 
 void TestMainWindow::clickAfterEditSelectsClickedItem_data()
@@ -831,7 +759,7 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
 
     ShowTable(Numbered(300));
     ClickLine(250);
-    const int edited = CurrentItem;
+    const int edited = Catalogue().CurrentItem;
     TItemListView* list = IList->ItemList;
     QVERIFY(list->viewport()->rect().contains(list->LineRect(246)));
     const QString targetName = list->LineText(246);
@@ -855,16 +783,16 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
 
     QCOMPARE(list->LineText(list->currentRow()), targetName);
     QCOMPARE(IList->IName->text(), targetName);
-    QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), targetName);
+    QCOMPARE(AnsiToUnicode(Catalogue().Items[Catalogue().CurrentItem].Name), targetName);
     // The edit was stored in the item that was edited.
     if (edit == QLatin1String("description"))
-        QCOMPARE(UnpackDescription(Items[edited]), std::vector<AnsiString> {"Hums."});
+        QCOMPARE(UnpackDescription(Catalogue().Items[edited]), std::vector<AnsiString> {"Hums."});
     else if (!edit.isEmpty())
-        QCOMPARE(AnsiToUnicode(Items[edited].Name), edit);
+        QCOMPARE(AnsiToUnicode(Catalogue().Items[edited].Name), edit);
     if (opens == QLatin1String("window")) {
-        QTRY_VERIFY(ItemShow);
-        QCOMPARE(ItemShow->Iname->text(), targetName);
-        ItemShow->close();
+        QTRY_VERIFY(IList->ItemShow());
+        QCOMPARE(IList->ItemShow()->Iname->text(), targetName);
+        IList->ItemShow()->close();
     }
 }
 
@@ -873,12 +801,12 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
 void TestMainWindow::longDescriptionShownWhole()
 {
     std::vector<AnsiString> lines(236, AnsiString(250, 'w'));
-    Items.Clear();
+    Catalogue().Items.Clear();
     TItemRec item = MakeItem({QStringLiteral("Long Scroll"), 11, 0, 0, QString(), {}});
     item.Desc = PackDescription(lines, 65535).Block;
     QVERIFY(item.DescLen() > 59000);
-    Items.Append(item);
-    Items.Append(MakeItem({QStringLiteral("Short"), 1, 0, 0, QString(), {QStringLiteral("s")}}));
+    Catalogue().Items.Append(item);
+    Catalogue().Items.Append(MakeItem({QStringLiteral("Short"), 1, 0, 0, QString(), {QStringLiteral("s")}}));
     int warnings = 0;
     static int* s_warnings = nullptr;
     s_warnings = &warnings;
@@ -887,7 +815,7 @@ void TestMainWindow::longDescriptionShownWhole()
               if (type == QtWarningMsg && s_warnings)
                   ++*s_warnings;
           });
-    OpenMainWindow();
+    OpenMainWindow(Catalogue());
     ClickLine(1);
     ClickLine(0);
     qInstallMessageHandler(previous);
@@ -895,8 +823,8 @@ void TestMainWindow::longDescriptionShownWhole()
     QCOMPARE(warnings, 0);
     QCOMPARE(IList->Desc->toPlainText().size(), qsizetype(236 * 250 + 235));
     QVERIFY(MessageBox::shown().empty());
-    QVERIFY(!TableChanged());
-    QCOMPARE(int(Items[0].DescLen()), int(236 * 251));
+    QVERIFY(!Catalogue().TableChanged());
+    QCOMPARE(int(Catalogue().Items[0].DescLen()), int(236 * 251));
 
     // Edited, it is cut as it is stored, with the message that says so.
     IList->Desc->setFocus();
@@ -905,8 +833,8 @@ void TestMainWindow::longDescriptionShownWhole()
     QTest::mouseClick(IList->Quick, Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("too long to store whole")));
-    QVERIFY(Items[0].DescLen() <= DescWorkArea);
-    QVERIFY(Items[0].DescLen() > DescWorkArea - 300);
+    QVERIFY(Catalogue().Items[0].DescLen() <= DescWorkArea);
+    QVERIFY(Catalogue().Items[0].DescLen() > DescWorkArea - 300);
 }
 
 void TestMainWindow::changeKind_data()
@@ -929,12 +857,13 @@ void TestMainWindow::changeKind()
     QFETCH(QString, how);
     QFETCH(int, kind);
 
-    Items.Clear();
-    Items.Append(MakeItem({QStringLiteral("Cup"), 3, 10, 20, QStringLiteral("DMG"), {QStringLiteral("Old.")}}));
-    Items.Append(MakeItem({QStringLiteral("Orb"), 6, 0, 0, QString(), {}}));
-    OpenMainWindow();
-    SetTableChanged(false);
-    QCOMPARE(CurrentItem, 0);
+    Catalogue().Items.Clear();
+    Catalogue().Items.Append(
+        MakeItem({QStringLiteral("Cup"), 3, 10, 20, QStringLiteral("DMG"), {QStringLiteral("Old.")}}));
+    Catalogue().Items.Append(MakeItem({QStringLiteral("Orb"), 6, 0, 0, QString(), {}}));
+    OpenMainWindow(Catalogue());
+    Catalogue().SetTableChanged(false);
+    QCOMPARE(Catalogue().CurrentItem, 0);
     QCOMPARE(ShownIconImage(), IconImage(3));
 
     // Pending edits that no commit has taken yet.
@@ -970,7 +899,7 @@ void TestMainWindow::changeKind()
             captions.push_back(change->ItemKindList->item(i)->text());
         QListWidget* list = change->ItemKindList;
         // Opening and focusing the dialog chooses nothing by itself.
-        kindWhileOpen = Items[0].Kind;
+        kindWhileOpen = Catalogue().Items[0].Kind;
         openBeforeChoice = change->isVisible();
         if (how == QStringLiteral("focus-down")) {
             QTest::mouseClick(change, Qt::LeftButton, {}, QPoint(4, 4));
@@ -985,7 +914,7 @@ void TestMainWindow::changeKind()
             for (int i = 0; i < downs; ++i) {
                 QTest::keyClick(list, Qt::Key_Down);
                 // Moving chooses nothing: the dialog stays open, the kind as it was.
-                openBeforeChoice = openBeforeChoice && change->isVisible() && Items[0].Kind == 3;
+                openBeforeChoice = openBeforeChoice && change->isVisible() && Catalogue().Items[0].Kind == 3;
             }
             if (how == QStringLiteral("down17-up1"))
                 QTest::keyClick(list, Qt::Key_Up);
@@ -1006,16 +935,16 @@ void TestMainWindow::changeKind()
     QCOMPARE(captions.constLast(), QStringLiteral("Weird Stuff"));
     QVERIFY(IList->findChildren<TChange*>().isEmpty()); // released after use
 
-    QCOMPARE(int(Items[0].Kind), kind);
+    QCOMPARE(int(Catalogue().Items[0].Kind), kind);
     QCOMPARE(ShownIconImage(), IconImage(kind));
     // The pending edits were committed, not dropped.
     QCOMPARE(IList->Page->text(), QStringLiteral("Tome 7"));
-    QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("Tome 7"));
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[0].Source), QStringLiteral("Tome 7"));
     QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("New text."));
-    QCOMPARE(UnpackDescription(Items[0]), std::vector<AnsiString> {"New text."});
-    QCOMPARE(Items[0].XPValue, 10);
-    QCOMPARE(Items[1].Kind, NewItemKind);
-    QVERIFY(TableChanged());
+    QCOMPARE(UnpackDescription(Catalogue().Items[0]), std::vector<AnsiString> {"New text."});
+    QCOMPARE(Catalogue().Items[0].XPValue, 10);
+    QCOMPARE(Catalogue().Items[1].Kind, NewItemKind);
+    QVERIFY(Catalogue().TableChanged());
 }
 
 void TestMainWindow::spinEdits_data()
@@ -1061,11 +990,11 @@ void TestMainWindow::spinEdits()
     QFETCH(QString, text);
     QFETCH(int, stored);
 
-    Items.Clear();
-    Items.Append(MakeItem({QStringLiteral("Gem"), 5, start, start, QString(), {}}));
-    Items.Append(MakeItem({QStringLiteral("Rod"), 11, 1, 1, QString(), {}}));
-    OpenMainWindow();
-    QCOMPARE(CurrentItem, 0);
+    Catalogue().Items.Clear();
+    Catalogue().Items.Append(MakeItem({QStringLiteral("Gem"), 5, start, start, QString(), {}}));
+    Catalogue().Items.Append(MakeItem({QStringLiteral("Rod"), 11, 1, 1, QString(), {}}));
+    OpenMainWindow(Catalogue());
+    QCOMPARE(Catalogue().CurrentItem, 0);
     TSpinEdit* spin = box == QStringLiteral("XP") ? IList->XP : IList->GP;
     const bool xp = box == QStringLiteral("XP");
     QCOMPARE(spin->text(), QString::number(start));
@@ -1091,13 +1020,13 @@ void TestMainWindow::spinEdits()
         }
     }
     QCOMPARE(spin->text(), text);
-    QCOMPARE(xp ? Items[0].XPValue : Items[0].GPValue, stored);
-    QCOMPARE(xp ? Items[0].GPValue : Items[0].XPValue, start); // the other box is untouched
+    QCOMPARE(xp ? Catalogue().Items[0].XPValue : Catalogue().Items[0].GPValue, stored);
+    QCOMPARE(xp ? Catalogue().Items[0].GPValue : Catalogue().Items[0].XPValue, start); // the other box is untouched
 
     // The text stays in the box when the focus moves on inside the editor.
     IList->Page->setFocus();
     QCOMPARE(spin->text(), text);
-    QCOMPARE(xp ? Items[0].XPValue : Items[0].GPValue, stored);
+    QCOMPARE(xp ? Catalogue().Items[0].XPValue : Catalogue().Items[0].GPValue, stored);
     // Showing the item again writes the stored value into the box.
     ClickLine(1);
     ClickLine(0);
@@ -1121,11 +1050,11 @@ void TestMainWindow::spinArrowButtons()
     };
     QTest::mouseClick(spin, Qt::LeftButton, {}, arrow(QStyle::SC_SpinBoxUp));
     QCOMPARE(spin->value(), 500);
-    QCOMPARE(Items[0].XPValue, 500);
+    QCOMPARE(Catalogue().Items[0].XPValue, 500);
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(spin, Qt::LeftButton, {}, arrow(QStyle::SC_SpinBoxDown));
     QCOMPARE(spin->value(), -1000);
-    QCOMPARE(Items[0].XPValue, -1000);
+    QCOMPARE(Catalogue().Items[0].XPValue, -1000);
 }
 
 void TestMainWindow::resizeRule_data()
@@ -1442,9 +1371,10 @@ void TestMainWindow::memoParagraphs()
     QFETCH(QStringList, stored);
     QFETCH(QString, shown);
 
-    Items.Clear();
-    Items.Append(MakeItem({QStringLiteral("Tome"), 1, 0, 0, QString(), {QStringLiteral("Old description.")}}));
-    OpenMainWindow();
+    Catalogue().Items.Clear();
+    Catalogue().Items.Append(
+        MakeItem({QStringLiteral("Tome"), 1, 0, 0, QString(), {QStringLiteral("Old description.")}}));
+    OpenMainWindow(Catalogue());
     IList->Desc->setFocus();
     IList->Desc->selectAll();
     QTest::keyClick(IList->Desc, Qt::Key_Delete);
@@ -1465,10 +1395,10 @@ void TestMainWindow::memoParagraphs()
     std::vector<AnsiString> expected;
     for (const QString& line : stored)
         expected.push_back(UnicodeToAnsi(line));
-    QCOMPARE(UnpackDescription(Items[0]), expected);
-    QCOMPARE(Items[0].DescLen(), PackDescription(expected).Block.size());
+    QCOMPARE(UnpackDescription(Catalogue().Items[0]), expected);
+    QCOMPARE(Catalogue().Items[0].DescLen(), PackDescription(expected).Block.size());
     if (stored.isEmpty())
-        QCOMPARE(Items[0].DescLen(), 0);
+        QCOMPARE(Catalogue().Items[0].DescLen(), 0);
     // Shown again as the paragraphs.
     QCOMPARE(IList->Desc->toPlainText(), shown);
     QVERIFY(!IList->Desc->document()->isModified());
@@ -1481,20 +1411,20 @@ void TestMainWindow::displayLinesOfAnEarlierVersion()
 {
     const QStringList old = {QStringLiteral("The lantern hums "), QStringLiteral("when danger is "),
                              QStringLiteral("near."), QString(), QStringLiteral("It never goes out.")};
-    Items.Clear();
-    Items.Append(MakeItem({QStringLiteral("Lantern"), 4, 0, 0, QString(), old}));
-    OpenMainWindow();
-    const TDescBlock stored = Items[0].Desc;
+    Catalogue().Items.Clear();
+    Catalogue().Items.Append(MakeItem({QStringLiteral("Lantern"), 4, 0, 0, QString(), old}));
+    OpenMainWindow(Catalogue());
+    const TDescBlock stored = Catalogue().Items[0].Desc;
     QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("The lantern hums when danger is near.\n\nIt never goes out."));
     IList->Desc->setFocus();
     IList->Quick->setFocus(); // leave the editor, nothing typed
-    QVERIFY(Items[0].Desc == stored);
+    QVERIFY(Catalogue().Items[0].Desc == stored);
 
     IList->Desc->setFocus();
     IList->Desc->moveCursor(QTextCursor::End);
     QTest::keyClicks(IList->Desc, QStringLiteral(" Ever."));
     IList->Quick->setFocus();
-    QCOMPARE(UnpackDescription(Items[0]),
+    QCOMPARE(UnpackDescription(Catalogue().Items[0]),
              (std::vector<AnsiString> {"The lantern hums when danger is near.", "", "It never goes out. Ever."}));
 }
 
@@ -1523,15 +1453,15 @@ void TestMainWindow::descriptionCut()
     QVERIFY(lines.size() > 1);
 
     IList->Quick->setFocus(); // leave the editor
-    const std::vector<AnsiString> stored = UnpackDescription(Items[0]);
-    QVERIFY(Items[0].DescLen() <= DescWorkArea);
+    const std::vector<AnsiString> stored = UnpackDescription(Catalogue().Items[0]);
+    QVERIFY(Catalogue().Items[0].DescLen() <= DescWorkArea);
     QVERIFY(stored.size() <= lines.size());
     for (std::size_t i = 0; i < stored.size(); ++i)
         QCOMPARE(stored[i], lines[i]);
     if (cut) {
         QVERIFY(stored.size() < lines.size());
         // The next line would not have fitted.
-        QVERIFY(Items[0].DescLen() + 1 + lines[stored.size()].size() > std::size_t(DescWorkArea));
+        QVERIFY(Catalogue().Items[0].DescLen() + 1 + lines[stored.size()].size() > std::size_t(DescWorkArea));
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
         QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
         QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("Codex")));
@@ -1578,15 +1508,15 @@ void TestMainWindow::windows1252Name()
     QTest::sendKeyEvent(QTest::Click, IList->IName, Qt::Key_unknown, typed, Qt::NoModifier);
     QCOMPARE(IList->IName->text(), QStringLiteral("Cup") + typed);
     const QByteArray expected = QByteArray("Cup") + stored;
-    QCOMPARE(QByteArray::fromStdString(Items[0].Name), expected);
+    QCOMPARE(QByteArray::fromStdString(Catalogue().Items[0].Name), expected);
     // The same goes for the source.
     IList->Page->setFocus();
     IList->Page->end(false);
     QTest::sendKeyEvent(QTest::Click, IList->Page, Qt::Key_unknown, typed, Qt::NoModifier);
     IList->Quick->setFocus();
-    QCOMPARE(QByteArray::fromStdString(Items[0].Source), QByteArray("Src 0") + stored);
+    QCOMPARE(QByteArray::fromStdString(Catalogue().Items[0].Source), QByteArray("Src 0") + stored);
     // Shown again from the store.
-    QCOMPARE(IList->IName->text(), AnsiToUnicode(Items[0].Name));
+    QCOMPARE(IList->IName->text(), AnsiToUnicode(Catalogue().Items[0].Name));
 }
 
 void TestMainWindow::windows1252DescriptionReload()
@@ -1596,8 +1526,9 @@ void TestMainWindow::windows1252DescriptionReload()
     QTest::keyClicks(IList->Desc, QStringLiteral("\u00AB 1 \u00B0"));
     IList->Quick->setFocus();
     // Stored as typed (171, 176), shown with 171 as the one-half sign.
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(Items[0].Desc.data()), Items[0].DescLen()),
-             QByteArray("\x05\xAB 1 \xB0"));
+    QCOMPARE(
+        QByteArray(reinterpret_cast<const char*>(Catalogue().Items[0].Desc.data()), Catalogue().Items[0].DescLen()),
+        QByteArray("\x05\xAB 1 \xB0"));
     QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
 
     // After a save and a reload the same.
@@ -1609,9 +1540,9 @@ void TestMainWindow::windows1252DescriptionReload()
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QVERIFY(MessageBox::shown().empty());
-    QCOMPARE(ItemCount(), 1);
+    QCOMPARE(Catalogue().ItemCount(), 1);
     QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
-    QCOMPARE(Items[0].Desc[1], std::uint8_t(171));
+    QCOMPARE(Catalogue().Items[0].Desc[1], std::uint8_t(171));
 }
 
 void TestMainWindow::captionNamesFileAndMarksChanges()
@@ -1625,7 +1556,7 @@ void TestMainWindow::captionNamesFileAndMarksChanges()
     IList->Page->setFocus();
     QTest::keyClicks(IList->Page, QStringLiteral("p. 9"));
     IList->Quick->setFocus();
-    QVERIFY(TableChanged());
+    QVERIFY(Catalogue().TableChanged());
     QVERIFY(IList->isWindowModified());
 
     // A save names the file and takes the mark away; it is remembered for the next start.
@@ -1655,10 +1586,10 @@ void TestMainWindow::captionNamesFileAndMarksChanges()
     IList->Mult->setChecked(true);
     FileDialog::setNextFileName(other);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(Catalogue().ItemCount(), 2);
     QCOMPARE(IList->windowTitle(), QStringLiteral("scrolls.dat[*] - Hoardex V 1.10 For Windows"));
     QCOMPARE(IList->windowFilePath(), path);
-    QCOMPARE(CurrentFileName, path);
+    QCOMPARE(Catalogue().CurrentFileName, path);
     QCOMPARE(LastFile(), path);
     QVERIFY(IList->isWindowModified());
 }
@@ -1733,7 +1664,7 @@ void TestMainWindow::deleteKeyInTextBoxesDeletesText()
     MessageBox::setNextAnswer(QMessageBox::Ok); // were the item's deletion asked, it would go on
     QTest::keyClick(widget, Qt::Key_Home);
     QTest::keyClick(widget, Qt::Key_Delete);
-    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(Catalogue().ItemCount(), 2);
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -1748,7 +1679,7 @@ void TestMainWindow::keyboardReachesEveryMouseCommand()
     QTRY_VERIFY(IList->Desc->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->ItemIcon));
-    const int before = Items[CurrentItem].Kind;
+    const int before = Catalogue().Items[Catalogue().CurrentItem].Kind;
     bool changeSeen = false;
     {
         ModalDriver driver([&](QWidget* modal) {
@@ -1764,7 +1695,7 @@ void TestMainWindow::keyboardReachesEveryMouseCommand()
         QTRY_VERIFY(driver.seen());
     }
     QVERIFY(changeSeen);
-    QCOMPARE(int(Items[CurrentItem].Kind), 0);
+    QCOMPARE(int(Catalogue().Items[Catalogue().CurrentItem].Kind), 0);
     QVERIFY(before != 0);
 
     // The + button: reached with Tab after the list, Space switches it.
@@ -1779,8 +1710,8 @@ void TestMainWindow::keyboardReachesEveryMouseCommand()
     QCOMPARE(IList->Mult->isChecked(), !merging);
 
     // The status bar's restore: after it with Tab, Enter shows every item again.
-    for (int i = 1; i < ItemCount(); ++i)
-        Items[i].Shown = false;
+    for (int i = 1; i < Catalogue().ItemCount(); ++i)
+        Catalogue().Items[i].Shown = false;
     IList->RefreshItemList(0);
     QCOMPARE(IList->ItemList->count(), 1);
     QTest::keyClick(IList->Mult, Qt::Key_Tab);
@@ -1851,11 +1782,11 @@ void TestMainWindow::dialogProposal()
 
     ShowTable({QStringLiteral("Orb")});
     for (QPushButton* button : {IList->LoadDataIcon, IList->SaveDataIcon}) {
-        CurrentFileName = current;
+        Catalogue().CurrentFileName = current;
         QTest::mouseClick(button, Qt::LeftButton); // cancelled
         QCOMPARE(FileDialog::lastRequest().fileName, shownName);
         QCOMPARE(FileDialog::lastRequest().directory, QFileInfo(proposed).absolutePath());
-        QCOMPARE(CurrentFileName, proposed); // the whole proposal stays
+        QCOMPARE(Catalogue().CurrentFileName, proposed); // the whole proposal stays
     }
 }
 
@@ -1869,7 +1800,7 @@ void TestMainWindow::mergeWithMultDown()
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
     QVERIFY(IList->Mult->isChecked()); // down at start
-    CurrentFileName = m_work->filePath(QStringLiteral("start.TXT"));
+    Catalogue().CurrentFileName = m_work->filePath(QStringLiteral("start.TXT"));
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Load Data File Format as..."));
@@ -1880,18 +1811,18 @@ void TestMainWindow::mergeWithMultDown()
                            QStringLiteral("All Files (*.*)")}));
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
     // Added to the list: the list's own name stays what a save proposes.
-    QCOMPARE(CurrentFileName, m_work->filePath(QStringLiteral("start.TXT")));
+    QCOMPARE(Catalogue().CurrentFileName, m_work->filePath(QStringLiteral("start.TXT")));
     // One report, naming the file first, then what was read and left out.
     QCOMPARE(ShownTexts(),
              QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
                           + QStringLiteral("\n1 double(s) left out: \"Boots\".")});
-    QCOMPARE(ItemCount(), 3);
-    QCOMPARE(QString::fromLatin1(Items[1].Name), QStringLiteral("Boots"));
-    QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
-    QCOMPARE(QString::fromLatin1(Items[2].Name), QStringLiteral("Cloak"));
+    QCOMPARE(Catalogue().ItemCount(), 3);
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Name), QStringLiteral("Boots"));
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Source), QStringLiteral("Src 1")); // the first one stays
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[2].Name), QStringLiteral("Cloak"));
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
     QCOMPARE(IList->Total->text(), QStringLiteral("3"));
-    QVERIFY(TableChanged());
+    QVERIFY(Catalogue().TableChanged());
 
     // The same file again: nothing added, the doubles message once.
     MessageBox::clearShown();
@@ -1900,7 +1831,7 @@ void TestMainWindow::mergeWithMultDown()
     QCOMPARE(ShownTexts(),
              QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
                           + QStringLiteral("\n2 double(s) left out: \"Boots\", \"Cloak\".")});
-    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(Catalogue().ItemCount(), 3);
 }
 
 void TestMainWindow::openExchangeFiles_data()
@@ -1939,23 +1870,23 @@ void TestMainWindow::openExchangeFiles()
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     // Replacing the list, the file becomes its own; added to it, the list keeps its own (none here).
-    QCOMPARE(CurrentFileName, merge ? QString() : path);
+    QCOMPARE(Catalogue().CurrentFileName, merge ? QString() : path);
     QCOMPARE(IList->ListFile(), merge ? QString() : path);
     if (merge) {
         QCOMPARE(ShownTexts(),
                  QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
                               + QStringLiteral("\n1 double(s) left out: \"Boots\".")});
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
-        QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
-        QVERIFY(TableChanged());
+        QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Source), QStringLiteral("Src 1")); // the first one stays
+        QVERIFY(Catalogue().TableChanged());
     } else {
         QCOMPARE(ShownTexts(), QStringList());
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Boots"), QStringLiteral("Cloak")}));
-        QCOMPARE(QString::fromLatin1(Items[0].Source), QStringLiteral("file"));
-        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString> {"x", "y"}));
-        QVERIFY(!TableChanged());
+        QCOMPARE(QString::fromLatin1(Catalogue().Items[0].Source), QStringLiteral("file"));
+        QCOMPARE(UnpackDescription(Catalogue().Items[0]), (std::vector<AnsiString> {"x", "y"}));
+        QVERIFY(!Catalogue().TableChanged());
     }
-    const TItemRec& cloak = Items[ItemCount() - 1];
+    const TItemRec& cloak = Catalogue().Items[Catalogue().ItemCount() - 1];
     QCOMPARE(int(cloak.Kind), 2);
     QCOMPARE(cloak.XPValue, 3);
     QCOMPARE(cloak.GPValue, 1500);
@@ -1995,12 +1926,12 @@ void TestMainWindow::openTextImportFile()
                        "Cloak\r\nC\r\n1500\r\n3\r\nfile\r\n\r\n\r\n"));
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    CurrentFileName = m_work->filePath(QStringLiteral("list.dat"));
+    Catalogue().CurrentFileName = m_work->filePath(QStringLiteral("list.dat"));
     IList->Mult->setChecked(merge);
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     // Added to, the list keeps its own file; replaced, the file is the list's.
-    QCOMPARE(CurrentFileName, merge ? m_work->filePath(QStringLiteral("list.dat")) : path);
+    QCOMPARE(Catalogue().CurrentFileName, merge ? m_work->filePath(QStringLiteral("list.dat")) : path);
     QCOMPARE(LastFile(), merge ? QString() : path);
     if (merge) {
         // No question whether it is a catalogue; the double is reported.
@@ -2008,15 +1939,15 @@ void TestMainWindow::openTextImportFile()
                  QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
                               + QStringLiteral("\n1 double(s) left out: \"Boots\".")});
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
-        QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1")); // the first one stays
-        QVERIFY(TableChanged());
+        QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Source), QStringLiteral("Src 1")); // the first one stays
+        QVERIFY(Catalogue().TableChanged());
     } else {
         QCOMPARE(ShownTexts(), QStringList());
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Boots"), QStringLiteral("Cloak")}));
-        QCOMPARE(UnpackDescription(Items[0]), (std::vector<AnsiString> {"x"}));
-        QVERIFY(!TableChanged());
+        QCOMPARE(UnpackDescription(Catalogue().Items[0]), (std::vector<AnsiString> {"x"}));
+        QVERIFY(!Catalogue().TableChanged());
     }
-    const TItemRec& cloak = Items[ItemCount() - 1];
+    const TItemRec& cloak = Catalogue().Items[Catalogue().ItemCount() - 1];
     QCOMPARE(int(cloak.Kind), 2);
     QCOMPARE(cloak.GPValue, 1500);
     QCOMPARE(cloak.XPValue, 3);
@@ -2064,11 +1995,11 @@ void TestMainWindow::replaceWithMultUp()
         IList->IName->setFocus();
         QTest::keyClicks(IList->IName, QStringLiteral("!"));
     }
-    QVERIFY(TableChanged() == edit);
+    QVERIFY(Catalogue().TableChanged() == edit);
     const QStringList linesBefore = ListLines();
     TItemTable before;
-    for (int i = 0; i < ItemCount(); ++i)
-        before.Append(Items[i]);
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        before.Append(Catalogue().Items[i]);
 
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     if (answer == QMessageBox::Save)
@@ -2089,14 +2020,14 @@ void TestMainWindow::replaceWithMultUp()
         QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Save Data File Format as..."));
     if (replaced) {
         // The file's items only, both read although Axe was in the old table.
-        QVERIFY(Items == file);
+        QVERIFY(Catalogue().Items == file);
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Wand")}));
         QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
         QCOMPARE(IList->XP->value(), 7);
-        QVERIFY(!TableChanged());
+        QVERIFY(!Catalogue().TableChanged());
     } else {
-        QVERIFY(Items == before);
-        QVERIFY(TableChanged());
+        QVERIFY(Catalogue().Items == before);
+        QVERIFY(Catalogue().TableChanged());
     }
     if (!replaced)
         QCOMPARE(ListLines(), linesBefore);
@@ -2107,8 +2038,8 @@ void TestMainWindow::failedReplaceKeepsItems()
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
     IList->Mult->setChecked(false);
     TItemTable before;
-    for (int i = 0; i < ItemCount(); ++i)
-        before.Append(Items[i]);
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        before.Append(Catalogue().Items[i]);
     const int fills = ListFills();
 
     FileDialog::setNextFileName(m_work->filePath(QStringLiteral("missing.dat")));
@@ -2120,14 +2051,14 @@ void TestMainWindow::failedReplaceKeepsItems()
     QCOMPARE(MessageBox::shown().front().text,
              QStringLiteral("File not found.\n")
                  + QDir::toNativeSeparators(m_work->filePath(QStringLiteral("missing.dat"))));
-    QVERIFY(Items == before);
+    QVERIFY(Catalogue().Items == before);
     QCOMPARE(ListFills(), fills);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots")}));
     QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
     // The editor still commits into the kept records.
     IList->IName->setFocus();
     QTest::keyClicks(IList->IName, QStringLiteral("s"));
-    QCOMPARE(QString::fromLatin1(Items[0].Name), QStringLiteral("Axes"));
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[0].Name), QStringLiteral("Axes"));
 }
 
 void TestMainWindow::openingWhatNeverEndsIsRefused_data()
@@ -2163,7 +2094,7 @@ void TestMainWindow::openingWhatNeverEndsIsRefused()
                           + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
     QCOMPARE(ListFills(), fills);
-    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(Catalogue().ItemCount(), 2);
 }
 
 void TestMainWindow::cancelledDialog_data()
@@ -2195,9 +2126,9 @@ void TestMainWindow::cancelledDialog()
     ClickLine(1);
     const QStringList lines = ListLines();
     TItemTable before;
-    for (int i = 0; i < ItemCount(); ++i)
-        before.Append(Items[i]);
-    CurrentFileName = m_work->filePath(QStringLiteral("items.TXT"));
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        before.Append(Catalogue().Items[i]);
+    Catalogue().CurrentFileName = m_work->filePath(QStringLiteral("items.TXT"));
     // The lock that tells others of the unsaved changes may follow the list's
     // name; nothing else may appear.
     const auto files = [this] {
@@ -2215,35 +2146,35 @@ void TestMainWindow::cancelledDialog()
 
     QCOMPARE(FileDialog::requestCount(), 1);
     QCOMPARE(FileDialog::lastRequest().fileName, proposed);
-    QCOMPARE(CurrentFileName, proposed); // the proposed name stays
+    QCOMPARE(Catalogue().CurrentFileName, proposed); // the proposed name stays
     QCOMPARE(MessageBox::shown().size(), std::size_t(asks ? 1 : 0));
-    QVERIFY(Items == before);
+    QVERIFY(Catalogue().Items == before);
     QCOMPARE(ListLines(), lines);
     QCOMPARE(files(), filesBefore);
     QCOMPARE(FileBytes(proposed), fileBefore);
-    QVERIFY(TableChanged());
+    QVERIFY(Catalogue().TableChanged());
 }
 
 void TestMainWindow::saveAndReload()
 {
-    Items.Clear();
-    Items.Append(MakeItem({QStringLiteral("Zweihander"),
-                           15,
-                           500,
-                           1500,
-                           QStringLiteral("PHB 12"),
-                           {QStringLiteral("Heavy."), QString(), QStringLiteral("Very heavy.")}}));
-    Items.Append(MakeItem({QStringLiteral("amulet"), 2, -5, 0, QString(), {}}));
-    Items.Append(MakeItem({QStringLiteral("Bag"), 3, 0, 2147483647, QStringLiteral("DMG"), {QString()}}));
-    Items[1].Shown = false; // hidden items are saved too
-    OpenMainWindow();
+    Catalogue().Items.Clear();
+    Catalogue().Items.Append(MakeItem({QStringLiteral("Zweihander"),
+                                       15,
+                                       500,
+                                       1500,
+                                       QStringLiteral("PHB 12"),
+                                       {QStringLiteral("Heavy."), QString(), QStringLiteral("Very heavy.")}}));
+    Catalogue().Items.Append(MakeItem({QStringLiteral("amulet"), 2, -5, 0, QString(), {}}));
+    Catalogue().Items.Append(MakeItem({QStringLiteral("Bag"), 3, 0, 2147483647, QStringLiteral("DMG"), {QString()}}));
+    Catalogue().Items[1].Shown = false; // hidden items are saved too
+    OpenMainWindow(Catalogue());
     IList->Desc->setFocus();
     QTest::keyClicks(IList->Desc, QStringLiteral("x"));
     TItemTable saved;
-    for (int i = 0; i < ItemCount(); ++i)
-        saved.Append(Items[i]);
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        saved.Append(Catalogue().Items[i]);
 
-    CurrentFileName = m_work->filePath(QStringLiteral("MAGIC.TXT"));
+    Catalogue().CurrentFileName = m_work->filePath(QStringLiteral("MAGIC.TXT"));
     const QString proposed = m_work->filePath(QStringLiteral("MAGIC.dat"));
     FileDialog::setNextFileName(proposed);
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
@@ -2251,24 +2182,24 @@ void TestMainWindow::saveAndReload()
     QCOMPARE(FileDialog::lastRequest().fileName, proposed);
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
     QVERIFY(MessageBox::shown().empty());
-    QCOMPARE(CurrentFileName, proposed);
-    QVERIFY(!TableChanged());
+    QCOMPARE(Catalogue().CurrentFileName, proposed);
+    QVERIFY(!Catalogue().TableChanged());
     // The save took the pending description edit first (the click left the editor).
-    QCOMPARE(UnpackDescription(Items[2]), std::vector<AnsiString> {"x"});
-    for (int i = 0; i < ItemCount(); ++i)
-        saved[i].Desc = Items[i].Desc;
+    QCOMPARE(UnpackDescription(Catalogue().Items[2]), std::vector<AnsiString> {"x"});
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        saved[i].Desc = Catalogue().Items[i].Desc;
     QCOMPARE(FileBytes(proposed).size(), qsizetype(SerializeDataFile(saved).size()));
 
     // Reload in place of the table: the same items, all shown.
     IList->Mult->setChecked(false);
-    Items.Clear();
-    Items.Append(MakeItem({QStringLiteral("Other"), 0, 0, 0, QString(), {}}));
+    Catalogue().Items.Clear();
+    Catalogue().Items.Append(MakeItem({QStringLiteral("Other"), 0, 0, 0, QString(), {}}));
     RefreshItemList(0);
     FileDialog::setNextFileName(proposed);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QVERIFY(MessageBox::shown().empty());
     saved[1].Shown = true;
-    QVERIFY(Items == saved);
+    QVERIFY(Catalogue().Items == saved);
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("amulet"), QStringLiteral("Bag"), QStringLiteral("Zweihander")}));
 }
@@ -2317,7 +2248,7 @@ void TestMainWindow::closeAsksAboutChanges()
         FileDialog::setNextFileName(m_work->filePath(QStringLiteral("saved.dat")));
         QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
     }
-    const int count = ItemCount();
+    const int count = Catalogue().ItemCount();
     const QString file = m_work->filePath(QStringLiteral("closing.dat"));
     if (change == QStringLiteral("named"))
         FileDialog::setNextFileName(file);
@@ -2348,12 +2279,12 @@ void TestMainWindow::closeAsksAboutChanges()
     if (closes) {
         QCOMPARE(code, 0);
         QVERIFY(!IList->isVisible());
-        QCOMPARE(ItemCount(), 0); // every item released
+        QCOMPARE(Catalogue().ItemCount(), 0); // every item released
     } else {
         QCOMPARE(code, 77);
         QVERIFY(IList->isVisible());
-        QCOMPARE(ItemCount(), count);
-        QVERIFY(TableChanged());
+        QCOMPARE(Catalogue().ItemCount(), count);
+        QVERIFY(Catalogue().TableChanged());
     }
 }
 
@@ -2382,7 +2313,7 @@ void TestMainWindow::saveKeyWritesOwnFile()
     const QString own = listFile.isEmpty() ? QString() : m_work->filePath(listFile);
     if (!own.isEmpty()) {
         QVERIFY(WriteBytes(own, "old"));
-        CurrentFileName = own;
+        Catalogue().CurrentFileName = own;
     }
     IList->SetListFile(own);
     ClickLine(1);
@@ -2397,7 +2328,7 @@ void TestMainWindow::saveKeyWritesOwnFile()
         QVERIFY(FileDialog::lastRequest().saving);
         if (!proposed.isEmpty())
             QCOMPARE(FileDialog::lastRequest().fileName, m_work->filePath(proposed));
-        QVERIFY(TableChanged()); // cancelled
+        QVERIFY(Catalogue().TableChanged()); // cancelled
         if (!own.isEmpty())
             QCOMPARE(FileBytes(own), QByteArray("old"));
         return;
@@ -2405,9 +2336,9 @@ void TestMainWindow::saveKeyWritesOwnFile()
     // The source being typed was stored first, and the list written.
     TItemTable read;
     QVERIFY(!ReadDataFileInto(own, read).Error);
-    QVERIFY(read == Items);
-    QCOMPARE(QString::fromLatin1(Items[1].Source), QStringLiteral("Src 1 p. 7"));
-    QVERIFY(!TableChanged());
+    QVERIFY(read == Catalogue().Items);
+    QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Source), QStringLiteral("Src 1 p. 7"));
+    QVERIFY(!Catalogue().TableChanged());
     QVERIFY(!IList->isWindowModified());
     QCOMPARE(IList->ListFile(), own);
     // The user goes on where they were.
@@ -2445,7 +2376,7 @@ void TestMainWindow::saveAsAsksBeforeReplacing()
     if (exists)
         QVERIFY(WriteBytes(path, "old"));
     if (own) {
-        CurrentFileName = path;
+        Catalogue().CurrentFileName = path;
         IList->SetListFile(path);
     }
     if (answer)
@@ -2495,7 +2426,7 @@ void TestMainWindow::addedFileLeavesListItsOwn()
     IList->Mult->setChecked(true);
     FileDialog::setNextFileName(other);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(Catalogue().ItemCount(), 3);
     QCOMPARE(IList->ListFile(), own);
     QCOMPARE(IList->windowTitle(), QStringLiteral("hoard.dat[*] - Hoardex V 1.10 For Windows"));
     QCOMPARE(LastFile(), own);
@@ -2507,12 +2438,12 @@ void TestMainWindow::addedFileLeavesListItsOwn()
     QVERIFY(!ReadDataFileInto(own, read).Error);
     QCOMPARE(read.Count(), 3);
     QCOMPARE(FileBytes(other), otherBytes);
-    QVERIFY(!TableChanged());
+    QVERIFY(!Catalogue().TableChanged());
 
     // Undone, the merge leaves the list's file as it is too.
     IList->UndoClick();
     QCOMPARE(IList->ListFile(), own);
-    QCOMPARE(CurrentFileName, own);
+    QCOMPARE(Catalogue().CurrentFileName, own);
 }
 
 // The + toggle looks plainly up or down, and its hint says which.
@@ -2574,7 +2505,7 @@ void TestMainWindow::newItemTypedWithTab()
     QTRY_VERIFY(IList->ItemList->hasFocus());
     const QKeyCombination add = QKeySequence::keyBindings(QKeySequence::New).constFirst()[0];
     QTest::keyClick(IList->ItemList, add.key(), add.keyboardModifiers());
-    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(Catalogue().ItemCount(), 3);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->IName));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cloak of Dusk"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -2582,7 +2513,7 @@ void TestMainWindow::newItemTypedWithTab()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20000"));
     IList->Quick->setFocus(); // the editor is left
-    const TItemRec& item = Items[2];
+    const TItemRec& item = Catalogue().Items[2];
     QCOMPARE(item.Name, AnsiString("Cloak of Dusk"));
     QCOMPARE(item.XPValue, 5000);
     QCOMPARE(item.GPValue, 20000);
@@ -2613,7 +2544,7 @@ void TestMainWindow::doubleNameRefused()
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cup")});
     const QString own = m_work->filePath(QStringLiteral("own.dat"));
-    CurrentFileName = own;
+    Catalogue().CurrentFileName = own;
     IList->SetListFile(own);
     ClickLine(1);
     IList->IName->setFocus();
@@ -2628,18 +2559,18 @@ void TestMainWindow::doubleNameRefused()
                  QStringList {QStringLiteral("There is already an item named \"%1\", and a list holds "
                                              "one item of a name. The item keeps its name \"Boots\".")
                                   .arg(typed)});
-        QCOMPARE(QString::fromLatin1(Items[1].Name), QStringLiteral("Boots"));
+        QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Name), QStringLiteral("Boots"));
         QCOMPARE(IList->IName->text(), QStringLiteral("Boots"));
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cup")}));
     } else {
         QCOMPARE(ShownTexts(), QStringList());
-        QCOMPARE(QString::fromLatin1(Items[1].Name), typed);
+        QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Name), typed);
     }
     if (bySave) {
         TItemTable read;
         QVERIFY(!ReadDataFileInto(own, read).Error);
         QCOMPARE(read.Count(), 3); // every item read back
-        QVERIFY(read == Items);
+        QVERIFY(read == Catalogue().Items);
     }
 }
 
@@ -2689,12 +2620,12 @@ void TestMainWindow::commandsStoreTypedTextFirst()
             QTRY_VERIFY(driver.seen());
         }
     }
-    const TItemRec& boots = Items[1];
+    const TItemRec& boots = Catalogue().Items[1];
     if (box == QStringLiteral("Desc"))
         QCOMPARE(UnpackDescription(boots), std::vector<AnsiString> {"Hums."});
     else
         QCOMPARE(boots.Source, AnsiString("Src 1Hums."));
-    QVERIFY(TableChanged());
+    QVERIFY(Catalogue().TableChanged());
     QVERIFY(IList->isWindowModified());
 }
 

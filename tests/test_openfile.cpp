@@ -1,9 +1,9 @@
 // The one way a file is opened: every format by the same rules, into a table or the program's list, and its report.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/Notify.h"
-#include "catalogue/ProgramState.h"
 #include "files/DataFile.h"
 #include "files/LastFile.h"
 #include "files/OpenFile.h"
@@ -106,6 +106,8 @@ private slots:
     void doubtfulDataFile_data();
     void doubtfulDataFile();
     void beforeReadCanStop();
+    void mergePastTheLimit_data();
+    void mergePastTheLimit();
     void restoreRecoveryCopy_data();
     void restoreRecoveryCopy();
     void reportLines_data();
@@ -124,7 +126,7 @@ private:
 
 void TestOpenFile::init()
 {
-    ResetProgramState();
+    NewCatalogue();
     ForgetLastFile();
     m_notes.messages.clear();
     SetNotifier(&m_notes);
@@ -135,7 +137,7 @@ void TestOpenFile::init()
 void TestOpenFile::cleanup()
 {
     SetNotifier(nullptr);
-    ResetProgramState();
+    NewCatalogue();
     m_dir.reset();
 }
 
@@ -212,19 +214,19 @@ void TestOpenFile::intoTheList()
     QFETCH(int, steps);
     const QString path = m_dir->filePath(file);
     QVERIFY(WriteItems(path, {QStringLiteral("Orb"), QStringLiteral("Lute")}));
-    Items.Append(Item("Axe"));
-    CurrentFileName = m_dir->filePath(QStringLiteral("list.dat"));
+    Catalogue().Items.Append(Item("Axe"));
+    Catalogue().CurrentFileName = m_dir->filePath(QStringLiteral("list.dat"));
 
-    const TOpenResult result = OpenIntoList(path, ImportFormatForName(path), static_cast<TOpenMode>(mode));
+    const TOpenResult result = OpenIntoList(Catalogue(), path, ImportFormatForName(path), static_cast<TOpenMode>(mode));
     QVERIFY(result.Taken());
-    QCOMPARE(Names(Items), names);
+    QCOMPARE(Names(Catalogue().Items), names);
     // Added to, the list keeps its file.
     const bool adding = mode == int(TOpenMode::Add);
-    QCOMPARE(CurrentFileName, adding ? m_dir->filePath(QStringLiteral("list.dat")) : path);
-    QCOMPARE(TableChanged(), changed);
-    QCOMPARE(ProgramHistory().Stack().count(), steps);
+    QCOMPARE(Catalogue().CurrentFileName, adding ? m_dir->filePath(QStringLiteral("list.dat")) : path);
+    QCOMPARE(Catalogue().TableChanged(), changed);
+    QCOMPARE(Catalogue().History().Stack().count(), steps);
     QCOMPARE(LastFile(), adding ? QString() : path);
-    QVERIFY(ProgramHistory().SeenPrint(path));
+    QVERIFY(Catalogue().History().SeenPrint(path));
     QCOMPARE(m_notes.messages, QStringList()); // nothing to tell
 }
 
@@ -253,17 +255,17 @@ void TestOpenFile::failedOpenLeavesTheList()
     if (!bytes.isEmpty())
         QVERIFY(WriteBytes(path, bytes));
     for (const TOpenMode mode : {TOpenMode::Start, TOpenMode::Replace, TOpenMode::Add}) {
-        CurrentFileName = QStringLiteral("list.dat");
-        Items.Clear();
-        Items.Append(Item("Axe"));
+        Catalogue().CurrentFileName = QStringLiteral("list.dat");
+        Catalogue().Items.Clear();
+        Catalogue().Items.Append(Item("Axe"));
         m_notes.messages.clear();
-        const TOpenResult result = OpenIntoList(path, ImportFormatForName(path), mode);
+        const TOpenResult result = OpenIntoList(Catalogue(), path, ImportFormatForName(path), mode);
         QVERIFY(!result.Taken());
-        QCOMPARE(Names(Items), QByteArrayList {"Axe"});
-        QCOMPARE(ProgramHistory().Stack().count(), 0);
+        QCOMPARE(Names(Catalogue().Items), QByteArrayList {"Axe"});
+        QCOMPARE(Catalogue().History().Stack().count(), 0);
         QCOMPARE(m_notes.messages, QStringList {message + QLatin1Char('\n') + QDir::toNativeSeparators(path)});
         // A save proposes the file the user named for the list, not one to add.
-        QCOMPARE(CurrentFileName, mode == TOpenMode::Add ? QStringLiteral("list.dat") : path);
+        QCOMPARE(Catalogue().CurrentFileName, mode == TOpenMode::Add ? QStringLiteral("list.dat") : path);
     }
     QCOMPARE(LastFile(), QString());
 }
@@ -287,14 +289,14 @@ void TestOpenFile::doubtfulDataFile()
             ++asked;
             return file == path && read.Damaged == 3 && read.Blocks == 5 && answer == 1;
         };
-    Items.Append(Item("Axe"));
-    CurrentFileName = QStringLiteral("list.dat");
-    const TOpenResult result = OpenIntoList(path, TImportFormat::Data, TOpenMode::Add, questions);
+    Catalogue().Items.Append(Item("Axe"));
+    Catalogue().CurrentFileName = QStringLiteral("list.dat");
+    const TOpenResult result = OpenIntoList(Catalogue(), path, TImportFormat::Data, TOpenMode::Add, questions);
     QCOMPARE(asked, answer >= 0 ? 1 : 0);
     QCOMPARE(result.Declined, answer == 0);
-    QCOMPARE(Items.Count(), answer == 0 ? 1 : 6);
+    QCOMPARE(Catalogue().Items.Count(), answer == 0 ? 1 : 6);
     // Added to, the list keeps its own file.
-    QCOMPARE(CurrentFileName, QStringLiteral("list.dat"));
+    QCOMPARE(Catalogue().CurrentFileName, QStringLiteral("list.dat"));
     if (answer < 0)
         QCOMPARE(m_notes.messages,
                  QStringList {QDir::toNativeSeparators(path) + QLatin1Char('\n') + ItemsReadLine(5) + QLatin1Char('\n')
@@ -303,23 +305,73 @@ void TestOpenFile::doubtfulDataFile()
         QCOMPARE(m_notes.messages, QStringList());
 }
 
+void TestOpenFile::mergePastTheLimit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("counted"); // the items past the limit are counted, not left unread
+    QTest::newRow("data file") << QStringLiteral("more.dat") << false;
+    QTest::newRow("text import") << QStringLiteral("more.txt") << true;
+    QTest::newRow("CSV") << QStringLiteral("more.csv") << true;
+    QTest::newRow("JSON") << QStringLiteral("more.json") << true;
+}
+
+// A file added to a list two short of full: a double of the list stays out,
+// the next two items fill it, the rest is left out and said so; undo takes
+// the two away again, and redo brings them back.
+void TestOpenFile::mergePastTheLimit()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, counted);
+    for (int i = 0; i < MaxItems - 2; ++i)
+        Catalogue().Items.Append(Item("Have " + std::to_string(i)));
+    const QString path = m_dir->filePath(file);
+    QVERIFY(WriteItems(path,
+                       {QStringLiteral("Have 5"), QStringLiteral("New 1"), QStringLiteral("New 2"),
+                        QStringLiteral("New 3"), QStringLiteral("New 4")}));
+    Catalogue().CurrentFileName = QStringLiteral("list.dat");
+
+    const TOpenResult result = OpenIntoList(Catalogue(), path, ImportFormatForName(path), TOpenMode::Add);
+    QVERIFY(result.Taken());
+    QCOMPARE(Catalogue().Items.Count(), MaxItems);
+    QCOMPARE(Catalogue().Items[MaxItems - 3].Name, "Have " + std::to_string(MaxItems - 3));
+    QCOMPARE(Catalogue().Items[MaxItems - 2].Name, AnsiString("New 1"));
+    QCOMPARE(Catalogue().Items[MaxItems - 1].Name, AnsiString("New 2"));
+    QCOMPARE(result.Added, 2);
+    QCOMPARE(result.Doubles, 1);
+    QCOMPARE(result.LeftOut, counted ? 2 : 0);
+    QCOMPARE(result.RestNotRead, !counted);
+    QCOMPARE(m_notes.messages.size(), 1);
+    const QString limitLine = counted ? TableFullMessage(2) : RestNotReadMessage();
+    QVERIFY2(m_notes.messages[0].endsWith(QLatin1Char('\n') + limitLine), qPrintable(m_notes.messages[0]));
+    QVERIFY(m_notes.messages[0].contains(QStringLiteral("(100000 items)")));
+    QCOMPARE(Catalogue().CurrentFileName, QStringLiteral("list.dat"));
+
+    QCOMPARE(Catalogue().History().Stack().count(), 1);
+    Catalogue().History().Stack().undo();
+    QCOMPARE(Catalogue().Items.Count(), MaxItems - 2);
+    QCOMPARE(Catalogue().Items[MaxItems - 3].Name, "Have " + std::to_string(MaxItems - 3));
+    Catalogue().History().Stack().redo();
+    QCOMPARE(Catalogue().Items.Count(), MaxItems);
+    QCOMPARE(Catalogue().Items[MaxItems - 1].Name, AnsiString("New 2"));
+}
+
 void TestOpenFile::beforeReadCanStop()
 {
     const QString path = m_dir->filePath(QStringLiteral("in.dat"));
     QVERIFY(WriteItems(path, {QStringLiteral("Orb")}));
-    Items.Append(Item("Axe"));
-    CurrentFileName = QStringLiteral("list.dat");
+    Catalogue().Items.Append(Item("Axe"));
+    Catalogue().CurrentFileName = QStringLiteral("list.dat");
     QStringList asked;
     TOpenQuestions questions;
     questions.BeforeRead = [&](const QString& file) {
         asked << file;
         return false;
     };
-    const TOpenResult result = OpenIntoList(path, TImportFormat::Data, TOpenMode::Replace, questions);
+    const TOpenResult result = OpenIntoList(Catalogue(), path, TImportFormat::Data, TOpenMode::Replace, questions);
     QCOMPARE(asked, QStringList {path});
     QVERIFY(result.Declined);
-    QCOMPARE(Names(Items), QByteArrayList {"Axe"});
-    QCOMPARE(CurrentFileName, QStringLiteral("list.dat"));
+    QCOMPARE(Names(Catalogue().Items), QByteArrayList {"Axe"});
+    QCOMPARE(Catalogue().CurrentFileName, QStringLiteral("list.dat"));
     QCOMPARE(m_notes.messages, QStringList());
 }
 
@@ -348,28 +400,29 @@ void TestOpenFile::restoreRecoveryCopy()
     const QString copy = m_dir->filePath(QStringLiteral("copy"));
     QVERIFY(WriteBytes(copy, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
 
-    CurrentFileName = QStringLiteral("before.dat");
+    Catalogue().CurrentFileName = QStringLiteral("before.dat");
     int asked = 0;
     TOpenQuestions questions;
     questions.BeforeTake = [&](const TOpenResult& read) {
         ++asked;
         return read.Recovered.Origin == origin && how == QLatin1String("restore");
     };
-    const TOpenResult result = OpenIntoList(copy, TImportFormat::RecoveryCopy, TOpenMode::Restore, questions);
+    const TOpenResult result
+        = OpenIntoList(Catalogue(), copy, TImportFormat::RecoveryCopy, TOpenMode::Restore, questions);
     QCOMPARE(result.Taken(), how == QLatin1String("restore"));
     QCOMPARE(asked, how == QLatin1String("damaged") ? 0 : 1);
     QCOMPARE(LastFile(), QString()); // a copy is never remembered
     if (how == QLatin1String("restore")) {
-        QCOMPARE(Names(Items), (QByteArrayList {"Orb", "Lute"}));
-        QCOMPARE(CurrentFileName, origin);
-        QVERIFY(TableChanged());
-        QCOMPARE(ProgramHistory().Stack().count(), 0);
-        QVERIFY(ProgramHistory().SeenPrint(origin));
+        QCOMPARE(Names(Catalogue().Items), (QByteArrayList {"Orb", "Lute"}));
+        QCOMPARE(Catalogue().CurrentFileName, origin);
+        QVERIFY(Catalogue().TableChanged());
+        QCOMPARE(Catalogue().History().Stack().count(), 0);
+        QVERIFY(Catalogue().History().SeenPrint(origin));
         QCOMPARE(m_notes.messages, QStringList());
         return;
     }
-    QVERIFY(Items.IsEmpty());
-    QCOMPARE(CurrentFileName, QStringLiteral("before.dat"));
+    QVERIFY(Catalogue().Items.IsEmpty());
+    QCOMPARE(Catalogue().CurrentFileName, QStringLiteral("before.dat"));
     if (how == QLatin1String("damaged")) {
         QCOMPARE(m_notes.messages, QStringList {DamagedCopyMessage(copy, QStringLiteral("its items were altered"))});
         QCOMPARE(m_notes.messages[0].count(copy), 1);
@@ -578,7 +631,7 @@ void TestOpenFile::messagesNameTheFileOnce()
         if (bytes != "-")
             QVERIFY(WriteBytes(path, bytes));
     }
-    OpenIntoList(path, ImportFormatForName(path), TOpenMode::Start);
+    OpenIntoList(Catalogue(), path, ImportFormatForName(path), TOpenMode::Start);
     QCOMPARE(m_notes.messages.size(), 1);
     const QString& message = m_notes.messages[0];
     QCOMPARE(message.count(QDir::toNativeSeparators(path)), 1);

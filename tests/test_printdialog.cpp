@@ -1,6 +1,7 @@
 // Tests of the print/save dialog and the About box: modes, outputs under a kind filter, saving, printing, no printer.
 // Saving covers replace, append, failures and a full disk; printing goes into a PDF read back with pdftotext.
 // The About box is checked in its About and readme forms.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
@@ -9,7 +10,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "files/IoError.h"
@@ -74,21 +74,11 @@ namespace {
 // record it came from.
 void FillTable(const QList<ItemSpec>& specs)
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     for (int i = 0; i < specs.size(); ++i) {
         const ItemSpec& s = specs.at(i);
-        TItemRec r;
-        r.SetName(UnicodeToAnsi(s.name));
-        r.Kind = static_cast<TItemKind>(s.kind);
-        r.XPValue = i * 100;
-        r.GPValue = -i;
-        r.SetSource(UnicodeToAnsi(QStringLiteral("p. %1").arg(i)));
-        std::vector<AnsiString> lines;
-        for (const QString& line : s.desc)
-            lines.push_back(UnicodeToAnsi(line));
-        r.Desc = PackDescription(lines).Block;
-        r.Shown = s.shown;
-        Items.Append(r);
+        Catalogue().Items.Append(
+            MakeItem({s.name, s.kind, i * 100, -i, QStringLiteral("p. %1").arg(i), s.desc, s.shown}));
     }
 }
 
@@ -123,14 +113,6 @@ QString PdfText(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
-}
-
 class FileSizeLimit
 {
 public:
@@ -157,12 +139,12 @@ private:
 
 QPushButton* OutputButton(int tag)
 {
-    return tag == 0 ? Form2->BFull : tag == 1 ? Form2->BCurrent : Form2->Minimized;
+    return tag == 0 ? IList->Form2()->BFull : tag == 1 ? IList->Form2()->BCurrent : IList->Form2()->Minimized;
 }
 
 } // namespace
 
-class TestPrintDialog : public QObject
+class TestPrintDialog : public WindowTestCase
 {
     Q_OBJECT
 
@@ -233,50 +215,24 @@ private:
 
     // The documents folder of a home of the test's own.
     QString Documents() const { return m_home->filePath(QStringLiteral("Documents")); }
-
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void TestPrintDialog::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
-    // Output of a new list is proposed in the user's documents folder: a home of the test's own.
-    m_home = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid());
-    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("Documents")));
-    qputenv("HOME", QFile::encodeName(m_home->path()));
+    // Output of a new list is proposed in the user's documents folder: the one in the test's own home.
+    InitWindowTests();
 }
 
 void TestPrintDialog::init()
 {
-    ResetProgramState();
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
-    SetPrinterOutputForTest({});
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    Items.Clear();
-    CreateWindows();
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    InitCase(); // printing goes to the printer, not a file
+    CreateWindows(Catalogue());
+    ShowMainWindow();
 }
 
 void TestPrintDialog::cleanup()
 {
-    SetPrinterOutputForTest({});
-    DestroyWindows();
-    ResetProgramState();
-    Items.Clear();
-    m_work.reset();
+    CleanupCase();
 }
 
 void TestPrintDialog::ShowTable(const QList<ItemSpec>& specs)
@@ -285,7 +241,7 @@ void TestPrintDialog::ShowTable(const QList<ItemSpec>& specs)
     // The list has the focus, as after a click on it: the editor is not left
     // (and the list not refreshed) when a button of the main window is pressed.
     IList->ItemList->setFocus();
-    OpenMainWindow();
+    OpenMainWindow(Catalogue());
     // The kind filter leaves the hidden items out of the list.
     IList->RefreshItemList(0);
     IList->ItemList->setFocus();
@@ -296,7 +252,7 @@ void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>
 {
     bool pressed = false;
     ModalDriver driver([&](QWidget* modal) {
-        QCOMPARE(modal, static_cast<QWidget*>(Form2));
+        QCOMPARE(modal, static_cast<QWidget*>(IList->Form2()));
         setup();
         QPushButton* b = button();
         pressed = true;
@@ -305,7 +261,7 @@ void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>
     QTest::mouseClick(opener, Qt::LeftButton);
     QVERIFY(driver.seen());
     QVERIFY(pressed);
-    QTRY_VERIFY(!Form2->isVisible());
+    QTRY_VERIFY(!IList->Form2()->isVisible());
 }
 
 // Typed into the editor, then Save: the current item is the edited one, with
@@ -321,7 +277,7 @@ void TestPrintDialog::saveCurrentAfterEdit()
     QTest::keyClicks(IList->IName, QStringLiteral("Zither"));
     const QString path = WorkFile(QStringLiteral("Current.IND"));
     RunDialog(
-        IList->SaveItems, [&] { Form2->ItemIndex->setText(path); }, [] { return Form2->BCurrent; });
+        IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(path); }, [] { return IList->Form2()->BCurrent; });
     const QByteArray saved = FileBytes(path);
     QVERIFY2(saved.startsWith("Zither\r\n"), saved.constData());
     QVERIFY(!saved.contains("Amulet"));
@@ -348,7 +304,7 @@ void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
     const std::vector<AnsiString> stored
         = SplitParagraphs({UnicodeToAnsi(paragraph), AnsiString(), UnicodeToAnsi(last)});
     QCOMPARE(stored.size(), std::size_t(5));
-    QCOMPARE(UnpackDescription(Items[0]), stored);
+    QCOMPARE(UnpackDescription(Catalogue().Items[0]), stored);
 
     const QString dat = WorkFile(QStringLiteral("lantern.dat"));
     FileDialog::setNextFileName(dat);
@@ -357,10 +313,10 @@ void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
     FileDialog::setNextFileName(dat);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
     QVERIFY2(MessageBox::shown().empty(), qPrintable(ShownTexts().join(QLatin1Char('\n'))));
-    QCOMPARE(ItemCount(), 1);
-    QCOMPARE(UnpackDescription(Items[0]), stored);
+    QCOMPARE(Catalogue().ItemCount(), 1);
+    QCOMPARE(UnpackDescription(Catalogue().Items[0]), stored);
     QCOMPARE(IList->Desc->toPlainText(), typed);
-    const TDescBlock block = Items[0].Desc;
+    const TDescBlock block = Catalogue().Items[0].Desc;
 
     const QByteArray p = paragraph.toLatin1();
     const QByteArray l = last.toLatin1();
@@ -381,7 +337,7 @@ void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
     for (const auto& format : formats) {
         const QString file = WorkFile(QString::fromLatin1(format.name));
         RunDialog(
-            IList->SaveItems, [&] { Form2->ItemIndex->setText(file); }, [] { return Form2->BFull; });
+            IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(file); }, [] { return IList->Form2()->BFull; });
         const QByteArray bytes = FileBytes(file);
         QVERIFY2(bytes.contains(format.holds), bytes.constData());
         const TImportFormat read = ImportFormatForName(file);
@@ -447,9 +403,9 @@ void TestPrintDialog::dialogControls()
     QFETCH(bool, bold);
     QFETCH(bool, italic);
 
-    QCOMPARE(Form2->size(), QSize(398, 158));
-    QCOMPARE(Form2->pos(), QPoint(222, 100));
-    auto* w = Form2->findChild<QWidget*>(name);
+    QCOMPARE(IList->Form2()->size(), QSize(398, 158));
+    QCOMPARE(IList->Form2()->pos(), QPoint(222, 100));
+    auto* w = IList->Form2()->findChild<QWidget*>(name);
     QVERIFY(w);
     QCOMPARE(w->geometry(), place);
     QCOMPARE(w->toolTip(), hint);
@@ -468,31 +424,32 @@ void TestPrintDialog::dialogControls()
         QCOMPARE(shown, text);
 
     // The number box: 1 to 66, 2 at first, no hint, the dialog's font.
-    QCOMPARE(Form2->ExtraLines->geometry(), QRect(336, 63, 55, 26));
-    QCOMPARE(Form2->ExtraLines->minimum(), 1);
-    QCOMPARE(Form2->ExtraLines->maximum(), 66);
-    QCOMPARE(Form2->ExtraLines->value(), 2);
-    QVERIFY(Form2->ExtraLines->toolTip().isEmpty());
-    QCOMPARE(Form2->ExtraLines->font().family(), QStringLiteral("System"));
-    QVERIFY(!Form2->ToAppend->isChecked());
-    QCOMPARE(Form2->BFull->property("tag").toInt(), 0);
-    QCOMPARE(Form2->BCurrent->property("tag").toInt(), 1);
-    QCOMPARE(Form2->Minimized->property("tag").toInt(), 2);
+    QCOMPARE(IList->Form2()->ExtraLines->geometry(), QRect(336, 63, 55, 26));
+    QCOMPARE(IList->Form2()->ExtraLines->minimum(), 1);
+    QCOMPARE(IList->Form2()->ExtraLines->maximum(), 66);
+    QCOMPARE(IList->Form2()->ExtraLines->value(), 2);
+    QVERIFY(IList->Form2()->ExtraLines->toolTip().isEmpty());
+    QCOMPARE(IList->Form2()->ExtraLines->font().family(), QStringLiteral("System"));
+    QVERIFY(!IList->Form2()->ToAppend->isChecked());
+    QCOMPARE(IList->Form2()->BFull->property("tag").toInt(), 0);
+    QCOMPARE(IList->Form2()->BCurrent->property("tag").toInt(), 1);
+    QCOMPARE(IList->Form2()->Minimized->property("tag").toInt(), 2);
 }
 
 void TestPrintDialog::dialogTabOrder()
 {
-    const QList<QWidget*> expected = {Form2->BFull,    Form2->BCurrent,  Form2->ExtraLines, Form2->BitBtn1,
-                                      Form2->ToAppend, Form2->ItemIndex, Form2->LB,         Form2->Minimized};
+    const QList<QWidget*> expected
+        = {IList->Form2()->BFull,    IList->Form2()->BCurrent,  IList->Form2()->ExtraLines, IList->Form2()->BitBtn1,
+           IList->Form2()->ToAppend, IList->Form2()->ItemIndex, IList->Form2()->LB,         IList->Form2()->Minimized};
     QList<QWidget*> chain;
-    QWidget* w = Form2->BFull;
+    QWidget* w = IList->Form2()->BFull;
     do {
         if (expected.contains(w) && !chain.contains(w))
             chain.push_back(w);
         w = w->nextInFocusChain();
-    } while (w != Form2->BFull && chain.size() < expected.size());
+    } while (w != IList->Form2()->BFull && chain.size() < expected.size());
     QCOMPARE(chain, expected);
-    QCOMPARE(Form2->Pannel->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(IList->Form2()->Pannel->focusPolicy(), Qt::NoFocus);
 }
 
 void TestPrintDialog::openingModes_data()
@@ -516,35 +473,37 @@ void TestPrintDialog::openingModes()
     ShowTable({{QStringLiteral("Amulet")}, {QStringLiteral("Bell")}});
     // Whatever the last opening left, each opening starts in its own mode.
     if (printing)
-        Form2->SetSavingMode();
+        IList->Form2()->SetSavingMode();
     else
-        Form2->SetPrintingMode();
-    Form2->ItemIndex->setText(QStringLiteral("left over"));
+        IList->Form2()->SetPrintingMode();
+    IList->Form2()->ItemIndex->setText(QStringLiteral("left over"));
 
     bool checked = false;
     ModalDriver driver([&](QWidget* modal) {
-        QCOMPARE(modal, static_cast<QWidget*>(Form2));
-        QCOMPARE(Form2->windowTitle(), caption);
-        QCOMPARE(Form2->Pannel->text(), panel);
-        QCOMPARE(Form2->PrintMode, printing);
-        for (QWidget* w : {static_cast<QWidget*>(Form2->ItemIndex), static_cast<QWidget*>(Form2->ToAppend),
-                           static_cast<QWidget*>(Form2->LB), static_cast<QWidget*>(Form2->LF)})
+        QCOMPARE(modal, static_cast<QWidget*>(IList->Form2()));
+        QCOMPARE(IList->Form2()->windowTitle(), caption);
+        QCOMPARE(IList->Form2()->Pannel->text(), panel);
+        QCOMPARE(IList->Form2()->PrintMode, printing);
+        for (QWidget* w :
+             {static_cast<QWidget*>(IList->Form2()->ItemIndex), static_cast<QWidget*>(IList->Form2()->ToAppend),
+              static_cast<QWidget*>(IList->Form2()->LB), static_cast<QWidget*>(IList->Form2()->LF)})
             QCOMPARE(w->isVisible(), !printing);
-        for (QWidget* w : {static_cast<QWidget*>(Form2->BFull), static_cast<QWidget*>(Form2->BCurrent),
-                           static_cast<QWidget*>(Form2->Minimized), static_cast<QWidget*>(Form2->ExtraLines),
-                           static_cast<QWidget*>(Form2->LEXLines), static_cast<QWidget*>(Form2->BitBtn1)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(IList->Form2()->BFull), static_cast<QWidget*>(IList->Form2()->BCurrent),
+              static_cast<QWidget*>(IList->Form2()->Minimized), static_cast<QWidget*>(IList->Form2()->ExtraLines),
+              static_cast<QWidget*>(IList->Form2()->LEXLines), static_cast<QWidget*>(IList->Form2()->BitBtn1)})
             QVERIFY(w->isVisible());
         if (!printing)
-            QCOMPARE(Form2->ItemIndex->text(), Documents() + QStringLiteral("/Hoardex.Ind"));
-        QCOMPARE(Form2->focusWidget(), static_cast<QWidget*>(Form2->BFull));
+            QCOMPARE(IList->Form2()->ItemIndex->text(), Documents() + QStringLiteral("/Hoardex.Ind"));
+        QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->BFull));
         checked = true;
-        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(printing ? IList->PrnButton : IList->SaveItems, Qt::LeftButton);
     QVERIFY(driver.seen());
     QVERIFY(checked);
-    QVERIFY(!Form2->isVisible());
-    QCOMPARE(Form2->result(), int(QDialog::Rejected));
+    QVERIFY(!IList->Form2()->isVisible());
+    QCOMPARE(IList->Form2()->result(), int(QDialog::Rejected));
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -552,37 +511,37 @@ void TestPrintDialog::pannelToggles()
 {
     ShowTable({{QStringLiteral("Amulet")}});
     const QString defaultName = Documents() + QStringLiteral("/Hoardex.Ind");
-    QCOMPARE(Form2->DefaultTextFileName(), defaultName);
+    QCOMPARE(IList->Form2()->DefaultTextFileName(), defaultName);
     bool checked = false;
     ModalDriver driver([&](QWidget*) {
-        QVERIFY(Form2->PrintMode);
-        QTest::mouseClick(Form2->Pannel, Qt::LeftButton);
-        QVERIFY(!Form2->PrintMode);
-        QCOMPARE(Form2->windowTitle(), QStringLiteral("Saving..."));
-        QCOMPARE(Form2->Pannel->text(), QStringLiteral("Save to File"));
-        QVERIFY(Form2->ItemIndex->isVisible() && Form2->ToAppend->isVisible() && Form2->LB->isVisible()
-                && Form2->LF->isVisible());
-        QCOMPARE(Form2->ItemIndex->text(), defaultName);
-        Form2->ItemIndex->setText(WorkFile(QStringLiteral("chosen.IND")));
+        QVERIFY(IList->Form2()->PrintMode);
+        QTest::mouseClick(IList->Form2()->Pannel, Qt::LeftButton);
+        QVERIFY(!IList->Form2()->PrintMode);
+        QCOMPARE(IList->Form2()->windowTitle(), QStringLiteral("Saving..."));
+        QCOMPARE(IList->Form2()->Pannel->text(), QStringLiteral("Save to File"));
+        QVERIFY(IList->Form2()->ItemIndex->isVisible() && IList->Form2()->ToAppend->isVisible()
+                && IList->Form2()->LB->isVisible() && IList->Form2()->LF->isVisible());
+        QCOMPARE(IList->Form2()->ItemIndex->text(), defaultName);
+        IList->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("chosen.IND")));
 
-        QTest::mouseClick(Form2->Pannel, Qt::LeftButton);
-        QVERIFY(Form2->PrintMode);
-        QCOMPARE(Form2->windowTitle(), QStringLiteral("Printing..."));
-        QCOMPARE(Form2->Pannel->text(), QStringLiteral("Print"));
-        QVERIFY(!Form2->ItemIndex->isVisible() && !Form2->ToAppend->isVisible() && !Form2->LB->isVisible()
-                && !Form2->LF->isVisible());
-        QVERIFY(Form2->isVisible()); // the dialog stays open
+        QTest::mouseClick(IList->Form2()->Pannel, Qt::LeftButton);
+        QVERIFY(IList->Form2()->PrintMode);
+        QCOMPARE(IList->Form2()->windowTitle(), QStringLiteral("Printing..."));
+        QCOMPARE(IList->Form2()->Pannel->text(), QStringLiteral("Print"));
+        QVERIFY(!IList->Form2()->ItemIndex->isVisible() && !IList->Form2()->ToAppend->isVisible()
+                && !IList->Form2()->LB->isVisible() && !IList->Form2()->LF->isVisible());
+        QVERIFY(IList->Form2()->isVisible()); // the dialog stays open
 
         // Back in saving mode the file name is the default again.
-        QTest::mouseClick(Form2->Pannel, Qt::LeftButton);
-        QCOMPARE(Form2->ItemIndex->text(), defaultName);
+        QTest::mouseClick(IList->Form2()->Pannel, Qt::LeftButton);
+        QCOMPARE(IList->Form2()->ItemIndex->text(), defaultName);
         checked = true;
-        QTest::keyClick(Form2, Qt::Key_Escape);
+        QTest::keyClick(IList->Form2(), Qt::Key_Escape);
     });
     QTest::mouseClick(IList->PrnButton, Qt::LeftButton);
     QVERIFY(driver.seen());
     QVERIFY(checked);
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!IList->Form2()->isVisible());
 }
 
 void TestPrintDialog::outputSelection_data()
@@ -617,21 +576,21 @@ void TestPrintDialog::outputSelection()
 
     ShowTable(table);
     IList->ItemList->setCurrentRow(line);
-    const int current = CurrentItem;
+    const int current = Catalogue().CurrentItem;
     const QString path = WorkFile(QStringLiteral("Out.IND"));
     RunDialog(
         IList->SaveItems,
         [&] {
-            Form2->ItemIndex->setText(path);
-            Form2->ExtraLines->setValue(1);
+            IList->Form2()->ItemIndex->setText(path);
+            IList->Form2()->ExtraLines->setValue(1);
         },
         [&] { return OutputButton(tag); });
 
     QCOMPARE(SavedRecords(FileBytes(path)), records);
     QVERIFY(MessageBox::shown().empty());
-    QCOMPARE(Form2->result(), int(QDialog::Accepted));
+    QCOMPARE(IList->Form2()->result(), int(QDialog::Accepted));
     // Only read: the selection and the current item are where they were.
-    QCOMPARE(CurrentItem, current);
+    QCOMPARE(Catalogue().CurrentItem, current);
     QCOMPARE(IList->ItemList->currentRow(), line);
     // The status bar is reset once the dialog has closed: it tells what is listed.
     QCOMPARE(IList->Status->text(), IList->ListedText());
@@ -643,17 +602,17 @@ void TestPrintDialog::minimizedKeepsSelection()
 {
     ShowTable({{QStringLiteral("Dagger")}, {QStringLiteral("Cloak")}, {QStringLiteral("Bell")}});
     IList->ItemList->setCurrentRow(1); // Cloak, record 1
-    QCOMPARE(CurrentItem, 1);
+    QCOMPARE(Catalogue().CurrentItem, 1);
     RunDialog(
-        IList->SaveItems, [&] { Form2->ItemIndex->setText(WorkFile(QStringLiteral("m.IND"))); },
-        [] { return Form2->Minimized; });
+        IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("m.IND"))); },
+        [] { return IList->Form2()->Minimized; });
     QCOMPARE(SavedRecords(FileBytes(WorkFile(QStringLiteral("m.IND")))), (QList<int> {2, 1, 0}));
     // The last lookup of the output (Dagger) did not become the current item:
     // editing now changes Cloak and nothing else.
     IList->IName->setText(QStringLiteral("Cloak of Shadows"));
-    QCOMPARE(QString::fromStdString(Items[1].Name), QStringLiteral("Cloak of Shadows"));
-    QCOMPARE(QString::fromStdString(Items[0].Name), QStringLiteral("Dagger"));
-    QCOMPARE(QString::fromStdString(Items[2].Name), QStringLiteral("Bell"));
+    QCOMPARE(QString::fromStdString(Catalogue().Items[1].Name), QStringLiteral("Cloak of Shadows"));
+    QCOMPARE(QString::fromStdString(Catalogue().Items[0].Name), QStringLiteral("Dagger"));
+    QCOMPARE(QString::fromStdString(Catalogue().Items[2].Name), QStringLiteral("Bell"));
 }
 
 void TestPrintDialog::emptySelection_data()
@@ -683,8 +642,8 @@ void TestPrintDialog::emptySelection()
     RunDialog(
         IList->SaveItems,
         [&] {
-            Form2->ItemIndex->setText(path);
-            Form2->ToAppend->setChecked(append);
+            IList->Form2()->ItemIndex->setText(path);
+            IList->Form2()->ToAppend->setChecked(append);
         },
         [&] { return OutputButton(tag); });
     QCOMPARE(FileBytes(path), after);
@@ -729,14 +688,14 @@ void TestPrintDialog::statusDuringOutput()
     SetPrinterOutputForTest(WorkFile(QStringLiteral("status.pdf")));
     IList->SetGaugeDelay(std::chrono::milliseconds(0)); // a gauge for the shortest output too
     if (printing)
-        Form2->SetPrintingMode();
+        IList->Form2()->SetPrintingMode();
     else
-        Form2->SetSavingMode();
-    Form2->ItemIndex->setText(WorkFile(QStringLiteral("status.IND")));
+        IList->Form2()->SetSavingMode();
+    IList->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("status.IND")));
     IList->ResetStatus();
     // The handler itself leaves the status to the main window's reset: for
     // Current, the status still tells what is listed.
-    Form2->BFullClick(OutputButton(tag));
+    IList->Form2()->BFullClick(OutputButton(tag));
     QCOMPARE(IList->Status->text(), status.isEmpty() ? IList->ListedText() : status);
     QCOMPARE(IList->Prog->isVisibleTo(IList), steps > 0);
     if (steps > 0) {
@@ -774,11 +733,11 @@ void TestPrintDialog::appendOrReplace()
     RunDialog(
         IList->SaveItems,
         [&] {
-            Form2->ItemIndex->setText(path);
-            Form2->ToAppend->setChecked(append);
-            Form2->ExtraLines->setValue(2);
+            IList->Form2()->ItemIndex->setText(path);
+            IList->Form2()->ToAppend->setChecked(append);
+            IList->Form2()->ExtraLines->setValue(2);
         },
-        [] { return Form2->BFull; });
+        [] { return IList->Form2()->BFull; });
     QCOMPARE(FileBytes(path), kept + SavedItem(0, QStringLiteral("Rod of Rule"), "Rod", 2));
     QVERIFY(MessageBox::shown().empty());
 }
@@ -816,21 +775,21 @@ void TestPrintDialog::saveFormats()
                {QStringLiteral("Cloak"), 2},
                {QStringLiteral("Bell"), 4, {QStringLiteral("rings")}}});
     IList->ItemList->setCurrentRow(1); // Cloak, record 1
-    QCOMPARE(CurrentItem, 1);
+    QCOMPARE(Catalogue().CurrentItem, 1);
     const QString path = WorkFile(file);
     QVERIFY(WriteBytes(path, "old contents\r\n"));
     RunDialog(
         IList->SaveItems,
         [&] {
-            Form2->ToAppend->setChecked(true);
-            QVERIFY(Form2->ToAppend->isEnabled());
-            Form2->ItemIndex->setText(path);
-            QVERIFY(!Form2->ToAppend->isEnabled());
+            IList->Form2()->ToAppend->setChecked(true);
+            QVERIFY(IList->Form2()->ToAppend->isEnabled());
+            IList->Form2()->ItemIndex->setText(path);
+            QVERIFY(!IList->Form2()->ToAppend->isEnabled());
         },
         [&] { return OutputButton(tag); });
     std::vector<const TItemRec*> expected;
     for (const int r : records)
-        expected.push_back(&Items[r]);
+        expected.push_back(&Catalogue().Items[r]);
     QStringList problems;
     const std::string bytes = ExportBytes(static_cast<TExportFormat>(format), expected, 2, problems);
     QCOMPARE(FileBytes(path), QByteArray::fromStdString(bytes));
@@ -839,8 +798,8 @@ void TestPrintDialog::saveFormats()
     QVERIFY(MessageBox::shown().empty());
 
     // Back to the printed layout, the box can be used again.
-    Form2->ItemIndex->setText(WorkFile(QStringLiteral("items.IND")));
-    QVERIFY(Form2->ToAppend->isEnabled());
+    IList->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("items.IND")));
+    QVERIFY(IList->Form2()->ToAppend->isEnabled());
 }
 
 // A text import file of many items that cannot be written exactly: the box
@@ -853,7 +812,7 @@ void TestPrintDialog::saveWarningStaysShort()
     ShowTable(specs);
     const QString path = WorkFile(QStringLiteral("odd.txt"));
     RunDialog(
-        IList->SaveItems, [&] { Form2->ItemIndex->setText(path); }, [&] { return OutputButton(0); });
+        IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(path); }, [&] { return OutputButton(0); });
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const QStringList lines = MessageBox::shown().front().text.split(QLatin1Char('\n'));
@@ -871,10 +830,10 @@ void TestPrintDialog::extraLinesBetweenItems()
         RunDialog(
             IList->SaveItems,
             [&] {
-                Form2->ItemIndex->setText(path);
-                Form2->ExtraLines->setValue(lines);
+                IList->Form2()->ItemIndex->setText(path);
+                IList->Form2()->ExtraLines->setValue(lines);
             },
-            [] { return Form2->BFull; });
+            [] { return IList->Form2()->BFull; });
         QByteArray first = SavedItem(0, QStringLiteral("Axe"), "Weapon", 0);
         first += "sharp\r\n";
         first += QByteArray("\r\n").repeated(lines);
@@ -889,12 +848,12 @@ void TestPrintDialog::fileNameKeepsCase()
     RunDialog(
         IList->SaveItems,
         [&] {
-            Form2->ItemIndex->setFocus();
-            Form2->ItemIndex->clear();
-            QTest::keyClicks(Form2->ItemIndex, m_work->path() + QLatin1Char('/') + typed);
-            QCOMPARE(Form2->ItemIndex->text(), m_work->path() + QLatin1Char('/') + typed);
+            IList->Form2()->ItemIndex->setFocus();
+            IList->Form2()->ItemIndex->clear();
+            QTest::keyClicks(IList->Form2()->ItemIndex, m_work->path() + QLatin1Char('/') + typed);
+            QCOMPARE(IList->Form2()->ItemIndex->text(), m_work->path() + QLatin1Char('/') + typed);
         },
-        [] { return Form2->BFull; });
+        [] { return IList->Form2()->BFull; });
     QVERIFY(QFile::exists(WorkFile(typed)));
     QVERIFY(!QFile::exists(WorkFile(typed.toLower())));
     QCOMPARE(FileBytes(WorkFile(typed)), SavedItem(0, QStringLiteral("Amulet"), "Jewel", 2));
@@ -929,10 +888,10 @@ void TestPrintDialog::createFailures()
     RunDialog(
         IList->SaveItems,
         [&] {
-            Form2->ItemIndex->setText(name.isEmpty() ? QString() : name.arg(m_work->path()));
-            Form2->ToAppend->setChecked(append);
+            IList->Form2()->ItemIndex->setText(name.isEmpty() ? QString() : name.arg(m_work->path()));
+            IList->Form2()->ToAppend->setChecked(append);
         },
-        [] { return Form2->BFull; });
+        [] { return IList->Form2()->BFull; });
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
     if (ioError.isEmpty()) {
@@ -953,7 +912,7 @@ void TestPrintDialog::createFailures()
     // Nothing written anywhere; the dialog closed; no status left behind.
     QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(FileBytes(WorkFile(QStringLiteral("plain"))), QByteArray("keep"));
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!IList->Form2()->isVisible());
     QCOMPARE(IList->Status->text(), QString());
 }
 
@@ -982,7 +941,7 @@ void TestPrintDialog::fullDiskInDialog()
         FileSizeLimit fsize(limit);
         QVERIFY(fsize.ok());
         RunDialog(
-            IList->SaveItems, [&] { Form2->ItemIndex->setText(path); }, [] { return Form2->BFull; });
+            IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(path); }, [] { return IList->Form2()->BFull; });
     }
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
@@ -991,7 +950,7 @@ void TestPrintDialog::fullDiskInDialog()
     QCOMPARE(box.text, QStringLiteral("Disk full.\n") + QDir::toNativeSeparators(path));
     // The old file is whole.
     QCOMPARE(FileBytes(path), old);
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!IList->Form2()->isVisible());
     QCOMPARE(IList->Status->text(), QString());
     // The file was closed: it can be removed and written again at once.
     QVERIFY(QFile::remove(path));
@@ -1000,11 +959,11 @@ void TestPrintDialog::fullDiskInDialog()
 void TestPrintDialog::browse()
 {
     ShowTable({{QStringLiteral("Amulet")}});
-    Form2->SetSavingMode();
-    const QString before = Form2->ItemIndex->text();
+    IList->Form2()->SetSavingMode();
+    const QString before = IList->Form2()->ItemIndex->text();
 
     FileDialog::setNextFileName(QString()); // cancelled
-    QTest::mouseClick(Form2->LB, Qt::LeftButton);
+    QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
     QCOMPARE(FileDialog::requestCount(), 1);
     FileDialog::Request request = FileDialog::lastRequest();
     QCOMPARE(request.title, QStringLiteral("Saving to file..."));
@@ -1017,24 +976,24 @@ void TestPrintDialog::browse()
                            QStringLiteral("Markdown (*.md)"), QStringLiteral("Text import file (*.txt)"),
                            QStringLiteral("All Files (*.*)")}));
     QCOMPARE(request.selectedFilter, QStringLiteral("Index File (*.IND)"));
-    QCOMPARE(Form2->ItemIndex->text(), before);
+    QCOMPARE(IList->Form2()->ItemIndex->text(), before);
 
     const QString chosen = WorkFile(QStringLiteral("Treasure.IND"));
     FileDialog::setNextFileName(chosen);
-    QTest::mouseClick(Form2->LB, Qt::LeftButton);
-    QCOMPARE(Form2->ItemIndex->text(), chosen);
+    QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
+    QCOMPARE(IList->Form2()->ItemIndex->text(), chosen);
     QCOMPARE(FileDialog::lastRequest().fileName, Documents() + QStringLiteral("/Spell.IND"));
 
     // Once a file was chosen, the chooser proposes it.
     FileDialog::setNextFileName(QString());
-    QTest::mouseClick(Form2->LB, Qt::LeftButton);
+    QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
     QCOMPARE(FileDialog::lastRequest().fileName, chosen);
-    QCOMPARE(Form2->ItemIndex->text(), chosen);
+    QCOMPARE(IList->Form2()->ItemIndex->text(), chosen);
 
     // A change of mode brings the default name back.
-    Form2->TogglePrintSave();
-    Form2->TogglePrintSave();
-    QCOMPARE(Form2->ItemIndex->text(), Form2->DefaultTextFileName());
+    IList->Form2()->TogglePrintSave();
+    IList->Form2()->TogglePrintSave();
+    QCOMPARE(IList->Form2()->ItemIndex->text(), IList->Form2()->DefaultTextFileName());
 }
 
 void TestPrintDialog::extraLinesTyped_data()
@@ -1057,10 +1016,10 @@ void TestPrintDialog::extraLinesTyped()
     QFETCH(QString, typed);
     QFETCH(int, value);
 
-    Form2->SetSavingMode();
-    Form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
-    TLinesSpinEdit* box = Form2->ExtraLines;
+    IList->Form2()->SetSavingMode();
+    IList->Form2()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(IList->Form2()));
+    TLinesSpinEdit* box = IList->Form2()->ExtraLines;
     box->setValue(30);
     box->setFocus();
     auto* edit = box->findChild<QLineEdit*>();
@@ -1074,21 +1033,21 @@ void TestPrintDialog::extraLinesTyped()
     QApplication::sendEvent(box, &out);
     QCOMPARE(box->value(), value);
     QCOMPARE(edit->text(), QString::number(value));
-    Form2->hide();
+    IList->Form2()->hide();
 }
 
 void TestPrintDialog::settingsCarryOver()
 {
     ShowTable({{QStringLiteral("Amulet")}});
-    Form2->ExtraLines->setValue(5);
-    Form2->ToAppend->setChecked(true);
+    IList->Form2()->ExtraLines->setValue(5);
+    IList->Form2()->ToAppend->setChecked(true);
     for (QPushButton* opener : {IList->SaveItems, IList->PrnButton, IList->SaveItems}) {
         bool checked = false;
         ModalDriver driver([&](QWidget*) {
-            QCOMPARE(Form2->ExtraLines->value(), 5);
-            QVERIFY(Form2->ToAppend->isChecked());
+            QCOMPARE(IList->Form2()->ExtraLines->value(), 5);
+            QVERIFY(IList->Form2()->ToAppend->isChecked());
             checked = true;
-            Form2->close(); // the window's close command
+            IList->Form2()->close(); // the window's close command
         });
         QTest::mouseClick(opener, Qt::LeftButton);
         QVERIFY(checked);
@@ -1111,25 +1070,25 @@ void TestPrintDialog::cancelLeavesEverything()
     ShowTable({{QStringLiteral("Dagger")}, {QStringLiteral("Cloak")}});
     IList->ItemList->setCurrentRow(1);
     TItemTable copy;
-    for (int i = 0; i < ItemCount(); ++i)
-        copy.Append(Items[i]);
-    const int current = CurrentItem;
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        copy.Append(Catalogue().Items[i]);
+    const int current = Catalogue().CurrentItem;
     const QString path = WorkFile(QStringLiteral("never.IND"));
     ModalDriver driver([&](QWidget*) {
-        Form2->ItemIndex->setText(path);
+        IList->Form2()->ItemIndex->setText(path);
         if (how == 0)
-            QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
         else if (how == 1)
-            QTest::keyClick(Form2, Qt::Key_Escape);
+            QTest::keyClick(IList->Form2(), Qt::Key_Escape);
         else
-            Form2->close();
+            IList->Form2()->close();
     });
     QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
     QVERIFY(driver.seen());
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!IList->Form2()->isVisible());
     QVERIFY(!QFile::exists(path));
-    QVERIFY(Items == copy);
-    QCOMPARE(CurrentItem, current);
+    QVERIFY(Catalogue().Items == copy);
+    QCOMPARE(Catalogue().CurrentItem, current);
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -1139,13 +1098,13 @@ void TestPrintDialog::printToPdf()
                 10,
                 {QStringLiteral("Keeps the wearer warm."), QString(), QStringLiteral("Col\tumn")}},
                {QStringLiteral("Staff of Echoes"), 13, {QStringLiteral("Repeats every spell.")}}});
-    Items[0].XPValue = 1500;
-    Items[0].GPValue = -20;
-    Items[0].Source = "DMG 129";
+    Catalogue().Items[0].XPValue = 1500;
+    Catalogue().Items[0].GPValue = -20;
+    Catalogue().Items[0].Source = "DMG 129";
     const QString pdf = WorkFile(QStringLiteral("job.pdf"));
     SetPrinterOutputForTest(pdf);
     RunDialog(
-        IList->PrnButton, [] {}, [] { return Form2->BFull; });
+        IList->PrnButton, [] {}, [] { return IList->Form2()->BFull; });
     QVERIFY(MessageBox::shown().empty());
     QVERIFY(QFile::exists(pdf));
 
@@ -1182,7 +1141,7 @@ void TestPrintDialog::printBreaksLongName()
     const QString pdf = WorkFile(QStringLiteral("long.pdf"));
     SetPrinterOutputForTest(pdf);
     RunDialog(
-        IList->PrnButton, [] {}, [] { return Form2->BCurrent; });
+        IList->PrnButton, [] {}, [] { return IList->Form2()->BCurrent; });
     const QString text = PdfText(pdf);
     QStringList pieces;
     for (const QString& l : text.split(QLatin1Char('\n')))
@@ -1219,7 +1178,7 @@ void TestPrintDialog::printKeepsWordsWhole()
     const QString pdf = WorkFile(QStringLiteral("words.pdf"));
     SetPrinterOutputForTest(pdf);
     RunDialog(
-        IList->PrnButton, [] {}, [] { return Form2->BCurrent; });
+        IList->PrnButton, [] {}, [] { return IList->Form2()->BCurrent; });
     const QString text = PdfText(pdf);
     QStringList printed;
     bool inDescription = false;
@@ -1269,11 +1228,11 @@ void TestPrintDialog::printFailureReported()
             QVERIFY(limit->ok());
         }
         RunDialog(
-            IList->PrnButton, [] {}, [] { return Form2->BFull; });
+            IList->PrnButton, [] {}, [] { return IList->Form2()->BFull; });
     }
     QCOMPARE(ShownTexts(), QStringList {message.arg(QDir::toNativeSeparators(path))});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!IList->Form2()->isVisible());
     QCOMPARE(IList->Status->text(), QString());
 }
 
@@ -1301,7 +1260,7 @@ void TestPrintDialog::noPrinterOffersPdf()
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     FileDialog::setNextFileName(fileChosen ? pdf : QString());
     RunDialog(
-        IList->PrnButton, [] {}, [] { return Form2->BFull; });
+        IList->PrnButton, [] {}, [] { return IList->Form2()->BFull; });
 
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
@@ -1321,7 +1280,7 @@ void TestPrintDialog::noPrinterOffersPdf()
     QCOMPARE(QFile::exists(pdf), printed);
     if (printed)
         QVERIFY(PdfText(pdf).contains(QStringLiteral("Wand of Wonder")));
-    QVERIFY(!Form2->isVisible());
+    QVERIFY(!IList->Form2()->isVisible());
     QCOMPARE(IList->Status->text(), QString());
 }
 
@@ -1334,13 +1293,13 @@ void TestPrintDialog::outputProposedBesideList()
     bool checked = false;
     {
         ModalDriver driver([&](QWidget*) {
-            QCOMPARE(Form2->ItemIndex->text(), WorkFile(QStringLiteral("Hoardex.Ind")));
+            QCOMPARE(IList->Form2()->ItemIndex->text(), WorkFile(QStringLiteral("Hoardex.Ind")));
             FileDialog::setNextFileName(QString());
-            QTest::mouseClick(Form2->LB, Qt::LeftButton);
+            QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
             QCOMPARE(FileDialog::lastRequest().directory, m_work->path());
             QCOMPARE(FileDialog::lastRequest().fileName, WorkFile(QStringLiteral("Spell.IND")));
             checked = true;
-            QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
         });
         QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
     }
@@ -1350,7 +1309,7 @@ void TestPrintDialog::outputProposedBesideList()
     MessageBox::setNextAnswer(QMessageBox::Yes);
     FileDialog::setNextFileName(QString());
     RunDialog(
-        IList->PrnButton, [] {}, [] { return Form2->BFull; });
+        IList->PrnButton, [] {}, [] { return IList->Form2()->BFull; });
     QCOMPARE(FileDialog::lastRequest().directory, m_work->path());
     QCOMPARE(FileDialog::lastRequest().fileName, WorkFile(QStringLiteral("Hoardex.pdf")));
 }
@@ -1362,7 +1321,7 @@ void TestPrintDialog::wholeChoiceGreyedForListedItems()
     ShowTable({{QStringLiteral("Amulet")}, {QStringLiteral("Bell")}});
     bool checked = false;
     ModalDriver driver([&](QWidget*) {
-        for (QPushButton* b : {Form2->BFull, Form2->BCurrent}) {
+        for (QPushButton* b : {IList->Form2()->BFull, IList->Form2()->BCurrent}) {
             QVERIFY(!b->isEnabled());
             QVERIFY(b->palette().color(QPalette::Disabled, QPalette::ButtonText) != QColor(Qt::black));
             const QImage disabled = b->grab().toImage();
@@ -1370,9 +1329,9 @@ void TestPrintDialog::wholeChoiceGreyedForListedItems()
             QVERIFY(b->grab().toImage() != disabled);
             b->setEnabled(false);
         }
-        QCOMPARE(Form2->Minimized->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+        QCOMPARE(IList->Form2()->Minimized->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
         checked = true;
-        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
     });
     IList->PrintListedClick();
     QVERIFY(checked);
@@ -1422,18 +1381,18 @@ void TestPrintDialog::browseTypeAndReplace()
     QFETCH(QString, asked);
 
     ShowTable({{QStringLiteral("Amulet")}});
-    Form2->SetSavingMode();
-    Form2->ToAppend->setChecked(append);
-    const QString before = Form2->ItemIndex->text();
+    IList->Form2()->SetSavingMode();
+    IList->Form2()->ToAppend->setChecked(append);
+    const QString before = IList->Form2()->ItemIndex->text();
     if (exists)
         QVERIFY(WriteBytes(WorkFile(typed), "keep"));
     if (answer)
         MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     FileDialog::setNextFileName(WorkFile(typed));
     FileDialog::setNextFilter(filter);
-    QTest::mouseClick(Form2->LB, Qt::LeftButton);
+    QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
     QVERIFY(FileDialog::lastRequest().saving);
-    QCOMPARE(Form2->ItemIndex->text(), taken.isEmpty() ? before : WorkFile(taken));
+    QCOMPARE(IList->Form2()->ItemIndex->text(), taken.isEmpty() ? before : WorkFile(taken));
     if (asked.isEmpty()) {
         QCOMPARE(ShownTexts(), QStringList());
     } else {
@@ -1448,7 +1407,7 @@ void TestPrintDialog::browseTypeAndReplace()
     }
     if (exists)
         QCOMPARE(FileBytes(WorkFile(typed)), QByteArray("keep")); // nothing written yet
-    Form2->ToAppend->setChecked(false);
+    IList->Form2()->ToAppend->setChecked(false);
 }
 
 void TestPrintDialog::aboutForms_data()
@@ -1465,37 +1424,38 @@ void TestPrintDialog::aboutForms()
     QFETCH(bool, help);
     QFETCH(QString, caption);
 
-    FAbout->ReadmeText->setPlainText(QStringLiteral("Hoardex help\n") + QStringLiteral("line\n").repeated(60));
+    IList->FAbout()->ReadmeText->setPlainText(QStringLiteral("Hoardex help\n") + QStringLiteral("line\n").repeated(60));
     bool checked = false;
     ModalDriver driver([&](QWidget* modal) {
-        QCOMPARE(modal, static_cast<QWidget*>(FAbout));
-        QCOMPARE(FAbout->windowTitle(), caption);
-        QCOMPARE(FAbout->Group1->isVisible(), !help);
-        const QPoint memoCentre = FAbout->ReadmeText->geometry().center();
-        QWidget* atMemo = FAbout->childAt(memoCentre);
+        QCOMPARE(modal, static_cast<QWidget*>(IList->FAbout()));
+        QCOMPARE(IList->FAbout()->windowTitle(), caption);
+        QCOMPARE(IList->FAbout()->Group1->isVisible(), !help);
+        const QPoint memoCentre = IList->FAbout()->ReadmeText->geometry().center();
+        QWidget* atMemo = IList->FAbout()->childAt(memoCentre);
         QVERIFY(atMemo);
         // The labels' group covers the memo; the readme form uncovers it.
-        QCOMPARE(atMemo == FAbout->ReadmeText || FAbout->ReadmeText->isAncestorOf(atMemo), help);
-        QCOMPARE(atMemo == FAbout->Group1 || FAbout->Group1->isAncestorOf(atMemo), !help);
+        QCOMPARE(atMemo == IList->FAbout()->ReadmeText || IList->FAbout()->ReadmeText->isAncestorOf(atMemo), help);
+        QCOMPARE(atMemo == IList->FAbout()->Group1 || IList->FAbout()->Group1->isAncestorOf(atMemo), !help);
         // The OK button stands above either.
-        QCOMPARE(FAbout->childAt(FAbout->BitBtn1->geometry().center()), static_cast<QWidget*>(FAbout->BitBtn1));
+        QCOMPARE(IList->FAbout()->childAt(IList->FAbout()->BitBtn1->geometry().center()),
+                 static_cast<QWidget*>(IList->FAbout()->BitBtn1));
         if (help) {
             // Scrollable, but not editable.
-            QTRY_VERIFY(FAbout->ReadmeText->verticalScrollBar()->maximum() > 0);
-            FAbout->ReadmeText->setFocus();
-            QTest::keyClicks(FAbout->ReadmeText, QStringLiteral("typed"));
-            QTest::keyClick(FAbout->ReadmeText, Qt::Key_Delete);
-            QVERIFY(FAbout->ReadmeText->toPlainText().startsWith(QStringLiteral("Hoardex help\nline\n")));
+            QTRY_VERIFY(IList->FAbout()->ReadmeText->verticalScrollBar()->maximum() > 0);
+            IList->FAbout()->ReadmeText->setFocus();
+            QTest::keyClicks(IList->FAbout()->ReadmeText, QStringLiteral("typed"));
+            QTest::keyClick(IList->FAbout()->ReadmeText, Qt::Key_Delete);
+            QVERIFY(IList->FAbout()->ReadmeText->toPlainText().startsWith(QStringLiteral("Hoardex help\nline\n")));
         }
         checked = true;
-        QTest::mouseClick(FAbout->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(IList->FAbout()->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(help ? IList->BHelp : IList->BAbout, Qt::LeftButton);
     QVERIFY(driver.seen());
     QVERIFY(checked);
-    QVERIFY(!FAbout->isVisible());
-    QCOMPARE(FAbout->result(), int(QDialog::Accepted));
-    QVERIFY(!FAbout->Group1->isHidden());
+    QVERIFY(!IList->FAbout()->isVisible());
+    QCOMPARE(IList->FAbout()->result(), int(QDialog::Accepted));
+    QVERIFY(!IList->FAbout()->Group1->isHidden());
 }
 
 void TestPrintDialog::aboutRestoredAfterReadme_data()
@@ -1516,18 +1476,18 @@ void TestPrintDialog::aboutRestoredAfterReadme()
     QList<bool> groups;
     for (QPushButton* button : {IList->BHelp, IList->BAbout}) {
         ModalDriver driver([&](QWidget*) {
-            captions.push_back(FAbout->windowTitle());
-            groups.push_back(FAbout->Group1->isVisible());
+            captions.push_back(IList->FAbout()->windowTitle());
+            groups.push_back(IList->FAbout()->Group1->isVisible());
             if (how == 0)
-                QTest::mouseClick(FAbout->BitBtn1, Qt::LeftButton);
+                QTest::mouseClick(IList->FAbout()->BitBtn1, Qt::LeftButton);
             else if (how == 1)
-                QTest::keyClick(FAbout, Qt::Key_Return);
+                QTest::keyClick(IList->FAbout(), Qt::Key_Return);
             else
-                FAbout->close();
+                IList->FAbout()->close();
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(driver.seen());
-        QVERIFY(!FAbout->isVisible());
+        QVERIFY(!IList->FAbout()->isVisible());
     }
     QCOMPARE(captions, (QStringList {TFAbout::ReadmeCaption(), TFAbout::AboutCaption()}));
     QCOMPARE(groups, (QList<bool> {false, true}));
@@ -1542,12 +1502,12 @@ void TestPrintDialog::readmeMemo()
         QVERIFY(!ReadReadme(path).has_value());
         QString shown;
         ModalDriver driver([&](QWidget*) {
-            shown = FAbout->ReadmeText->toPlainText();
-            QVERIFY(FAbout->ReadmeText->isVisible());
-            QVERIFY(FAbout->ReadmeText->isReadOnly());
-            FAbout->BitBtn1Click();
+            shown = IList->FAbout()->ReadmeText->toPlainText();
+            QVERIFY(IList->FAbout()->ReadmeText->isVisible());
+            QVERIFY(IList->FAbout()->ReadmeText->isReadOnly());
+            IList->FAbout()->BitBtn1Click();
         });
-        FAbout->ShowReadme();
+        IList->FAbout()->ShowReadme();
         QVERIFY(driver.seen());
         QCOMPARE(shown, bytes.isEmpty() ? QString() : QStringLiteral("Welcome\nto the hoard"));
     }
@@ -1555,17 +1515,17 @@ void TestPrintDialog::readmeMemo()
 
 void TestPrintDialog::aboutLabels()
 {
-    QCOMPARE(FAbout->size(), QSize(631, 309));
-    QCOMPARE(FAbout->ReadmeText->geometry(), QRect(4, 8, 623, 261));
-    QCOMPARE(FAbout->ReadmeText->font().family(), QStringLiteral("Courier"));
-    QCOMPARE(FAbout->ReadmeText->font().pixelSize(), 13);
-    QCOMPARE(FAbout->ReadmeText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(FAbout->Group1->geometry(), QRect(2, 4, 627, 301));
-    QVERIFY(FAbout->Group1->title().isEmpty());
-    QVERIFY(FAbout->Group1->geometry().contains(FAbout->ReadmeText->geometry()));
-    QCOMPARE(FAbout->BitBtn1->geometry(), QRect(552, 274, 65, 27));
-    QCOMPARE(FAbout->BitBtn1->text(), QStringLiteral("OK"));
-    QVERIFY(FAbout->BitBtn1->isDefault());
+    QCOMPARE(IList->FAbout()->size(), QSize(631, 309));
+    QCOMPARE(IList->FAbout()->ReadmeText->geometry(), QRect(4, 8, 623, 261));
+    QCOMPARE(IList->FAbout()->ReadmeText->font().family(), QStringLiteral("Courier"));
+    QCOMPARE(IList->FAbout()->ReadmeText->font().pixelSize(), 13);
+    QCOMPARE(IList->FAbout()->ReadmeText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(IList->FAbout()->Group1->geometry(), QRect(2, 4, 627, 301));
+    QVERIFY(IList->FAbout()->Group1->title().isEmpty());
+    QVERIFY(IList->FAbout()->Group1->geometry().contains(IList->FAbout()->ReadmeText->geometry()));
+    QCOMPARE(IList->FAbout()->BitBtn1->geometry(), QRect(552, 274, 65, 27));
+    QCOMPARE(IList->FAbout()->BitBtn1->text(), QStringLiteral("OK"));
+    QVERIFY(IList->FAbout()->BitBtn1->isDefault());
 
     struct Expect
     {
@@ -1578,30 +1538,30 @@ void TestPrintDialog::aboutLabels()
     };
     const QColor red(0xFF, 0, 0), green(0, 0x80, 0), maroon(0x80, 0, 0);
     const Expect expected[] = {
-        {FAbout->Label1, {8, 18}, 19, true, true, red, {}},
-        {FAbout->Label5, {162, 46}, 15, true, false, green, QStringLiteral("FREEWARE")},
-        {FAbout->Label4, {22, 64}, 15, true, false, green, QStringLiteral("NOT")},
-        {FAbout->Label3, {374, 66}, 15, true, false, green, QStringLiteral("CD-ROMS")},
-        {FAbout->AuthorName, {104, 206}, 16, true, true, red, QString::fromLatin1(AuthorInfo::Name)},
-        {FAbout->AuthorAddress1,
+        {IList->FAbout()->Label1, {8, 18}, 19, true, true, red, {}},
+        {IList->FAbout()->Label5, {162, 46}, 15, true, false, green, QStringLiteral("FREEWARE")},
+        {IList->FAbout()->Label4, {22, 64}, 15, true, false, green, QStringLiteral("NOT")},
+        {IList->FAbout()->Label3, {374, 66}, 15, true, false, green, QStringLiteral("CD-ROMS")},
+        {IList->FAbout()->AuthorName, {104, 206}, 16, true, true, red, QString::fromLatin1(AuthorInfo::Name)},
+        {IList->FAbout()->AuthorAddress1,
          {104, 228},
          13,
          false,
          false,
          Qt::black,
          QString::fromLatin1(AuthorInfo::AddressLine1)},
-        {FAbout->AuthorAddress2,
+        {IList->FAbout()->AuthorAddress2,
          {104, 248},
          13,
          false,
          false,
          Qt::black,
          QString::fromLatin1(AuthorInfo::AddressLine2)},
-        {FAbout->AuthorEMail, {104, 268}, 13, true, false, maroon, QString::fromLatin1(AuthorInfo::EMail)},
+        {IList->FAbout()->AuthorEMail, {104, 268}, 13, true, false, maroon, QString::fromLatin1(AuthorInfo::EMail)},
     };
     for (const Expect& e : expected) {
         QVERIFY(e.label);
-        QCOMPARE(e.label->parentWidget(), static_cast<QWidget*>(FAbout->Group1));
+        QCOMPARE(e.label->parentWidget(), static_cast<QWidget*>(IList->FAbout()->Group1));
         QCOMPARE(e.label->pos(), e.place);
         QCOMPARE(e.label->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(e.label->font().pixelSize(), e.pixels);
@@ -1611,22 +1571,22 @@ void TestPrintDialog::aboutLabels()
         if (!e.text.isEmpty())
             QCOMPARE(e.label->text(), e.text);
     }
-    QVERIFY(FAbout->Label1->text().contains(QStringLiteral("Hoardex V 1.10")));
+    QVERIFY(IList->FAbout()->Label1->text().contains(QStringLiteral("Hoardex V 1.10")));
     QVERIFY(QString::fromLatin1(AuthorInfo::EMail).endsWith(QStringLiteral("@example.org")));
 }
 
 void TestPrintDialog::aboutTabOrder()
 {
-    const QList<QWidget*> expected = {FAbout->Group1, FAbout->BitBtn1, FAbout->ReadmeText};
+    const QList<QWidget*> expected = {IList->FAbout()->Group1, IList->FAbout()->BitBtn1, IList->FAbout()->ReadmeText};
     QList<QWidget*> order;
-    QWidget* w = FAbout->Group1;
+    QWidget* w = IList->FAbout()->Group1;
     do {
         if (expected.contains(w) && !order.contains(w))
             order.push_back(w);
         w = w->nextInFocusChain();
-    } while (w != FAbout->Group1 && order.size() < expected.size());
+    } while (w != IList->FAbout()->Group1 && order.size() < expected.size());
     QCOMPARE(order, expected);
-    QCOMPARE(FAbout->Group1->focusPolicy(), Qt::TabFocus);
+    QCOMPARE(IList->FAbout()->Group1->focusPolicy(), Qt::TabFocus);
 }
 
 QTEST_MAIN(TestPrintDialog)

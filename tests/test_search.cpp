@@ -1,6 +1,7 @@
 // Tests of the searches and filters on a table of their own, with the status texts and gauge steps they report.
 // Terms, the three text searches, the no-result restore, the value range, the kind filter and the full-list
 // restore.
+#include "TestCatalogue.h"
 #include "catalogue/Description.h"
 #include "catalogue/ItemTable.h"
 #include "catalogue/Notify.h"
@@ -109,9 +110,9 @@ public:
 // Runs a text search as the program does after OK with `typed`.
 void RunTyped(TItemTable& table, TSearchField field, const QByteArray& typed)
 {
-    AcceptSearchText(Ansi(typed));
-    QVERIFY(SearchAccepted);
-    RunTextSearch(table, field, SearchText);
+    AcceptSearchText(Catalogue(), Ansi(typed));
+    QVERIFY(Catalogue().SearchAccepted);
+    RunTextSearch(table, field, Catalogue().SearchText);
 }
 
 // The scan exactly as described: the block copied and folded, then the term
@@ -289,14 +290,14 @@ void TestSearch::acceptText()
     QFETCH(bool, accepted);
     QFETCH(QByteArray, searchText);
 
-    SearchText = "EARLIER";
-    SearchAccepted = !accepted;
-    AcceptSearchText(Ansi(typed));
-    QCOMPARE(SearchAccepted, accepted);
-    QCOMPARE(QByteArray::fromStdString(SearchText), searchText);
-    CancelSearchText();
-    QVERIFY(!SearchAccepted);
-    QCOMPARE(QByteArray::fromStdString(SearchText), searchText); // kept for the next search
+    Catalogue().SearchText = "EARLIER";
+    Catalogue().SearchAccepted = !accepted;
+    AcceptSearchText(Catalogue(), Ansi(typed));
+    QCOMPARE(Catalogue().SearchAccepted, accepted);
+    QCOMPARE(QByteArray::fromStdString(Catalogue().SearchText), searchText);
+    CancelSearchText(Catalogue());
+    QVERIFY(!Catalogue().SearchAccepted);
+    QCOMPARE(QByteArray::fromStdString(Catalogue().SearchText), searchText); // kept for the next search
 }
 
 void TestSearch::nameSearch_data()
@@ -645,7 +646,7 @@ void TestSearch::blockSearch()
         TItemTable table;
         table.Append(Make({name, 6, 0, 0, source, desc, !expected}));
         RunTyped(table, field, typed);
-        if (CountSearchTerms(SearchText) == 0 && field == TSearchField::Names)
+        if (CountSearchTerms(Catalogue().SearchText) == 0 && field == TSearchField::Names)
             QCOMPARE(table[0].Shown, !expected); // left as it was
         else
             QVERIFY2(table[0].Shown == expected, qPrintable(QStringLiteral("search %1").arg(int(field))));
@@ -715,9 +716,9 @@ void TestSearch::wholeWords()
     for (const bool wholeWords : {false, true}) {
         TItemTable table;
         table.Append(Make({name, 6, 0, 0, source, desc, !(wholeWords ? whole : anywhere)}));
-        AcceptSearchText(Ansi(typed), wholeWords);
-        QCOMPARE(SearchWholeWords, wholeWords);
-        RunTextSearch(table, static_cast<TSearchField>(field), SearchText, SearchWholeWords);
+        AcceptSearchText(Catalogue(), Ansi(typed), wholeWords);
+        QCOMPARE(Catalogue().SearchWholeWords, wholeWords);
+        RunTextSearch(table, static_cast<TSearchField>(field), Catalogue().SearchText, Catalogue().SearchWholeWords);
         QCOMPARE(table[0].Shown, wholeWords ? whole : anywhere);
     }
 }
@@ -906,15 +907,16 @@ void TestSearch::acceptedSearchEndsWithRestore()
     QFETCH(bool, message);
 
     Recorder rec;
-    TItemTable table;
+    TCatalogue catalogue;
+    TItemTable& table = catalogue.Items;
     table.Append(Make({"Ring", 10, 0, 0, "", Block({"fire"})}));
     table.Append(Make({"Wand", 14, 0, 0, "", Block({"fire"}), false}));
     table.Append(Make({"Orb", 6, 0, 0, "", Block({"fire"})}));
     if (typed.isEmpty())
-        CancelSearchText();
+        CancelSearchText(catalogue);
     else
-        AcceptSearchText(Ansi(typed));
-    RunAcceptedSearch(table, field);
+        AcceptSearchText(catalogue, Ansi(typed));
+    RunAcceptedSearch(catalogue, field);
     QCOMPARE(ShownNames(table), shown);
     QCOMPARE(rec.Messages(), message ? QStringList {NoItems} : QStringList {});
 }
@@ -1192,7 +1194,8 @@ void TestSearch::emptyTable()
     QFETCH(int, operation);
 
     Recorder rec;
-    TItemTable table;
+    TCatalogue catalogue;
+    TItemTable& table = catalogue.Items;
     switch (operation) {
     case 0:
         SearchNames(table, "FIRE&ICE");
@@ -1216,8 +1219,8 @@ void TestSearch::emptyTable()
         ShowAllItems(table);
         break;
     case 7:
-        AcceptSearchText("fire");
-        RunAcceptedSearch(table, TSearchField::NamesAndDescriptions);
+        AcceptSearchText(catalogue, "fire");
+        RunAcceptedSearch(catalogue, TSearchField::NamesAndDescriptions);
         break;
     }
     QCOMPARE(table.Count(), 0);

@@ -1,5 +1,6 @@
 // Tests of the search and range dialogs and the main window's search and filter commands, on the real widgets.
 // The three search buttons, the two range buttons, the Show Only box, the restore on the status bar, the quick box.
+#include "TestCatalogue.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
@@ -7,7 +8,6 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
-#include "catalogue/ProgramState.h"
 #include "controls/MessageBox.h"
 #include "controls/SpinEdit.h"
 #include "search/Filters.h"
@@ -40,32 +40,11 @@
 
 namespace {
 
-struct ItemSpec
+void FillTable(const std::vector<TestItem>& items)
 {
-    QString name;
-    int kind = 6;
-    int xp = 0;
-    int gp = 0;
-    QString source = {};
-    QStringList desc = {};
-};
-
-void FillTable(const std::vector<ItemSpec>& specs)
-{
-    Items.Clear();
-    for (const ItemSpec& s : specs) {
-        TItemRec r;
-        r.SetName(UnicodeToAnsi(s.name));
-        r.Kind = static_cast<TItemKind>(s.kind);
-        r.XPValue = s.xp;
-        r.GPValue = s.gp;
-        r.SetSource(UnicodeToAnsi(s.source));
-        std::vector<AnsiString> lines;
-        for (const QString& line : s.desc)
-            lines.push_back(UnicodeToAnsi(line));
-        r.Desc = PackDescription(lines).Block;
-        Items.Append(r);
-    }
+    Catalogue().Items.Clear();
+    for (const TestItem& item : items)
+        Catalogue().Items.Append(MakeItem(item));
 }
 
 // The catalogue most tests work on.
@@ -85,22 +64,6 @@ void FillCatalogue()
     });
 }
 
-QStringList ListLines()
-{
-    QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
-    return lines;
-}
-
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
-}
-
 const QString NoItems = QStringLiteral("No items found. Restoring full item list.");
 
 // The progress reports, passed on to the main window, with what the range
@@ -113,7 +76,7 @@ public:
     void SetStatus(const QString& text) override
     {
         statuses.push_back(text);
-        rangeDialogVisible.push_back(XGF && XGF->isVisible());
+        rangeDialogVisible.push_back(IList->XGF() && IList->XGF()->isVisible());
         ::SetStatus(text);
     }
     void StepProgress(int pos, int total) override
@@ -169,14 +132,14 @@ bool Search(QPushButton* button, const QString& text, End how = End::OkButton)
 {
     ModalDriver driver([&](QWidget* modal) { EndSearchDialog(modal, text, how); });
     QTest::mouseClick(button, Qt::LeftButton);
-    return driver.seen() && !SearchWhat->isVisible();
+    return driver.seen() && !IList->SearchWhat()->isVisible();
 }
 
 QStringList History()
 {
     QStringList items;
-    for (int i = 0; i < SearchWhat->SearchString->count(); ++i)
-        items.push_back(SearchWhat->SearchString->itemText(i));
+    for (int i = 0; i < IList->SearchWhat()->SearchString->count(); ++i)
+        items.push_back(IList->SearchWhat()->SearchString->itemText(i));
     return items;
 }
 
@@ -225,7 +188,7 @@ RangeRun RunRange(QPushButton* button, int minSteps, int maxSteps, bool ok)
         QTest::mouseClick(ok ? dialog->OK : dialog->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    run.seen = driver.seen() && !XGF->isVisible();
+    run.seen = driver.seen() && !IList->XGF()->isVisible();
     return run;
 }
 
@@ -245,16 +208,9 @@ void TypeText(QWidget* widget, const QString& text)
     }
 }
 
-void ChooseShowOnly(int entry)
-{
-    // What a choice in the drop-down list gives: the entry, then the signal.
-    IList->ShowOnly->setCurrentIndex(entry);
-    emit IList->ShowOnly->activated(entry);
-}
-
 } // namespace
 
-class TestSearchGui : public QObject
+class TestSearchGui : public WindowTestCase
 {
     Q_OBJECT
 
@@ -302,71 +258,62 @@ private slots:
 
 void TestSearchGui::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    InitWindowTests(Icons::None);
 }
 
 void TestSearchGui::init()
 {
-    ResetProgramState();
-    MessageBox::setTestMode(true);
-    SearchText.clear();
-    SearchAccepted = false;
+    InitCase();
     FillCatalogue();
-    CreateWindows();
-    OpenMainWindow();
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    CreateWindows(Catalogue());
+    OpenMainWindow(Catalogue());
+    ShowMainWindow();
 }
 
 void TestSearchGui::cleanup()
 {
-    DestroyWindows();
-    ResetProgramState();
-    Items.Clear();
-    MessageBox::setTestMode(false);
+    CleanupCase();
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestSearchGui::searchDialogLayout()
 {
-    QCOMPARE(SearchWhat->windowTitle(), QStringLiteral("Search What"));
+    QCOMPARE(IList->SearchWhat()->windowTitle(), QStringLiteral("Search What"));
     // Taller than the original design by the row of "Whole words only".
-    QCOMPARE(SearchWhat->size(), QSize(414, 86));
-    QCOMPARE(SearchWhat->WholeWords->text(), QStringLiteral("Whole words only"));
-    QVERIFY(!SearchWhat->WholeWords->isChecked());
-    QVERIFY(SearchWhat->rect().contains(SearchWhat->WholeWords->geometry()));
-    QCOMPARE(SearchWhat->minimumSize(), SearchWhat->maximumSize());
+    QCOMPARE(IList->SearchWhat()->size(), QSize(414, 86));
+    QCOMPARE(IList->SearchWhat()->WholeWords->text(), QStringLiteral("Whole words only"));
+    QVERIFY(!IList->SearchWhat()->WholeWords->isChecked());
+    QVERIFY(IList->SearchWhat()->rect().contains(IList->SearchWhat()->WholeWords->geometry()));
+    QCOMPARE(IList->SearchWhat()->minimumSize(), IList->SearchWhat()->maximumSize());
     const QString hint = QStringLiteral("Enter the string you want to search for. You can add a & between each "
                                         "string, for multiple search. Press OK/Cancel to continue.");
-    QCOMPARE(SearchWhat->toolTip(), hint);
-    QCOMPARE(SearchWhat->Label1->toolTip(), hint);
-    QCOMPARE(SearchWhat->SearchString->toolTip(), hint);
-    QCOMPARE(SearchWhat->Label1->text(), QStringLiteral("String to Search for:"));
-    QCOMPARE(SearchWhat->Cancel->text(), QStringLiteral("Cancel"));
-    QCOMPARE(SearchWhat->Cancel->toolTip(),
+    QCOMPARE(IList->SearchWhat()->toolTip(), hint);
+    QCOMPARE(IList->SearchWhat()->Label1->toolTip(), hint);
+    QCOMPARE(IList->SearchWhat()->SearchString->toolTip(), hint);
+    QCOMPARE(IList->SearchWhat()->Label1->text(), QStringLiteral("String to Search for:"));
+    QCOMPARE(IList->SearchWhat()->Cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(IList->SearchWhat()->Cancel->toolTip(),
              QStringLiteral("Press Here or ESCAPE to cancel search and return to Spell List"));
-    QCOMPARE(SearchWhat->OK->text(), QStringLiteral("OK"));
-    QCOMPARE(SearchWhat->OK->toolTip(), QStringLiteral("Press here or on ENTER to begin search."));
-    QVERIFY(SearchWhat->OK->isDefault());
-    QVERIFY(!SearchWhat->OK->icon().isNull());
-    QVERIFY(SearchWhat->SearchString->isEditable());
-    QCOMPARE(SearchWhat->SearchString->width(), 401);
-    QVERIFY(SearchWhat->OK->x() < SearchWhat->Cancel->x());
-    QVERIFY(SearchWhat->Label1->y() < SearchWhat->SearchString->y());
-    QVERIFY(SearchWhat->isHidden());
+    QCOMPARE(IList->SearchWhat()->OK->text(), QStringLiteral("OK"));
+    QCOMPARE(IList->SearchWhat()->OK->toolTip(), QStringLiteral("Press here or on ENTER to begin search."));
+    QVERIFY(IList->SearchWhat()->OK->isDefault());
+    QVERIFY(!IList->SearchWhat()->OK->icon().isNull());
+    QVERIFY(IList->SearchWhat()->SearchString->isEditable());
+    QCOMPARE(IList->SearchWhat()->SearchString->width(), 401);
+    QVERIFY(IList->SearchWhat()->OK->x() < IList->SearchWhat()->Cancel->x());
+    QVERIFY(IList->SearchWhat()->Label1->y() < IList->SearchWhat()->SearchString->y());
+    QVERIFY(IList->SearchWhat()->isHidden());
 
     // Tab order: Cancel, OK, the combo box.
-    SearchWhat->show();
-    QVERIFY(QTest::qWaitForWindowActive(SearchWhat));
-    QCOMPARE(SearchWhat->focusWidget(), SearchWhat->SearchString); // ready for typing
-    SearchWhat->Cancel->setFocus();
-    QTest::keyClick(SearchWhat, Qt::Key_Tab);
-    QCOMPARE(SearchWhat->focusWidget(), SearchWhat->OK);
-    QTest::keyClick(SearchWhat, Qt::Key_Tab);
-    QCOMPARE(SearchWhat->focusWidget(), SearchWhat->SearchString);
-    SearchWhat->hide();
+    IList->SearchWhat()->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList->SearchWhat()));
+    QCOMPARE(IList->SearchWhat()->focusWidget(), IList->SearchWhat()->SearchString); // ready for typing
+    IList->SearchWhat()->Cancel->setFocus();
+    QTest::keyClick(IList->SearchWhat(), Qt::Key_Tab);
+    QCOMPARE(IList->SearchWhat()->focusWidget(), IList->SearchWhat()->OK);
+    QTest::keyClick(IList->SearchWhat(), Qt::Key_Tab);
+    QCOMPARE(IList->SearchWhat()->focusWidget(), IList->SearchWhat()->SearchString);
+    IList->SearchWhat()->hide();
 }
 
 void TestSearchGui::searchButtons_data()
@@ -407,21 +354,21 @@ void TestSearchGui::searchButtons()
     QFETCH(QStringList, lines);
 
     // Start from a narrowed list, to see that a search covers the whole table.
-    Items[0].Shown = Items[1].Shown = Items[4].Shown = false;
+    Catalogue().Items[0].Shown = Catalogue().Items[1].Shown = Catalogue().Items[4].Shown = false;
     IList->RefreshItemList(2);
     ProgressSpy spy;
     auto* b = IList->findChild<QPushButton*>(button);
     QVERIFY(b);
     QVERIFY(Search(b, typed, End(how)));
-    QVERIFY(SearchAccepted);
-    QCOMPARE(QString::fromLatin1(SearchText), typed.toUpper());
+    QVERIFY(Catalogue().SearchAccepted);
+    QCOMPARE(QString::fromLatin1(Catalogue().SearchText), typed.toUpper());
     QCOMPARE(spy.statuses, QStringList {status});
-    QCOMPARE(spy.steps, ItemCount());
+    QCOMPARE(spy.steps, Catalogue().ItemCount());
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->IName->text(), lines.first());
     // The refresh resets the status bar, which then tells what is listed.
-    QCOMPARE(IList->Status->text(), lines.size() == ItemCount() ? QString() : IList->ListedText());
+    QCOMPARE(IList->Status->text(), lines.size() == Catalogue().ItemCount() ? QString() : IList->ListedText());
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(History(), QStringList {typed});
 }
@@ -445,24 +392,24 @@ void TestSearchGui::dialogEndsWithoutSearch()
     // An earlier accepted search, then a narrowed list with line 2 selected.
     QVERIFY(Search(IList->NSearch, QStringLiteral("of")));
     QCOMPARE(ListLines().size(), 5);
-    Items[1].Shown = false;
+    Catalogue().Items[1].Shown = false;
     IList->RefreshItemList(2);
     const QStringList before = ListLines();
     QCOMPARE(IList->ItemList->currentRow(), 2);
 
     ProgressSpy spy;
     QVERIFY(Search(IList->DSearch, typed, End(how)));
-    QVERIFY(!SearchAccepted);
-    QCOMPARE(QString::fromLatin1(SearchText), QStringLiteral("OF")); // the last accepted text stays
+    QVERIFY(!Catalogue().SearchAccepted);
+    QCOMPARE(QString::fromLatin1(Catalogue().SearchText), QStringLiteral("OF")); // the last accepted text stays
     QVERIFY(spy.statuses.isEmpty());
-    for (int i = 0; i < ItemCount(); ++i)
-        QCOMPARE(Items[i].Shown, i != 1);
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        QCOMPARE(Catalogue().Items[i].Shown, i != 1);
     QCOMPARE(ListLines(), before);
     QCOMPARE(IList->ItemList->currentRow(), 0); // refilled, first line selected
     QCOMPARE(IList->IName->text(), before.first());
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(History(), QStringList {QStringLiteral("of")});
-    QCOMPARE(SearchWhat->SearchString->currentText(), typed); // the text is kept for next time
+    QCOMPARE(IList->SearchWhat()->SearchString->currentText(), typed); // the text is kept for next time
 }
 
 void TestSearchGui::historyKeepsTwins()
@@ -487,9 +434,9 @@ void TestSearchGui::historyKeepsTwins()
 
     // A text that begins an entry of the history stays as typed.
     QVERIFY(Search(IList->NSearch, QStringLiteral("r"), End::EnterKey));
-    QCOMPARE(QString::fromLatin1(SearchText), QStringLiteral("R"));
+    QCOMPARE(QString::fromLatin1(Catalogue().SearchText), QStringLiteral("R"));
     QVERIFY(Search(IList->NSearch, QStringLiteral("Am"), End::OkButton));
-    QCOMPARE(QString::fromLatin1(SearchText), QStringLiteral("AM"));
+    QCOMPARE(QString::fromLatin1(Catalogue().SearchText), QStringLiteral("AM"));
     QCOMPARE(History(),
              (QStringList {QStringLiteral("Am"), QStringLiteral("Amulet"), QStringLiteral("r"), QStringLiteral("ring"),
                            QStringLiteral("ring")}));
@@ -497,39 +444,39 @@ void TestSearchGui::historyKeepsTwins()
 
 void TestSearchGui::nothingFoundTellsOnce()
 {
-    Items[2].Shown = false;
+    Catalogue().Items[2].Shown = false;
     IList->RefreshItemList(0);
     QVERIFY(Search(IList->NDSearch, QStringLiteral("basilisk")));
     QCOMPARE(ShownTexts(), QStringList {NoItems});
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Confirm"));
-    QCOMPARE(ListLines().size(), ItemCount());
-    QCOMPARE(IList->Current->text(), QString::number(ItemCount()));
+    QCOMPARE(ListLines().size(), Catalogue().ItemCount());
+    QCOMPARE(IList->Current->text(), QString::number(Catalogue().ItemCount()));
 }
 
 void TestSearchGui::rangeDialogLayout()
 {
-    QCOMPARE(XGF->size(), QSize(427, 70));
-    QCOMPARE(XGF->minimumSize(), XGF->maximumSize());
-    QVERIFY(!(XGF->windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(!(XGF->windowFlags() & Qt::WindowSystemMenuHint));
-    QCOMPARE(XGF->OK->text(), QStringLiteral("OK"));
-    QVERIFY(XGF->OK->isDefault());
-    QCOMPARE(XGF->BitBtn1->text(), QStringLiteral("Cancel"));
-    QVERIFY(XGF->BitBtn1->x() < XGF->OK->x());
-    QVERIFY(XGF->MINVAL->x() < XGF->MaxVal->x());
-    QCOMPARE(XGF->LMin->text(), QStringLiteral("Minimum:"));
-    QCOMPARE(XGF->LMax->text(), QStringLiteral("Maximum:"));
-    XGF->show();
-    QVERIFY(QTest::qWaitForWindowActive(XGF));
-    XGF->MaxVal->setFocus();
-    QTest::keyClick(XGF, Qt::Key_Tab);
-    QCOMPARE(XGF->focusWidget(), XGF->MINVAL);
-    QTest::keyClick(XGF, Qt::Key_Tab);
-    QCOMPARE(XGF->focusWidget(), XGF->OK);
-    QTest::keyClick(XGF, Qt::Key_Tab);
-    QCOMPARE(XGF->focusWidget(), XGF->BitBtn1);
-    XGF->hide();
-    for (TRangeSpin* spin : {XGF->MINVAL, XGF->MaxVal}) {
+    QCOMPARE(IList->XGF()->size(), QSize(427, 70));
+    QCOMPARE(IList->XGF()->minimumSize(), IList->XGF()->maximumSize());
+    QVERIFY(!(IList->XGF()->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(IList->XGF()->windowFlags() & Qt::WindowSystemMenuHint));
+    QCOMPARE(IList->XGF()->OK->text(), QStringLiteral("OK"));
+    QVERIFY(IList->XGF()->OK->isDefault());
+    QCOMPARE(IList->XGF()->BitBtn1->text(), QStringLiteral("Cancel"));
+    QVERIFY(IList->XGF()->BitBtn1->x() < IList->XGF()->OK->x());
+    QVERIFY(IList->XGF()->MINVAL->x() < IList->XGF()->MaxVal->x());
+    QCOMPARE(IList->XGF()->LMin->text(), QStringLiteral("Minimum:"));
+    QCOMPARE(IList->XGF()->LMax->text(), QStringLiteral("Maximum:"));
+    IList->XGF()->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList->XGF()));
+    IList->XGF()->MaxVal->setFocus();
+    QTest::keyClick(IList->XGF(), Qt::Key_Tab);
+    QCOMPARE(IList->XGF()->focusWidget(), IList->XGF()->MINVAL);
+    QTest::keyClick(IList->XGF(), Qt::Key_Tab);
+    QCOMPARE(IList->XGF()->focusWidget(), IList->XGF()->OK);
+    QTest::keyClick(IList->XGF(), Qt::Key_Tab);
+    QCOMPARE(IList->XGF()->focusWidget(), IList->XGF()->BitBtn1);
+    IList->XGF()->hide();
+    for (TRangeSpin* spin : {IList->XGF()->MINVAL, IList->XGF()->MaxVal}) {
         QCOMPARE(spin->minimum(), 0);
         QCOMPARE(spin->maximum(), 100000000);
         QCOMPARE(spin->singleStep(), 500);
@@ -639,19 +586,19 @@ void TestSearchGui::rangeInvariant()
     QFETCH(int, newMin);
     QFETCH(int, newMax);
 
-    XGF->MaxVal->setValue(max);
-    XGF->MINVAL->setValue(min);
-    QCOMPARE(XGF->MINVAL->value(), min);
-    QCOMPARE(XGF->MaxVal->value(), max);
-    XGF->show();
-    QVERIFY(QTest::qWaitForWindowExposed(XGF));
+    IList->XGF()->MaxVal->setValue(max);
+    IList->XGF()->MINVAL->setValue(min);
+    QCOMPARE(IList->XGF()->MINVAL->value(), min);
+    QCOMPARE(IList->XGF()->MaxVal->value(), max);
+    IList->XGF()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(IList->XGF()));
     if (raiseMin)
-        ClickArrow(XGF->MINVAL, true);
+        ClickArrow(IList->XGF()->MINVAL, true);
     else
-        QTest::keyClick(XGF->MaxVal, Qt::Key_Down);
-    QCOMPARE(XGF->MINVAL->value(), newMin);
-    QCOMPARE(XGF->MaxVal->value(), newMax);
-    XGF->hide();
+        QTest::keyClick(IList->XGF()->MaxVal, Qt::Key_Down);
+    QCOMPARE(IList->XGF()->MINVAL->value(), newMin);
+    QCOMPARE(IList->XGF()->MaxVal->value(), newMax);
+    IList->XGF()->hide();
 }
 
 void TestSearchGui::rangeInvariantTyped_data()
@@ -686,11 +633,11 @@ void TestSearchGui::rangeInvariantTyped()
     QFETCH(int, newMin);
     QFETCH(int, newMax);
 
-    XGF->MaxVal->setValue(max);
-    XGF->MINVAL->setValue(min);
-    XGF->show();
-    QVERIFY(QTest::qWaitForWindowActive(XGF));
-    TRangeSpin* box = intoMin ? XGF->MINVAL : XGF->MaxVal;
+    IList->XGF()->MaxVal->setValue(max);
+    IList->XGF()->MINVAL->setValue(min);
+    IList->XGF()->show();
+    QVERIFY(QTest::qWaitForWindowActive(IList->XGF()));
+    TRangeSpin* box = intoMin ? IList->XGF()->MINVAL : IList->XGF()->MaxVal;
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -700,21 +647,21 @@ void TestSearchGui::rangeInvariantTyped()
         QVERIFY(!box->hasFocus());
     } else {
         // Enter takes the number before the default button would see the key.
-        XGF->OK->setDefault(false);
+        IList->XGF()->OK->setDefault(false);
         QTest::keyClick(box, Qt::Key_Return);
-        XGF->OK->setDefault(true);
+        IList->XGF()->OK->setDefault(true);
     }
-    QCOMPARE(XGF->MINVAL->value(), newMin);
-    QCOMPARE(XGF->MaxVal->value(), newMax);
-    XGF->hide();
+    QCOMPARE(IList->XGF()->MINVAL->value(), newMin);
+    QCOMPARE(IList->XGF()->MaxVal->value(), newMax);
+    IList->XGF()->hide();
 }
 
 void TestSearchGui::rangeTypedThenEnter()
 {
     // XP: Fire 1000, Ice 500, Life 0, Rod 1500, ring of ice 499. Typed 499..1000, then Enter in the
     // maximum's box: the typed bounds count and Enter presses OK.
-    XGF->MINVAL->setValue(0);
-    XGF->MaxVal->setValue(0);
+    IList->XGF()->MINVAL->setValue(0);
+    IList->XGF()->MaxVal->setValue(0);
     bool seen = false;
     ModalDriver driver([&](QWidget* modal) {
         auto* dialog = qobject_cast<TXGF*>(modal);
@@ -732,9 +679,9 @@ void TestSearchGui::rangeTypedThenEnter()
     });
     QTest::mouseClick(IList->XPS, Qt::LeftButton);
     QVERIFY(seen);
-    QVERIFY(!XGF->isVisible());
-    QCOMPARE(XGF->MINVAL->value(), 499);
-    QCOMPARE(XGF->MaxVal->value(), 1000);
+    QVERIFY(!IList->XGF()->isVisible());
+    QCOMPARE(IList->XGF()->MINVAL->value(), 499);
+    QCOMPARE(IList->XGF()->MaxVal->value(), 1000);
     QCOMPARE(
         ListLines(),
         (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"), QStringLiteral("Wand of Ice")}));
@@ -765,16 +712,16 @@ void TestSearchGui::rangeButtons()
     QFETCH(int, maxSteps);
     QFETCH(QStringList, lines);
 
-    Items[0].Shown = false; // the range covers the whole table
+    Catalogue().Items[0].Shown = false; // the range covers the whole table
     IList->RefreshItemList(0);
     ProgressSpy spy;
     const RangeRun run = RunRange(xp ? IList->XPS : IList->GPS, minSteps, maxSteps, true);
     QVERIFY(run.seen);
-    QCOMPARE(RangeIsXP, xp);
+    QCOMPARE(Catalogue().RangeIsXP, xp);
     QCOMPARE(run.caption, xp ? QStringLiteral("Searching XP Range") : QStringLiteral("Searching GP Range"));
     QCOMPARE(spy.statuses, QStringList {run.caption});
     QCOMPARE(spy.rangeDialogVisible, QList<bool> {false}); // hidden before the search begins
-    QCOMPARE(spy.steps, ItemCount());
+    QCOMPARE(spy.steps, Catalogue().ItemCount());
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QVERIFY(MessageBox::shown().empty());
@@ -810,7 +757,7 @@ void TestSearchGui::rangeCancel()
 {
     QFETCH(bool, escape);
 
-    Items[3].Shown = false;
+    Catalogue().Items[3].Shown = false;
     IList->RefreshItemList(3);
     const QStringList before = ListLines();
     ProgressSpy spy;
@@ -825,13 +772,13 @@ void TestSearchGui::rangeCancel()
     });
     QTest::mouseClick(IList->XPS, Qt::LeftButton);
     QVERIFY(driver.seen());
-    QVERIFY(!XGF->isVisible());
+    QVERIFY(!IList->XGF()->isVisible());
     QVERIFY(spy.statuses.isEmpty());
-    for (int i = 0; i < ItemCount(); ++i)
-        QCOMPARE(Items[i].Shown, i != 3);
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        QCOMPARE(Catalogue().Items[i].Shown, i != 3);
     QCOMPARE(ListLines(), before);
     QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(XGF->MaxVal->value(), 2000); // what was set stays for the next use
+    QCOMPARE(IList->XGF()->MaxVal->value(), 2000); // what was set stays for the next use
 }
 
 void TestSearchGui::rangeNothingInRange()
@@ -839,7 +786,7 @@ void TestSearchGui::rangeNothingInRange()
     const RangeRun run = RunRange(IList->XPS, 4, 4, true); // XP 2000..2000
     QVERIFY(run.seen);
     QCOMPARE(ShownTexts(), QStringList {NoItems});
-    QCOMPARE(ListLines().size(), ItemCount());
+    QCOMPARE(ListLines().size(), Catalogue().ItemCount());
 }
 
 void TestSearchGui::showOnly_data()
@@ -874,13 +821,13 @@ void TestSearchGui::showOnly()
     QFETCH(bool, message);
 
     QCOMPARE(IList->ShowOnly->currentIndex(), 17);
-    Items[2].Shown = Items[4].Shown = false;
+    Catalogue().Items[2].Shown = Catalogue().Items[4].Shown = false;
     IList->RefreshItemList(0);
     ProgressSpy spy;
     ChooseShowOnly(entry);
     QCOMPARE(spy.statuses, statuses);
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(IList->Total->text(), QString::number(ItemCount()));
+    QCOMPARE(IList->Total->text(), QString::number(Catalogue().ItemCount()));
     QCOMPARE(IList->Current->text(), QString::number(lines.size()));
     // The box shows the kind while the list is exactly that kind's items;
     // once every item is listed again, "All Items".
@@ -950,9 +897,9 @@ void TestSearchGui::statusBarRestore()
     ProgressSpy spy;
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
     IList->Prog->hide();
-    QCOMPARE(ListLines().size(), restores ? ItemCount() : 1);
+    QCOMPARE(ListLines().size(), restores ? Catalogue().ItemCount() : 1);
     QCOMPARE(spy.statuses, restores ? QStringList {QStringLiteral("Restoring Full List")} : QStringList {});
-    QCOMPARE(spy.steps, restores ? ItemCount() : 0);
+    QCOMPARE(spy.steps, restores ? Catalogue().ItemCount() : 0);
     // The restore clears every filter: the box reads "All Items" again.
     QCOMPARE(IList->ShowOnly->currentIndex(), restores ? 17 : 14);
     QCOMPARE(IList->Status->text(), restores ? QString() : QStringLiteral("Wand \u00B7 1 of 5"));
@@ -1000,12 +947,12 @@ void TestSearchGui::quickSearch()
     QCOMPARE(IList->Quick->text(), typed);
     QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), selected);
     QCOMPARE(IList->IName->text(), selected);
-    QCOMPARE(AnsiToUnicode(Items[CurrentItem].Name), selected);
+    QCOMPARE(AnsiToUnicode(Catalogue().Items[Catalogue().CurrentItem].Name), selected);
     // The list is not refilled, no flag or status changes.
     QCOMPARE(IList->ItemList->Fills(), fills);
     QVERIFY(spy.statuses.isEmpty());
-    for (int i = 0; i < ItemCount(); ++i)
-        QVERIFY(Items[i].Shown);
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        QVERIFY(Catalogue().Items[i].Shown);
 
     // Emptying the box selects the first line.
     IList->Quick->selectAll();
@@ -1037,9 +984,9 @@ void TestSearchGui::wholeWordsAndAccents()
     QCOMPARE(ListLines(), QStringList {QStringLiteral("Wand of Ice")});
     // The box stays ticked for the next search; accents are left out either way.
     QVERIFY(Search(IList->NSearch, QStringLiteral("epee&cafe")));
-    QVERIFY(SearchWhat->WholeWords->isChecked());
+    QVERIFY(IList->SearchWhat()->WholeWords->isChecked());
     QCOMPARE(ListLines(), QStringList {QStringLiteral("\u00C9p\u00E9e of Caf\u00E9 Nights")});
-    SearchWhat->WholeWords->setChecked(false);
+    IList->SearchWhat()->WholeWords->setChecked(false);
     QVERIFY(Search(IList->NSearch, QStringLiteral("ice")));
     QCOMPARE(
         ListLines(),
@@ -1071,7 +1018,7 @@ void TestSearchGui::quickSearchTwins()
     IList->RefreshItemList(0);
     QTest::keyClicks(IList->Quick, QStringLiteral("orb"));
     QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("Orb"));
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     QCOMPARE(IList->XP->value(), 3);
     // A letter matches with or without its accent, in either case.
     IList->Quick->clear();
@@ -1097,7 +1044,7 @@ void TestSearchGui::quickEscape()
     QVERIFY(IList->Quick->text().isEmpty());
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
-    QCOMPARE(CurrentItem, 2);
+    QCOMPARE(Catalogue().CurrentItem, 2);
     // Other keys are the edit box's own.
     QTest::keyClick(IList->Quick, Qt::Key_W);
     QCOMPARE(IList->Quick->text(), QStringLiteral("w"));
@@ -1106,7 +1053,7 @@ void TestSearchGui::quickEscape()
 
 void TestSearchGui::emptyTable()
 {
-    Items.Clear();
+    Catalogue().Items.Clear();
     IList->RefreshItemList(0);
     QCOMPARE(IList->ItemList->count(), 0);
 
@@ -1118,7 +1065,7 @@ void TestSearchGui::emptyTable()
     QTest::mouseClick(IList->Status, Qt::LeftButton);
     QTest::keyClicks(IList->Quick, QStringLiteral("ring"));
     QTest::keyClick(IList->Quick, Qt::Key_Escape);
-    QCOMPARE(ItemCount(), 0);
+    QCOMPARE(Catalogue().ItemCount(), 0);
     QCOMPARE(IList->ItemList->count(), 0);
     QCOMPARE(IList->Current->text(), QStringLiteral("0"));
     QVERIFY(!IList->InfoPanel->isEnabled());
@@ -1137,7 +1084,7 @@ void TestSearchGui::filtersNarrowTheListedItems()
                {QStringLiteral("Ring of Ice"), 10, 0, 20000}});
     IList->RefreshItemList(0);
     const QString dot = QStringLiteral(" \u00B7 ");
-    QVERIFY(!FilterAmongListed());
+    QVERIFY(!Catalogue().FilterAmongListed());
 
     ChooseShowOnly(15);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Dagger"), QStringLiteral("Sword")}));
@@ -1164,7 +1111,7 @@ void TestSearchGui::filtersNarrowTheListedItems()
              QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u20135000") + dot + QStringLiteral("2 of 5"));
     // Not every weapon of the table is listed: the box says All Items.
     QCOMPARE(IList->ShowOnly->currentIndex(), 17);
-    QVERIFY(FilterAmongListed()); // remembered for the next filter
+    QVERIFY(Catalogue().FilterAmongListed()); // remembered for the next filter
 
     // The search dialog shows the box ticked, and searches among the two.
     {
@@ -1197,7 +1144,7 @@ void TestSearchGui::filtersNarrowTheListedItems()
     QCOMPARE(ListLines().size(), 5);
     QCOMPARE(IList->Status->text(), QString());
     QCOMPARE(IList->ShowOnly->currentIndex(), 17);
-    QVERIFY(ListFilter().Parts().empty());
+    QVERIFY(Catalogue().ListFilter.Parts().empty());
 
     // Among the whole list, Show Only lists exactly the rings: the box says Ring.
     ChooseShowOnly(10);
@@ -1212,10 +1159,10 @@ void TestSearchGui::filtersNarrowTheListedItems()
     // undo): the kind is no filter of the list any more, and a range among
     // the listed items says only what it did.
     ChooseShowOnly(15);
-    for (int i = 0; i < ItemCount(); ++i)
-        Items[i].Shown = true;
+    for (int i = 0; i < Catalogue().ItemCount(); ++i)
+        Catalogue().Items[i].Shown = true;
     IList->RefreshItemList(0);
-    QVERIFY(ListFilter().Parts().empty());
+    QVERIFY(Catalogue().ListFilter.Parts().empty());
     {
         ModalDriver range([&](QWidget* modal) {
             auto* dialog = qobject_cast<TXGF*>(modal);

@@ -1,4 +1,5 @@
 // Tests of start-up: the windows made at start, the readme in the About box, from the load dialog to the end.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "app/CommandLine.h"
 #include "app/ItemListView.h"
@@ -6,7 +7,6 @@
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
-#include "catalogue/ProgramState.h"
 #include "controls/FileDialog.h"
 #include "controls/MessageBox.h"
 #include "files/DataFile.h"
@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,7 +77,7 @@ bool MainWindowRunning()
 
 } // namespace
 
-class TestStartup : public QObject
+class TestStartup : public WindowTestCase
 {
     Q_OBJECT
 
@@ -100,39 +102,28 @@ private:
 
 void TestStartup::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
+    InitWindowTests(Icons::None); // each case has a program's folder of its own
 }
 
 void TestStartup::init()
 {
-    ResetProgramState();
-    ForgetLastFile(); // each case starts as on a first start
-    MessageBox::setTestMode(true);
-    FileDialog::setTestMode(true);
+    InitCase();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     SetProgramDir(m_dir->path());
-    Items.Clear();
-    CurrentFileName.clear();
 }
 
 void TestStartup::cleanup()
 {
-    if (IList)
-        DestroyWindows();
-    ResetProgramState();
-    SetFirstShow(false);
-    Items.Clear();
+    CleanupCase();
     m_dir.reset();
 }
 
 void TestStartup::createWindows()
 {
     QVERIFY(!IList);
-    CreateWindows();
-    QVERIFY(IList && SearchWhat && XGF && Form2 && FAbout);
+    CreateWindows(Catalogue());
+    QVERIFY(IList && IList->SearchWhat() && IList->XGF() && IList->Form2() && IList->FAbout());
     QCOMPARE(IList->objectName(), QStringLiteral("IList"));
     // The other four belong to the main window, created after it in this order.
     QStringList order;
@@ -142,17 +133,21 @@ void TestStartup::createWindows()
     QCOMPARE(order,
              (QStringList {QStringLiteral("SearchWhat"), QStringLiteral("XGF"), QStringLiteral("Form2"),
                            QStringLiteral("FAbout")}));
-    QCOMPARE(static_cast<QObject*>(SearchWhat), IList->findChild<QDialog*>(QStringLiteral("SearchWhat")));
-    QCOMPARE(static_cast<QObject*>(XGF), IList->findChild<QDialog*>(QStringLiteral("XGF")));
-    QCOMPARE(static_cast<QObject*>(Form2), IList->findChild<QDialog*>(QStringLiteral("Form2")));
-    QCOMPARE(static_cast<QObject*>(FAbout), IList->findChild<QDialog*>(QStringLiteral("FAbout")));
+    QCOMPARE(static_cast<QObject*>(IList->SearchWhat()), IList->findChild<QDialog*>(QStringLiteral("SearchWhat")));
+    QCOMPARE(static_cast<QObject*>(IList->XGF()), IList->findChild<QDialog*>(QStringLiteral("XGF")));
+    QCOMPARE(static_cast<QObject*>(IList->Form2()), IList->findChild<QDialog*>(QStringLiteral("Form2")));
+    QCOMPARE(static_cast<QObject*>(IList->FAbout()), IList->findChild<QDialog*>(QStringLiteral("FAbout")));
     // All hidden, each a window of its own.
-    for (QWidget* w : std::initializer_list<QWidget*> {IList, SearchWhat, XGF, Form2, FAbout}) {
+    const std::vector<QPointer<QWidget>> windows {IList, IList->SearchWhat(), IList->XGF(), IList->Form2(),
+                                                  IList->FAbout()};
+    for (QWidget* w : windows) {
         QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         QVERIFY2(w->isWindow(), qPrintable(w->objectName()));
     }
     DestroyWindows();
-    QVERIFY(!IList && !SearchWhat && !XGF && !Form2 && !FAbout);
+    QVERIFY(!IList);
+    for (const QPointer<QWidget>& w : windows)
+        QVERIFY(w.isNull()); // the dialogs went with the main window
 }
 
 void TestStartup::readReadme_data()
@@ -175,14 +170,14 @@ void TestStartup::readReadme()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, memo);
 
-    CreateWindows();
+    CreateWindows(Catalogue());
     const QString path = m_dir->filePath(QStringLiteral("Hoardex.doc"));
     QVERIFY(WriteBytes(path, bytes));
     QCOMPARE(ReadmeFileName(), path);
-    FAbout->ReadmeText->setPlainText(QStringLiteral("left over"));
+    IList->FAbout()->ReadmeText->setPlainText(QStringLiteral("left over"));
     const std::optional<QString> error = ReadReadme(path);
     QVERIFY2(!error, error ? qPrintable(*error) : "");
-    QCOMPARE(FAbout->ReadmeText->toPlainText(), memo);
+    QCOMPARE(IList->FAbout()->ReadmeText->toPlainText(), memo);
     const QStringList lines = memo.split(QLatin1Char('\n'));
     for (const QString& line : lines)
         QVERIFY(line.size() <= 255);
@@ -190,7 +185,7 @@ void TestStartup::readReadme()
 
 void TestStartup::missingReadmeText()
 {
-    CreateWindows();
+    CreateWindows(Catalogue());
     const QString path = m_dir->filePath(QStringLiteral("Hoardex.doc"));
     const std::optional<QString> error = ReadReadme(path);
     QVERIFY(error);
@@ -249,7 +244,7 @@ void TestStartup::startupChain()
         TLoad* dialog = ModalLoadDialog();
         dialogSeen = true;
         firstShowAtDialog = FirstShow();
-        dialogsMadeBeforeMain = SearchWhat || XGF || Form2 || FAbout;
+        dialogsMadeBeforeMain = IList && (IList->SearchWhat() || IList->XGF() || IList->Form2() || IList->FAbout());
         mainShownWhileDialog = IList && IList->isVisible();
         if (loadAction == QStringLiteral("exit"))
             QTest::mouseClick(dialog->BitBtn3, Qt::LeftButton);
@@ -268,9 +263,10 @@ void TestStartup::startupChain()
         mainSeen = true;
         // The main window's dialogs are made when first needed; the About box
         // then holds the readme read at start-up.
-        dialogsMadeBeforeMain = dialogsMadeBeforeMain || SearchWhat || XGF || Form2 || FAbout;
+        dialogsMadeBeforeMain
+            = dialogsMadeBeforeMain || IList->SearchWhat() || IList->XGF() || IList->Form2() || IList->FAbout();
         CreateHiddenWindows();
-        aboutText = FAbout ? FAbout->ReadmeText->toPlainText() : QString();
+        aboutText = IList->FAbout() ? IList->FAbout()->ReadmeText->toPlainText() : QString();
         for (int i = 0; i < IList->ItemList->count(); ++i)
             mainLines.push_back(IList->ItemList->LineText(i));
         QTest::mouseClick(IList->Exit, Qt::LeftButton);
@@ -286,7 +282,7 @@ void TestStartup::startupChain()
     });
     guard.start(60000);
 
-    const int result = RunStartup();
+    const int result = RunStartup(Catalogue());
 
     QCOMPARE(result, code);
     QVERIFY(!IList); // every window released
@@ -311,10 +307,10 @@ void TestStartup::startupChain()
         QCOMPARE(mainLines, QStringList {QStringLiteral("New")});
     if (loadAction == QStringLiteral("data")) {
         QCOMPARE(mainLines, QStringList {QStringLiteral("Ring of Warmth")});
-        QCOMPARE(CurrentFileName, dataPath);
+        QCOMPARE(Catalogue().CurrentFileName, dataPath);
     }
     if (opens)
-        QCOMPARE(ItemCount(), 0); // released at the end
+        QCOMPARE(Catalogue().ItemCount(), 0); // released at the end
 }
 
 // What a start-up run saw: the load dialog (and the file it proposed), the
@@ -361,7 +357,7 @@ StartRun RunStart(const QString& startFile)
         QApplication::exit(99);
     });
     guard.start(60000);
-    run.code = RunStartup(startFile);
+    run.code = RunStartup(Catalogue(), startFile);
     return run;
 }
 

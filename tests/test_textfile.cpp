@@ -1,5 +1,6 @@
 // Tests of the text import: line ends, the four reading steps, kinds, numbers, descriptions, incomplete items.
 // Also number errors, the description work area and the table's limit.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
@@ -151,7 +152,7 @@ void TestTextFile::init()
 void TestTextFile::cleanup()
 {
     SetNotifier(nullptr);
-    Items.Clear();
+    Catalogue().Items.Clear();
 }
 
 void TestTextFile::read_data()
@@ -749,14 +750,14 @@ void TestTextFile::workedExampleFile()
 void TestTextFile::readTextFileEmptiesTable()
 {
     for (int i = 0; i < 5; ++i)
-        Items.Append(TItemRec {});
-    CurrentFileName = Fixture("ring_of_warmth.txt");
-    const TTextReadResult result = ReadTextFile();
+        Catalogue().Items.Append(TItemRec {});
+    Catalogue().CurrentFileName = Fixture("ring_of_warmth.txt");
+    const TTextReadResult result = ReadTextFile(Catalogue());
     QVERIFY(!result.Error);
-    QCOMPARE(ItemCount(), 2);
-    QCOMPARE(Items[1].Name, AnsiString("Wand of Sparks"));
+    QCOMPARE(Catalogue().ItemCount(), 2);
+    QCOMPARE(Catalogue().Items[1].Name, AnsiString("Wand of Sparks"));
     TItemTable again;
-    QVERIFY(ReportOpen(ReadItemFile(CurrentFileName, TImportFormat::Text, again)));
+    QVERIFY(ReportOpen(ReadItemFile(Catalogue().CurrentFileName, TImportFormat::Text, again)));
     QVERIFY(m_notes.errors.isEmpty());
 }
 

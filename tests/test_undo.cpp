@@ -3,6 +3,7 @@
 // offer at start-up, the check before a save over a file changed elsewhere,
 // the notice of a file another program holds, and the question before adding
 // a file that is not a catalogue.
+#include "TestCatalogue.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
 #include "app/CrashRecovery.h"
@@ -15,7 +16,6 @@
 #include "catalogue/KindIcons.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/ListOrder.h"
-#include "catalogue/ProgramState.h"
 #include "catalogue/TChange.h"
 #include "catalogue/ValueOrder.h"
 #include "controls/FileDialog.h"
@@ -47,14 +47,7 @@ namespace {
 
 TItemRec MakeItem(const QString& name, int xp, const QString& desc = {})
 {
-    TItemRec r;
-    r.SetName(UnicodeToAnsi(name));
-    r.Kind = static_cast<TItemKind>(xp % 17);
-    r.XPValue = xp;
-    r.GPValue = xp * 3;
-    r.SetSource(UnicodeToAnsi(QStringLiteral("p. %1").arg(xp)));
-    r.Desc = PackDescription({UnicodeToAnsi(desc)}).Block;
-    return r;
+    return ::MakeItem({name, xp % 17, xp, xp * 3, QStringLiteral("p. %1").arg(xp), {desc}});
 }
 
 TItemTable TableOf(const QStringList& names)
@@ -63,30 +56,6 @@ TItemTable TableOf(const QStringList& names)
     for (int i = 0; i < names.size(); ++i)
         table.Append(MakeItem(names[i], (i + 1) * 100, QStringLiteral("About %1.").arg(names[i])));
     return table;
-}
-
-QStringList ListLines()
-{
-    QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
-    return lines;
-}
-
-QStringList ShownTexts()
-{
-    QStringList texts;
-    for (const MessageBox::Shown& s : MessageBox::shown())
-        texts.push_back(s.text);
-    return texts;
-}
-
-void ClickLine(int line)
-{
-    TItemListView* list = IList->ItemList;
-    QVERIFY(line >= 0 && line < list->count());
-    list->ScrollToLine(line);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(line).center());
 }
 
 // The keys as a user presses them, with the keyboard focus in the list.
@@ -127,7 +96,7 @@ void SetModified(const QString& path, std::time_t seconds)
 
 Q_DECLARE_METATYPE(TUiChange)
 
-class TestUndo : public QObject
+class TestUndo : public WindowTestCase
 {
     Q_OBJECT
 
@@ -170,51 +139,33 @@ private slots:
 private:
     void ShowTable(const QStringList& names);
     QString Work(const char* name) const { return m_work->filePath(QString::fromLatin1(name)); }
-    std::unique_ptr<QTemporaryDir> m_iconDir;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 void TestUndo::initTestCase()
 {
-    InstallProgramHooks(); // the core's messages become message boxes, as in the program
-    QApplication::setApplicationName(QStringLiteral("Hoardex"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    m_iconDir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_iconDir->isValid());
-    WriteKindIcons(m_iconDir->path());
-    SetProgramDir(m_iconDir->path());
-    QVERIFY(!LoadKindIcons().has_value());
+    InitWindowTests(); // the core's messages become message boxes, as in the program
     // The ctest run gives every test program a state folder of its own.
     QVERIFY(!RecoveryFolder().startsWith(QDir::homePath() + QStringLiteral("/.local")));
 }
 
 void TestUndo::init()
 {
-    ResetProgramState();
-    MessageBox::setTestMode(true);
-    MessageBox::clearShown();
-    FileDialog::setTestMode(true);
-    QDir(RecoveryFolder()).removeRecursively();
-    m_work = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_work->isValid());
-    CreateWindows();
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    InitCase(); // the recovery folder is emptied too
+    CreateWindows(Catalogue());
+    ShowMainWindow();
 }
 
 void TestUndo::cleanup()
 {
-    DestroyWindows();
-    ResetProgramState();
-    m_work.reset();
+    CleanupCase();
 }
 
 void TestUndo::ShowTable(const QStringList& names)
 {
     TItemTable table = TableOf(names);
-    Items.Swap(table);
-    OpenMainWindow();
-    SetTableChanged(false);
+    Catalogue().Items.Swap(table);
+    OpenMainWindow(Catalogue());
+    Catalogue().SetTableChanged(false);
 }
 
 void TestUndo::undoRedo_data()
@@ -252,7 +203,7 @@ void TestUndo::undoRedo_data()
         QTest::mouseClick(IList->ItemIcon, Qt::LeftButton);
         QTRY_VERIFY(driver.seen());
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(int(Items[1].Kind), 14);
+        QCOMPARE(int(Catalogue().Items[1].Kind), 14);
     }) << QStringLiteral("Amber") << QStringLiteral("Amber")
                                  << true;
     // An add undone shows the item listed after the new one's line, as a delete does.
@@ -277,7 +228,7 @@ void TestUndo::undoRedo_data()
         IList->Mult->setChecked(true);
         FileDialog::setNextFileName(path);
         QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-        QCOMPARE(ItemCount(), 5);
+        QCOMPARE(Catalogue().ItemCount(), 5);
     }) << QStringLiteral("Coral") << QStringLiteral("Diamond")
                                       << true;
     QTest::newRow("replacing JSON load") << TUiChange([](const QString& dir) {
@@ -286,7 +237,7 @@ void TestUndo::undoRedo_data()
         IList->Mult->setChecked(false);
         FileDialog::setNextFileName(path);
         QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-        QCOMPARE(ItemCount(), 1);
+        QCOMPARE(Catalogue().ItemCount(), 1);
     }) << QStringLiteral("Coral") << QStringLiteral("Opal")
                                          << false;
     QTest::newRow("replacing load") << TUiChange([](const QString&) {
@@ -305,45 +256,45 @@ void TestUndo::undoRedo()
     QFETCH(bool, changedAfter);
 
     ShowTable({QStringLiteral("Coral"), QStringLiteral("Amber"), QStringLiteral("Basalt")});
-    CurrentFileName = Work("start.dat");
-    ProgramHistory().Reset({CurrentFileName, {}});
-    const TItemTable before = Copy(Items);
+    Catalogue().CurrentFileName = Work("start.dat");
+    Catalogue().History().Reset({Catalogue().CurrentFileName, {}});
+    const TItemTable before = Copy(Catalogue().Items);
     const QStringList linesBefore = ListLines();
     change(m_work->path());
     QVERIFY2(ShownTexts().isEmpty() || ShownTexts().size() == 1, qPrintable(ShownTexts().join(u'|')));
-    QVERIFY(!(Items == before));
-    QCOMPARE(TableChanged(), changedAfter);
-    const TItemTable done = Copy(Items);
+    QVERIFY(!(Catalogue().Items == before));
+    QCOMPARE(Catalogue().TableChanged(), changedAfter);
+    const TItemTable done = Copy(Catalogue().Items);
     const QStringList linesDone = ListLines();
-    const QString fileDone = CurrentFileName;
+    const QString fileDone = Catalogue().CurrentFileName;
     // The keys reach a window that is active again after any dialog (the
     // offscreen platform has no window manager to give it back).
     IList->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(IList));
 
     Undo();
-    QVERIFY(Items == before);
+    QVERIFY(Catalogue().Items == before);
     QCOMPARE(ListLines(), linesBefore);
     QCOMPARE(IList->Total->text(), QString::number(before.Count()));
     QCOMPARE(IList->IName->text(), shownAfterUndo);
     QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), shownAfterUndo);
-    QCOMPARE(CurrentFileName, Work("start.dat"));
+    QCOMPARE(Catalogue().CurrentFileName, Work("start.dat"));
     // Back to the list as it was opened; undoing a replacing load gives a
     // list that the history cannot vouch for, so it counts as changed.
-    QCOMPARE(TableChanged(), !changedAfter);
-    QCOMPARE(IList->isWindowModified(), TableChanged()); // the caption's mark follows
+    QCOMPARE(Catalogue().TableChanged(), !changedAfter);
+    QCOMPARE(IList->isWindowModified(), Catalogue().TableChanged()); // the caption's mark follows
 
     PressInList(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(Items == done);
+    QVERIFY(Catalogue().Items == done);
     QCOMPARE(ListLines(), linesDone);
     QCOMPARE(IList->IName->text(), shownAfterRedo);
-    QCOMPARE(CurrentFileName, fileDone);
-    QCOMPARE(IList->isWindowModified(), TableChanged());
+    QCOMPARE(Catalogue().CurrentFileName, fileDone);
+    QCOMPARE(IList->isWindowModified(), Catalogue().TableChanged());
 
     Undo();
-    QVERIFY(Items == before);
+    QVERIFY(Catalogue().Items == before);
     PressInList(Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(Items == done);
+    QVERIFY(Catalogue().Items == done);
     QCOMPARE(IList->Current->text(), QString::number(IList->ItemList->count()));
 }
 
@@ -356,9 +307,9 @@ void TestUndo::undoInAValueOrder()
     ClickLine(0);
     MessageBox::setNextAnswer(QMessageBox::Ok);
     QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(Catalogue().ItemCount(), 2);
     Undo();
-    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(Catalogue().ItemCount(), 3);
     QCOMPARE(IList->ItemList->currentRow(), 0);
     QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("Basalt"));
     QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
@@ -388,14 +339,14 @@ void TestUndo::undoUnderAFilter_data()
     QTest::newRow("an add, its neighbour hidden") << TUiChange([](const QString&) {
         ShowOnlyKind(15);
         QTest::mouseClick(IList->AddItem, Qt::LeftButton);
-        QCOMPARE(ItemCount(), 4);
+        QCOMPARE(Catalogue().ItemCount(), 4);
     }) << false << QStringLiteral("Coral") << QStringList {QStringLiteral("Coral")};
     QTest::newRow("a delete redone, its neighbour hidden") << TUiChange([](const QString&) {
         ShowOnlyKind(15);
         ClickLine(0);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
-        QCOMPARE(ItemCount(), 2);
+        QCOMPARE(Catalogue().ItemCount(), 2);
     }) << true << QString() << QStringList {};
 }
 
@@ -418,7 +369,7 @@ void TestUndo::undoUnderAFilter()
         PressInList(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(ListLines(), lines);
     QCOMPARE(IList->Current->text(), QString::number(lines.size()));
-    QCOMPARE(IList->Total->text(), QString::number(ItemCount()));
+    QCOMPARE(IList->Total->text(), QString::number(Catalogue().ItemCount()));
     if (selected.isEmpty()) {
         QCOMPARE(IList->ItemList->currentRow(), -1);
         QVERIFY(!IList->InfoPanel->isEnabled());
@@ -434,18 +385,18 @@ void TestUndo::undoUnderAFilter()
     QStringList typed = lines;
     typed[typed.indexOf(selected)] += u'!';
     QCOMPARE(ListLines(), typed);
-    QVERIFY(FindItemByName(Items, UnicodeToAnsi(selected + u'!')) >= 0);
-    QCOMPARE(FindItemByName(Items, UnicodeToAnsi(selected)), -1);
+    QVERIFY(FindItemByName(Catalogue().Items, UnicodeToAnsi(selected + u'!')) >= 0);
+    QCOMPARE(FindItemByName(Catalogue().Items, UnicodeToAnsi(selected)), -1);
 }
 
 void TestUndo::typingUndoneInItsBoxFirst()
 {
     ShowTable({QStringLiteral("Amber")});
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 2);
+    QCOMPARE(Catalogue().ItemCount(), 2);
     IList->IName->setFocus();
     QTest::keyClicks(IList->IName, QStringLiteral("Typed"));
-    QCOMPARE(Items[1].Name, AnsiString("Typed"));
+    QCOMPARE(Catalogue().Items[1].Name, AnsiString("Typed"));
     // In the box the keys undo the typing there, as in any text box...
     int presses = 0;
     while (IList->IName->isUndoAvailable() && presses < 10) {
@@ -454,34 +405,34 @@ void TestUndo::typingUndoneInItsBoxFirst()
     }
     QVERIFY(presses > 0);
     QCOMPARE(IList->IName->text(), QString());
-    QCOMPARE(ItemCount(), 2);
-    QCOMPARE(ProgramHistory().Stack().index(), 1);
+    QCOMPARE(Catalogue().ItemCount(), 2);
+    QCOMPARE(Catalogue().History().Stack().index(), 1);
     // ...and once it has nothing left, the list's last step.
     QTest::keyClick(IList->IName, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(ItemCount(), 1);
-    QCOMPARE(Items[0].Name, AnsiString("Amber"));
-    QVERIFY(!TableChanged());
+    QCOMPARE(Catalogue().ItemCount(), 1);
+    QCOMPARE(Catalogue().Items[0].Name, AnsiString("Amber"));
+    QVERIFY(!Catalogue().TableChanged());
 }
 
 void TestUndo::manySteps()
 {
     ShowTable({QStringLiteral("First")});
-    const TItemTable before = Copy(Items);
+    const TItemTable before = Copy(Catalogue().Items);
     // Sixty adds, each named: 120 steps.
     for (int i = 0; i < 60; ++i) {
         QTest::mouseClick(IList->AddItem, Qt::LeftButton);
         Rename(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')));
     }
-    QCOMPARE(ItemCount(), 61);
-    QCOMPARE(ProgramHistory().Stack().count(), 120);
-    const TItemTable done = Copy(Items);
+    QCOMPARE(Catalogue().ItemCount(), 61);
+    QCOMPARE(Catalogue().History().Stack().count(), 120);
+    const TItemTable done = Copy(Catalogue().Items);
     for (int i = 0; i < 120; ++i)
         Undo();
-    QVERIFY(Items == before);
-    QVERIFY(!TableChanged());
+    QVERIFY(Catalogue().Items == before);
+    QVERIFY(!Catalogue().TableChanged());
     for (int i = 0; i < 120; ++i)
         PressInList(Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(Items == done);
+    QVERIFY(Catalogue().Items == done);
     QCOMPARE(IList->IName->text(), QStringLiteral("Item 59"));
 }
 
@@ -493,16 +444,16 @@ void TestUndo::undoToTheSavedList()
     const QString path = Work("saved.dat");
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
-    QVERIFY(!TableChanged());
+    QVERIFY(!Catalogue().TableChanged());
     ClickLine(0);
     Rename(QStringLiteral("Azurite"));
-    QVERIFY(TableChanged());
+    QVERIFY(Catalogue().TableChanged());
     Undo();
-    QVERIFY(!TableChanged()); // the saved list again
+    QVERIFY(!Catalogue().TableChanged()); // the saved list again
     Undo();
-    QVERIFY(TableChanged()); // before the save: not what the file holds
+    QVERIFY(Catalogue().TableChanged()); // before the save: not what the file holds
     PressInList(Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(!TableChanged());
+    QVERIFY(!Catalogue().TableChanged());
 
     // Nothing unsaved: closing asks nothing.
     MessageBox::clearShown();
@@ -535,9 +486,9 @@ void TestUndo::notACatalogue()
     QFETCH(bool, added);
 
     ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
-    CurrentFileName = Work("start.dat");
+    Catalogue().CurrentFileName = Work("start.dat");
     ClickLine(1);
-    const TItemTable before = Copy(Items);
+    const TItemTable before = Copy(Catalogue().Items);
     const QStringList lines = ListLines();
     const QString path = Fixture("mostly_damaged.dat");
     IList->Mult->setChecked(merge);
@@ -554,24 +505,24 @@ void TestUndo::notACatalogue()
                                   "Add its items anyway?"));
     QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
     if (!added) {
-        QVERIFY(Items == before);
+        QVERIFY(Catalogue().Items == before);
         QCOMPARE(ListLines(), lines);
         QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
-        QVERIFY(!TableChanged());
-        QCOMPARE(ProgramHistory().Stack().count(), 0);
+        QVERIFY(!Catalogue().TableChanged());
+        QCOMPARE(Catalogue().History().Stack().count(), 0);
         // The list's file too: a save proposes it, not the declined file.
-        QCOMPARE(CurrentFileName, Work("start.dat"));
+        QCOMPARE(Catalogue().CurrentFileName, Work("start.dat"));
         FileDialog::setNextFileName(QString()); // cancelled
         QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
         QCOMPARE(FileDialog::lastRequest().fileName, Work("start.dat"));
         return;
     }
     // Added to the list, the list keeps its own file; replacing it, the file becomes the list's.
-    QCOMPARE(CurrentFileName, merge ? Work("start.dat") : path);
-    QCOMPARE(ItemCount(), merge ? 7 : 5);
-    QCOMPARE(int(Items[ItemCount() - 4].Kind), 99); // read as it stands
+    QCOMPARE(Catalogue().CurrentFileName, merge ? Work("start.dat") : path);
+    QCOMPARE(Catalogue().ItemCount(), merge ? 7 : 5);
+    QCOMPARE(int(Catalogue().Items[Catalogue().ItemCount() - 4].Kind), 99); // read as it stands
     Undo();
-    QVERIFY(Items == before);
+    QVERIFY(Catalogue().Items == before);
 }
 
 void TestUndo::oneCutItemIsNoQuestion()
@@ -583,7 +534,7 @@ void TestUndo::oneCutItemIsNoQuestion()
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QVERIFY2(ShownTexts().front().contains(QStringLiteral("ends in the middle of an item")),
              qPrintable(ShownTexts().front()));
-    QCOMPARE(ItemCount(), 4);
+    QCOMPARE(Catalogue().ItemCount(), 4);
 }
 
 void TestUndo::loadDialogAsksToo_data()
@@ -605,7 +556,7 @@ void TestUndo::loadDialogAsksToo()
 
     DestroyWindows();
     const QString path = Fixture("mostly_damaged.dat");
-    TLoad load;
+    TLoad load(Catalogue());
     load.FileName->setText(path);
     load.SetFileTypeIndex(0);
     if (answer)
@@ -616,9 +567,9 @@ void TestUndo::loadDialogAsksToo()
                           + QStringLiteral(" does not look like a Hoardex data file (3 of 5 "
                                            "items are damaged). Add its items anyway?")});
     QCOMPARE(load.result(), opened ? int(QDialog::Accepted) : 0);
-    QCOMPARE(ItemCount(), opened ? 5 : 0);
-    QCOMPARE(ProgramHistory().File().Name, opened ? path : QString());
-    QCOMPARE(ProgramHistory().File().Print.Exists, opened);
+    QCOMPARE(Catalogue().ItemCount(), opened ? 5 : 0);
+    QCOMPARE(Catalogue().History().File().Name, opened ? path : QString());
+    QCOMPARE(Catalogue().History().File().Print.Exists, opened);
 }
 
 void TestUndo::saveOverAChangedFile_data()
@@ -648,7 +599,7 @@ void TestUndo::saveOverAChangedFile()
     IList->Mult->setChecked(false);
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(Catalogue().ItemCount(), 3);
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
     Rename(QStringLiteral("Added"));
 
@@ -677,9 +628,9 @@ void TestUndo::saveOverAChangedFile()
     if (written) {
         MessageBox::clearShown();
         QCOMPARE(FileBytes(path),
-                 QByteArray(reinterpret_cast<const char*>(SerializeDataFile(Items).data()),
-                            qsizetype(SerializeDataFile(Items).size())));
-        QVERIFY(!TableChanged());
+                 QByteArray(reinterpret_cast<const char*>(SerializeDataFile(Catalogue().Items).data()),
+                            qsizetype(SerializeDataFile(Catalogue().Items).size())));
+        QVERIFY(!Catalogue().TableChanged());
         // What was written is what the next save compares with.
         MessageBox::clearShown();
         QTest::mouseClick(IList->AddItem, Qt::LeftButton);
@@ -689,7 +640,7 @@ void TestUndo::saveOverAChangedFile()
         QCOMPARE(ShownTexts(), QStringList {});
     } else {
         QCOMPARE(FileBytes(path), other);
-        QVERIFY(TableChanged());
+        QVERIFY(Catalogue().TableChanged());
     }
 }
 
@@ -715,7 +666,7 @@ void TestUndo::saveOverAnEarlierFileOfTheList()
     IList->Mult->setChecked(true);
     FileDialog::setNextFileName(second);
     QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(ItemCount(), 4);
+    QCOMPARE(Catalogue().ItemCount(), 4);
 
     const QByteArray elsewhere = FileBytes(Fixture("doubles.dat"));
     QVERIFY(WriteBytes(first, elsewhere));
@@ -736,7 +687,7 @@ void TestUndo::saveOverAnEarlierFileOfTheList()
     FileDialog::setNextFileName(second);
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList {second + QStringLiteral(" already exists.\nDo you want to replace it?")});
-    const std::vector<std::uint8_t> saved = SerializeDataFile(Items);
+    const std::vector<std::uint8_t> saved = SerializeDataFile(Catalogue().Items);
     QCOMPARE(FileBytes(second), QByteArray(reinterpret_cast<const char*>(saved.data()), qsizetype(saved.size())));
 }
 
@@ -754,7 +705,7 @@ void TestUndo::fileHeldElsewhere()
     // A warning that asks nothing: its one button is OK.
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::WarningKind);
     QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(ItemCount(), 4); // and it goes on
+    QCOMPARE(Catalogue().ItemCount(), 4); // and it goes on
     other.Release();
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
 
@@ -766,7 +717,7 @@ void TestUndo::fileHeldElsewhere()
     MessageBox::setNextAnswer(QMessageBox::Yes); // it replaces a file the list did not come from
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
-    QVERIFY(!TableChanged());
+    QVERIFY(!Catalogue().TableChanged());
     IList->IName->setFocus();
     QTest::keyClicks(IList->IName, QStringLiteral("Opal"));
     QCOMPARE(observer.HolderOf(path), QCoreApplication::applicationPid());
@@ -786,7 +737,7 @@ void TestUndo::loadDialogTellsOfAHeldFile()
     QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
     TFileLock other(RecoveryFolder());
     QVERIFY(other.Hold(path));
-    TLoad load;
+    TLoad load(Catalogue());
     load.FileName->setText(path);
     load.SetFileTypeIndex(0);
     load.OpenChosenFile();
@@ -795,25 +746,25 @@ void TestUndo::loadDialogTellsOfAHeldFile()
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::WarningKind);
     QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(load.result(), int(QDialog::Accepted));
-    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(Catalogue().ItemCount(), 3);
 
     // Once the other lets it go, nothing is said.
     other.Release();
     MessageBox::clearShown();
-    FreeAllItems();
-    TLoad again;
+    Catalogue().FreeAllItems();
+    TLoad again(Catalogue());
     again.FileName->setText(path);
     again.SetFileTypeIndex(0);
     again.OpenChosenFile();
     QCOMPARE(ShownTexts(), QStringList {});
-    QCOMPARE(ItemCount(), 3);
+    QCOMPARE(Catalogue().ItemCount(), 3);
 }
 
 void TestUndo::recoveryCopyFollowsChanges()
 {
     IList->Recovery().SetDelay(30);
     ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
-    CurrentFileName = Work("typed.dat");
+    Catalogue().CurrentFileName = Work("typed.dat");
     const QString copy = IList->Recovery().Copy().Path();
     QVERIFY(copy.startsWith(RecoveryFolder()));
     QVERIFY(!QFile::exists(copy));
@@ -887,7 +838,7 @@ void TestUndo::recoveryCopyHoldsWhatIsBeingTyped()
 
     IList->Recovery().SetDelay(30);
     ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
-    CurrentFileName = Work("typed.dat");
+    Catalogue().CurrentFileName = Work("typed.dat");
     QCOMPARE(IList->IName->text(), QStringLiteral("Amber"));
     const QString copy = IList->Recovery().Copy().Path();
     QWidget* typed = IList->findChild<QWidget*>(box);
@@ -946,7 +897,7 @@ void TestUndo::restoreAtStart()
         MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
 
     QString error;
-    QCOMPARE(RestoreAfterCrash(&error), restored);
+    QCOMPARE(RestoreAfterCrash(Catalogue(), &error), restored);
     QVERIFY(error.isEmpty());
     QVERIFY(!ShownTexts().isEmpty());
     QCOMPARE(ShownTexts().front(),
@@ -957,20 +908,20 @@ void TestUndo::restoreAtStart()
     if (!restored) {
         QCOMPARE(ShownTexts().size(), 2);
         QCOMPARE(ShownTexts()[1], KeepCopyQuestion());
-        QCOMPARE(ItemCount(), 0);
+        QCOMPARE(Catalogue().ItemCount(), 0);
         return;
     }
-    OpenMainWindow();
-    QVERIFY(Items == list); // both of one name, too
-    QVERIFY(TableChanged());
-    QCOMPARE(CurrentFileName, Work("lost.dat"));
+    OpenMainWindow(Catalogue());
+    QVERIFY(Catalogue().Items == list); // both of one name, too
+    QVERIFY(Catalogue().TableChanged());
+    QCOMPARE(Catalogue().CurrentFileName, Work("lost.dat"));
     QCOMPARE(IList->Recovery().Copy().Path(), copy); // carried on as this program's copy
     // Undo does not make a restored list unchanged.
     QTest::mouseClick(IList->AddItem, Qt::LeftButton);
     Undo();
-    QVERIFY(TableChanged());
+    QVERIFY(Catalogue().TableChanged());
     // Saved under its own name, it is gone.
-    FileDialog::setNextFileName(CurrentFileName);
+    FileDialog::setNextFileName(Catalogue().CurrentFileName);
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(FileDialog::lastRequest().fileName, Work("lost.dat"));
     QVERIFY(!QFile::exists(copy));
@@ -1005,7 +956,7 @@ void TestUndo::restoredListGuardsItsFile()
     QVERIFY(!IList->Recovery().Flush());
     const QByteArray copyBytes = FileBytes(copy);
     DestroyWindows(); // the copy stays, as after a crash
-    ResetProgramState();
+    NewCatalogue();
     QVERIFY(WriteBytes(copy, copyBytes));
 
     QByteArray onDisk = FileBytes(path);
@@ -1018,9 +969,9 @@ void TestUndo::restoredListGuardsItsFile()
     MessageBox::setNextAnswer(QMessageBox::Yes); // restore
     MessageBox::setNextAnswer(QMessageBox::No); // and, if asked, do not overwrite
     QString error;
-    QVERIFY(RestoreAfterCrash(&error));
-    OpenMainWindow();
-    QCOMPARE(ItemCount(), 4);
+    QVERIFY(RestoreAfterCrash(Catalogue(), &error));
+    OpenMainWindow(Catalogue());
+    QCOMPARE(Catalogue().ItemCount(), 4);
     MessageBox::clearShown();
     FileDialog::setNextFileName(path);
     QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
@@ -1030,13 +981,13 @@ void TestUndo::restoredListGuardsItsFile()
                               + QStringLiteral(" was changed by another program since Hoardex opened it. "
                                                "Overwrite it with this list?")});
         QCOMPARE(FileBytes(path), onDisk);
-        QVERIFY(TableChanged());
+        QVERIFY(Catalogue().TableChanged());
     } else {
         QCOMPARE(ShownTexts(), QStringList {});
         QCOMPARE(FileBytes(path),
-                 QByteArray(reinterpret_cast<const char*>(SerializeDataFile(Items).data()),
-                            qsizetype(SerializeDataFile(Items).size())));
-        QVERIFY(!TableChanged());
+                 QByteArray(reinterpret_cast<const char*>(SerializeDataFile(Catalogue().Items).data()),
+                            qsizetype(SerializeDataFile(Catalogue().Items).size())));
+        QVERIFY(!Catalogue().TableChanged());
     }
 }
 
@@ -1058,12 +1009,12 @@ void TestUndo::twoCopiesOneAfterTheOther()
     for (auto answer : {QMessageBox::No, QMessageBox::No, QMessageBox::Yes})
         MessageBox::setNextAnswer(answer);
     QString error;
-    QVERIFY(RestoreAfterCrash(&error));
+    QVERIFY(RestoreAfterCrash(Catalogue(), &error));
     QCOMPARE(ShownTexts().size(), 3);
     QVERIFY(ShownTexts()[0].contains(QStringLiteral("/a/old.dat")));
     QVERIFY(ShownTexts()[2].contains(QStringLiteral("/a/new.dat")));
-    QCOMPARE(ItemCount(), 2);
-    QCOMPARE(CurrentFileName, QStringLiteral("/a/new.dat"));
+    QCOMPARE(Catalogue().ItemCount(), 2);
+    QCOMPARE(Catalogue().CurrentFileName, QStringLiteral("/a/new.dat"));
     QVERIFY(QFile::exists(older));
 }
 
@@ -1077,11 +1028,11 @@ void TestUndo::damagedCopyKept()
     const QByteArray cut = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).chopped(5);
     QVERIFY(WriteBytes(copy, cut));
     QString error;
-    QVERIFY(!RestoreAfterCrash(&error));
+    QVERIFY(!RestoreAfterCrash(Catalogue(), &error));
     QCOMPARE(ShownTexts(), QStringList {DamagedCopyMessage(copy, QStringLiteral("it is cut short"))});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
     QCOMPARE(FileBytes(copy), cut);
-    QCOMPARE(ItemCount(), 0);
+    QCOMPARE(Catalogue().ItemCount(), 0);
 }
 
 QTEST_MAIN(TestUndo)

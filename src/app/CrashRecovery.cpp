@@ -4,7 +4,6 @@
 #include "TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/KindIcons.h"
-#include "catalogue/ListHistory.h"
 #include "catalogue/ProgramTitle.h"
 #include "controls/MessageBox.h"
 #include "files/OpenFile.h"
@@ -13,7 +12,7 @@
 
 #include <vector>
 
-bool RestoreAfterCrash(QString* error)
+bool RestoreAfterCrash(TCatalogue& catalogue, QString* error)
 {
     std::vector<TOrphanCopy> orphans = ClaimOrphanCopies();
     bool restored = false;
@@ -40,16 +39,16 @@ bool RestoreAfterCrash(QString* error)
                     orphan.Keep();
                 return false;
             }
-            if (auto iconError = LoadKindIcons()) { // empties the table too
+            if (auto iconError = LoadKindIcons()) {
                 *error = *iconError;
                 iconsFailed = true;
                 return false;
             }
-            CreateMainWindow();
+            CreateMainWindow(catalogue);
             return true;
         };
         const TOpenResult read
-            = OpenIntoList(orphan.Path(), TImportFormat::RecoveryCopy, TOpenMode::Restore, questions);
+            = OpenIntoList(catalogue, orphan.Path(), TImportFormat::RecoveryCopy, TOpenMode::Restore, questions);
         if (iconsFailed)
             return false;
         if (!read.Taken()) {

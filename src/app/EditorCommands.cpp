@@ -33,8 +33,8 @@ void TIList::FillItemList()
 {
     // The name order is kept between fills: it is sorted again only when a
     // name changed, not after every filter, sort or step of the history.
-    std::vector<int> order = m_nameOrder.Order(Items);
-    SortListed(order, Items, m_sortKey, m_sortReversed);
+    std::vector<int> order = m_nameOrder.Order(m_catalogue.Items);
+    SortListed(order, m_catalogue.Items, m_sortKey, m_sortReversed);
     m_lineItems = order;
     m_quickKeys.clear();
     // The lines read their records as they are drawn: a fill is the order alone.
@@ -43,30 +43,30 @@ void TIList::FillItemList()
     ItemList->CountFill();
     m_filling = false;
     Current->setText(QString::number(ItemList->count()));
-    Total->setText(QString::number(ItemCount()));
+    Total->setText(QString::number(m_catalogue.ItemCount()));
     // The whole table listed (after a load, say): no filter is left.
-    if (ItemList->count() == ItemCount())
-        ListFilter().Clear();
+    if (ItemList->count() == m_catalogue.ItemCount())
+        m_catalogue.ListFilter.Clear();
     ShowListedKind();
 }
 
 int TIList::FindItemByListIndex(int line)
 {
-    SelectedLine = line;
-    if (ItemCount() == 0 || line < 0 || line >= ItemList->count()) {
-        CurrentItem = 0;
+    m_catalogue.SelectedLine = line;
+    if (m_catalogue.ItemCount() == 0 || line < 0 || line >= ItemList->count()) {
+        m_catalogue.CurrentItem = 0;
         return 0;
     }
     // Of several records with one name, the last one wins; a name no record
     // has maps to the first record.
     const int record = m_lineItems[static_cast<std::size_t>(line)];
-    CurrentItem = std::max(0, FindItemByName(Items, Items[record].Name));
-    return CurrentItem;
+    m_catalogue.CurrentItem = std::max(0, FindItemByName(m_catalogue.Items, m_catalogue.Items[record].Name));
+    return m_catalogue.CurrentItem;
 }
 
 void TIList::ClearEditor()
 {
-    EditorReady = false;
+    m_catalogue.EditorReady = false;
     m_editBefore.reset();
     m_editIndex = -1;
     IName->clear();
@@ -80,13 +80,13 @@ void TIList::ClearEditor()
 
 void TIList::ShowItem(int index)
 {
-    if (index < 0 || index >= ItemCount()) {
+    if (index < 0 || index >= m_catalogue.ItemCount()) {
         ClearEditor();
         return;
     }
-    EditorReady = false;
+    m_catalogue.EditorReady = false;
     InfoPanel->setEnabled(true);
-    const TItemRec& r = Items[index];
+    const TItemRec& r = m_catalogue.Items[index];
     IName->setText(AnsiToUnicode(r.Name));
     Page->setText(AnsiToUnicode(r.Source));
     GP->setValue(r.GPValue);
@@ -111,7 +111,7 @@ void TIList::ShowItem(int index)
     m_editBefore = r;
     m_editIndex = index;
     m_edited = false;
-    EditorReady = true;
+    m_catalogue.EditorReady = true;
 }
 
 void TIList::RefreshItemList(int line)
@@ -126,8 +126,8 @@ void TIList::RefreshItemList(int line)
         ShowItem(FindItemByListIndex(line));
     } else {
         // Nothing listed: the editor is empty and takes no input.
-        SelectedLine = 0;
-        CurrentItem = 0;
+        m_catalogue.SelectedLine = 0;
+        m_catalogue.CurrentItem = 0;
         ClearEditor();
     }
     QApplication::restoreOverrideCursor();
@@ -153,8 +153,8 @@ void TIList::RefreshKeepingItem(int item)
     ItemList->setCurrentRow(line);
     m_filling = false;
     ItemList->ScrollToLine(line);
-    SelectedLine = line;
-    CurrentItem = item;
+    m_catalogue.SelectedLine = line;
+    m_catalogue.CurrentItem = item;
     ShowItem(item);
     QApplication::restoreOverrideCursor();
     ResetStatus();
@@ -171,36 +171,38 @@ void TIList::ItemLClick()
 
 void TIList::CommitFields()
 {
-    if (!EditorReady || CurrentItem < 0 || CurrentItem >= ItemCount())
+    if (!m_catalogue.EditorReady || m_catalogue.CurrentItem < 0 || m_catalogue.CurrentItem >= m_catalogue.ItemCount())
         return;
-    TItemRec& r = Items[CurrentItem];
+    TItemRec& r = m_catalogue.Items[m_catalogue.CurrentItem];
     const TItemRec before = r;
     r.SetName(UnicodeToAnsi(IName->text()));
-    if (SelectedLine >= 0 && SelectedLine < ItemList->count()) {
-        m_listModel->LineChanged(SelectedLine); // the line keeps its place until the next fill
-        if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
-            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = SearchFoldStr(UnicodeToAnsi(IName->text()));
+    if (m_catalogue.SelectedLine >= 0 && m_catalogue.SelectedLine < ItemList->count()) {
+        m_listModel->LineChanged(m_catalogue.SelectedLine); // the line keeps its place until the next fill
+        if (static_cast<std::size_t>(m_catalogue.SelectedLine) < m_quickKeys.size())
+            m_quickKeys[static_cast<std::size_t>(m_catalogue.SelectedLine)]
+                = SearchFoldStr(UnicodeToAnsi(IName->text()));
     }
     r.SetSource(UnicodeToAnsi(Page->text()));
     r.GPValue = GP->value();
     r.XPValue = XP->value();
     if (r.Name != before.Name || r.Source != before.Source || r.GPValue != before.GPValue
         || r.XPValue != before.XPValue) {
-        SetEditPending(true);
+        m_catalogue.SetEditPending(true);
         m_edited = true;
     }
 }
 
 bool TIList::RefuseDoubleName()
 {
-    if (!EditorReady || !m_editBefore || CurrentItem < 0 || CurrentItem >= ItemCount())
+    if (!m_catalogue.EditorReady || !m_editBefore || m_catalogue.CurrentItem < 0
+        || m_catalogue.CurrentItem >= m_catalogue.ItemCount())
         return false;
-    TItemRec& r = Items[CurrentItem];
+    TItemRec& r = m_catalogue.Items[m_catalogue.CurrentItem];
     if (r.Name == m_editBefore->Name)
         return false;
     bool taken = false;
-    for (int i = 0; i < ItemCount() && !taken; ++i)
-        taken = i != CurrentItem && Items[i].Name == r.Name;
+    for (int i = 0; i < m_catalogue.ItemCount() && !taken; ++i)
+        taken = i != m_catalogue.CurrentItem && m_catalogue.Items[i].Name == r.Name;
     if (!taken)
         return false;
     // A list holds one item of a name: files keep one of two, so the other
@@ -208,13 +210,13 @@ bool TIList::RefuseDoubleName()
     const QString refused = AnsiToUnicode(r.Name);
     r.SetName(m_editBefore->Name);
     const QString old = AnsiToUnicode(r.Name);
-    EditorReady = false;
+    m_catalogue.EditorReady = false;
     IName->setText(old);
-    EditorReady = true;
-    if (SelectedLine >= 0 && SelectedLine < ItemList->count()) {
-        m_listModel->LineChanged(SelectedLine);
-        if (static_cast<std::size_t>(SelectedLine) < m_quickKeys.size())
-            m_quickKeys[static_cast<std::size_t>(SelectedLine)] = SearchFoldStr(r.Name);
+    m_catalogue.EditorReady = true;
+    if (m_catalogue.SelectedLine >= 0 && m_catalogue.SelectedLine < ItemList->count()) {
+        m_listModel->LineChanged(m_catalogue.SelectedLine);
+        if (static_cast<std::size_t>(m_catalogue.SelectedLine) < m_quickKeys.size())
+            m_quickKeys[static_cast<std::size_t>(m_catalogue.SelectedLine)] = SearchFoldStr(r.Name);
     }
     MessageBox::Error(this,
                       QStringLiteral("There is already an item named \"%1\", and a list holds one item of a "
@@ -225,7 +227,7 @@ bool TIList::RefuseDoubleName()
 
 void TIList::INameChange()
 {
-    if (!EditorReady)
+    if (!m_catalogue.EditorReady)
         return;
     CommitFields();
     ListChanged();
@@ -258,12 +260,13 @@ TPackedDescription TIList::MemoDescription() const
 
 void TIList::CommitDescription()
 {
-    if (!EditorReady || CurrentItem < 0 || CurrentItem >= ItemCount() || !Desc->document()->isModified())
+    if (!m_catalogue.EditorReady || m_catalogue.CurrentItem < 0 || m_catalogue.CurrentItem >= m_catalogue.ItemCount()
+        || !Desc->document()->isModified())
         return;
     TPackedDescription packed = MemoDescription();
-    TItemRec& r = Items[CurrentItem];
+    TItemRec& r = m_catalogue.Items[m_catalogue.CurrentItem];
     if (packed.Block != r.Desc) {
-        SetEditPending(true);
+        m_catalogue.SetEditPending(true);
         m_edited = true;
     }
     r.Desc = std::move(packed.Block);
@@ -283,10 +286,10 @@ void TIList::INameExit()
 
 void TIList::LeaveEditor(int keep)
 {
-    if (!EditorReady)
+    if (!m_catalogue.EditorReady)
         return;
     StoreEdit();
-    const int item = keep >= 0 ? keep : CurrentItem;
+    const int item = keep >= 0 ? keep : m_catalogue.CurrentItem;
     if (m_edited) {
         // The record may have a new name, and so a new line: sort again.
         RefreshKeepingItem(item);
@@ -301,8 +304,8 @@ void TIList::LeaveEditor(int keep)
     m_filling = true;
     ItemList->setCurrentRow(line);
     m_filling = false;
-    SelectedLine = line;
-    CurrentItem = item;
+    m_catalogue.SelectedLine = line;
+    m_catalogue.CurrentItem = item;
     ShowItem(item);
 }
 
@@ -310,8 +313,8 @@ void TIList::AddItemClick()
 {
     StoreEdit();
     // A record waiting for its name, wherever it is (listed or not), is used first.
-    if (const int empty = FindItemByName(Items, AnsiString()); empty >= 0) {
-        Items[empty].Shown = true;
+    if (const int empty = FindItemByName(m_catalogue.Items, AnsiString()); empty >= 0) {
+        m_catalogue.Items[empty].Shown = true;
         RefreshKeepingItem(empty);
         MessageBox::Error(this, QStringLiteral("An empty item alread exists, use it first before creating a new one."));
         return;
@@ -319,16 +322,16 @@ void TIList::AddItemClick()
     TItemRec item;
     item.Kind = NewItemKind;
     item.Shown = true;
-    if (!ProgramHistory().AddItem(item)) {
+    if (!m_catalogue.History().AddItem(item)) {
         MessageBox::Error(this, QStringLiteral("The item list is full: it holds %1 items.").arg(MaxItems));
         return;
     }
     ListChanged();
     // An empty name comes first in every order: the new record is on the
     // first line, and shown in the editor.
-    RefreshKeepingItem(ItemCount() - 1);
+    RefreshKeepingItem(m_catalogue.ItemCount() - 1);
     // Ready to be named: the caret in the new item's name box.
-    if (EditorReady)
+    if (m_catalogue.EditorReady)
         IName->setFocus(Qt::OtherFocusReason);
 }
 
@@ -352,7 +355,7 @@ int TIList::NeighbourOfRemoved(int removed) const
 void TIList::DeleteItemClick()
 {
     StoreEdit();
-    if (ItemCount() <= 1) {
+    if (m_catalogue.ItemCount() <= 1) {
         MessageBox::Error(this, QStringLiteral("Cannot delete last item"));
         return;
     }
@@ -363,12 +366,13 @@ void TIList::DeleteItemClick()
         return;
     }
     const int i = FindItemByListIndex(line);
-    const QString question = QStringLiteral("Delet Item \"") + AnsiToUnicode(Items[i].Name) + QStringLiteral("\" ?");
+    const QString question
+        = QStringLiteral("Delet Item \"") + AnsiToUnicode(m_catalogue.Items[i].Name) + QStringLiteral("\" ?");
     if (!MessageBox::Confirm(this, question))
         return;
     // The next line's item is selected afterwards, the previous one's at the end.
     const int next = NeighbourOfRemoved(i);
-    ProgramHistory().DeleteItem(i);
+    m_catalogue.History().DeleteItem(i);
     ListChanged();
     if (next >= 0)
         RefreshKeepingItem(next);
@@ -378,7 +382,7 @@ void TIList::DeleteItemClick()
 
 void TIList::ItemIconClick()
 {
-    if (!EditorReady || ItemCount() == 0)
+    if (!m_catalogue.EditorReady || m_catalogue.ItemCount() == 0)
         return;
     // What the editor holds is taken first, so that nothing typed is lost
     // when the editor is reloaded with the new kind: a step of its own.
@@ -389,11 +393,11 @@ void TIList::ItemIconClick()
         if (change.exec() == QDialog::Accepted)
             chosen = change.ChosenKind();
     }
-    if (chosen >= 0 && CurrentItem >= 0 && CurrentItem < ItemCount()) {
-        TItemRec changed = Items[CurrentItem];
+    if (chosen >= 0 && m_catalogue.CurrentItem >= 0 && m_catalogue.CurrentItem < m_catalogue.ItemCount()) {
+        TItemRec changed = m_catalogue.Items[m_catalogue.CurrentItem];
         changed.Kind = static_cast<TItemKind>(chosen);
-        ProgramHistory().StoreItem(CurrentItem, changed);
+        m_catalogue.History().StoreItem(m_catalogue.CurrentItem, changed);
         ListChanged();
     }
-    ShowItem(FindItemByListIndex(SelectedLine));
+    ShowItem(FindItemByListIndex(m_catalogue.SelectedLine));
 }

@@ -53,7 +53,7 @@ void TIList::CreateHistoryActions()
                          static_cast<QWidget*>(XP), static_cast<QWidget*>(GP)})
         box->installEventFilter(this);
 
-    TListHistory& history = ProgramHistory();
+    TListHistory& history = m_catalogue.History();
     history.SetOnChange([this](const TListChange& change) { ShowChange(change); });
     connect(&history.Stack(), &TUndoStack::indexChanged, this, [this] { ListChanged(); });
 }
@@ -76,46 +76,48 @@ bool TIList::IsUndoKeyForTheList(QObject* watched, const QKeyEvent* key) const
 
 void TIList::StoreEdit()
 {
-    if (!EditorReady || !m_editBefore || m_editIndex != CurrentItem || CurrentItem < 0 || CurrentItem >= ItemCount())
+    if (!m_catalogue.EditorReady || !m_editBefore || m_editIndex != m_catalogue.CurrentItem
+        || m_catalogue.CurrentItem < 0 || m_catalogue.CurrentItem >= m_catalogue.ItemCount())
         return;
     CommitFields();
     RefuseDoubleName();
     CommitDescription();
-    ProgramHistory().StoredEdit(CurrentItem, *m_editBefore);
-    m_editBefore = Items[CurrentItem];
-    SetEditPending(false);
+    m_catalogue.History().StoredEdit(m_catalogue.CurrentItem, *m_editBefore);
+    m_editBefore = m_catalogue.Items[m_catalogue.CurrentItem];
+    m_catalogue.SetEditPending(false);
     ListChanged();
 }
 
 void TIList::UndoClick()
 {
     StoreEdit(); // typing not yet stored is the first thing undone
-    ProgramHistory().Stack().undo();
+    m_catalogue.History().Stack().undo();
     ListChanged();
 }
 
 void TIList::RedoClick()
 {
     StoreEdit();
-    ProgramHistory().Stack().redo();
+    m_catalogue.History().Stack().redo();
     ListChanged();
 }
 
 void TIList::ShowChange(const TListChange& change)
 {
     // A list that came from no file (a new one) keeps the name proposed for it.
-    if (change.FileChanged && !ProgramHistory().File().Name.isEmpty()) {
-        CurrentFileName = ProgramHistory().File().Name;
-        SetListFile(CurrentFileName);
+    if (change.FileChanged && !m_catalogue.History().File().Name.isEmpty()) {
+        m_catalogue.CurrentFileName = m_catalogue.History().File().Name;
+        SetListFile(m_catalogue.CurrentFileName);
     }
     // A record taken away: the one listed beside it is shown.
     if (change.Removed >= 0)
-        if (const int neighbour = NeighbourOfRemoved(change.Removed); neighbour >= 0 && neighbour < ItemCount()) {
+        if (const int neighbour = NeighbourOfRemoved(change.Removed);
+            neighbour >= 0 && neighbour < m_catalogue.ItemCount()) {
             RefreshKeepingItem(neighbour);
             return;
         }
     const int index = change.Index;
-    if (index < 0 || index >= ItemCount()) {
+    if (index < 0 || index >= m_catalogue.ItemCount()) {
         RefreshItemList(0);
         return;
     }
@@ -124,7 +126,7 @@ void TIList::ShowChange(const TListChange& change)
     // neighbour of one taken away stays hidden, and the first listed line is
     // shown instead: the editor never shows a record that no line stands for.
     if (!change.WholeList)
-        Items[index].Shown = true;
+        m_catalogue.Items[index].Shown = true;
     RefreshKeepingItem(index);
 }
 
@@ -132,11 +134,11 @@ void TIList::ListChanged()
 {
     if (!m_recovery)
         return; // still being made
-    NotifyTableChanged(); // the caption's mark follows undo and redo too
-    if (TableChanged()) {
+    m_catalogue.NotifyTableChanged(); // the caption's mark follows undo and redo too
+    if (m_catalogue.TableChanged()) {
         m_recovery->Touch();
-        if (!CurrentFileName.isEmpty())
-            m_lock->Hold(CurrentFileName);
+        if (!m_catalogue.CurrentFileName.isEmpty())
+            m_lock->Hold(m_catalogue.CurrentFileName);
     } else {
         m_recovery->Discard();
         m_lock->Release();
@@ -146,15 +148,15 @@ void TIList::ListChanged()
 TListSnapshot TIList::RecoverySnapshot() const
 {
     TListSnapshot copy = m_recovery->Copy().TakeSpare();
-    copy.Retake(Items);
-    if (!EditorReady || CurrentItem < 0 || CurrentItem >= copy.Count())
+    copy.Retake(m_catalogue.Items);
+    if (!m_catalogue.EditorReady || m_catalogue.CurrentItem < 0 || m_catalogue.CurrentItem >= copy.Count())
         return copy;
     // The source and the description being typed join their record only
     // when the editor is left; the copy takes them as they stand.
     if (Page->isModified())
-        copy.SetSource(CurrentItem, UnicodeToAnsi(Page->text()));
+        copy.SetSource(m_catalogue.CurrentItem, UnicodeToAnsi(Page->text()));
     if (Desc->document()->isModified())
-        copy.SetDesc(CurrentItem, MemoDescription().Block);
+        copy.SetDesc(m_catalogue.CurrentItem, MemoDescription().Block);
     return copy;
 }
 

@@ -6,8 +6,8 @@
 void TIList::ItemLDblClick()
 {
     // The double-click's first click has made the line's item current.
-    if (CurrentItem < 0 || CurrentItem >= ItemCount())
+    if (m_catalogue.CurrentItem < 0 || m_catalogue.CurrentItem >= m_catalogue.ItemCount())
         return;
-    ItemShow = new TItemShow(this);
-    ItemShow->ShowItemWindow(CurrentItem);
+    m_itemShow = new TItemShow(this);
+    m_itemShow->ShowItemWindow(m_catalogue.Items, m_catalogue.CurrentItem);
 }

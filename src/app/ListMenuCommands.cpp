@@ -128,11 +128,12 @@ void TIList::RollHoardClick()
     // The records the list's lines stand for, as Minimized prints them: of
     // several records with one name, the one its lines lead to.
     THoardDialog* dialog = HoardDialog();
-    dialog->SetItems(&Items, ItemsToOutput(Items, osListed, CurrentItem, ListedLines()));
+    dialog->SetItems(&m_catalogue.Items,
+                     ItemsToOutput(m_catalogue.Items, osListed, m_catalogue.CurrentItem, ListedLines()));
     if (dialog->exec() != QDialog::Accepted || dialog->Picks().empty())
         return;
-    ShowOnlyPicks(Items, dialog->Picks());
-    ListFilter().Add(QStringLiteral("Rolled hoard"), false);
+    ShowOnlyPicks(m_catalogue.Items, dialog->Picks());
+    m_catalogue.ListFilter.Add(QStringLiteral("Rolled hoard"), false);
     RefreshItemList(0);
 }
 
@@ -143,8 +144,8 @@ void TIList::SetSortKey(TSortKey key, bool reversed)
     m_sortReversed = reversed;
     ShowSortKey();
     // The item in the editor stays selected, wherever the order puts it.
-    if (EditorReady && CurrentItem >= 0 && CurrentItem < ItemCount())
-        RefreshKeepingItem(CurrentItem);
+    if (m_catalogue.EditorReady && m_catalogue.CurrentItem >= 0 && m_catalogue.CurrentItem < m_catalogue.ItemCount())
+        RefreshKeepingItem(m_catalogue.CurrentItem);
     else
         RefreshItemList(0);
 }
@@ -181,7 +182,7 @@ TCardsDialog* TIList::CardsDialog(QWidget* over)
 
 void TIList::PrintCardsOfListedClick()
 {
-    PrintCardsOf(ItemsToOutput(Items, osListed, CurrentItem, ListedLines()), this);
+    PrintCardsOf(ItemsToOutput(m_catalogue.Items, osListed, m_catalogue.CurrentItem, ListedLines()), this);
 }
 
 void TIList::PrintCardsOf(const std::vector<int>& items, QWidget* over)
@@ -190,14 +191,14 @@ void TIList::PrintCardsOf(const std::vector<int>& items, QWidget* over)
         return;
     std::vector<const TItemRec*> records;
     for (const int i : items)
-        records.push_back(&Items[i]);
+        records.push_back(&m_catalogue.Items[i]);
     TCardsDialog* dialog = CardsDialog(over);
     dialog->SetItems(records);
     const bool print = dialog->exec() == QDialog::Accepted;
     // The dialog keeps no pointers into the table once it is closed.
     dialog->SetItems({});
     if (print)
-        PrintItemCards(over, records, dialog->Options(), dialog->Paper(), OutputFolder(CurrentFileName));
+        PrintItemCards(over, records, dialog->Options(), dialog->Paper(), OutputFolder(m_catalogue.CurrentFileName));
     ResetStatus();
 }
 

@@ -98,25 +98,26 @@ void TIList::NSearchClick(QObject* sender)
 {
     const int tag = sender ? sender->property("tag").toInt() : 0;
     TSearchWhat* dialog = SearchDialog();
-    dialog->SetAmongListed(FilterAmongListed());
+    dialog->SetAmongListed(m_catalogue.FilterAmongListed());
     const bool accepted = dialog->exec() == QDialog::Accepted;
-    SetFilterAmongListed(dialog->AmongListed());
+    m_catalogue.SetFilterAmongListed(dialog->AmongListed());
     if (accepted)
-        AcceptSearchText(UnicodeToAnsi(dialog->AcceptedText()), dialog->AcceptedWholeWords());
+        AcceptSearchText(m_catalogue, UnicodeToAnsi(dialog->AcceptedText()), dialog->AcceptedWholeWords());
     else
-        CancelSearchText();
+        CancelSearchText(m_catalogue);
     // A cancelled search still refills the list, with every flag as it was.
-    if (SearchAccepted) {
-        const bool among = FilterAmongListed();
-        const std::vector<bool> before = ShownFlags(Items);
-        RunTextSearch(Items, static_cast<TSearchField>(tag), SearchText, SearchWholeWords);
+    if (m_catalogue.SearchAccepted) {
+        const bool among = m_catalogue.FilterAmongListed();
+        const std::vector<bool> before = ShownFlags(m_catalogue.Items);
+        RunTextSearch(m_catalogue.Items, static_cast<TSearchField>(tag), m_catalogue.SearchText,
+                      m_catalogue.SearchWholeWords);
         if (among)
-            KeepAmong(Items, before);
-        const bool none = among ? RestoreIfNoneAmong(Items, before) : RestoreIfNoneShown(Items);
+            KeepAmong(m_catalogue.Items, before);
+        const bool none = among ? RestoreIfNoneAmong(m_catalogue.Items, before) : RestoreIfNoneShown(m_catalogue.Items);
         if (!none)
-            ListFilter().Add(SearchFilterPart(tag, dialog->AcceptedText()), among);
+            m_catalogue.ListFilter.Add(SearchFilterPart(tag, dialog->AcceptedText()), among);
         else if (!among)
-            ListFilter().Clear();
+            m_catalogue.ListFilter.Clear();
     }
     RefreshItemList(0);
 }
@@ -124,27 +125,28 @@ void TIList::NSearchClick(QObject* sender)
 void TIList::XPSClick(QObject* sender)
 {
     const int tag = sender ? sender->property("tag").toInt() : 0;
-    RangeIsXP = tag == 0;
+    m_catalogue.RangeIsXP = tag == 0;
     TXGF* dialog = RangeDialog();
-    dialog->SetValueKind(RangeIsXP);
-    dialog->SetAmongListed(FilterAmongListed());
+    dialog->SetValueKind(m_catalogue.RangeIsXP);
+    dialog->SetAmongListed(m_catalogue.FilterAmongListed());
     // The dialog has hidden itself when OK returns, so that the status bar
     // can be seen during the search.
     const bool accepted = dialog->exec() == QDialog::Accepted;
-    SetFilterAmongListed(dialog->AmongListed());
+    m_catalogue.SetFilterAmongListed(dialog->AmongListed());
     if (accepted) {
-        const bool among = FilterAmongListed();
-        const std::vector<bool> before = ShownFlags(Items);
-        SearchValueRange(Items, RangeIsXP, dialog->Minimum(), dialog->Maximum());
+        const bool among = m_catalogue.FilterAmongListed();
+        const std::vector<bool> before = ShownFlags(m_catalogue.Items);
+        SearchValueRange(m_catalogue.Items, m_catalogue.RangeIsXP, dialog->Minimum(), dialog->Maximum());
         if (among)
-            KeepAmong(Items, before);
-        const bool none = among ? RestoreIfNoneAmong(Items, before) : RestoreIfNoneShown(Items);
+            KeepAmong(m_catalogue.Items, before);
+        const bool none = among ? RestoreIfNoneAmong(m_catalogue.Items, before) : RestoreIfNoneShown(m_catalogue.Items);
         if (!none)
-            ListFilter().Add(RangeFilterPart(RangeIsXP, dialog->Minimum(), dialog->Maximum()), among);
+            m_catalogue.ListFilter.Add(RangeFilterPart(m_catalogue.RangeIsXP, dialog->Minimum(), dialog->Maximum()),
+                                       among);
         else if (!among)
-            ListFilter().Clear();
+            m_catalogue.ListFilter.Clear();
     } else {
-        RestoreIfNoneShown(Items);
+        RestoreIfNoneShown(m_catalogue.Items);
     }
     RefreshItemList(0);
 }
@@ -154,21 +156,21 @@ void TIList::ShowOnlyChange()
     const int e = ShowOnly->currentIndex();
     if (e == KindCount) {
         // "All Items": the whole table, every filter gone.
-        ShowAllItems(Items);
-        ListFilter().Clear();
+        ShowAllItems(m_catalogue.Items);
+        m_catalogue.ListFilter.Clear();
     } else if (IsValidKind(e)) {
-        const bool among = FilterAmongListed();
-        const std::vector<bool> before = among ? ShownFlags(Items) : std::vector<bool> {};
+        const bool among = m_catalogue.FilterAmongListed();
+        const std::vector<bool> before = among ? ShownFlags(m_catalogue.Items) : std::vector<bool> {};
         if (among) {
-            ShowOnlyKindAmong(Items, e);
-            if (!RestoreIfNoneAmong(Items, before))
-                ListFilter().Add(KindFilterPart(e), true);
+            ShowOnlyKindAmong(m_catalogue.Items, e);
+            if (!RestoreIfNoneAmong(m_catalogue.Items, before))
+                m_catalogue.ListFilter.Add(KindFilterPart(e), true);
         } else {
-            ShowOnlyKind(Items, e); // which restores every item when none has the kind
-            if (ListedKind(Items) == e)
-                ListFilter().Add(KindFilterPart(e), false);
+            ShowOnlyKind(m_catalogue.Items, e); // which restores every item when none has the kind
+            if (ListedKind(m_catalogue.Items) == e)
+                m_catalogue.ListFilter.Add(KindFilterPart(e), false);
             else
-                ListFilter().Clear();
+                m_catalogue.ListFilter.Clear();
         }
     }
     RefreshItemList(0);
@@ -177,20 +179,20 @@ void TIList::ShowOnlyChange()
 void TIList::NumberPanelClick()
 {
     BeforeCommand(); // a click on the status bar moves no focus
-    RestoreFullList(Items);
-    ListFilter().Clear();
+    RestoreFullList(m_catalogue.Items);
+    m_catalogue.ListFilter.Clear();
     RefreshItemList(0);
 }
 
 QString TIList::ListedText() const
 {
-    return ListFilter().Text(Items);
+    return m_catalogue.ListFilter.Text(m_catalogue.Items);
 }
 
 void TIList::ShowListedKind()
 {
     // Quietly: only a choice of the user runs the filter.
-    const int kind = ListedKind(Items);
+    const int kind = ListedKind(m_catalogue.Items);
     const QSignalBlocker quiet(ShowOnly);
     ShowOnly->setCurrentIndex(IsValidKind(kind) ? kind : KindCount);
 }
@@ -200,8 +202,8 @@ void TIList::QuickChange()
     const int lines = ItemList->count();
     if (lines == 0) {
         // Nothing listed: nothing to select, and the editor stays empty.
-        SelectedLine = 0;
-        CurrentItem = 0;
+        m_catalogue.SelectedLine = 0;
+        m_catalogue.CurrentItem = 0;
         ClearEditor();
         return;
     }
@@ -210,7 +212,7 @@ void TIList::QuickChange()
         m_quickKeys.clear();
         m_quickKeys.reserve(static_cast<std::size_t>(lines));
         for (const int record : m_lineItems)
-            m_quickKeys.push_back(SearchFoldStr(Items[record].Name));
+            m_quickKeys.push_back(SearchFoldStr(m_catalogue.Items[record].Name));
     }
     // Compared as the searches compare: capitals and accents left out.
     const AnsiString p = SearchFoldStr(UnicodeToAnsi(Quick->text()));
@@ -234,8 +236,8 @@ bool TIList::QuickKeyDown(int key)
         return false; // every other key is the edit box's own
     Quick->clear();
     if (ItemList->count() == 0) {
-        SelectedLine = 0;
-        CurrentItem = 0;
+        m_catalogue.SelectedLine = 0;
+        m_catalogue.CurrentItem = 0;
         ClearEditor();
         return true;
     }

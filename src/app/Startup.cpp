@@ -51,20 +51,16 @@ void CreateHiddenWindows()
         IList->CreateHiddenWindows();
 }
 
-void CreateWindows()
+void CreateWindows(TCatalogue& catalogue)
 {
-    CreateMainWindow();
+    CreateMainWindow(catalogue);
     CreateHiddenWindows();
 }
 
 void DestroyWindows()
 {
-    delete IList; // owns the other four
+    delete IList; // owns its dialogs and item windows
     IList = nullptr;
-    SearchWhat = nullptr;
-    XGF = nullptr;
-    Form2 = nullptr;
-    FAbout = nullptr;
 }
 
 const QString& ReadmeText()
@@ -117,14 +113,15 @@ private:
 };
 } // namespace
 
-TLoadOutcome ShowLoadDialog(const QString& startFile)
+TLoadOutcome ShowLoadDialog(TCatalogue& catalogue, const QString& startFile)
 {
     TLoadOutcome result;
+    catalogue.FreeAllItems();
     if (auto error = LoadKindIcons()) {
         result.error = *error;
         return result;
     }
-    auto* load = new TLoad;
+    auto* load = new TLoad(catalogue);
     load->setWindowTitle(ProgramCaption());
     load->InitialDir = ProgramFolder();
     // The file named on the command line, else the last one opened or saved,
@@ -141,15 +138,15 @@ TLoadOutcome ShowLoadDialog(const QString& startFile)
     }
     if (result.outcome != TLoad::Opened) {
         // The main window is made while the dialog waits for the user.
-        new TAfterFirstPaint(load, [] { CreateMainWindow(); });
+        new TAfterFirstPaint(load, [&catalogue] { CreateMainWindow(catalogue); });
         result.outcome = load->exec();
     }
     const bool fromFile = load->OpenedFile();
     // The dialog is gone before the main window opens.
     delete load;
     if (result.outcome == TLoad::Opened) {
-        OpenMainWindow();
-        IList->SetListFile(fromFile ? CurrentFileName : QString());
+        OpenMainWindow(catalogue);
+        IList->SetListFile(fromFile ? catalogue.CurrentFileName : QString());
     }
     return result;
 }
@@ -171,12 +168,15 @@ int RunHoardex(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Hoardex"));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallProgramHooks();
-    const int code = RunStartup(line.FileName);
+    // The list of this run: the load dialog or a restored copy fills it
+    // before the main window shows it, and it outlives every window.
+    TCatalogue catalogue;
+    const int code = RunStartup(catalogue, line.FileName);
     RemoveProgramHooks();
     return code;
 }
 
-int RunStartup(const QString& startFile)
+int RunStartup(TCatalogue& catalogue, const QString& startFile)
 {
     // Only what the load dialog needs comes before it: the readme is read
     // (a missing one ends the program before any window), the main window is
@@ -193,8 +193,8 @@ int RunStartup(const QString& startFile)
     RepairInterruptedWrites();
 
     QString iconError;
-    if (RestoreAfterCrash(&iconError)) {
-        OpenMainWindow();
+    if (RestoreAfterCrash(catalogue, &iconError)) {
+        OpenMainWindow(catalogue);
         const int code = QApplication::exec();
         DestroyWindows();
         return code;
@@ -205,7 +205,7 @@ int RunStartup(const QString& startFile)
         return 1;
     }
 
-    const TLoadOutcome load = ShowLoadDialog(startFile);
+    const TLoadOutcome load = ShowLoadDialog(catalogue, startFile);
     if (!load.error.isEmpty()) {
         MessageBox::ApplicationError(load.error);
         DestroyWindows();

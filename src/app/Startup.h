@@ -7,14 +7,16 @@
 
 #include <optional>
 
+class TCatalogue;
+
 // The program's main routine: installs the program's hooks, reads the
 // readme, runs the load dialog and then the main window. Returns the process
 // exit code.
 int RunHoardex(int argc, char** argv);
 // The main routine once the application object exists: readme, load dialog
-// (or `startFile`, opened without it when it can be read), main window.
-// Returns the exit code.
-int RunStartup(const QString& startFile = QString());
+// (or `startFile`, opened without it when it can be read), main window, all
+// over `catalogue`, the run's list. Returns the exit code.
+int RunStartup(TCatalogue& catalogue, const QString& startFile = QString());
 
 // The core's messages appear as message boxes and its progress in the main
 // window's status bar; installed once where the program starts, removed where
@@ -22,10 +24,10 @@ int RunStartup(const QString& startFile = QString());
 void InstallProgramHooks();
 void RemoveProgramHooks();
 
-// The steps of the main routine, for tests: the windows, created hidden in
-// their order, and the readme copied into the About box. ReadReadme returns
+// The steps of the main routine, for tests: the windows over `catalogue`,
+// created hidden in their order, and the readme copied into the About box. ReadReadme returns
 // an error text when the readme cannot be read.
-void CreateWindows();
+void CreateWindows(TCatalogue& catalogue);
 // The main window's four dialogs (search, value range, print/save, About),
 // each made unless it exists; nothing without the main window, which owns
 // them. The About box gets the readme text last read.
@@ -43,9 +45,9 @@ struct TLoadOutcome
     int outcome = TLoad::Closed;
     QString error;
 };
-// Loads the kind icons, empties the table and runs the load dialog, making
-// the main window while it waits. On Opened the table is filled and the main
-// window opened. With a `startFile`, that file is opened without the dialog;
+// Empties the catalogue's table, loads the kind icons and runs the load
+// dialog, making the main window over the catalogue while it waits. On Opened
+// the table is filled and the main window opened. With a `startFile`, that file is opened without the dialog;
 // when it cannot be read the dialog follows, proposing it. Without one, the
 // dialog proposes the file last opened or saved, or the sample catalogue.
-TLoadOutcome ShowLoadDialog(const QString& startFile = QString());
+TLoadOutcome ShowLoadDialog(TCatalogue& catalogue, const QString& startFile = QString());

@@ -9,6 +9,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/ProgramTitle.h"
+#include "catalogue/TItemShow.h"
 #include "controls/FileDialog.h"
 #include "controls/Fonts.h"
 #include "controls/Label3D.h"
@@ -86,15 +87,13 @@ QFrame* LoweredPanel(QWidget* parent, const QString& name)
 
 } // namespace
 
-TIList::TIList(QWidget* parent)
+TIList::TIList(TCatalogue& catalogue, QWidget* parent)
     : QWidget(parent)
+    , m_catalogue(catalogue)
 {
     setObjectName(QStringLiteral("IList"));
     SetListFile(QString());
-    SetTableChangedObserver([](bool changed) {
-        if (IList)
-            IList->setWindowModified(changed);
-    });
+    connect(&m_catalogue, &TCatalogue::ChangedChanged, this, &QWidget::setWindowModified);
     setFont(TimesFont(13));
     resize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
     setMinimumSize(MinOuterWidth - FrameWidth, MinOuterHeight - FrameHeight);
@@ -103,36 +102,27 @@ TIList::TIList(QWidget* parent)
     FormResize();
 
     m_recovery = std::make_unique<TRecoveryKeeper>();
-    const auto originPrint = [] {
-        const TListFile& file = ProgramHistory().File();
-        return file.Name == CurrentFileName ? file.Print : TFileFingerprint {};
+    const auto originPrint = [this] {
+        const TListFile& file = m_catalogue.History().File();
+        return file.Name == m_catalogue.CurrentFileName ? file.Print : TFileFingerprint {};
     };
-    m_recovery->SetSource({[this] { return RecoverySnapshot(); }, [] { return CurrentFileName; }, originPrint});
+    m_recovery->SetSource(
+        {[this] { return RecoverySnapshot(); }, [this] { return m_catalogue.CurrentFileName; }, originPrint});
     m_lock = std::make_unique<TFileLock>(RecoveryFolder());
     CreateHistoryActions();
 }
 
 TIList::~TIList()
 {
-    if (IList == this) {
+    if (IList == this)
         IList = nullptr;
-        SetTableChangedObserver(nullptr);
-    }
-    // The dialogs go with the window; their aliases must not outlive them.
-    if (SearchWhat == m_searchWhat)
-        SearchWhat = nullptr;
-    if (XGF == m_xgf)
-        XGF = nullptr;
-    if (Form2 == m_form2)
-        Form2 = nullptr;
-    if (FAbout == m_about)
-        FAbout = nullptr;
+    disconnect(&m_catalogue, nullptr, this, nullptr);
     // Release the controls while this is still a whole TIList: event filters
     // and handlers that reach into the window get the events that deleting a
     // control sends, and QWidget's destructor would send them too late.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-    ProgramHistory().SetOnChange({});
-    disconnect(&ProgramHistory().Stack(), nullptr, this, nullptr);
+    m_catalogue.History().SetOnChange({});
+    disconnect(&m_catalogue.History().Stack(), nullptr, this, nullptr);
     m_filling = true;
     while (QWidget* child = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         delete child;
@@ -141,21 +131,21 @@ TIList::~TIList()
 TSearchWhat* TIList::SearchDialog()
 {
     if (!m_searchWhat)
-        m_searchWhat = SearchWhat = new TSearchWhat(this);
+        m_searchWhat = new TSearchWhat(this);
     return m_searchWhat;
 }
 
 TXGF* TIList::RangeDialog()
 {
     if (!m_xgf)
-        m_xgf = XGF = new TXGF(this);
+        m_xgf = new TXGF(this);
     return m_xgf;
 }
 
 TForm2* TIList::OutputDialog()
 {
     if (!m_form2) {
-        m_form2 = Form2 = new TForm2(this, [this] { return ListedLines(); });
+        m_form2 = new TForm2(m_catalogue, this, [this] { return ListedLines(); });
         m_form2->SetListFileSource([this] { return ListFile(); });
     }
     return m_form2;
@@ -164,10 +154,35 @@ TForm2* TIList::OutputDialog()
 TFAbout* TIList::AboutBox()
 {
     if (!m_about) {
-        m_about = FAbout = new TFAbout(this);
+        m_about = new TFAbout(this);
         m_about->ReadmeText->setPlainText(m_readmeText);
     }
     return m_about;
+}
+
+TSearchWhat* TIList::SearchWhat() const
+{
+    return m_searchWhat;
+}
+
+TXGF* TIList::XGF() const
+{
+    return m_xgf;
+}
+
+TForm2* TIList::Form2() const
+{
+    return m_form2;
+}
+
+TFAbout* TIList::FAbout() const
+{
+    return m_about;
+}
+
+TItemShow* TIList::ItemShow() const
+{
+    return m_itemShow;
 }
 
 void TIList::CreateHiddenWindows()
@@ -282,7 +297,7 @@ void TIList::CreateControls()
     ItemList->setAccessibleName(QStringLiteral("Items"));
     ItemList->setGeometry(4, 68, 257, 345);
     ItemList->setItemDelegate(new TLineHeightDelegate(15, ItemList));
-    m_listModel = new TItemListModel(Items, ItemList);
+    m_listModel = new TItemListModel(m_catalogue.Items, ItemList);
     ItemList->SetListModel(m_listModel);
     ShowSortKey();
     m_listViewport = ItemList->viewport();
@@ -445,7 +460,7 @@ void TIList::CreateControls()
         // A stored description may be longer (a data file allows 65535
         // bytes): it is shown whole, and cut, with a message, only when the
         // user edits it.
-        if (!EditorReady)
+        if (!m_catalogue.EditorReady)
             return;
         const int end = Desc->document()->characterCount() - 1;
         const int over = end - DescWorkArea;
@@ -456,13 +471,13 @@ void TIList::CreateControls()
             cursor.removeSelectedText();
         }
         // The description being typed goes into the recovery copy too.
-        if (EditorReady && m_recovery)
+        if (m_catalogue.EditorReady && m_recovery)
             m_recovery->Touch();
     });
     // The source is taken into its record only when the editor is left; the
     // recovery copy takes it as it is typed.
     connect(Page, &QLineEdit::textChanged, this, [this] {
-        if (EditorReady && m_recovery)
+        if (m_catalogue.EditorReady && m_recovery)
             m_recovery->Touch();
     });
     connect(AddItem, &QPushButton::clicked, this, &TIList::AddItemClick);
@@ -575,7 +590,7 @@ void TIList::SetListFile(const QString& fileName)
     setWindowFilePath(fileName);
     const QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).fileName();
     setWindowTitle(name + QStringLiteral("[*] - ") + ProgramCaption());
-    setWindowModified(TableChanged());
+    setWindowModified(m_catalogue.TableChanged());
 }
 
 void TIList::ResetStatus()
@@ -591,7 +606,7 @@ void TIList::ResetStatus()
 
 bool TIList::ConfirmDiscard(const QString& question)
 {
-    if (!TableChanged())
+    if (!m_catalogue.TableChanged())
         return true;
     const QMessageBox::StandardButton answer
         = MessageBox::Ask(this, QStringLiteral("Confirm"),
@@ -631,7 +646,7 @@ void TIList::BeforeCommand()
 
 QString TIList::RunDataFileDialog(const QString& title, bool loading)
 {
-    CurrentFileName = ProposeDataFileName(CurrentFileName);
+    m_catalogue.CurrentFileName = ProposeDataFileName(m_catalogue.CurrentFileName);
     FileDialog::Request request;
     request.title = title;
     request.filters = {QStringLiteral("Data File (*.DAT)")};
@@ -640,9 +655,9 @@ QString TIList::RunDataFileDialog(const QString& title, bool loading)
         request.filters += ExchangeFileFilters();
     request.filters << QStringLiteral("All Files (*.*)");
     request.selectedFilter = request.filters.constFirst();
-    const QFileInfo info(CurrentFileName);
+    const QFileInfo info(m_catalogue.CurrentFileName);
     request.directory = info.absolutePath();
-    request.fileName = CurrentFileName;
+    request.fileName = m_catalogue.CurrentFileName;
     request.saving = !loading;
     request.ownFile = ListFile();
     return FileDialog::Run(this, request);
@@ -658,7 +673,8 @@ TOpenResult TIList::ReadChosenFile(const QString& path)
         return true;
     };
     questions.TakeDoubtfulFile = [this](const QString&, const TOpenResult& read) { return AcceptDataRead(read); };
-    return OpenIntoList(path, ImportFormatForName(path), adding ? TOpenMode::Add : TOpenMode::Replace, questions);
+    return OpenIntoList(m_catalogue, path, ImportFormatForName(path), adding ? TOpenMode::Add : TOpenMode::Replace,
+                        questions);
 }
 
 void TIList::LoadDataIconClick()
@@ -668,7 +684,7 @@ void TIList::LoadDataIconClick()
     if (!Mult->isChecked() && !ConfirmDiscard(QStringLiteral("Save them before opening another list?")))
         return;
     const QString ownFile = ListFile();
-    const QString ownName = CurrentFileName;
+    const QString ownName = m_catalogue.CurrentFileName;
     const QString chosen = RunDataFileDialog(QStringLiteral("Load Data File Format as..."), true);
     if (chosen.isEmpty())
         return; // cancelled: nothing is read, the table stays as it was
@@ -676,7 +692,7 @@ void TIList::LoadDataIconClick()
     const bool taken = ReadChosenFile(chosen).Taken();
     if (adding) {
         // Added to the list: the list keeps its own file, and a save goes there.
-        CurrentFileName = ownFile.isEmpty() ? ownName : ownFile;
+        m_catalogue.CurrentFileName = ownFile.isEmpty() ? ownName : ownFile;
         if (!taken)
             return;
         ListChanged();
@@ -686,7 +702,7 @@ void TIList::LoadDataIconClick()
     if (!taken)
         return;
     ListChanged();
-    SetListFile(CurrentFileName);
+    SetListFile(m_catalogue.CurrentFileName);
     RefreshItemList(0);
 }
 
@@ -711,8 +727,8 @@ bool TIList::Save()
     StoreEdit();
     if (!HasOwnDataFile())
         return SaveAs();
-    CurrentFileName = ListFile();
-    return WriteList(CurrentFileName);
+    m_catalogue.CurrentFileName = ListFile();
+    return WriteList(m_catalogue.CurrentFileName);
 }
 
 bool TIList::SaveAs()
@@ -721,13 +737,13 @@ bool TIList::SaveAs()
     const QString chosen = RunDataFileDialog(QStringLiteral("Save Data File Format as..."), false);
     if (chosen.isEmpty())
         return false; // cancelled: nothing is written
-    CurrentFileName = chosen;
+    m_catalogue.CurrentFileName = chosen;
     return WriteList(chosen);
 }
 
 bool TIList::WriteList(const QString& chosen)
 {
-    const TFileFingerprint* seen = ProgramHistory().SeenPrint(chosen);
+    const TFileFingerprint* seen = m_catalogue.History().SeenPrint(chosen);
     if (seen && seen->ChangedOnDisk(chosen)) {
         const QString question = QStringLiteral("%1 was changed by another program since Hoardex opened it. "
                                                 "Overwrite it with this list?")
@@ -737,20 +753,20 @@ bool TIList::WriteList(const QString& chosen)
             != QMessageBox::Yes)
             return false;
     }
-    if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
-        const QFileInfo folder(QFileInfo(CurrentFileName).absolutePath());
-        const QString text
-            = SaveErrorText(error, CurrentFileName, folder.absoluteFilePath(), folder.isDir() && !folder.isWritable());
+    if (TIoError error = WriteDataFileFrom(m_catalogue.Items, m_catalogue.CurrentFileName)) {
+        const QFileInfo folder(QFileInfo(m_catalogue.CurrentFileName).absolutePath());
+        const QString text = SaveErrorText(error, m_catalogue.CurrentFileName, folder.absoluteFilePath(),
+                                           folder.isDir() && !folder.isWritable());
         MessageBox::IoErrorText(this, text);
         return false;
     }
-    ProgramHistory().MarkSaved({CurrentFileName, TFileFingerprint::Of(CurrentFileName)});
-    SetTableChanged(false);
+    m_catalogue.History().MarkSaved({m_catalogue.CurrentFileName, TFileFingerprint::Of(m_catalogue.CurrentFileName)});
+    m_catalogue.SetTableChanged(false);
     ListChanged();
-    RememberLastFile(CurrentFileName);
-    SetListFile(CurrentFileName);
+    RememberLastFile(m_catalogue.CurrentFileName);
+    SetListFile(m_catalogue.CurrentFileName);
     // The user goes on where the save found them: the item in the editor stays.
-    RefreshKeepingItem(CurrentItem);
+    RefreshKeepingItem(m_catalogue.CurrentItem);
     return true;
 }
 
@@ -766,7 +782,7 @@ void TIList::closeEvent(QCloseEvent* event)
         return;
     }
     // Take what the editor holds, so that unsaved typing counts as a change.
-    if (EditorReady && ItemCount() > 0)
+    if (m_catalogue.EditorReady && m_catalogue.ItemCount() > 0)
         StoreEdit();
     if (!ConfirmDiscard(QStringLiteral("Save them before closing Hoardex?"))) {
         event->ignore();
@@ -777,7 +793,7 @@ void TIList::closeEvent(QCloseEvent* event)
     // A clean end: nothing is left to recover.
     m_recovery->Discard();
     m_lock->Release();
-    FreeAllItems();
+    m_catalogue.FreeAllItems();
     QApplication::exit(0);
 }
 
@@ -865,7 +881,7 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
         && std::exchange(m_leaveOnPress, false)) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const int line = ItemList->LineAt(press->position().toPoint());
-        if (!EditorReady || line < 0 || line >= static_cast<int>(m_lineItems.size())) {
+        if (!m_catalogue.EditorReady || line < 0 || line >= static_cast<int>(m_lineItems.size())) {
             LeaveEditor(-1);
             return false;
         }
@@ -925,18 +941,20 @@ void SetFirstShow(bool value)
     g_firstShow = value;
 }
 
-void CreateMainWindow()
+void CreateMainWindow(TCatalogue& catalogue)
 {
+    if (IList && &IList->Catalogue() != &catalogue)
+        qFatal("The main window shows another catalogue");
     if (!IList) {
-        IList = new TIList;
+        IList = new TIList(catalogue);
         IList->SetReadmeText(ReadmeText());
     }
 }
 
-void OpenMainWindow()
+void OpenMainWindow(TCatalogue& catalogue)
 {
-    CreateMainWindow();
-    IList->setWindowModified(TableChanged());
+    CreateMainWindow(catalogue);
+    IList->setWindowModified(catalogue.TableChanged());
     IList->ShowOnly->blockSignals(true);
     IList->ShowOnly->setCurrentIndex(KindCount);
     IList->ShowOnly->blockSignals(false);

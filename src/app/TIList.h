@@ -32,9 +32,11 @@ class QPushButton;
 class QToolButton;
 struct TOpenResult;
 struct TListChange;
+class TCatalogue;
 class TFAbout;
 class TFileLock;
 class TItemListModel;
+class TItemShow;
 class TItemListView;
 class TItemTable;
 class TListSnapshot;
@@ -46,13 +48,18 @@ class TSearchWhat;
 class TSpinEdit;
 class TXGF;
 
-// The main window: top bar, item list, item editor and status bar.
+// The main window: top bar, item list, item editor and status bar, over the
+// catalogue it is handed (which outlives it), which it hands on to its
+// dialogs and commands.
 class TIList : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TIList(QWidget* parent = nullptr);
+    explicit TIList(TCatalogue& catalogue, QWidget* parent = nullptr);
     ~TIList() override;
+
+    // The list the window shows and edits.
+    TCatalogue& Catalogue() const { return m_catalogue; }
 
     // Top bar.
     QFrame* IconPanel;
@@ -110,6 +117,14 @@ public:
     TFAbout* AboutBox();
     // Makes the four now, in that order, unless they exist.
     void CreateHiddenWindows();
+    // The same dialogs as made so far, without making them: null until a
+    // command has needed one.
+    TSearchWhat* SearchWhat() const;
+    TXGF* XGF() const;
+    TForm2* Form2() const;
+    TFAbout* FAbout() const;
+    // The item window opened last (a double-click opens one each time), while it is open.
+    TItemShow* ItemShow() const;
     // The readme the About box shows as the program's help.
     void SetReadmeText(const QString& text);
 
@@ -257,6 +272,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TCatalogue& m_catalogue;
+
     void CreateControls();
     // Runs the button on the desktop's standard key for `key` and names the key in its hint.
     void AddStandardKey(QPushButton* button, QKeySequence::StandardKey key);
@@ -295,6 +312,7 @@ private:
     QPointer<TFAbout> m_about;
     QPointer<THoardDialog> m_hoardDialog;
     QPointer<TCardsDialog> m_cardsDialog;
+    QPointer<TItemShow> m_itemShow;
     QMenu* m_listMenu = nullptr;
     TSortKey m_sortKey = TSortKey::Name;
     bool m_sortReversed = false;
@@ -343,10 +361,12 @@ extern TIList* IList;
 void RefreshItemList(int line);
 void SetStatus(const QString& text);
 void StepProgress(int pos, int total);
-// Makes the main window, hidden, unless it exists.
-void CreateMainWindow();
-// Fills the main window from the table and shows it on its first opening
-// (making it first if need be).
-void OpenMainWindow();
+// Makes the main window over `catalogue`, hidden, unless it exists (over the
+// same catalogue: one over another is a fault of the caller, and ends the
+// program).
+void CreateMainWindow(TCatalogue& catalogue);
+// Fills the main window from the catalogue's table and shows it on its first
+// opening (making it first if need be).
+void OpenMainWindow(TCatalogue& catalogue);
 bool FirstShow();
 void SetFirstShow(bool value);

@@ -1,55 +1,82 @@
-// The process-wide item table and its companions, the changed-since-saved flag, the program's folder.
+// The open list: its changed flag and the filters' setting; the program's folder.
 #include "Catalogue.h"
-
-#include "ListHistory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
-TItemTable Items;
-int CurrentItem = 0;
-int SelectedLine = 0;
-bool EditorReady = false;
-QString CurrentFileName;
+#include <memory>
 
 namespace {
 QString g_programDir;
-bool g_tableChanged = false;
-bool g_editPending = false;
-void (*g_tableChangedObserver)(bool) = nullptr;
+
+const QString AmongListedKey = QStringLiteral("filters/amongListed");
+
+// The program's one settings file, as the last file is kept in.
+std::unique_ptr<QSettings> OpenSettings()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Hoardex"),
+                                       QStringLiteral("Hoardex"));
+}
 } // namespace
 
-bool TableChanged()
+TCatalogue::TCatalogue(QObject* parent)
+    : QObject(parent)
 {
-    return g_tableChanged || g_editPending || ProgramHistory().IsChanged();
 }
 
-void SetTableChanged(bool changed)
+TCatalogue::~TCatalogue() = default;
+
+bool TCatalogue::TableChanged() const
 {
-    g_tableChanged = changed;
+    return m_tableChanged || m_editPending || m_history.IsChanged();
+}
+
+void TCatalogue::SetTableChanged(bool changed)
+{
+    m_tableChanged = changed;
     if (!changed) {
-        g_editPending = false;
-        ProgramHistory().MarkSaved(ProgramHistory().File());
+        m_editPending = false;
+        m_history.MarkSaved(m_history.File());
     }
     NotifyTableChanged();
 }
 
-void SetEditPending(bool pending)
+void TCatalogue::SetEditPending(bool pending)
 {
-    g_editPending = pending;
+    m_editPending = pending;
     NotifyTableChanged();
 }
 
-void NotifyTableChanged()
+void TCatalogue::NotifyTableChanged()
 {
-    if (g_tableChangedObserver)
-        g_tableChangedObserver(TableChanged());
+    emit ChangedChanged(TableChanged());
 }
 
-void SetTableChangedObserver(void (*observer)(bool changed))
+bool TCatalogue::FilterAmongListed()
 {
-    g_tableChangedObserver = observer;
+    if (!m_amongLoaded) {
+        m_among = OpenSettings()->value(AmongListedKey, false).toBool();
+        m_amongLoaded = true;
+    }
+    return m_among;
+}
+
+void TCatalogue::SetFilterAmongListed(bool among)
+{
+    if (m_amongLoaded && m_among == among)
+        return;
+    m_among = among;
+    m_amongLoaded = true;
+    OpenSettings()->setValue(AmongListedKey, among);
+}
+
+void TCatalogue::ResetFilterAmongListed()
+{
+    m_amongLoaded = true;
+    m_among = false;
+    ListFilter.Clear();
 }
 
 QString ProgramDir()
@@ -77,9 +104,4 @@ void SetProgramDir(const QString& dir)
     g_programDir = dir;
     if (!g_programDir.isEmpty() && !g_programDir.endsWith(QLatin1Char('/')))
         g_programDir += QLatin1Char('/');
-}
-
-void FreeAllItems()
-{
-    Items.Clear();
 }

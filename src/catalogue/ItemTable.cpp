@@ -1,6 +1,9 @@
 // Appending, inserting, deleting and comparing the item table's records.
 #include "ItemTable.h"
 
+#include <algorithm>
+#include <iterator>
+
 bool TItemTable::Append(std::unique_ptr<TItemRec> item)
 {
     if (IsFull() || !item)
@@ -30,6 +33,28 @@ void TItemTable::RemoveLast()
 {
     if (!m_items.empty())
         m_items.pop_back();
+}
+
+TItemTable TItemTable::TakeFrom(int first)
+{
+    TItemTable taken;
+    if (first < 0 || first >= Count())
+        return taken;
+    const auto from = m_items.begin() + first;
+    taken.m_items.assign(std::make_move_iterator(from), std::make_move_iterator(m_items.end()));
+    m_items.erase(from, m_items.end());
+    return taken;
+}
+
+int TItemTable::MoveAppend(TItemTable& other)
+{
+    const int moved = std::min(other.Count(), MaxItems - Count());
+    if (moved <= 0)
+        return 0;
+    const auto last = other.m_items.begin() + moved;
+    m_items.insert(m_items.end(), std::make_move_iterator(other.m_items.begin()), std::make_move_iterator(last));
+    other.m_items.erase(other.m_items.begin(), last);
+    return moved;
 }
 
 void TItemTable::Delete(int index)

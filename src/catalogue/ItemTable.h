@@ -28,6 +28,12 @@ public:
     bool Insert(int index, std::unique_ptr<TItemRec> item);
     // Takes the last record out again.
     void RemoveLast();
+    // Moves the records from `first` on into a table of their own, in order:
+    // no record is copied.
+    TItemTable TakeFrom(int first);
+    // Moves the records of `other` after this table's, in order, as many as
+    // there is room for (the rest stay in `other`); returns how many moved.
+    int MoveAppend(TItemTable& other);
     // Removes one record; the later ones move down one place each.
     void Delete(int index);
     void Clear();

@@ -33,7 +33,6 @@ std::optional<QString> LoadIconFile(const QString& path, QIcon& icon)
 
 std::optional<QString> LoadKindIcons()
 {
-    Items.Clear();
     for (int k = 0; k < KindCount; ++k) {
         if (auto error = LoadIconFile(ProgramDir() + QString::fromLatin1(Kinds[static_cast<std::size_t>(k)].IconFile),
                                       KindIcons[static_cast<std::size_t>(k)]))

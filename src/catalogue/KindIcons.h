@@ -12,7 +12,7 @@
 // One icon per kind code, loaded by LoadKindIcons.
 extern std::array<QIcon, KindCount> KindIcons;
 
-// Empties the table and loads the seventeen kind icons from ProgramDir. On a
+// Loads the seventeen kind icons from ProgramDir. On a
 // failure the icons before the failing kind are loaded, its slot is empty and
 // the later ones are left alone; the error's text is returned.
 std::optional<QString> LoadKindIcons();

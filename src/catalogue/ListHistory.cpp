@@ -121,27 +121,31 @@ public:
     {
         setText(QStringLiteral("Merge"));
     }
+    // The records go back and forth between the step and the table, never
+    // copied: a merge costs no second copy of what it added.
     void redo() override
     {
         m_first = Table().Count();
-        for (int i = 0; i < m_added.Count(); ++i)
-            Table().Append(m_added[i]);
+        m_count = Table().MoveAppend(m_added);
         SetFile(m_fileAfter);
-        Changed({m_added.IsEmpty() ? -1 : m_first, true, true});
+        Changed({m_count == 0 ? -1 : m_first, true, true});
     }
     void undo() override
     {
+        m_added = Table().TakeFrom(Table().Count() - m_count);
+        // A redo lists them again, as the merge itself did.
         for (int i = 0; i < m_added.Count(); ++i)
-            Table().RemoveLast();
+            m_added[i].Shown = true;
         SetFile(m_fileBefore);
         Changed({Table().IsEmpty() ? -1 : 0, true, true});
     }
 
 private:
-    TItemTable m_added;
+    TItemTable m_added; // the records while the merge is undone
     TListFile m_fileBefore;
     TListFile m_fileAfter;
     int m_first = 0;
+    int m_count = 0; // records the last redo added
 };
 
 class TReplaceStep final : public THistoryStep
@@ -284,12 +288,4 @@ void TListHistory::Changed(const TListChange& change)
 void TListHistory::SetFile(const TListFile& file)
 {
     m_file = file;
-}
-
-TListHistory& ProgramHistory()
-{
-    // Never destroyed: its steps hold records, which must not outlive the
-    // record allocator at the program's end.
-    static TListHistory* const history = new TListHistory(Items);
-    return *history;
 }

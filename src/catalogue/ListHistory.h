@@ -90,6 +90,3 @@ private:
     std::function<void(const TListChange&)> m_onChange;
     bool m_pushing = false;
 };
-
-// The program's history, over Items.
-TListHistory& ProgramHistory();

@@ -2,7 +2,6 @@
 #include "TItemShow.h"
 
 #include "Pictures.h"
-#include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
@@ -17,8 +16,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
-
-QPointer<TItemShow> ItemShow;
 
 namespace {
 
@@ -121,11 +118,11 @@ void TItemShow::ResizeOuter(int width, int height)
     resize(width - FrameWidth, height - FrameHeight);
 }
 
-void TItemShow::ShowItemWindow(int index)
+void TItemShow::ShowItemWindow(const TItemTable& items, int index)
 {
-    if (index < 0 || index >= ItemCount())
+    if (index < 0 || index >= items.Count())
         return;
-    const TItemRec& r = Items[index];
+    const TItemRec& r = items[index];
     const QString name = AnsiToUnicode(r.Name);
     setWindowTitle(LiteralTitle(name));
     Iname->setText(name);

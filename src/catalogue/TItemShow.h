@@ -2,6 +2,7 @@
 // Each is a copy taken when it opened; any number can be open at once.
 #pragma once
 
+#include "catalogue/ItemTable.h"
 #include "controls/WindowFrame.h"
 
 #include <QPointer>
@@ -41,9 +42,9 @@ public:
     TLabel3D* LPage;
     QLabel* Page;
 
-    // Fills the window from Items[index] and shows it, modeless, centred and
+    // Fills the window from items[index] and shows it, modeless, centred and
     // in front. An index outside the table leaves the window empty and hidden.
-    void ShowItemWindow(int index);
+    void ShowItemWindow(const TItemTable& items, int index);
 
     // The window's outer size, as FormResize reads it.
     QSize OuterSize() const;
@@ -58,6 +59,3 @@ private:
     void FormResize();
     void FormClose();
 };
-
-// The item window created last; used to fill it right after its creation.
-extern QPointer<TItemShow> ItemShow;

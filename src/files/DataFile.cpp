@@ -260,15 +260,15 @@ QString NotDataFileQuestion(const QString& path, int damaged, int blocks)
     return NotDataFileWarning(path, damaged, blocks) + QStringLiteral(" Add its items anyway?");
 }
 
-bool ReadDataFile()
+bool ReadDataFile(TCatalogue& catalogue)
 {
-    return ReportOpen(ReadItemFile(CurrentFileName, TImportFormat::Data, Items));
+    return ReportOpen(ReadItemFile(catalogue.CurrentFileName, TImportFormat::Data, catalogue.Items));
 }
 
-bool WriteDataFile()
+bool WriteDataFile(const TCatalogue& catalogue)
 {
-    if (TIoError error = WriteDataFileFrom(Items, CurrentFileName)) {
-        Notify().FileErrorBox(error.Message(), CurrentFileName);
+    if (TIoError error = WriteDataFileFrom(catalogue.Items, catalogue.CurrentFileName)) {
+        Notify().FileErrorBox(error.Message(), catalogue.CurrentFileName);
         return false;
     }
     return true;

@@ -15,6 +15,7 @@ constexpr int ItemHeaderSize = 173;
 // longest description a block can hold. A reader stops there.
 constexpr std::uint64_t MaxDataFileSize = std::uint64_t(MaxItems) * (ItemHeaderSize + 65535);
 
+class TCatalogue;
 class TFileReader;
 
 // How many names of doubles a read keeps for its report.
@@ -66,8 +67,8 @@ QString RestNotReadMessage();
 QString NotDataFileWarning(const QString& path, int damaged, int blocks);
 QString NotDataFileQuestion(const QString& path, int damaged, int blocks);
 
-// On the program's table and CurrentFileName; messages go through Notify()
+// On the catalogue's Items and CurrentFileName; messages go through Notify()
 // (a read is reported as every open is: ReportOpen). Return false when an
 // input/output error abandoned the command.
-bool ReadDataFile();
-bool WriteDataFile();
+bool ReadDataFile(TCatalogue& catalogue);
+bool WriteDataFile(const TCatalogue& catalogue);

@@ -98,8 +98,9 @@ void MergeTextItems(TItemTable& read, TItemTable& table, TOpenResult& open)
         return;
     }
     TItemMerge merge(table, static_cast<std::size_t>(table.Count() + read.Count()));
+    // Moved, not copied: the items read are not wanted twice.
     for (int i = 0; i < read.Count(); ++i)
-        merge.Merge(std::make_unique<TItemRec>(read[i]));
+        merge.Merge(std::make_unique<TItemRec>(std::move(read[i])));
     TakeMerge(open, merge.Result());
 }
 
@@ -175,62 +176,68 @@ TOpenResult ReadItemFile(TFileReader& in, const QString& name, TImportFormat for
         });
 }
 
-TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mode, const TOpenQuestions& questions)
+TOpenResult OpenIntoList(TCatalogue& catalogue, const QString& path, TImportFormat format, TOpenMode mode,
+                         const TOpenQuestions& questions)
 {
-    const QString listFile = CurrentFileName;
+    const QString listFile = catalogue.CurrentFileName;
     // A restored copy is not the list's file: the file it came from is.
     if (mode != TOpenMode::Restore)
-        CurrentFileName = path;
+        catalogue.CurrentFileName = path;
     TOpenResult result;
     result.Path = path;
     result.Format = format;
     if (questions.BeforeRead && !questions.BeforeRead(path)) {
         result.Declined = true;
     } else {
-        // Read beside the list: a failed read leaves it as it was, and an
-        // added file's doubles test sees the list's names.
-        TItemTable table = mode == TOpenMode::Add ? SnapshotOf(Items) : TItemTable();
-        const int before = table.Count();
-        result = ReadItemFile(path, format, table, questions);
+        // An added file is read onto the list's end, so that its doubles test
+        // sees the list's names without a copy of the list, and its items are
+        // taken off again at once: the list is as it was while the report and
+        // the questions are shown, and the step that adds them owns them.
+        // Any other file is read beside the list. A failed read leaves the
+        // list as it was.
+        TItemTable table;
+        if (mode == TOpenMode::Add) {
+            const int before = catalogue.Items.Count();
+            result = ReadItemFile(path, format, catalogue.Items, questions);
+            table = catalogue.Items.TakeFrom(before);
+        } else {
+            result = ReadItemFile(path, format, table, questions);
+        }
         // A text file that gives no item would leave nothing to show.
         if (result.Taken() && format == TImportFormat::Text && result.Added + result.Doubles + result.LeftOut == 0)
             result.Refused = NoItemMessage();
         if (ReportOpen(result) && questions.BeforeTake && !questions.BeforeTake(result))
             result.Declined = true;
         if (result.Taken() && mode == TOpenMode::Restore) {
-            Items.Swap(table);
-            CurrentFileName = result.Recovered.Origin;
+            catalogue.Items.Swap(table);
+            catalogue.CurrentFileName = result.Recovered.Origin;
             // A save over the file asks, as before the crash, when another
             // program has changed it since the list was read from it.
             const TRecoveryInfo& info = result.Recovered;
-            ProgramHistory().Reset(
+            catalogue.History().Reset(
                 {info.Origin, info.OriginPrint.Exists ? info.OriginPrint : TFileFingerprint::Of(info.Origin)});
             // Changed until it is saved, whatever undo does.
-            SetTableChanged(true);
+            catalogue.SetTableChanged(true);
         }
         if (result.Taken() && mode != TOpenMode::Restore) {
             const TListFile file {path, TFileFingerprint::Of(path)};
             switch (mode) {
             case TOpenMode::Start:
-                Items.Swap(table);
-                ProgramHistory().Reset(file);
+                catalogue.Items.Swap(table);
+                catalogue.History().Reset(file);
                 break;
             case TOpenMode::Replace:
-                ProgramHistory().ReplaceList(std::move(table), file);
+                catalogue.History().ReplaceList(std::move(table), file);
                 break;
             case TOpenMode::Add:
-                if (table.Count() > before) {
-                    TItemTable added;
-                    for (int i = before; i < table.Count(); ++i)
-                        added.Append(table[i]);
-                    ProgramHistory().MergeItems(std::move(added), file);
-                }
+                if (!table.IsEmpty())
+                    catalogue.History().MergeItems(std::move(table), file);
                 break;
             case TOpenMode::Restore:
                 break;
             }
             if (mode != TOpenMode::Add) {
-                SetTableChanged(false);
+                catalogue.SetTableChanged(false);
                 RememberLastFile(path);
             }
         }
@@ -238,7 +245,7 @@ TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mo
     // Added to, or declined, the list keeps its own file: a save proposes
     // that, not the file whose items joined it or were not wanted.
     if (result.Declined || mode == TOpenMode::Add)
-        CurrentFileName = listFile;
+        catalogue.CurrentFileName = listFile;
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+class TCatalogue;
 class TFileReader;
 
 // All that opening a file did, whatever its format: what the report says and
@@ -99,14 +100,14 @@ enum class TOpenMode {
     Restore, // a recovery copy becomes the list: its file is the one it came from, changed until saved
 };
 
-// Opens a file into the program's list (Items, CurrentFileName, the list's
-// history, the last file remembered): reads it beside the list, reports what
+// Opens a file into the catalogue (its Items, CurrentFileName and history;
+// the last file remembered): reads it beside the list, reports what
 // the read did (ReportOpen) and, when it was taken, makes the list what the
 // mode says. A failed, refused or declined open leaves the list as it was.
 // A file that becomes the list (Start, Replace) is its file from the start:
 // CurrentFileName names it (a save proposes it even when the read failed)
 // unless the user declined it, and it is remembered once taken.
-TOpenResult OpenIntoList(const QString& path, TImportFormat format, TOpenMode mode,
+TOpenResult OpenIntoList(TCatalogue& catalogue, const QString& path, TImportFormat format, TOpenMode mode,
                          const TOpenQuestions& questions = {});
 
 // How many lines a report shows at most: the rest are counted in its last line.

@@ -3,7 +3,6 @@
 
 #include "Pictures.h"
 #include "catalogue/Catalogue.h"
-#include "catalogue/ListHistory.h"
 #include "controls/Balloon.h"
 #include "controls/FileDialog.h"
 #include "controls/Fonts.h"
@@ -39,8 +38,9 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& text, c
 
 } // namespace
 
-TLoad::TLoad(QWidget* parent)
+TLoad::TLoad(TCatalogue& catalogue, QWidget* parent)
     : QDialog(parent)
+    , m_catalogue(catalogue)
 {
     setObjectName(QStringLiteral("Load"));
     setWindowTitle(QStringLiteral("Load"));
@@ -134,14 +134,14 @@ void TLoad::BitBtn4Click()
 {
     // The kind icons were loaded before the dialog opened; the list starts
     // empty, as a fresh load of them would leave it.
-    FreeAllItems();
-    CurrentFileName = FileName->text();
+    m_catalogue.FreeAllItems();
+    m_catalogue.CurrentFileName = FileName->text();
     TItemRec item;
     item.Name = "New";
     item.Kind = NewItemKind;
     item.Shown = true;
-    Items.Append(item);
-    SetTableChanged(false);
+    m_catalogue.Items.Append(item);
+    m_catalogue.SetTableChanged(false);
     accept();
 }
 
@@ -164,7 +164,7 @@ void TLoad::OpenChosenFile()
             == QMessageBox::Yes;
     };
     // Whatever fails, the dialog stays and the table stays empty.
-    if (!OpenIntoList(path, format, TOpenMode::Start, questions).Taken())
+    if (!OpenIntoList(m_catalogue, path, format, TOpenMode::Start, questions).Taken())
         return;
     m_openedFile = true;
     accept();

@@ -9,16 +9,18 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class TBalloonHint;
+class TCatalogue;
 
 // The load dialog shown at start-up: a data or text file to open, a new
-// list, or leaving the program.
+// list, or leaving the program. What it opens goes into the catalogue it is
+// handed.
 class TLoad : public QDialog
 {
     Q_OBJECT
 public:
     enum Outcome { Opened = QDialog::Accepted, Closed = QDialog::Rejected, ExitPressed = 2 };
 
-    explicit TLoad(QWidget* parent = nullptr);
+    explicit TLoad(TCatalogue& catalogue, QWidget* parent = nullptr);
 
     QLineEdit* FileName;
     QPushButton* BitBtn1; // Browse
@@ -52,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TCatalogue& m_catalogue;
     QButtonGroup* m_types;
     bool m_openedFile = false;
 };

@@ -539,7 +539,7 @@ QString CutDescriptionsMessage(int count)
         .arg(DescWorkArea);
 }
 
-TTextReadResult ReadTextFile()
+TTextReadResult ReadTextFile(TCatalogue& catalogue)
 {
-    return ReadTextFileInto(CurrentFileName, Items);
+    return ReadTextFileInto(catalogue.CurrentFileName, catalogue.Items);
 }

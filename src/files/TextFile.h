@@ -15,6 +15,7 @@
 // empty). A reader stops there.
 constexpr std::uint64_t MaxTextFileSize = std::uint64_t(MaxItems) * (5 * 257 + 2 * 2 + 2 * 65535);
 
+class TCatalogue;
 class TFileReader;
 
 struct TTextReadResult
@@ -39,5 +40,5 @@ QString TextTableFullMessage();
 // fit in what the editor holds.
 QString CutDescriptionsMessage(int count);
 
-// On the program's table and CurrentFileName.
-TTextReadResult ReadTextFile();
+// On the catalogue's Items and CurrentFileName.
+TTextReadResult ReadTextFile(TCatalogue& catalogue);

@@ -447,16 +447,19 @@ TCardFace LayOutCardBack(const TItemRec& item, int itemIndex, const TCardOptions
 }
 
 TCardDeck LayOutCardDeck(const std::vector<const TItemRec*>& items, const TCardOptions& options, TPageExtent page,
-                         TCardMetrics& metrics)
+                         TCardMetrics& metrics, const TCardsStep& step)
 {
     TCardDeck deck;
     deck.Grid = CardGrid(page, options.Size);
     std::vector<int> fronts;
-    for (std::size_t i = 0; i < items.size(); ++i)
+    for (std::size_t i = 0; i < items.size(); ++i) {
         for (TCardFace& face : LayOutItemCards(*items[i], static_cast<int>(i), options, metrics)) {
             fronts.push_back(static_cast<int>(deck.Faces.size()));
             deck.Faces.push_back(std::move(face));
         }
+        if (step)
+            step(static_cast<int>(i) + 1, static_cast<int>(items.size()));
+    }
     deck.Cards = static_cast<int>(fronts.size());
     const int perPage = deck.Grid.PerPage();
     if (perPage == 0)

@@ -4,6 +4,7 @@
 
 #include "catalogue/ItemRec.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -154,10 +155,14 @@ std::vector<TCardFace> LayOutItemCards(const TItemRec& item, int itemIndex, cons
 // The back of a card: the kind's picture large and the text below it.
 TCardFace LayOutCardBack(const TItemRec& item, int itemIndex, const TCardOptions& options, TCardMetrics& metrics);
 
+// How far a long card job has come: `done` of `total` steps (for a gauge).
+using TCardsStep = std::function<void(int done, int total)>;
+
 // Every item's cards, and the pages for a page of the given size. A page on
-// which no card fits gives a deck with no pages.
+// which no card fits gives a deck with no pages. `step`, when given, is told
+// after each item is laid out (done of the number of items).
 TCardDeck LayOutCardDeck(const std::vector<const TItemRec*>& items, const TCardOptions& options, TPageExtent page,
-                         TCardMetrics& metrics);
+                         TCardMetrics& metrics, const TCardsStep& step = {});
 
 // The paragraphs of a description as the card sets them: stored lines that
 // end in a blank go on in the next, as wherever a description is shown.

@@ -250,7 +250,7 @@ QString NoRoomMessage()
     return QStringLiteral("The cards do not fit on the page.");
 }
 
-TCardsResult PaintDeck(QPainter& painter, QPagedPaintDevice& device, const TCardDeck& deck)
+TCardsResult PaintDeck(QPainter& painter, QPagedPaintDevice& device, const TCardDeck& deck, const TCardsStep& step)
 {
     TCardsResult result;
     result.Cards = deck.Cards;
@@ -262,6 +262,8 @@ TCardsResult PaintDeck(QPainter& painter, QPagedPaintDevice& device, const TCard
         }
         cards.PaintPage(deck, deck.Pages[p]);
         ++result.Pages;
+        if (step)
+            step(result.Pages, static_cast<int>(deck.Pages.size()));
     }
     return result;
 }
@@ -280,23 +282,31 @@ TPageExtent DevicePageExtent(const QPagedPaintDevice& device)
 }
 
 TCardsResult PaintCards(QPagedPaintDevice& device, const std::vector<const TItemRec*>& items,
-                        const TCardOptions& options)
+                        const TCardOptions& options, const TCardsStep& step)
 {
+    // The layout takes the first half of the steps, the pages the second.
+    const int half = static_cast<int>(std::max<std::size_t>(items.size(), 1));
+    TCardsStep laidOut;
+    TCardsStep painted;
+    if (step) {
+        laidOut = [&step, half](int done, int total) { step(done * half / std::max(total, 1), 2 * half); };
+        painted = [&step, half](int done, int total) { step(half + done * half / std::max(total, 1), 2 * half); };
+    }
     TQtCardMetrics metrics;
-    const TCardDeck deck = LayOutCardDeck(items, options, DevicePageExtent(device), metrics);
+    const TCardDeck deck = LayOutCardDeck(items, options, DevicePageExtent(device), metrics, laidOut);
     if (deck.Grid.PerPage() == 0)
         return {NoRoomMessage(), deck.Cards, 0};
     QPainter painter;
     if (!painter.begin(&device))
         return {QStringLiteral("The print job could not be started."), deck.Cards, 0};
-    TCardsResult result = PaintDeck(painter, device, deck);
+    TCardsResult result = PaintDeck(painter, device, deck, painted);
     if (!painter.end() && result.Error.isEmpty())
         result.Error = QStringLiteral("The printer could not print the pages.");
     return result;
 }
 
 TCardsResult WriteCardsPdf(const QString& fileName, const std::vector<const TItemRec*>& items,
-                           const TCardOptions& options, TCardPaper paper)
+                           const TCardOptions& options, TCardPaper paper, const TCardsStep& step)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -308,7 +318,7 @@ TCardsResult WriteCardsPdf(const QString& fileName, const std::vector<const TIte
         writer.setCreator(QStringLiteral("Hoardex"));
         writer.setTitle(QStringLiteral("Item cards"));
         writer.setPageLayout(QPageLayout(PaperPageSize(paper), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        result = PaintCards(writer, items, options);
+        result = PaintCards(writer, items, options, step);
     }
     if (!result.Error.isEmpty()) {
         file.cancelWriting();

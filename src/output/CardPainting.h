@@ -30,14 +30,16 @@ HOARDEX_CARDS_EXPORT TPageExtent DevicePageExtent(const QPagedPaintDevice& devic
 
 // Lays out the items' cards for the device's page and paints them page after
 // page. The device draws the whole sheet: a QPrinter set to full page, a
-// QPdfWriter without margins.
+// QPdfWriter without margins. `step`, when given, is told how far the job has
+// come: the layout is the first half of the steps, the pages the second.
 HOARDEX_CARDS_EXPORT TCardsResult PaintCards(QPagedPaintDevice& device, const std::vector<const TItemRec*>& items,
-                                             const TCardOptions& options);
+                                             const TCardOptions& options, const TCardsStep& step = {});
 
 // Writes the items' cards as a PDF file on A4 or Letter, safely: a failure
 // leaves an older file whole.
 HOARDEX_CARDS_EXPORT TCardsResult WriteCardsPdf(const QString& fileName, const std::vector<const TItemRec*>& items,
-                                                const TCardOptions& options, TCardPaper paper);
+                                                const TCardOptions& options, TCardPaper paper,
+                                                const TCardsStep& step = {});
 
 // The first page of the items' cards on a page of the given extent, drawn
 // `width` pixels wide, white paper. `cards` (if given) gets the number of

@@ -198,16 +198,19 @@ void PrintItemCards(QWidget* owner, const std::vector<const TItemRec*>& items, c
     if (!printer)
         return;
     Progress().SetStatus(QStringLiteral("Printing cards..."));
+    // The cards library keeps no progress sink of its own: the gauge is the
+    // window's, stepped through the job's callback.
+    const TCardsStep step = [](int done, int total) { Progress().StepProgress(done, total); };
     TCardsResult result;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
         // Written safely, on the paper chosen: a failure leaves an older file whole.
-        result = WriteCardsPdf(printer->outputFileName(), items, options, paper);
+        result = WriteCardsPdf(printer->outputFileName(), items, options, paper, step);
     } else {
         printer->setFullPage(true);
         printer->setPageOrientation(QPageLayout::Portrait);
         printer->setPageSize(QPageSize(paper == TCardPaper::Letter ? QPageSize::Letter : QPageSize::A4));
         printer->setDocName(QStringLiteral("Item cards"));
-        result = PaintCards(*printer, items, options);
+        result = PaintCards(*printer, items, options, step);
         if (result.Error.isEmpty() && printer->printerState() == QPrinter::Error)
             result.Error = QStringLiteral("The printer could not print the pages.");
     }

@@ -17,8 +17,6 @@
 #include <QScreen>
 #include <QStyle>
 
-TFAbout* FAbout = nullptr;
-
 namespace {
 
 const QColor Red(0xFF, 0x00, 0x00);

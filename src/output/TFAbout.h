@@ -38,5 +38,3 @@ public:
 public slots:
     void BitBtn1Click();
 };
-
-extern TFAbout* FAbout;

@@ -32,8 +32,6 @@
 #include <cerrno>
 #include <utility>
 
-TForm2* Form2 = nullptr;
-
 namespace {
 
 const QColor Maroon(0x80, 0x00, 0x00);
@@ -80,8 +78,9 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& text, const Q
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent, ListedLines listedLines)
+TForm2::TForm2(TCatalogue& catalogue, QWidget* parent, ListedLines listedLines)
     : QDialog(parent)
+    , m_catalogue(catalogue)
     , m_listedLines(std::move(listedLines))
 {
     setObjectName(QStringLiteral("Form2"));
@@ -258,7 +257,7 @@ std::vector<int> TForm2::SelectedItems(int tag) const
     // The list is read only when its lines are what goes out.
     const bool listed = tag != osFull && tag != osCurrent;
     const QStringList lines = listed && m_listedLines ? m_listedLines() : QStringList();
-    return ItemsToOutput(Items, tag, CurrentItem, lines);
+    return ItemsToOutput(m_catalogue.Items, tag, m_catalogue.CurrentItem, lines);
 }
 
 void TForm2::BFullClick(QObject* sender)
@@ -303,7 +302,7 @@ void TForm2::PrintItems(const std::vector<int>& items, bool showProgress, QWidge
     for (int p = 1; p <= n; ++p) {
         if (showProgress)
             Progress().StepProgress(p, n);
-        PrintItem(job.Stream(), Items[items[static_cast<std::size_t>(p - 1)]], ExtraLines->value());
+        PrintItem(job.Stream(), m_catalogue.Items[items[static_cast<std::size_t>(p - 1)]], ExtraLines->value());
     }
     if (!job.Close()) {
         if (printer->outputFormat() == QPrinter::PdfFormat)
@@ -349,7 +348,7 @@ void TForm2::SaveItems(const std::vector<int>& items, bool showProgress, QWidget
     for (int p = 1; p <= n && !error; ++p) {
         if (showProgress)
             Progress().StepProgress(p, n);
-        error = WriteItemText(out, Items[items[static_cast<std::size_t>(p - 1)]], ExtraLines->value());
+        error = WriteItemText(out, m_catalogue.Items[items[static_cast<std::size_t>(p - 1)]], ExtraLines->value());
     }
     // Closed in any case: what was written stays.
     const TIoError closed = out.Close();
@@ -365,7 +364,7 @@ void TForm2::SaveItemsAs(TExportFormat format, const std::vector<int>& items, bo
         Progress().SetStatus(QStringLiteral("Saving Text File..."));
     std::vector<const TItemRec*> records;
     for (const int i : items)
-        records.push_back(&Items[i]);
+        records.push_back(&m_catalogue.Items[i]);
     QStringList problems;
     const std::string bytes = ExportBytes(format, records, ExtraLines->value(), problems);
     if (showProgress)

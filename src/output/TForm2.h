@@ -13,12 +13,14 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TCatalogue;
 class TLinesSpinEdit;
 
 // The print and save dialog: prints items or saves them as text, the whole
 // table, the current item or the listed items. Made once by its owner,
 // hidden between uses; the blank lines and the append box keep their values.
-// Its progress goes through the core's progress seam.
+// It puts out the items of the catalogue it is handed; its progress goes
+// through the core's progress seam.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -26,7 +28,7 @@ public:
     // The lines of the owner's item list, top to bottom: what Minimized puts out.
     using ListedLines = std::function<QStringList()>;
 
-    explicit TForm2(QWidget* parent = nullptr, ListedLines listedLines = {});
+    explicit TForm2(TCatalogue& catalogue, QWidget* parent = nullptr, ListedLines listedLines = {});
 
     QLabel* Pannel;
     QPushButton* BFull;
@@ -82,10 +84,9 @@ private:
     void SaveItemsAs(TExportFormat format, const std::vector<int>& items, bool showProgress, QWidget* owner);
     void UpdateAppendBox();
 
+    TCatalogue& m_catalogue;
     ListedLines m_listedLines;
     std::function<QString()> m_listFile;
     // The file last chosen with Browse; the chooser proposes it next time.
     QString m_chosenFile;
 };
-
-extern TForm2* Form2;

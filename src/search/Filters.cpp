@@ -4,13 +4,9 @@
 #include "TextSearch.h"
 #include "catalogue/Notify.h"
 
-#include <QSettings>
 #include <QStringList>
 
 #include <algorithm>
-#include <memory>
-
-bool RangeIsXP = false;
 
 void SearchValueRange(TItemTable& table, bool isXP, std::int32_t min, std::int32_t max)
 {
@@ -61,57 +57,6 @@ void RestoreFullList(TItemTable& table)
         Progress().StepProgress(i, n);
         table[i].Shown = true;
     }
-}
-
-namespace {
-
-const QString AmongListedKey = QStringLiteral("filters/amongListed");
-
-struct TAmongSetting
-{
-    bool Loaded = false;
-    bool Value = false;
-};
-
-TAmongSetting& AmongSetting()
-{
-    static TAmongSetting setting;
-    return setting;
-}
-
-// The program's one settings file, as the last file is kept in.
-std::unique_ptr<QSettings> OpenSettings()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Hoardex"),
-                                       QStringLiteral("Hoardex"));
-}
-
-} // namespace
-
-bool FilterAmongListed()
-{
-    TAmongSetting& s = AmongSetting();
-    if (!s.Loaded) {
-        s.Value = OpenSettings()->value(AmongListedKey, false).toBool();
-        s.Loaded = true;
-    }
-    return s.Value;
-}
-
-void SetFilterAmongListed(bool among)
-{
-    TAmongSetting& s = AmongSetting();
-    if (s.Loaded && s.Value == among)
-        return;
-    s.Value = among;
-    s.Loaded = true;
-    OpenSettings()->setValue(AmongListedKey, among);
-}
-
-void ResetFilterAmongListed()
-{
-    AmongSetting() = {true, false};
-    ListFilter().Clear();
 }
 
 std::vector<bool> ShownFlags(const TItemTable& table)
@@ -166,12 +111,6 @@ QString TListFilter::Text(const TItemTable& table) const
         parts.push_back(part);
     parts.push_back(QStringLiteral("%1 of %2").arg(listed).arg(table.Count()));
     return parts.join(QStringLiteral(" \u00B7 "));
-}
-
-TListFilter& ListFilter()
-{
-    static TListFilter filter;
-    return filter;
 }
 
 QString KindFilterPart(int kind)

@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-// Which value the range search filters on: true for XP, false for GP. Set
-// each time the range dialog opens.
-extern bool RangeIsXP;
-
 // The value range search: shows exactly the items whose XP value (isXP) or
 // GP value lies in min..max, both bounds included, compared as signed 32-bit
 // numbers. Visits the whole table.
@@ -31,16 +27,6 @@ void ShowAllItems(TItemTable& table);
 // The full-list restore of the status bar: every item shown, with status
 // text and gauge.
 void RestoreFullList(TItemTable& table);
-
-// Filters that narrow each other. Unticked, every search, range or kind
-// filter starts from the whole table and replaces what was listed; ticked
-// ("Only among the listed items" in the search and range dialogs), each one
-// keeps only those of the listed items it finds. Kept in the user's settings
-// from one run to the next.
-bool FilterAmongListed();
-void SetFilterAmongListed(bool among);
-// Back to unticked for this run, without touching the settings (tests).
-void ResetFilterAmongListed();
 
 // Every item's shown flag, in table order.
 std::vector<bool> ShownFlags(const TItemTable& table);
@@ -71,9 +57,6 @@ public:
 private:
     std::vector<QString> m_parts;
 };
-
-// The list's filters, kept beside the table's shown flags.
-TListFilter& ListFilter();
 
 // The few words for each filter.
 QString KindFilterPart(int kind);

@@ -14,8 +14,6 @@
 #include <QScreen>
 #include <QStyle>
 
-TSearchWhat* SearchWhat = nullptr;
-
 namespace {
 
 const QString Hint = QStringLiteral("Enter the string you want to search for. You can add a & between each string, "

@@ -50,5 +50,3 @@ private:
     QString m_accepted;
     bool m_acceptedWholeWords = false;
 };
-
-extern TSearchWhat* SearchWhat;

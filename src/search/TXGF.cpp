@@ -10,8 +10,6 @@
 #include <QScreen>
 #include <QStyle>
 
-TXGF* XGF = nullptr;
-
 TXGF::TXGF(QWidget* parent)
     : QDialog(parent)
 {

@@ -49,5 +49,3 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 };
-
-extern TXGF* XGF;

@@ -10,10 +10,6 @@
 #include <algorithm>
 #include <vector>
 
-AnsiString SearchText;
-bool SearchAccepted = false;
-bool SearchWholeWords = false;
-
 namespace {
 
 std::span<const std::uint8_t> Bytes(std::string_view text)
@@ -77,20 +73,20 @@ void SearchBlocks(TItemTable& table, std::string_view s, bool withName, const QS
 
 } // namespace
 
-void AcceptSearchText(std::string_view typed, bool wholeWords)
+void AcceptSearchText(TCatalogue& catalogue, std::string_view typed, bool wholeWords)
 {
     if (typed.empty()) {
-        SearchAccepted = false;
+        catalogue.SearchAccepted = false;
         return;
     }
-    SearchText = SearchFoldStr(typed.substr(0, MaxSearchTextLen));
-    SearchWholeWords = wholeWords;
-    SearchAccepted = true;
+    catalogue.SearchText = SearchFoldStr(typed.substr(0, MaxSearchTextLen));
+    catalogue.SearchWholeWords = wholeWords;
+    catalogue.SearchAccepted = true;
 }
 
-void CancelSearchText()
+void CancelSearchText(TCatalogue& catalogue)
 {
-    SearchAccepted = false;
+    catalogue.SearchAccepted = false;
 }
 
 void SearchNames(TItemTable& table, std::string_view s, bool wholeWords)
@@ -141,11 +137,11 @@ void RunTextSearch(TItemTable& table, TSearchField field, std::string_view s, bo
     }
 }
 
-void RunAcceptedSearch(TItemTable& table, TSearchField field)
+void RunAcceptedSearch(TCatalogue& catalogue, TSearchField field)
 {
-    if (SearchAccepted)
-        RunTextSearch(table, field, SearchText, SearchWholeWords);
-    RestoreIfNoneShown(table);
+    if (catalogue.SearchAccepted)
+        RunTextSearch(catalogue.Items, field, catalogue.SearchText, catalogue.SearchWholeWords);
+    RestoreIfNoneShown(catalogue.Items);
 }
 
 bool QuickMatches(std::string_view foldedName, std::string_view foldedTyped)

@@ -2,6 +2,7 @@
 #include "ToolCommands.h"
 
 #include "JsonLines.h"
+#include "catalogue/Catalogue.h"
 #include "catalogue/Cp1252.h"
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
@@ -281,14 +282,15 @@ int Search(const Options& o, std::FILE* out)
         }
     if (chosen != 1)
         return UsageError("search needs exactly one of --names, --descriptions and --both");
-    TItemTable table;
-    if (!LoadTable(o.positional[1], o.format, table))
+    TCatalogue catalogue;
+    if (!LoadTable(o.positional[1], o.format, catalogue.Items))
         return 1;
-    AcceptSearchText(UnicodeToAnsi(QString::fromLocal8Bit(o.positional[0])), o.flags.contains("--whole-words"));
-    if (SearchAccepted)
-        RunTextSearch(table, *field, SearchText, SearchWholeWords);
-    const bool none = RestoreIfNoneShown(table);
-    PrintItems(table, out, true);
+    AcceptSearchText(catalogue, UnicodeToAnsi(QString::fromLocal8Bit(o.positional[0])),
+                     o.flags.contains("--whole-words"));
+    if (catalogue.SearchAccepted)
+        RunTextSearch(catalogue.Items, *field, catalogue.SearchText, catalogue.SearchWholeWords);
+    const bool none = RestoreIfNoneShown(catalogue.Items);
+    PrintItems(catalogue.Items, out, true);
     return none ? 3 : 0;
 }
 
