@@ -591,6 +591,9 @@ void TestExchange::readFields_data()
         << false << QByteArray("name,source\nCaf\xe9 \x80,\xff\n") << QByteArray("Caf\xe9 \x80|6|0|0|\xff|");
     QTest::newRow("csv: UTF-8 turned into Windows-1252")
         << false << QByteArray("name\nCaf\xC3\xA9 \xE2\x82\xAC \xC2\x81\n") << QByteArray("Caf\xe9 \x80 \x81|6|0|0||");
+    QTest::newRow("csv: a name blank in the 80 bytes a name holds is none")
+        << false << "name\n" + QByteArray(84, ' ') + "x\nB\n"
+        << QByteArray("B|6|0|0||");
     QTest::newRow("csv: names and sources cut to 80 bytes")
         << false << "name,source\n" + QByteArray(90, 'n') + ',' + QByteArray(85, 's') + '\n'
         << QByteArray(80, 'n') + "|6|0|0|" + QByteArray(80, 's') + '|';

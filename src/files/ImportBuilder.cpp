@@ -261,6 +261,10 @@ bool TImportBuilder::EndItem()
     m_item = std::make_unique<TItemRec>();
     m_item->Kind = NewItemKind;
     m_item->SetName(AnsiText(name.Text));
+    if (IsBlankText(m_item->Name)) {
+        ++notes.EmptyRowsSkipped; // blank in the bytes a name holds: no name either
+        return true;
+    }
     if (const TCell& source = Cell(TImportField::Source); source.Rank >= 0)
         m_item->SetSource(AnsiText(source.Text));
     if (const TCell& kind = Cell(TImportField::Kind); kind.Rank >= 0) {
