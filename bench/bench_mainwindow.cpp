@@ -23,6 +23,8 @@
 #include "catalogue/Cp1252.h"
 #include "controls/MessageBox.h"
 #include "files/DataFile.h"
+#include "files/ItemExport.h"
+#include "files/OpenFile.h"
 #include "files/RecoveryCopy.h"
 #include "files/RecoveryKeeper.h"
 #include "search/Filters.h"
@@ -34,12 +36,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -108,7 +112,7 @@ struct TFixture
         // The window's recovery copies go to a folder of the run's own.
         SetRecoveryFolder(dir.filePath(QStringLiteral("state")));
         window = std::make_unique<TIList>(catalogue);
-        IList = window.get();
+        ReportProgressTo(window.get()); // the status bar reports the reading, as in the program
         window->show();
         bare = std::make_unique<QListWidget>();
         bare->resize(257, 345);
@@ -297,13 +301,18 @@ void BM_QuickKeystrokeBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_QuickKeystrokeBaseline)->Unit(benchmark::kMicrosecond);
 
-// Types a line into the description of a full table's first item, key by
-// key, letting the window handle its events after each key as it does for a
-// typist. With recovery on, the copy's delay is cut to 20 ms, so that steady
-// typing meets a copy every 100 ms, a hundred times as often as with the
-// program's two seconds (one every ten seconds).
+// Types a line into the description of a full table's first item, a key
+// every 10 ms (faster than anyone types), the window waiting in its event
+// loop between keys as it does for a typist. With recovery on, the copy's
+// delay is cut to 20 ms, so that the typing meets a copy every 100 ms (the
+// longest wait, five delays), a hundred times as often as with the
+// program's two seconds. A key's time runs from when it is due until the
+// window has handled it: a snapshot or the copy's thread that holds the
+// window when a key is due counts, as a typist would feel it. The manual
+// time is the keys' times added up.
 void TypeInEditor(benchmark::State& state, bool recovery)
 {
+    using Clock = std::chrono::steady_clock;
     TFixture& f = Fixture();
     if (f.catalogue.ItemCount() != MaxItems) {
         f.catalogue.FreeAllItems();
@@ -317,31 +326,42 @@ void TypeInEditor(benchmark::State& state, bool recovery)
     keeper.SetDelay(20);
     const QString text = QStringLiteral("The wearer hears every lie told within ten feet, and every one of them "
                                         "in the liar's own voice, which makes dinner parties long and quiet.");
-    // The longest a key waited for the window, snapshots included: what a
-    // typist feels of the copies.
+    constexpr auto pace = std::chrono::milliseconds(10);
     double longestKeyMs = 0;
+    int written = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         f.window->ShowItem(f.catalogue.CurrentItem); // the description as stored, each time
-        state.ResumeTiming();
+        QCoreApplication::processEvents();
+        double keysMs = 0;
+        Clock::time_point due = Clock::now();
         for (const QChar c : text) {
-            const auto start = std::chrono::steady_clock::now();
+            due += pace;
+            // The window waits for the key in its event loop, timers and
+            // the copy's reports handled on the way.
+            if (const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now()); wait.count() > 0) {
+                QEventLoop loop;
+                QTimer::singleShot(static_cast<int>(wait.count()), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            while (Clock::now() < due) { }
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(c));
             QApplication::sendEvent(f.window->Desc, &press);
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(c));
             QApplication::sendEvent(f.window->Desc, &release);
             QApplication::processEvents();
-            longestKeyMs
-                = std::max(longestKeyMs,
-                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const double keyMs = std::chrono::duration<double, std::milli>(Clock::now() - due).count();
+            keysMs += keyMs;
+            longestKeyMs = std::max(longestKeyMs, keyMs);
         }
+        state.SetIterationTime(keysMs / 1000);
+        if (recovery && QFile::exists(keeper.Copy().Path()))
+            ++written;
     }
     state.counters["longest_key_ms"] = longestKeyMs;
-    // Measured only what was meant: with recovery on, copies were written
-    // (the last one may still be on its way) once the typing went on long
-    // enough for one.
     keeper.Copy().Wait();
-    if (recovery && state.iterations() >= 10 && !QFile::exists(keeper.Copy().Path()))
+    // Measured only what was meant: with recovery on, copies were written
+    // while the keys went on.
+    if (recovery && written == 0)
         state.SkipWithError("no recovery copy was written while typing");
     keeper.Flush();
     keeper.SetEnabled(false);
@@ -351,13 +371,13 @@ void BM_TypeRecoveryOn(benchmark::State& state)
 {
     TypeInEditor(state, true);
 }
-BENCHMARK(BM_TypeRecoveryOn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeRecoveryOn)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_TypeRecoveryOff(benchmark::State& state)
 {
     TypeInEditor(state, false);
 }
-BENCHMARK(BM_TypeRecoveryOff)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeRecoveryOff)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The item list at 2,000, 10,000, 50,000 and 100,000 items: each command of
 // the list until the list is drawn, against the same number of lines reset
@@ -427,6 +447,25 @@ TFixture& SizedListShown(int count)
     }
     return f;
 }
+
+// The fastest of several timings of one command, in ms.
+struct TFastest
+{
+    struct TStart
+    {
+        std::chrono::steady_clock::time_point At = std::chrono::steady_clock::now();
+    };
+    double Ms = 0;
+    bool Seen = false;
+    void Take(const TStart& start)
+    {
+        const double ms
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start.At).count();
+        if (!Seen || ms < Ms)
+            Ms = ms;
+        Seen = true;
+    }
+};
 
 void Drawn(benchmark::State& state, const TFixture& f, int before)
 {
@@ -559,41 +598,54 @@ void BM_ListQuickKeystrokeDrawn(benchmark::State& state)
 BENCHMARK(BM_ListQuickKeystrokeDrawn)->Apply(SizedArgs);
 
 // Sorted by GP, then by XP, then by name again: three sorts per iteration.
+// The counters are the fastest of each sort, drawn, in ms.
 void BM_ListSortThreeWaysDrawn(benchmark::State& state)
 {
     TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
+    TFastest gp, xp, name;
     for (auto _ : state)
-        for (const TSortKey key : {TSortKey::GP, TSortKey::XP, TSortKey::Name}) {
+        for (const auto& [key, fastest] :
+             {std::pair {TSortKey::GP, &gp}, {TSortKey::XP, &xp}, {TSortKey::Name, &name}}) {
+            const TFastest::TStart start;
             const int before = f.listPaints->Count;
             f.window->SetSortKey(key);
             Drawn(state, f, before);
+            fastest->Take(start);
         }
+    state.counters["gp_ms"] = gp.Ms;
+    state.counters["xp_ms"] = xp.Ms;
+    state.counters["name_ms"] = name.Ms;
 }
 BENCHMARK(BM_ListSortThreeWaysDrawn)->Apply(SizedArgs);
 
 // Add, undo, redo, then Delete of the new item: four commands per iteration.
+// The counters are the fastest of each command, drawn, in ms.
 void BM_ListAddUndoRedoDeleteDrawn(benchmark::State& state)
 {
     TFixture& f = SizedListShown(static_cast<int>(state.range(0)));
     MessageBox::setTestMode(true);
+    TFastest add, undo, redo, remove;
+    const auto timed = [&](TFastest& fastest, auto command) {
+        const TFastest::TStart start;
+        const int before = f.listPaints->Count;
+        command();
+        Drawn(state, f, before);
+        fastest.Take(start);
+    };
     for (auto _ : state) {
-        int before = f.listPaints->Count;
-        f.window->AddItemClick();
-        Drawn(state, f, before);
-        before = f.listPaints->Count;
-        f.window->UndoClick();
-        Drawn(state, f, before);
-        before = f.listPaints->Count;
-        f.window->RedoClick();
-        Drawn(state, f, before);
-        before = f.listPaints->Count;
+        timed(add, [&] { f.window->AddItemClick(); });
+        timed(undo, [&] { f.window->UndoClick(); });
+        timed(redo, [&] { f.window->RedoClick(); });
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        f.window->DeleteItemClick();
-        Drawn(state, f, before);
+        timed(remove, [&] { f.window->DeleteItemClick(); });
     }
     if (f.catalogue.ItemCount() != state.range(0))
         state.SkipWithError("the list did not end as it began");
     MessageBox::setTestMode(false);
+    state.counters["add_ms"] = add.Ms;
+    state.counters["undo_ms"] = undo.Ms;
+    state.counters["redo_ms"] = redo.Ms;
+    state.counters["delete_ms"] = remove.Ms;
 }
 // A full list takes no new item: the largest size is one below the limit.
 BENCHMARK(BM_ListAddUndoRedoDeleteDrawn)
@@ -601,6 +653,52 @@ BENCHMARK(BM_ListAddUndoRedoDeleteDrawn)
     ->Arg(10000)
     ->Arg(50000)
     ->Arg(MaxItems - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The sized table as a CSV (0) or JSON (1) file, written once.
+const QString& SizedExchangeFile(int count, int json)
+{
+    static std::map<std::pair<int, int>, QString> files;
+    auto at = files.find({count, json});
+    if (at != files.end())
+        return at->second;
+    TItemTable table;
+    BuildBenchTable(table, count);
+    std::vector<const TItemRec*> items;
+    for (int i = 0; i < table.Count(); ++i)
+        items.push_back(&table[i]);
+    const TExportFormat format = json ? TExportFormat::Json : TExportFormat::Csv;
+    QStringList problems;
+    const QString path = Fixture().dir.filePath(
+        QStringLiteral("list-%1.%2").arg(count).arg(json ? QStringLiteral("json") : QStringLiteral("csv")));
+    if (WriteExportFile(path, ExportBytes(format, items, 0, problems)))
+        std::abort();
+    return files.emplace(std::pair {count, json}, path).first->second;
+}
+
+// A CSV or JSON file of the sized table opened as the list, until drawn.
+void BM_ListOpenExchangeDrawn(benchmark::State& state)
+{
+    TFixture& f = Fixture();
+    const int count = static_cast<int>(state.range(0));
+    const QString& path = SizedExchangeFile(count, static_cast<int>(state.range(1)));
+    const TImportFormat format = ImportFormatForName(path);
+    for (auto _ : state) {
+        const int before = f.listPaints->Count;
+        f.catalogue.FreeAllItems();
+        f.catalogue.CurrentFileName = path;
+        if (!ReportOpen(ReadItemFile(path, format, f.catalogue.Items)))
+            state.SkipWithError("the file could not be read");
+        f.window->RefreshItemList(0);
+        Drawn(state, f, before);
+    }
+    if (f.window->ItemList->count() != count)
+        state.SkipWithError("the list does not show every item");
+}
+BENCHMARK(BM_ListOpenExchangeDrawn)
+    ->ArgsProduct({{2000, 10000, 50000, 100000}, {0, 1}})
+    ->ArgNames({"", "json"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -616,7 +714,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     // The windows go before the application does.
     g_fixture.reset();
-    IList = nullptr;
     RemoveProgramHooks();
     return 0;
 }

@@ -161,6 +161,10 @@ BENCHMARK(BM_MergeMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     if (argc == 5 && std::strcmp(argv[1], ChildOption) == 0) {
+        // The list's file is remembered in settings of the benchmark's own
+        // folder, never the user's.
+        const std::string settings = (fs::path(argv[3]).parent_path() / "config").string();
+        ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
         QCoreApplication app(argc, argv);
         return RunChild(argv[2], argv[3], argv[4]);
     }

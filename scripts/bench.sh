@@ -25,7 +25,10 @@ fi
 # bare tree view of as many lines reset and drawn; at 100,000 items the target
 # is the budget a user feels over that view's time on this machine (about 8 ms).
 # One row per ratio: label | program | benchmark | baseline | target (the
-# largest ratio that passes; "-" for a reference row, which has no target).
+# largest ratio that passes; "-" for a reference row, which has no target)
+# [| budget: the most milliseconds the benchmark's fastest time may take, the
+# budget a user feels, checked besides the ratio; a row with a budget and no
+# target ratio shows its ratio and is judged by its budget alone].
 # The CSV and JSON readers' targets are 1.5 times the ratios the readers had
 # before they were made plain (2.39 and 3.04 times a raw read of the file, for
 # the full list).
@@ -63,7 +66,7 @@ benchmarks=(
     "Roll a hoard from a full list|bench_hoard|BM_RollHoard|BM_ShuffleIndicesBaseline|5"
     "Cards of 2000 items written as PDF|bench_cards|BM_WriteCardsPdf/real_time|BM_PlainTextPdfBaseline/real_time|3"
     "Open a full table into the main window|bench_mainwindow|BM_OpenFullTableIntoMainWindow|BM_FillBareSortedList|1.5"
-    "Typing in the editor, recovery copy kept|bench_mainwindow|BM_TypeRecoveryOn/real_time|BM_TypeRecoveryOff/real_time|1.2"
+    "Typing in the editor, recovery copy kept|bench_mainwindow|BM_TypeRecoveryOn/iterations:1/manual_time|BM_TypeRecoveryOff/iterations:1/manual_time|1.2"
     "Sort a full list by GP|bench_mainwindow|BM_SortFullListByGP|BM_FillBareSortedList|1.5"
     "Restore the full list, drawn|bench_mainwindow|BM_RestoreFullListPainted|BM_RefillBareListPainted|1.5"
     "Show Only one kind, drawn|bench_mainwindow|BM_ShowOnlyKindPainted|BM_RefillBareListWithKindPainted|1.5"
@@ -71,31 +74,39 @@ benchmarks=(
     "Item list of 2,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
-    "Item list of 100,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|100"
+    "Item list of 100,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|100|1000"
+    "Item list of 2,000 items: open a CSV file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/2000/json:0/real_time|BM_ListBareViewDrawn/2000/real_time|-"
+    "Item list of 10,000 items: open a CSV file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/10000/json:0/real_time|BM_ListBareViewDrawn/10000/real_time|-"
+    "Item list of 50,000 items: open a CSV file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/50000/json:0/real_time|BM_ListBareViewDrawn/50000/real_time|-"
+    "Item list of 100,000 items: open a CSV file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/100000/json:0/real_time|BM_ListBareViewDrawn/100000/real_time|-|2000"
+    "Item list of 2,000 items: open a JSON file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/2000/json:1/real_time|BM_ListBareViewDrawn/2000/real_time|-"
+    "Item list of 10,000 items: open a JSON file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/10000/json:1/real_time|BM_ListBareViewDrawn/10000/real_time|-"
+    "Item list of 50,000 items: open a JSON file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/50000/json:1/real_time|BM_ListBareViewDrawn/50000/real_time|-"
+    "Item list of 100,000 items: open a JSON file, drawn|bench_mainwindow|BM_ListOpenExchangeDrawn/100000/json:1/real_time|BM_ListBareViewDrawn/100000/real_time|-|2000"
     "Item list of 2,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
-    "Item list of 100,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|12"
+    "Item list of 100,000 items: Show Only one kind, drawn|bench_mainwindow|BM_ListKindFilterDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|12|100"
     "Item list of 2,000 items: a GP range among half the items listed, drawn|bench_mainwindow|BM_ListRangeAmongListedDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: a GP range among half the items listed, drawn|bench_mainwindow|BM_ListRangeAmongListedDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: a GP range among half the items listed, drawn|bench_mainwindow|BM_ListRangeAmongListedDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
-    "Item list of 100,000 items: a GP range among half the items listed, drawn|bench_mainwindow|BM_ListRangeAmongListedDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|12"
+    "Item list of 100,000 items: a GP range among half the items listed, drawn|bench_mainwindow|BM_ListRangeAmongListedDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|12|100"
     "Item list of 2,000 items: a name search, drawn|bench_mainwindow|BM_ListNameSearchDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: a name search, drawn|bench_mainwindow|BM_ListNameSearchDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: a name search, drawn|bench_mainwindow|BM_ListNameSearchDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
-    "Item list of 100,000 items: a name search, drawn|bench_mainwindow|BM_ListNameSearchDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|12"
+    "Item list of 100,000 items: a name search, drawn|bench_mainwindow|BM_ListNameSearchDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|12|100"
     "Item list of 2,000 items: a Quick keystroke, drawn|bench_mainwindow|BM_ListQuickKeystrokeDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: a Quick keystroke, drawn|bench_mainwindow|BM_ListQuickKeystrokeDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: a Quick keystroke, drawn|bench_mainwindow|BM_ListQuickKeystrokeDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
-    "Item list of 100,000 items: a Quick keystroke, drawn|bench_mainwindow|BM_ListQuickKeystrokeDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|2"
+    "Item list of 100,000 items: a Quick keystroke, drawn|bench_mainwindow|BM_ListQuickKeystrokeDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|2|16"
     "Item list of 2,000 items: three sorts (GP, XP, name), drawn|bench_mainwindow|BM_ListSortThreeWaysDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: three sorts (GP, XP, name), drawn|bench_mainwindow|BM_ListSortThreeWaysDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: three sorts (GP, XP, name), drawn|bench_mainwindow|BM_ListSortThreeWaysDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
-    "Item list of 100,000 items: three sorts (GP, XP, name), drawn|bench_mainwindow|BM_ListSortThreeWaysDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|60"
+    "Item list of 100,000 items: three sorts (GP, XP, name), drawn|bench_mainwindow|BM_ListSortThreeWaysDrawn/100000/real_time|BM_ListBareViewDrawn/100000/real_time|60|600"
     "Item list of 2,000 items: add, undo, redo, delete, drawn|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: add, undo, redo, delete, drawn|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: add, undo, redo, delete, drawn|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"
-    "Item list of 99,999 items: add, undo, redo, delete, drawn|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/99999/real_time|BM_ListBareViewDrawn/100000/real_time|24"
+    "Item list of 99,999 items: add, undo, redo, delete, drawn|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/99999/real_time|BM_ListBareViewDrawn/100000/real_time|24|200"
     "Start-up to the load dialog|bench_startup|BM_HoardexLoadDialog/iterations:10/manual_time|BM_LabelWindowStartup/iterations:10/manual_time|1.25"
     "Start-up to the main window (New)|bench_startup|BM_HoardexStartup/iterations:10/manual_time|BM_LabelWindowStartup/iterations:10/manual_time|1.4"
     "Reference: bare window with one text label|bench_startup|BM_LabelWindowStartup/iterations:10/manual_time|BM_BareWindowStartup/iterations:10/manual_time|-"
@@ -111,7 +122,14 @@ memory_rows=(
 # counter | the largest value that passes (the smallest over the repetitions
 # is taken, as the fastest time is).
 counter_rows=(
-    "Longest key while typing with recovery copies written, ms|bench_mainwindow|BM_TypeRecoveryOn/real_time|longest_key_ms|16"
+    "Longest key while typing with recovery copies written, ms|bench_mainwindow|BM_TypeRecoveryOn/iterations:1/manual_time|longest_key_ms|16"
+    "Item list of 100,000 items: sort by GP, drawn, ms|bench_mainwindow|BM_ListSortThreeWaysDrawn/100000/real_time|gp_ms|200"
+    "Item list of 100,000 items: sort by XP, drawn, ms|bench_mainwindow|BM_ListSortThreeWaysDrawn/100000/real_time|xp_ms|200"
+    "Item list of 100,000 items: sort by name, drawn, ms|bench_mainwindow|BM_ListSortThreeWaysDrawn/100000/real_time|name_ms|200"
+    "Item list of 99,999 items: add, drawn, ms|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/99999/real_time|add_ms|50"
+    "Item list of 100,000 items: undo the add, drawn, ms|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/99999/real_time|undo_ms|50"
+    "Item list of 99,999 items: redo the add, drawn, ms|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/99999/real_time|redo_ms|50"
+    "Item list of 100,000 items: delete, drawn, ms|bench_mainwindow|BM_ListAddUndoRedoDeleteDrawn/99999/real_time|delete_ms|50"
     "Peak memory of a 50,000 + 50,000 merge, undone and redone, against opening the 100,000 at once|bench_merge|BM_MergeMemory/iterations:1|merge_against_open|1.05"
 )
 
@@ -144,11 +162,29 @@ done
 for program in "${programs[@]}"; do
     echo "== Run $program on processor $cpu" >&2
     taskset -c "$cpu" "$build_dir/bin/$program" --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-        --benchmark_out="$results/$program.csv" --benchmark_out_format=csv >"$results/$program.log" 2>&1 || {
+        --benchmark_out="$results/$program.json" --benchmark_out_format=json >"$results/$program.log" 2>&1 || {
         cat "$results/$program.log" >&2
         echo "$program failed" >&2
         exit 1
     }
+    # The library's CSV output refuses benchmarks whose counters differ, so
+    # its JSON output is made into a CSV table here: one line a repetition,
+    # every counter a column (empty where a benchmark has none of it).
+    python3 - "$results/$program.json" "$results/$program.csv" <<'PY'
+import csv, json, sys
+runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+known = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+         "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "aggregate_name",
+         "aggregate_unit", "error_occurred", "error_message", "label", "skipped", "skip_message"}
+counters = sorted({k for b in runs for k, v in b.items() if k not in known and isinstance(v, (int, float))})
+with open(sys.argv[2], "w", newline="") as out:
+    w = csv.writer(out, lineterminator="\n")
+    w.writerow(["name", "iterations", "real_time", "cpu_time", "time_unit", "error_occurred"] + counters)
+    for b in runs:
+        failed = bool(b.get("error_occurred")) or b.get("skipped") not in (None, 0, False, "NotSkipped")
+        w.writerow([b["name"], b.get("iterations", ""), b.get("real_time", ""), b.get("cpu_time", ""),
+                    b.get("time_unit", ""), "true" if failed else "false"] + [b.get(c, "") for c in counters])
+PY
 done
 
 # fastest_ns PROGRAM BENCHMARK: the real time of the benchmark's fastest
@@ -169,30 +205,37 @@ fastest_ns() {
 
 failed=0
 times=()
-echo "| Benchmark | Measured ratio | Target | Result |"
-echo "|---|---|---|---|"
+echo "| Benchmark | Measured | Target | Time (fastest) | Budget | Result |"
+echo "|---|---|---|---|---|---|"
 for row in "${benchmarks[@]}"; do
-    IFS='|' read -r label program bench base target <<<"$row"
+    IFS='|' read -r label program bench base target budget <<<"$row"
     t=$(fastest_ns "$program" "$bench")
     b=$(fastest_ns "$program" "$base")
+    shown_budget=${budget:+≤ $budget ms}
+    shown_target="≤ $target"
+    [ "$target" != - ] || shown_target=—
     if [ -z "$t" ] || [ -z "$b" ] || [ "$b" = 0 ]; then
-        echo "| $label | not measured | ≤ $target | fail |"
+        echo "| $label | not measured | $shown_target | — | ${shown_budget:-—} | fail |"
         failed=1
         continue
     fi
     ratio=$(awk -v t="$t" -v b="$b" 'BEGIN { printf "%.2f", t / b }')
+    ms=$(awk -v t="$t" 'BEGIN { printf (t < 1e7 ? "%.2f" : "%.0f"), t / 1e6 }')
     times+=("$label: $((t / 1000)) us against $((b / 1000)) us")
-    if [ "$target" = - ]; then
-        echo "| $label | $ratio | — | reference |"
+    if [ "$target" = - ] && [ -z "$budget" ]; then
+        echo "| $label | $ratio | — | $ms ms | — | reference |"
         continue
     fi
-    if awk -v r="$ratio" -v x="$target" 'BEGIN { exit !(r <= x) }'; then
-        verdict=pass
-    else
+    verdict=pass
+    if [ "$target" != - ] && ! awk -v r="$ratio" -v x="$target" 'BEGIN { exit !(r <= x) }'; then
         verdict=fail
-        failed=1
     fi
-    echo "| $label | $ratio | ≤ $target | $verdict |"
+    # A budget a user feels holds on its own, whatever the baseline did.
+    if [ -n "$budget" ] && ! awk -v t="$t" -v x="$budget" 'BEGIN { exit !(t / 1e6 <= x) }'; then
+        verdict=fail
+    fi
+    [ "$verdict" = pass ] || failed=1
+    echo "| $label | $ratio | $shown_target | $ms ms | ${shown_budget:-—} | $verdict |"
 done
 # counter PROGRAM BENCHMARK NAME: the smallest value of a counter over the repetitions.
 counter() {
@@ -211,13 +254,13 @@ for row in "${memory_rows[@]}"; do
     bare=$(counter "$program" "$bench" bare_kib)
     withLabel=$(counter "$program" "$bench" label_kib)
     if [ -z "$used" ] || [ -z "$limit" ]; then
-        echo "| $label | not measured | ≤ label window + 2 × file | fail |"
+        echo "| $label | not measured | ≤ label window + 2 × file | — | — | fail |"
         failed=1
         continue
     fi
     verdict=pass
     [ "$used" -le "$limit" ] || { verdict=fail; failed=1; }
-    echo "| $label | $used KiB (window with one text label $withLabel KiB; bare window $bare KiB) | ≤ $limit KiB | $verdict |"
+    echo "| $label | $used KiB (window with one text label $withLabel KiB; bare window $bare KiB) | ≤ $limit KiB | — | — | $verdict |"
 done
 for row in "${counter_rows[@]}"; do
     IFS='|' read -r label program bench name limit <<<"$row"
@@ -229,13 +272,13 @@ for row in "${counter_rows[@]}"; do
         }
         END { if (seen) printf "%.2f\n", best }' "$results/$program.csv")
     if [ -z "$value" ]; then
-        echo "| $label | not measured | ≤ $limit | fail |"
+        echo "| $label | not measured | ≤ $limit | — | — | fail |"
         failed=1
         continue
     fi
     verdict=pass
     awk -v v="$value" -v x="$limit" 'BEGIN { exit !(v <= x) }' || { verdict=fail; failed=1; }
-    echo "| $label | $value | ≤ $limit | $verdict |"
+    echo "| $label | $value | ≤ $limit | — | — | $verdict |"
 done
 printf '%s\n' "${times[@]}" >&2
 exit $failed

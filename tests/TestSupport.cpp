@@ -4,6 +4,7 @@
 
 #include "TestCatalogue.h"
 #include "app/ItemListView.h"
+#include "app/ProgramWindows.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -53,12 +54,41 @@ TItemRec MakeItem(const AnsiString& name, int kind, int xp, int gp, const AnsiSt
     return r;
 }
 
+namespace {
+// Never destroyed at the program's end: a main window a test left open must
+// not be deleted after the application object.
+TProgramWindows*& CaseWindows()
+{
+    static TProgramWindows* windows = nullptr;
+    return windows;
+}
+} // namespace
+
+TProgramWindows& Windows()
+{
+    TProgramWindows*& windows = CaseWindows();
+    if (windows && &windows->Catalogue() != &Catalogue()) {
+        if (windows->MainWindow())
+            qFatal("A main window outlived the test case's catalogue");
+        delete windows;
+        windows = nullptr;
+    }
+    if (!windows)
+        windows = new TProgramWindows(Catalogue());
+    return *windows;
+}
+
+TIList* MainWindow()
+{
+    return Windows().MainWindow();
+}
+
 void ResetTestState()
 {
     NewCatalogue();
     ForgetLastFile(); // each case starts as on a first start
     QDir(RecoveryFolder()).removeRecursively();
-    SetFirstShow(false);
+    Windows().SetFirstShow(false);
     SetPrinterOutputForTest({});
     MessageBox::setTestMode(true);
     FileDialog::setTestMode(true);
@@ -106,16 +136,16 @@ void WindowTestCase::CleanupCase()
 {
     if (QMenu* menu = OpenMenu())
         menu->close();
-    DestroyWindows();
+    Windows().DestroyWindows();
     ResetTestState();
     m_work.reset();
 }
 
 void ShowMainWindow()
 {
-    QVERIFY(IList);
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    QVERIFY(MainWindow());
+    MainWindow()->show();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
 }
 
 QStringList ShownTexts()
@@ -129,14 +159,14 @@ QStringList ShownTexts()
 QStringList ListLines()
 {
     QStringList lines;
-    for (int i = 0; i < IList->ItemList->count(); ++i)
-        lines.push_back(IList->ItemList->LineText(i));
+    for (int i = 0; i < MainWindow()->ItemList->count(); ++i)
+        lines.push_back(MainWindow()->ItemList->LineText(i));
     return lines;
 }
 
 void ClickLine(int line)
 {
-    TItemListView* list = IList->ItemList;
+    TItemListView* list = MainWindow()->ItemList;
     QVERIFY(line >= 0 && line < list->count());
     list->ScrollToLine(line);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(line).center());
@@ -150,8 +180,8 @@ QMenu* OpenMenu()
 
 void ChooseShowOnly(int entry)
 {
-    IList->ShowOnly->setCurrentIndex(entry);
-    emit IList->ShowOnly->activated(entry);
+    MainWindow()->ShowOnly->setCurrentIndex(entry);
+    emit MainWindow()->ShowOnly->activated(entry);
 }
 
 QColor TestKindColour(int kind)

@@ -2,6 +2,7 @@
 // ModalDriver for dialogs run with exec().
 #pragma once
 
+#include "app/ProgramWindows.h"
 #include "catalogue/ItemRec.h"
 
 #include <QColor>
@@ -16,6 +17,14 @@
 #include <vector>
 
 class QMenu;
+class TIList;
+
+// The case's windows, over the case's catalogue (Catalogue()): made afresh
+// when the catalogue is. A main window left over the old catalogue ends the
+// test program, as no window may outlive its list.
+TProgramWindows& Windows();
+// Its main window; null until it is made.
+TIList* MainWindow();
 
 // An item record from plain words and numbers; the name, source and lines are
 // converted to Windows-1252 as the editor does.

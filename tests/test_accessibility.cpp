@@ -125,17 +125,17 @@ void TestAccessibility::initTestCase()
 {
     InitWindowTests();
     Catalogue().Items.Append(MakeItem("Lamp of Listening", 3, 0, 0));
-    CreateWindows(Catalogue());
-    OpenMainWindow(Catalogue());
+    Windows().CreateWindows();
+    Windows().OpenMainWindow();
     m_load = std::make_unique<TLoad>(Catalogue());
     m_change = std::make_unique<TChange>();
     m_show = std::make_unique<TItemShow>();
     m_show->ShowItemWindow(Catalogue().Items, 0);
     m_hoard = std::make_unique<THoardDialog>();
     m_hoard->SetItems(&Catalogue().Items, {0});
-    for (QWidget* w :
-         std::initializer_list<QWidget*> {IList, IList->SearchWhat(), IList->XGF(), IList->Form2(), IList->FAbout(),
-                                          m_load.get(), m_change.get(), m_show.get(), m_hoard.get()})
+    for (QWidget* w : std::initializer_list<QWidget*> {MainWindow(), MainWindow()->SearchWhat(), MainWindow()->XGF(),
+                                                       MainWindow()->Form2(), MainWindow()->FAbout(), m_load.get(),
+                                                       m_change.get(), m_show.get(), m_hoard.get()})
         w->show();
 }
 
@@ -151,11 +151,11 @@ void TestAccessibility::cleanupTestCase()
 void TestAccessibility::everyControlNamed_data()
 {
     QTest::addColumn<QWidget*>("window");
-    QTest::newRow("main window") << static_cast<QWidget*>(IList);
-    QTest::newRow("search dialog") << static_cast<QWidget*>(IList->SearchWhat());
-    QTest::newRow("range dialog") << static_cast<QWidget*>(IList->XGF());
-    QTest::newRow("print/save dialog") << static_cast<QWidget*>(IList->Form2());
-    QTest::newRow("About box") << static_cast<QWidget*>(IList->FAbout());
+    QTest::newRow("main window") << static_cast<QWidget*>(MainWindow());
+    QTest::newRow("search dialog") << static_cast<QWidget*>(MainWindow()->SearchWhat());
+    QTest::newRow("range dialog") << static_cast<QWidget*>(MainWindow()->XGF());
+    QTest::newRow("print/save dialog") << static_cast<QWidget*>(MainWindow()->Form2());
+    QTest::newRow("About box") << static_cast<QWidget*>(MainWindow()->FAbout());
     QTest::newRow("load dialog") << static_cast<QWidget*>(m_load.get());
     QTest::newRow("change-kind dialog") << static_cast<QWidget*>(m_change.get());
     QTest::newRow("item window") << static_cast<QWidget*>(m_show.get());
@@ -178,8 +178,8 @@ void TestAccessibility::iconButtonsNamedByTheirHint()
 {
     // A button that shows only a picture is read by its hint's words.
     int iconOnly = 0;
-    for (QAbstractButton* b : IList->findChildren<QAbstractButton*>()) {
-        if (!b->text().isEmpty() || b->icon().isNull() || b->window() != IList)
+    for (QAbstractButton* b : MainWindow()->findChildren<QAbstractButton*>()) {
+        if (!b->text().isEmpty() || b->icon().isNull() || b->window() != MainWindow())
             continue;
         ++iconOnly;
         QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
@@ -195,12 +195,12 @@ void TestAccessibility::editorBoxesNamedByTheirCaptions_data()
 {
     QTest::addColumn<QWidget*>("box");
     QTest::addColumn<QString>("name");
-    QTest::newRow("name") << static_cast<QWidget*>(IList->IName) << QStringLiteral("Item Name");
-    QTest::newRow("XP") << static_cast<QWidget*>(IList->XP) << QStringLiteral("XP Value");
-    QTest::newRow("GP") << static_cast<QWidget*>(IList->GP) << QStringLiteral("GP Value");
-    QTest::newRow("description") << static_cast<QWidget*>(IList->Desc) << QStringLiteral("Description");
-    QTest::newRow("source") << static_cast<QWidget*>(IList->Page) << QStringLiteral("Source");
-    QTest::newRow("quick") << static_cast<QWidget*>(IList->Quick) << QStringLiteral("Quick");
+    QTest::newRow("name") << static_cast<QWidget*>(MainWindow()->IName) << QStringLiteral("Item Name");
+    QTest::newRow("XP") << static_cast<QWidget*>(MainWindow()->XP) << QStringLiteral("XP Value");
+    QTest::newRow("GP") << static_cast<QWidget*>(MainWindow()->GP) << QStringLiteral("GP Value");
+    QTest::newRow("description") << static_cast<QWidget*>(MainWindow()->Desc) << QStringLiteral("Description");
+    QTest::newRow("source") << static_cast<QWidget*>(MainWindow()->Page) << QStringLiteral("Source");
+    QTest::newRow("quick") << static_cast<QWidget*>(MainWindow()->Quick) << QStringLiteral("Quick");
 }
 
 // Each box is read by the caption beside it, without its colon.
@@ -214,7 +214,7 @@ void TestAccessibility::editorBoxesNamedByTheirCaptions()
 // A drop-down list is read on Linux by its value and by the label that names it.
 void TestAccessibility::showOnlyLabelled()
 {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(IList->ShowOnly);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(MainWindow()->ShowOnly);
     QVERIFY(iface);
     QStringList labels;
     for (const auto& [label, relation] : iface->relations(QAccessible::Label))

@@ -3,6 +3,7 @@
 // a copy of the real screen; a later move hides it and it stays away while the mouse rests on that button; the balloon
 // flips below the cursor at the top of the screen; with the balloons off the toolkit's plain tooltip shows the hint.
 #include "TestCatalogue.h"
+#include "TestSupport.h"
 #include "app/ItemListView.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
@@ -59,7 +60,7 @@ int DistinctColours(const QImage& image)
 
 QPushButton* Button(const QString& name)
 {
-    return IList->findChild<QPushButton*>(name);
+    return MainWindow()->findChild<QPushButton*>(name);
 }
 
 } // namespace
@@ -94,21 +95,21 @@ void TestBalloonX11::initTestCase()
     QApplication::setQuitOnLastWindowClosed(false);
     MessageBox::setTestMode(true);
     InstallBalloonHints(); // as the program does right after making its application object
-    CreateWindows(Catalogue());
+    Windows().CreateWindows();
     TItemRec item;
     item.Name = "Lantern of Long Nights";
     item.Kind = 6;
     Catalogue().Items.Append(item);
-    SetFirstShow(true);
-    OpenMainWindow(Catalogue());
-    QVERIFY(QTest::qWaitForWindowExposed(IList));
-    IList->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    Windows().SetFirstShow(true);
+    Windows().OpenMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
 }
 
 void TestBalloonX11::cleanupTestCase()
 {
-    DestroyWindows();
+    Windows().DestroyWindows();
     NewCatalogue();
     RemoveProgramHooks();
     Catalogue().Items.Clear();
@@ -118,17 +119,17 @@ void TestBalloonX11::init()
 {
     TBalloonHint hint;
     hint.SetActive(true);
-    IList->move(IList->screen()->geometry().center() - IList->rect().center());
-    IList->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    MainWindow()->move(MainWindow()->screen()->geometry().center() - MainWindow()->rect().center());
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
     RestAway();
 }
 
 void TestBalloonX11::RestAway()
 {
-    QTest::mouseMove(IList->ItemList, QPoint(40, 200));
-    QTest::mouseMove(IList->ItemList, QPoint(41, 200));
-    QTest::mouseMove(IList->ItemList, QPoint(42, 200));
+    QTest::mouseMove(MainWindow()->ItemList, QPoint(40, 200));
+    QTest::mouseMove(MainWindow()->ItemList, QPoint(41, 200));
+    QTest::mouseMove(MainWindow()->ItemList, QPoint(42, 200));
     if (TBalloonHintWindow* balloon = BalloonHintWindow())
         QTRY_VERIFY(!balloon->isVisible());
 }
@@ -206,8 +207,8 @@ void TestBalloonX11::restingShowsBalloon()
 
 void TestBalloonX11::flipsBelowAtTheTop()
 {
-    IList->move(IList->x(), 0);
-    QTRY_COMPARE(IList->frameGeometry().top(), 0);
+    MainWindow()->move(MainWindow()->x(), 0);
+    QTRY_COMPARE(MainWindow()->frameGeometry().top(), 0);
     // A button left of the middle: its balloon, key name included, has room to the right.
     QPushButton* target = Button(QStringLiteral("NSearch"));
     const QPoint rest = target->rect().center();
@@ -247,7 +248,7 @@ void TestBalloonX11::behindIsTheScreenAtEveryScale()
     QVERIFY2(alike > 0.97,
              qPrintable(QStringLiteral("only %1% of the copy is the screen behind the balloon (scale %2)")
                             .arg(alike * 100, 0, 'f', 1)
-                            .arg(IList->devicePixelRatio())));
+                            .arg(MainWindow()->devicePixelRatio())));
 }
 
 void TestBalloonX11::plainTooltipsWhenOff()

@@ -68,7 +68,7 @@ double Ink(const QImage& image)
 
 void RightClickLine(int line)
 {
-    TItemListView* list = IList->ItemList;
+    TItemListView* list = MainWindow()->ItemList;
     const QPoint at = list->LineRect(line).center();
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &event);
@@ -133,10 +133,10 @@ private slots:
     {
         FillTable(11);
         Catalogue().Items[4].Shown = false;
-        CreateWindows(Catalogue());
-        IList->show();
-        QVERIFY(QTest::qWaitForWindowActive(IList));
-        OpenMainWindow(Catalogue());
+        Windows().CreateWindows();
+        MainWindow()->show();
+        QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+        Windows().OpenMainWindow();
         const QString pdf = m_work->filePath(QStringLiteral("listed.pdf"));
         SetPrinterOutputForTest(pdf);
         ModalDriver driver([&](QWidget* modal) {
@@ -172,10 +172,10 @@ private slots:
     void FromTheRollDialog()
     {
         FillTable(30);
-        CreateWindows(Catalogue());
-        IList->show();
-        QVERIFY(QTest::qWaitForWindowActive(IList));
-        OpenMainWindow(Catalogue());
+        Windows().CreateWindows();
+        MainWindow()->show();
+        QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+        Windows().OpenMainWindow();
         const QString pdf = m_work->filePath(QStringLiteral("picks.pdf"));
         SetPrinterOutputForTest(pdf);
         std::vector<int> picks;
@@ -202,7 +202,7 @@ private slots:
             QVERIFY(roll->isVisible()); // still open for another roll
             QTest::mouseClick(roll->CloseButton, Qt::LeftButton);
         });
-        IList->RollHoardClick();
+        MainWindow()->RollHoardClick();
         QVERIFY(driver.seen());
         QVERIFY(printed);
         const QString text = PdfText(pdf);
@@ -215,9 +215,9 @@ private slots:
     void Cancelled()
     {
         FillTable(3);
-        CreateWindows(Catalogue());
-        IList->show();
-        OpenMainWindow(Catalogue());
+        Windows().CreateWindows();
+        MainWindow()->show();
+        Windows().OpenMainWindow();
         const QString pdf = m_work->filePath(QStringLiteral("never.pdf"));
         SetPrinterOutputForTest(pdf);
         ModalDriver driver([&](QWidget* modal) {
@@ -225,7 +225,7 @@ private slots:
             QVERIFY(dialog);
             QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
         });
-        IList->PrintCardsOfListedClick();
+        MainWindow()->PrintCardsOfListedClick();
         QVERIFY(driver.seen());
         QVERIFY(!QFile::exists(pdf));
     }

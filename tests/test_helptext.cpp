@@ -94,7 +94,7 @@ private slots:
 void TestHelpText::initTestCase()
 {
     InitWindowTests();
-    CreateWindows(Catalogue());
+    Windows().CreateWindows();
     QVERIFY(!SourceFile(QStringLiteral("data/Hoardex.doc")).isEmpty());
 }
 
@@ -108,9 +108,9 @@ void TestHelpText::cleanupTestCase()
 void TestHelpText::keysAreTold()
 {
     QList<QKeySequence> keys;
-    for (const QShortcut* shortcut : IList->findChildren<QShortcut*>())
+    for (const QShortcut* shortcut : MainWindow()->findChildren<QShortcut*>())
         keys += shortcut->keys();
-    for (const QAction* action : IList->findChildren<QAction*>())
+    for (const QAction* action : MainWindow()->findChildren<QAction*>())
         keys += action->shortcuts();
     QVERIFY(keys.size() >= 10);
     const QString help = SourceFile(QStringLiteral("data/Hoardex.doc"));

@@ -2,6 +2,7 @@
 // None is a smaller picture scaled up.
 #include "Pictures.h"
 #include "TestCatalogue.h"
+#include "TestSupport.h"
 #include "app/Startup.h"
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
@@ -80,24 +81,24 @@ void TestHighDensity::initTestCase()
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
     SetProgramDir(OutputDir());
     QVERIFY(!LoadKindIcons().has_value());
-    CreateWindows(Catalogue());
+    Windows().CreateWindows();
     m_load = std::make_unique<TLoad>(Catalogue());
 }
 
 void TestHighDensity::cleanupTestCase()
 {
     m_load.reset();
-    DestroyWindows();
+    Windows().DestroyWindows();
     Catalogue().Items.Clear();
 }
 
 void TestHighDensity::windowsTwiceAsLarge()
 {
-    IList->show();
-    QVERIFY(QTest::qWaitForWindowExposed(IList));
-    const QPixmap shot = IList->grab();
+    MainWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
+    const QPixmap shot = MainWindow()->grab();
     QCOMPARE(shot.devicePixelRatio(), 2.0);
-    QCOMPARE(shot.size(), IList->size() * 2);
+    QCOMPARE(shot.size(), MainWindow()->size() * 2);
 }
 
 void TestHighDensity::kindIconInEditor_data()
@@ -115,11 +116,11 @@ void TestHighDensity::kindIconInEditor()
     r.SetName("Lamp");
     r.Kind = static_cast<TItemKind>(kind);
     Catalogue().Items.Append(std::move(r));
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
 
     // The editor shows the icon file's own 64-pixel image, at half its size in
     // the window's units.
-    const QPixmap shown = IList->ItemIcon->pixmap();
+    const QPixmap shown = MainWindow()->ItemIcon->pixmap();
     QCOMPARE(shown.devicePixelRatio(), 2.0);
     QCOMPARE(shown.size(), QSize(64, 64));
     const QImage stored = StoredKindImage(kind, 64);
@@ -132,7 +133,7 @@ void TestHighDensity::kindIconInEditor()
 void TestHighDensity::buttonPictures_data()
 {
     QTest::addColumn<QAbstractButton*>("button");
-    QList<QWidget*> windows {IList, m_load.get()};
+    QList<QWidget*> windows {MainWindow(), m_load.get()};
     for (QWidget* window : windows) {
         int index = 0;
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
@@ -170,7 +171,7 @@ void TestHighDensity::decorations()
     const QString problem = HighDensityProblem(ButtonPicture(name.toLatin1().constData()), QSize(size, size));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     if (name == QStringLiteral("xp") || name == QStringLiteral("gp")) {
-        QLabel* label = name == QStringLiteral("xp") ? IList->Image2 : IList->Image3;
+        QLabel* label = name == QStringLiteral("xp") ? MainWindow()->Image2 : MainWindow()->Image3;
         QCOMPARE(label->pixmap().devicePixelRatio(), 2.0);
         QCOMPARE(label->pixmap().size(), QSize(2 * size, 2 * size));
     }

@@ -35,7 +35,8 @@ namespace {
 
 QList<TItemShow*> OpenItemWindows()
 {
-    return IList ? IList->findChildren<TItemShow*>(QString(), Qt::FindDirectChildrenOnly) : QList<TItemShow*>();
+    return MainWindow() ? MainWindow()->findChildren<TItemShow*>(QString(), Qt::FindDirectChildrenOnly)
+                        : QList<TItemShow*>();
 }
 
 // The outer top-left that centres an item window of its start size on the screen.
@@ -79,20 +80,20 @@ void TestItemWindow::initTestCase()
 void TestItemWindow::init()
 {
     InitCase();
-    CreateWindows(Catalogue());
-    SetFirstShow(true);
+    Windows().CreateWindows();
+    Windows().SetFirstShow(true);
 }
 
 void TestItemWindow::cleanup()
 {
-    const QPointer<TItemShow> last = IList ? IList->ItemShow() : nullptr;
+    const QPointer<TItemShow> last = MainWindow() ? MainWindow()->ItemShow() : nullptr;
     CleanupCase(); // every item window still open goes with the main window
     QVERIFY(!last);
 }
 
 void TestItemWindow::DoubleClickLine(int line)
 {
-    TItemListView* list = IList->ItemList;
+    TItemListView* list = MainWindow()->ItemList;
     const QPoint at = list->LineRect(line).center();
     // A double-click: the first click makes the line's item current.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -169,7 +170,7 @@ void TestItemWindow::showsItem()
     Catalogue().Items.Append(MakeItem(name.toStdString(), kind, xp, gp, source.toStdString(), lines));
     const TItemRec before = Catalogue().Items[1];
 
-    QPointer<TItemShow> w = new TItemShow(IList);
+    QPointer<TItemShow> w = new TItemShow(MainWindow());
     w->ShowItemWindow(Catalogue().Items, 1);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->windowHandle()->title(), title);
@@ -193,7 +194,7 @@ void TestItemWindow::showsItem()
 void TestItemWindow::emptyWindowForIndexOutsideTable()
 {
     Catalogue().Items.Append(MakeItem("Only", 1, 1, 1, "", {}));
-    auto* w = new TItemShow(IList);
+    auto* w = new TItemShow(MainWindow());
     w->ShowItemWindow(Catalogue().Items, 1);
     QVERIFY(!w->isVisible());
     QCOMPARE(w->Iname->text(), QString());
@@ -206,19 +207,19 @@ void TestItemWindow::doubleClickOpensWindows()
     Catalogue().Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {"bravo line"}));
     Catalogue().Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {"alpha line"}));
     Catalogue().Items.Append(MakeItem("Charlie", 3, 300, 30, "C", {}));
-    OpenMainWindow(Catalogue());
-    QVERIFY(QTest::qWaitForWindowActive(IList));
-    QCOMPARE(IList->ItemList->LineText(1), QStringLiteral("Bravo"));
+    Windows().OpenMainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    QCOMPARE(MainWindow()->ItemList->LineText(1), QStringLiteral("Bravo"));
 
     DoubleClickLine(1);
     QCOMPARE(OpenItemWindows().size(), 1);
-    TItemShow* first = IList->ItemShow();
+    TItemShow* first = MainWindow()->ItemShow();
     QVERIFY(first);
     QCOMPARE(Catalogue().CurrentItem, 0);
     DoubleClickLine(1);
     const QList<TItemShow*> windows = OpenItemWindows();
     QCOMPARE(windows.size(), 2);
-    TItemShow* second = IList->ItemShow();
+    TItemShow* second = MainWindow()->ItemShow();
     QVERIFY(second && second != first);
 
     for (TItemShow* w : {first, second}) {
@@ -238,7 +239,7 @@ void TestItemWindow::doubleClickOpensWindows()
     // Another line opens its own item.
     DoubleClickLine(0);
     QCOMPARE(OpenItemWindows().size(), 3);
-    QCOMPARE(IList->ItemShow()->Iname->text(), QStringLiteral("Alpha"));
+    QCOMPARE(MainWindow()->ItemShow()->Iname->text(), QStringLiteral("Alpha"));
     QCOMPARE(first->Iname->text(), QStringLiteral("Bravo"));
 }
 
@@ -246,17 +247,18 @@ void TestItemWindow::windowsAreModeless()
 {
     Catalogue().Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {}));
     Catalogue().Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {}));
-    OpenMainWindow(Catalogue());
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    Windows().OpenMainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
     DoubleClickLine(0);
-    QVERIFY(IList->ItemShow());
-    QVERIFY(QTest::qWaitForWindowExposed(IList->ItemShow()));
-    QVERIFY(!IList->ItemShow()->isModal());
+    QVERIFY(MainWindow()->ItemShow());
+    QVERIFY(QTest::qWaitForWindowExposed(MainWindow()->ItemShow()));
+    QVERIFY(!MainWindow()->ItemShow()->isModal());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // The main window goes on working beside it.
-    QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(1).center());
-    QCOMPARE(IList->IName->text(), QStringLiteral("Bravo"));
-    QCOMPARE(IList->ItemShow()->Iname->text(), QStringLiteral("Alpha"));
+    QTest::mouseClick(MainWindow()->ItemList->viewport(), Qt::LeftButton, {},
+                      MainWindow()->ItemList->LineRect(1).center());
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Bravo"));
+    QCOMPARE(MainWindow()->ItemShow()->Iname->text(), QStringLiteral("Alpha"));
 }
 
 void TestItemWindow::resizeRule_data()
@@ -281,7 +283,7 @@ void TestItemWindow::resizeRule()
     QFETCH(int, pageLabelTop);
     QFETCH(int, pageTop);
     Catalogue().Items.Append(MakeItem("Sizing", 4, 1, 2, "here", {"a"}));
-    auto* w = new TItemShow(IList);
+    auto* w = new TItemShow(MainWindow());
     w->ShowItemWindow(Catalogue().Items, 0);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->ResizeOuter(asked.width(), asked.height());
@@ -306,9 +308,9 @@ void TestItemWindow::resizeRule()
 void TestItemWindow::resizeLaysOutThatWindowOnly()
 {
     Catalogue().Items.Append(MakeItem("Twin", 4, 1, 2, "here", {"a"}));
-    auto* a = new TItemShow(IList);
+    auto* a = new TItemShow(MainWindow());
     a->ShowItemWindow(Catalogue().Items, 0);
-    auto* b = new TItemShow(IList);
+    auto* b = new TItemShow(MainWindow());
     b->ShowItemWindow(Catalogue().Items, 0);
     QVERIFY(QTest::qWaitForWindowExposed(b));
     a->ResizeOuter(463, 502);
@@ -324,12 +326,12 @@ void TestItemWindow::closingReleasesOnlyThatWindow()
 {
     Catalogue().Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {}));
     Catalogue().Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {}));
-    OpenMainWindow(Catalogue());
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    Windows().OpenMainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
     DoubleClickLine(0);
-    QPointer<TItemShow> first = IList->ItemShow();
+    QPointer<TItemShow> first = MainWindow()->ItemShow();
     DoubleClickLine(1);
-    QPointer<TItemShow> second = IList->ItemShow();
+    QPointer<TItemShow> second = MainWindow()->ItemShow();
     QVERIFY(first && second);
     QVERIFY(QTest::qWaitForWindowExposed(second));
 
@@ -338,8 +340,8 @@ void TestItemWindow::closingReleasesOnlyThatWindow()
     QVERIFY(second);
     QVERIFY(second->isVisible());
     QCOMPARE(second->Iname->text(), QStringLiteral("Bravo"));
-    QVERIFY(IList->isVisible());
-    QCOMPARE(IList->ItemList->count(), 2);
+    QVERIFY(MainWindow()->isVisible());
+    QCOMPARE(MainWindow()->ItemList->count(), 2);
     QCOMPARE(Catalogue().ItemCount(), 2);
     QVERIFY(OpenItemWindows() == QList<TItemShow*> {second.data()});
     QVERIFY(MessageBox::shown().empty());
@@ -350,15 +352,15 @@ void TestItemWindow::staysAsItWasOpened()
     Catalogue().Items.Append(MakeItem("Alpha", 1, 100, 10, "A", {"first"}));
     Catalogue().Items.Append(MakeItem("Bravo", 2, 200, 20, "B", {"second"}));
     Catalogue().Items.Append(MakeItem("Charlie", 3, 300, 30, "C", {}));
-    OpenMainWindow(Catalogue());
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    Windows().OpenMainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
     DoubleClickLine(0);
-    QPointer<TItemShow> w = IList->ItemShow();
+    QPointer<TItemShow> w = MainWindow()->ItemShow();
     QVERIFY(w);
 
     // Renamed and revalued in the editor: the window keeps the old content.
-    IList->IName->setText(QStringLiteral("Alpha Renamed"));
-    IList->XP->setValue(999);
+    MainWindow()->IName->setText(QStringLiteral("Alpha Renamed"));
+    MainWindow()->XP->setValue(999);
     QCOMPARE(AnsiToUnicode(Catalogue().Items[0].Name), QStringLiteral("Alpha Renamed"));
     QCOMPARE(Catalogue().Items[0].XPValue, 999);
     QCOMPARE(w->windowTitle(), QStringLiteral("Alpha"));
@@ -368,8 +370,8 @@ void TestItemWindow::staysAsItWasOpened()
     // Re-kinded and deleted: still the same.
     Catalogue().Items[0].Kind = 7;
     MessageBox::setNextAnswer(QMessageBox::Ok);
-    IList->ItemList->setCurrentRow(0);
-    IList->DeleteItemClick();
+    MainWindow()->ItemList->setCurrentRow(0);
+    MainWindow()->DeleteItemClick();
     QCOMPARE(Catalogue().ItemCount(), 2);
     QVERIFY(w);
     QVERIFY(w->isVisible());

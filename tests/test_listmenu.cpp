@@ -85,7 +85,7 @@ QStringList Names(const std::vector<int>& records)
 
 QAction* Action(const char* name)
 {
-    QAction* action = IList->ListMenu()->findChild<QAction*>(QString::fromLatin1(name));
+    QAction* action = MainWindow()->ListMenu()->findChild<QAction*>(QString::fromLatin1(name));
     if (!action)
         qWarning("no action %s", name);
     return action;
@@ -95,7 +95,7 @@ QAction* Action(const char* name)
 // then the context menu event at the same place.
 void RightClickLine(int line)
 {
-    TItemListView* list = IList->ItemList;
+    TItemListView* list = MainWindow()->ItemList;
     const QPoint at = list->LineRect(line).center();
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
@@ -106,7 +106,7 @@ void RightClickLine(int line)
 // The menu key on the list: the event comes without a place of its own.
 void MenuKey()
 {
-    TItemListView* list = IList->ItemList;
+    TItemListView* list = MainWindow()->ItemList;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1), list->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(list, &event);
 }
@@ -162,7 +162,7 @@ void TestListMenu::initTestCase()
 void TestListMenu::init()
 {
     InitCase();
-    CreateWindows(Catalogue());
+    Windows().CreateWindows();
     ShowMainWindow();
 }
 
@@ -173,8 +173,8 @@ void TestListMenu::cleanup()
 
 void TestListMenu::ShowTable()
 {
-    OpenMainWindow(Catalogue());
-    IList->ItemList->setFocus();
+    Windows().OpenMainWindow();
+    MainWindow()->ItemList->setFocus();
 }
 
 void TestListMenu::rightClickOpensMenu()
@@ -197,28 +197,28 @@ void TestListMenu::rightClickOpensMenu()
     QVERIFY(Action("SortByName")->isChecked());
     QVERIFY(!Action("SortByXP")->isChecked());
     // The line clicked is the current one, its item in the editor.
-    QCOMPARE(IList->ItemList->currentRow(), 2);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 2);
     QCOMPARE(Catalogue().CurrentItem, 2);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Cloak"));
     // The menu stands where the click was.
-    const QRect line = IList->ItemList->LineRect(2);
-    QCOMPARE(menu->pos(), IList->ItemList->viewport()->mapToGlobal(line.center()));
+    const QRect line = MainWindow()->ItemList->LineRect(2);
+    QCOMPARE(menu->pos(), MainWindow()->ItemList->viewport()->mapToGlobal(line.center()));
 }
 
 void TestListMenu::menuKeyOpensMenuAtCurrentLine()
 {
     FillDoubles();
     ShowTable();
-    IList->ItemList->setCurrentRow(3);
+    MainWindow()->ItemList->setCurrentRow(3);
     MenuKey();
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
-    QCOMPARE(IList->ItemList->currentRow(), 3); // the key chooses no other line
-    const QRect line = IList->ItemList->LineRect(3);
-    QCOMPARE(menu->pos(), IList->ItemList->viewport()->mapToGlobal(line.center()));
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 3); // the key chooses no other line
+    const QRect line = MainWindow()->ItemList->LineRect(3);
+    QCOMPARE(menu->pos(), MainWindow()->ItemList->viewport()->mapToGlobal(line.center()));
     Choose(menu, "SortByGP");
     QVERIFY(!OpenMenu());
-    QCOMPARE(IList->SortKey(), TSortKey::GP);
+    QCOMPARE(MainWindow()->SortKey(), TSortKey::GP);
     QCOMPARE(ListLines().constFirst(), QStringLiteral("Ring")); // GP 700
 }
 
@@ -228,7 +228,7 @@ void TestListMenu::emptyListDisablesItemEntries()
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         Catalogue().Items[i].Shown = false;
     ShowTable();
-    QCOMPARE(IList->ItemList->count(), 0);
+    QCOMPARE(MainWindow()->ItemList->count(), 0);
     MenuKey();
     QVERIFY(OpenMenu());
     QVERIFY(!Action("RollHoardAction")->isEnabled());
@@ -236,7 +236,7 @@ void TestListMenu::emptyListDisablesItemEntries()
     QVERIFY(!Action("PrintCardsAction")->isEnabled());
     QVERIFY(Action("RestoreListAction")->isEnabled());
     Choose(OpenMenu(), "RestoreListAction");
-    QCOMPARE(IList->ItemList->count(), 6);
+    QCOMPARE(MainWindow()->ItemList->count(), 6);
 }
 
 void TestListMenu::sortOrders_data()
@@ -279,14 +279,15 @@ void TestListMenu::sortOrders()
     // The item in the editor (the last Ring, which the right click chose)
     // stays selected and shown, at its line in the new order.
     QCOMPARE(Catalogue().CurrentItem, 3);
-    QVERIFY(IList->ItemList->currentRow() >= 0);
-    QCOMPARE(records.at(IList->ItemList->currentRow()), 3);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Ring"));
+    QVERIFY(MainWindow()->ItemList->currentRow() >= 0);
+    QCOMPARE(records.at(MainWindow()->ItemList->currentRow()), 3);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Ring"));
     for (int line = 0; line < lines.size(); ++line) {
-        QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(line).center());
+        QTest::mouseClick(MainWindow()->ItemList->viewport(), Qt::LeftButton, {},
+                          MainWindow()->ItemList->LineRect(line).center());
         QCOMPARE(Catalogue().CurrentItem, records.at(line));
         QCOMPARE(Catalogue().SelectedLine, line);
-        QCOMPARE(IList->XP->value(), Catalogue().Items[records.at(line)].XPValue);
+        QCOMPARE(MainWindow()->XP->value(), Catalogue().Items[records.at(line)].XPValue);
     }
 }
 
@@ -315,27 +316,27 @@ void TestListMenu::columnsByWidth()
 
     FillDoubles();
     ShowTable();
-    const QSize first = IList->size();
-    IList->resize(first.width() + extra, first.height());
-    QTRY_COMPARE(IList->ItemList->width(), TItemListView::DesignWidth + extra);
+    const QSize first = MainWindow()->size();
+    MainWindow()->resize(first.width() + extra, first.height());
+    QTRY_COMPARE(MainWindow()->ItemList->width(), TItemListView::DesignWidth + extra);
     QList<int> shown;
     int widths = 0;
     for (int c = 0; c < TItemListModel::ColumnCount; ++c)
-        if (!IList->ItemList->isColumnHidden(c)) {
+        if (!MainWindow()->ItemList->isColumnHidden(c)) {
             shown.push_back(c);
-            widths += IList->ItemList->columnWidth(c);
+            widths += MainWindow()->ItemList->columnWidth(c);
         }
     QCOMPARE(shown, columns);
     // The columns fill the list's width; the header shows only over columns.
-    QCOMPARE(widths, IList->ItemList->viewport()->width());
-    QCOMPARE(IList->ItemList->isHeaderHidden(), columns.size() == 1);
+    QCOMPARE(widths, MainWindow()->ItemList->viewport()->width());
+    QCOMPARE(MainWindow()->ItemList->isHeaderHidden(), columns.size() == 1);
     // The cells show the record of their line.
-    const QModelIndex gp = IList->ItemList->model()->index(0, TItemListModel::GPColumn);
+    const QModelIndex gp = MainWindow()->ItemList->model()->index(0, TItemListModel::GPColumn);
     QCOMPARE(gp.data().toString(),
-             QString::number(Catalogue().Items[IList->ItemList->ListModel()->Lines().front()].GPValue));
-    const QModelIndex kind = IList->ItemList->model()->index(0, TItemListModel::KindColumn);
+             QString::number(Catalogue().Items[MainWindow()->ItemList->ListModel()->Lines().front()].GPValue));
+    const QModelIndex kind = MainWindow()->ItemList->model()->index(0, TItemListModel::KindColumn);
     QCOMPARE(kind.data().toString(), QStringLiteral("Weapon")); // axe, kind 15
-    IList->resize(first);
+    MainWindow()->resize(first);
 }
 
 // A click on a header sorts by its column, a second click the other way;
@@ -344,9 +345,9 @@ void TestListMenu::headerSorts()
 {
     FillDoubles();
     ShowTable();
-    IList->resize(IList->width() + 400, IList->height());
-    QTRY_VERIFY(!IList->ItemList->isHeaderHidden());
-    QHeaderView* header = IList->ItemList->header();
+    MainWindow()->resize(MainWindow()->width() + 400, MainWindow()->height());
+    QTRY_VERIFY(!MainWindow()->ItemList->isHeaderHidden());
+    QHeaderView* header = MainWindow()->ItemList->header();
     const auto clickHeader = [header](int column) {
         const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                         header->height() / 2);
@@ -354,11 +355,11 @@ void TestListMenu::headerSorts()
     };
     ClickLine(2); // Cloak, record 2, stays selected through every sort
     QCOMPARE(Catalogue().CurrentItem, 2);
-    const auto current = [] { return IList->ItemList->LineText(IList->ItemList->currentRow()); };
+    const auto current = [] { return MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()); };
 
     clickHeader(TItemListModel::GPColumn);
-    QCOMPARE(IList->SortKey(), TSortKey::GP);
-    QVERIFY(!IList->SortReversed());
+    QCOMPARE(MainWindow()->SortKey(), TSortKey::GP);
+    QVERIFY(!MainWindow()->SortReversed());
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("Ring"), QStringLiteral("axe"), QStringLiteral("Boots"),
                            QStringLiteral("Cloak"), QStringLiteral("Ring"), QStringLiteral("Wand")}));
@@ -369,18 +370,19 @@ void TestListMenu::headerSorts()
     QCOMPARE(Catalogue().CurrentItem, 2);
 
     clickHeader(TItemListModel::GPColumn); // again: the other way
-    QVERIFY(IList->SortReversed());
+    QVERIFY(MainWindow()->SortReversed());
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("Wand"), QStringLiteral("Boots"), QStringLiteral("Cloak"),
                            QStringLiteral("Ring"), QStringLiteral("axe"), QStringLiteral("Ring")}));
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QVERIFY(Action("SortByGP")->isChecked());
     QCOMPARE(current(), QStringLiteral("Cloak"));
-    QVERIFY(IList->ItemList->viewport()->rect().contains(IList->ItemList->LineRect(IList->ItemList->currentRow())));
+    QVERIFY(MainWindow()->ItemList->viewport()->rect().contains(
+        MainWindow()->ItemList->LineRect(MainWindow()->ItemList->currentRow())));
 
     // A column the menu has no entry for: none of its entries is ticked.
     clickHeader(TItemListModel::KindColumn);
-    QCOMPARE(IList->SortKey(), TSortKey::Kind);
+    QCOMPARE(MainWindow()->SortKey(), TSortKey::Kind);
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("Boots"), QStringLiteral("Cloak"), QStringLiteral("Ring"),
                            QStringLiteral("Ring"), QStringLiteral("Wand"), QStringLiteral("axe")}));
@@ -393,8 +395,8 @@ void TestListMenu::headerSorts()
     QMenu* menu = OpenMenu();
     QVERIFY(menu);
     Choose(menu, "SortByXP");
-    QCOMPARE(IList->SortKey(), TSortKey::XP);
-    QVERIFY(!IList->SortReversed());
+    QCOMPARE(MainWindow()->SortKey(), TSortKey::XP);
+    QVERIFY(!MainWindow()->SortReversed());
     QCOMPARE(header->sortIndicatorSection(), int(TItemListModel::XPColumn));
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 
@@ -409,9 +411,9 @@ void TestListMenu::headerSorts()
              (QStringList {QStringLiteral("Wand"), QStringLiteral("Ring"), QStringLiteral("Ring"),
                            QStringLiteral("Cloak"), QStringLiteral("Boots"), QStringLiteral("axe")}));
     // Every line still leads to its own record.
-    for (int line = 0; line < IList->ItemList->count(); ++line) {
+    for (int line = 0; line < MainWindow()->ItemList->count(); ++line) {
         ClickLine(line);
-        QCOMPARE(IList->IName->text(), IList->ItemList->LineText(line));
+        QCOMPARE(MainWindow()->IName->text(), MainWindow()->ItemList->LineText(line));
     }
 }
 
@@ -435,25 +437,25 @@ void TestListMenu::addUnderValueSort()
 
     FillDoubles();
     ShowTable();
-    IList->SetSortKey(static_cast<TSortKey>(key), reversed);
+    MainWindow()->SetSortKey(static_cast<TSortKey>(key), reversed);
     ClickLine(3);
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 7);
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(IList->ItemList->LineText(0), QString());
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->ItemList->LineText(0), QString());
     QCOMPARE(Catalogue().CurrentItem, 6);
-    QVERIFY(IList->IName->text().isEmpty());
+    QVERIFY(MainWindow()->IName->text().isEmpty());
     QVERIFY(MessageBox::shown().empty());
 
     ClickLine(4);
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 7);
     QCOMPARE(MessageBox::shown().size(), std::size_t {1});
     QCOMPARE(MessageBox::shown().front().text,
              QStringLiteral("An empty item alread exists, use it first before creating a new one."));
     // The empty item is selected, to be used.
     QCOMPARE(Catalogue().CurrentItem, 6);
-    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
 }
 
 void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
@@ -464,18 +466,19 @@ void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
     QCOMPARE(ListLines().constFirst(), QStringLiteral("Ring"));
 
     // An edit: Wand's GP raised to the top, then the editor left.
-    QTest::mouseClick(IList->ItemList->viewport(), Qt::LeftButton, {}, IList->ItemList->LineRect(5).center());
-    QCOMPARE(IList->IName->text(), QStringLiteral("Wand"));
-    IList->GP->setFocus();
-    IList->GP->setValue(5000);
-    IList->ItemList->setFocus();
+    QTest::mouseClick(MainWindow()->ItemList->viewport(), Qt::LeftButton, {},
+                      MainWindow()->ItemList->LineRect(5).center());
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Wand"));
+    MainWindow()->GP->setFocus();
+    MainWindow()->GP->setValue(5000);
+    MainWindow()->ItemList->setFocus();
     QCOMPARE(ListLines().constFirst(), QStringLiteral("Wand"));
-    QCOMPARE(IList->SortKey(), TSortKey::GP);
+    QCOMPARE(MainWindow()->SortKey(), TSortKey::GP);
 
     // A filter: clothing alone (Cloak GP 100, Boots GP 100: name order between them).
     ChooseShowOnly(2);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Boots"), QStringLiteral("Cloak")}));
-    IList->NumberPanelClick();
+    MainWindow()->NumberPanelClick();
 
     // A load that adds items: they take their places by GP.
     TItemTable file;
@@ -490,8 +493,8 @@ void TestListMenu::orderLastsThroughEditsSearchesAndLoads()
     const QString path = m_work->filePath(QStringLiteral("more.dat"));
     QVERIFY(!WriteDataFileFrom(file, path));
     FileDialog::setNextFileName(path);
-    QVERIFY(IList->Mult->isChecked()); // down: merge
-    IList->LoadDataIconClick();
+    QVERIFY(MainWindow()->Mult->isChecked()); // down: merge
+    MainWindow()->LoadDataIconClick();
     QCOMPARE(Catalogue().ItemCount(), 8);
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("Crown"), QStringLiteral("Wand"), QStringLiteral("Ring"),
@@ -538,18 +541,18 @@ void TestListMenu::rollShowsOnlyThePicks()
     std::stable_sort(byValue.begin(), byValue.end(),
                      [](int a, int b) { return Catalogue().Items[a].GPValue > Catalogue().Items[b].GPValue; });
     QCOMPARE(ListLines(), Names(byValue));
-    QCOMPARE(IList->Current->text(), QString::number(picks.size()));
-    QCOMPARE(IList->Total->text(), QStringLiteral("40"));
+    QCOMPARE(MainWindow()->Current->text(), QString::number(picks.size()));
+    QCOMPARE(MainWindow()->Total->text(), QStringLiteral("40"));
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         QCOMPARE(Catalogue().Items[i].Shown, std::find(picks.begin(), picks.end(), i) != picks.end());
     // Minimized puts out the hoard, in the list's order.
-    QCOMPARE(IList->OutputDialog()->SelectedItems(2), byValue);
+    QCOMPARE(MainWindow()->OutputDialog()->SelectedItems(2), byValue);
 
     // The full list again, still by GP.
     RightClickLine(0);
     Choose(OpenMenu(), "RestoreListAction");
-    QCOMPARE(IList->ItemList->count(), 40);
-    QCOMPARE(IList->SortKey(), TSortKey::GP);
+    QCOMPARE(MainWindow()->ItemList->count(), 40);
+    QCOMPARE(MainWindow()->SortKey(), TSortKey::GP);
 }
 
 void TestListMenu::rollFromTheListedItemsOnly()
@@ -557,7 +560,7 @@ void TestListMenu::rollFromTheListedItemsOnly()
     FillDoubles();
     ShowTable();
     ChooseShowOnly(2); // clothing: Cloak and Boots
-    QCOMPARE(IList->ItemList->count(), 2);
+    QCOMPARE(MainWindow()->ItemList->count(), 2);
     QSet<int> picked;
     for (int round = 0; round < 12; ++round) {
         ModalDriver driver([&](QWidget* modal) {
@@ -569,7 +572,7 @@ void TestListMenu::rollFromTheListedItemsOnly()
                 picked.insert(i);
             QTest::mouseClick(dialog->CloseButton, Qt::LeftButton);
         });
-        IList->RollHoardClick();
+        MainWindow()->RollHoardClick();
         QVERIFY(driver.seen());
     }
     QCOMPARE(picked, (QSet<int> {2, 4}));
@@ -580,7 +583,7 @@ void TestListMenu::closingTheRollChangesNothing()
     FillDoubles();
     ShowTable();
     Action("SortByXP")->trigger();
-    IList->ItemList->setCurrentRow(2);
+    MainWindow()->ItemList->setCurrentRow(2);
     const TItemTable before = Copy(Catalogue().Items);
     const QStringList lines = ListLines();
     const int current = Catalogue().CurrentItem;
@@ -592,11 +595,11 @@ void TestListMenu::closingTheRollChangesNothing()
         QVERIFY(!dialog->Picks().empty());
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    IList->RollHoardClick();
+    MainWindow()->RollHoardClick();
     QVERIFY(driver.seen());
     QVERIFY(Catalogue().Items == before);
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(IList->ItemList->currentRow(), 2);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 2);
     QCOMPARE(Catalogue().CurrentItem, current);
     QVERIFY(!Catalogue().TableChanged());
 }
@@ -621,16 +624,16 @@ void TestListMenu::rollOverDoubledNames()
             picks = dialog->Picks();
             QTest::mouseClick(dialog->ShowOnly, Qt::LeftButton);
         });
-        IList->RollHoardClick();
+        MainWindow()->RollHoardClick();
         QVERIFY(driver.seen());
         QCOMPARE(picks.size(), std::size_t {3});
-        std::vector<int> listed = IList->OutputDialog()->SelectedItems(2);
+        std::vector<int> listed = MainWindow()->OutputDialog()->SelectedItems(2);
         std::sort(listed.begin(), listed.end());
         std::sort(picks.begin(), picks.end());
         QCOMPARE(listed, picks);
         for (const int i : picks)
             picked.insert(i);
-        IList->NumberPanelClick();
+        MainWindow()->NumberPanelClick();
     }
     QVERIFY(!picked.contains(0));
     QVERIFY(!picked.contains(5)); // GP -1: never a candidate
@@ -643,7 +646,7 @@ void TestListMenu::openInItsOwnWindow()
     ShowTable();
     RightClickLine(1); // Boots
     Choose(OpenMenu(), "OpenItemWindowAction");
-    const QList<TItemShow*> windows = IList->findChildren<TItemShow*>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<TItemShow*> windows = MainWindow()->findChildren<TItemShow*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(windows.size(), 1);
     QVERIFY(windows.constFirst()->isVisible());
     QCOMPARE(windows.constFirst()->windowTitle(), QStringLiteral("Boots"));
@@ -656,14 +659,14 @@ void TestListMenu::printListedOpensMinimized()
     bool checked = false;
     {
         ModalDriver driver([&](QWidget* modal) {
-            QCOMPARE(modal, static_cast<QWidget*>(IList->OutputDialog()));
+            QCOMPARE(modal, static_cast<QWidget*>(MainWindow()->OutputDialog()));
             QCOMPARE(modal->windowTitle(), QStringLiteral("Printing..."));
-            QVERIFY(!IList->Form2()->BFull->isEnabled());
-            QVERIFY(!IList->Form2()->BCurrent->isEnabled());
-            QVERIFY(IList->Form2()->Minimized->isEnabled());
-            QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->Minimized));
+            QVERIFY(!MainWindow()->Form2()->BFull->isEnabled());
+            QVERIFY(!MainWindow()->Form2()->BCurrent->isEnabled());
+            QVERIFY(MainWindow()->Form2()->Minimized->isEnabled());
+            QCOMPARE(MainWindow()->Form2()->focusWidget(), static_cast<QWidget*>(MainWindow()->Form2()->Minimized));
             checked = true;
-            QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(MainWindow()->Form2()->BitBtn1, Qt::LeftButton);
         });
         RightClickLine(0);
         Choose(OpenMenu(), "PrintListedAction");
@@ -672,12 +675,12 @@ void TestListMenu::printListedOpensMinimized()
     QVERIFY(checked);
     // The top-bar buttons open it with every choice, as before.
     ModalDriver driver([&](QWidget*) {
-        QVERIFY(IList->Form2()->BFull->isEnabled());
-        QVERIFY(IList->Form2()->BCurrent->isEnabled());
-        QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->BFull));
-        QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
+        QVERIFY(MainWindow()->Form2()->BFull->isEnabled());
+        QVERIFY(MainWindow()->Form2()->BCurrent->isEnabled());
+        QCOMPARE(MainWindow()->Form2()->focusWidget(), static_cast<QWidget*>(MainWindow()->Form2()->BFull));
+        QTest::mouseClick(MainWindow()->Form2()->BitBtn1, Qt::LeftButton);
     });
-    QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveItems, Qt::LeftButton);
     QVERIFY(driver.seen());
 }
 
@@ -688,11 +691,11 @@ void TestListMenu::savedListedItemsFollowTheOrder()
     Action("SortByXP")->trigger();
     const QString path = m_work->filePath(QStringLiteral("listed.ind"));
     ModalDriver driver([&](QWidget*) {
-        IList->Form2()->PannelClick(); // to saving
-        IList->Form2()->ItemIndex->setText(path);
-        QTest::keyClick(IList->Form2()->Minimized, Qt::Key_Space);
+        MainWindow()->Form2()->PannelClick(); // to saving
+        MainWindow()->Form2()->ItemIndex->setText(path);
+        QTest::keyClick(MainWindow()->Form2()->Minimized, Qt::Key_Space);
     });
-    IList->PrintListedClick();
+    MainWindow()->PrintListedClick();
     QVERIFY(driver.seen());
     QStringList names;
     const QList<QByteArray> lines = FileBytes(path).split('\n');

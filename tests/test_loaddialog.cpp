@@ -139,11 +139,11 @@ void TestLoadDialog::initTestCase()
 void TestLoadDialog::init()
 {
     InitCase();
-    CreateWindows(Catalogue());
-    SetFirstShow(true);
+    Windows().CreateWindows();
+    Windows().SetFirstShow(true);
     m_watcher.shown = false;
     m_watcher.dialogAlive = false;
-    IList->installEventFilter(&m_watcher);
+    MainWindow()->installEventFilter(&m_watcher);
 
     TItemTable data;
     data.Append(MakeItem(
@@ -177,7 +177,7 @@ void TestLoadDialog::init()
 
 void TestLoadDialog::cleanup()
 {
-    IList->removeEventFilter(&m_watcher);
+    MainWindow()->removeEventFilter(&m_watcher);
     CleanupCase();
 }
 
@@ -204,7 +204,7 @@ void TestLoadDialog::firstState()
         request = FileDialog::lastRequest();
         QTest::mouseClick(load->BitBtn3, Qt::LeftButton); // Exit
     });
-    const TLoadOutcome outcome = ShowLoadDialog(Catalogue());
+    const TLoadOutcome outcome = ShowLoadDialog(Windows());
     QVERIFY(driver.seen());
 
     QCOMPARE(caption, QStringLiteral("Hoardex V 1.10 For Windows"));
@@ -221,7 +221,7 @@ void TestLoadDialog::firstState()
     QCOMPARE(outcome.outcome, int(TLoad::ExitPressed));
     QVERIFY(outcome.error.isEmpty());
     QCOMPARE(Catalogue().ItemCount(), 0);
-    QVERIFY(!IList->isVisible());
+    QVERIFY(!MainWindow()->isVisible());
     QVERIFY(LiveLoadDialogs().isEmpty());
     // The kind icons were loaded before the dialog opened.
     for (const QIcon& icon : KindIcons)
@@ -286,7 +286,7 @@ void TestLoadDialog::newKeepsIconsLoadedBeforeTheDialog()
             QVERIFY(QFile::remove(programDir.filePath(icon)));
         QTest::mouseClick(load->BitBtn4, Qt::LeftButton);
     });
-    const TLoadOutcome result = ShowLoadDialog(Catalogue());
+    const TLoadOutcome result = ShowLoadDialog(Windows());
     SetProgramDir(m_programDir->path());
     QVERIFY(driver.seen());
     QCOMPARE(result.outcome, int(TLoad::Opened));
@@ -294,7 +294,7 @@ void TestLoadDialog::newKeepsIconsLoadedBeforeTheDialog()
     QCOMPARE(ShownTexts(), QStringList());
     QCOMPARE(TableNames(), QStringList {QStringLiteral("New")});
     QVERIFY(!KindIcons[NewItemKind].isNull());
-    QVERIFY(IList->isVisible());
+    QVERIFY(MainWindow()->isVisible());
 }
 
 void TestLoadDialog::waysOut()
@@ -327,7 +327,7 @@ void TestLoadDialog::waysOut()
             load->close();
         }
     });
-    const TLoadOutcome result = ShowLoadDialog(Catalogue());
+    const TLoadOutcome result = ShowLoadDialog(Windows());
     QVERIFY(driver.seen());
     QCOMPARE(result.outcome, outcome);
     QVERIFY(result.error.isEmpty());
@@ -341,21 +341,21 @@ void TestLoadDialog::waysOut()
     if (outcome == TLoad::Opened) {
         QCOMPARE(Catalogue().CurrentFileName, path);
         // The main window opened once the dialog was gone, on line 0 of the new table.
-        QVERIFY(IList->isVisible());
+        QVERIFY(MainWindow()->isVisible());
         QVERIFY(m_watcher.shown);
         QVERIFY(!m_watcher.dialogAlive);
-        QVERIFY(!FirstShow());
-        QCOMPARE(IList->ItemList->count(), names.size());
-        QCOMPARE(IList->Total->text(), QString::number(names.size()));
+        QVERIFY(!Windows().FirstShow());
+        QCOMPARE(MainWindow()->ItemList->count(), names.size());
+        QCOMPARE(MainWindow()->Total->text(), QString::number(names.size()));
         QVERIFY(!Catalogue().TableChanged());
         for (int i = 0; i < Catalogue().ItemCount(); ++i)
             QVERIFY(Catalogue().Items[i].Shown);
         if (!names.isEmpty())
-            QCOMPARE(IList->IName->text(), IList->ItemList->LineText(0));
+            QCOMPARE(MainWindow()->IName->text(), MainWindow()->ItemList->LineText(0));
         else
-            QVERIFY(!IList->InfoPanel->isEnabled());
+            QVERIFY(!MainWindow()->InfoPanel->isEnabled());
     } else {
-        QVERIFY(!IList->isVisible());
+        QVERIFY(!MainWindow()->isVisible());
         QVERIFY(!m_watcher.shown);
     }
 
@@ -437,7 +437,7 @@ void TestLoadDialog::refusedNameStays()
         QTest::mouseClick(load->DataType, Qt::LeftButton);
         QTest::mouseClick(load->OK, Qt::LeftButton);
     });
-    const TLoadOutcome result = ShowLoadDialog(Catalogue());
+    const TLoadOutcome result = ShowLoadDialog(Windows());
     QVERIFY(driver.seen());
 
     QVERIFY(stayed);
@@ -458,7 +458,7 @@ void TestLoadDialog::refusedNameStays()
     QCOMPARE(result.outcome, int(TLoad::Opened));
     QCOMPARE(TableNames(), (QStringList {QStringLiteral("Wand of Frost"), QStringLiteral("Cup")}));
     QCOMPARE(Catalogue().CurrentFileName, m_work->filePath(QStringLiteral("items.dat")));
-    QVERIFY(IList->isVisible());
+    QVERIFY(MainWindow()->isVisible());
 }
 
 void TestLoadDialog::textNumberError()
@@ -471,7 +471,7 @@ void TestLoadDialog::textNumberError()
         QTest::mouseClick(load->OK, Qt::LeftButton);
         shown = MessageBox::shown();
     });
-    const TLoadOutcome result = ShowLoadDialog(Catalogue());
+    const TLoadOutcome result = ShowLoadDialog(Windows());
     QVERIFY(driver.seen());
 
     // Told where the import stopped and how much it read, in a report that
@@ -489,8 +489,8 @@ void TestLoadDialog::textNumberError()
     QCOMPARE(Catalogue().Items[1].DescLen(), 0);
     QCOMPARE(Catalogue().Items[0].GPValue, 100);
     QCOMPARE(Catalogue().Items[0].XPValue, 200);
-    QVERIFY(IList->isVisible());
-    QCOMPARE(IList->ItemList->count(), 2);
+    QVERIFY(MainWindow()->isVisible());
+    QCOMPARE(MainWindow()->ItemList->count(), 2);
 }
 
 void TestLoadDialog::browse_data()
@@ -528,7 +528,7 @@ void TestLoadDialog::browse()
         typeAfter = load->FileTypeIndex();
         QTest::mouseClick(load->BitBtn3, Qt::LeftButton);
     });
-    ShowLoadDialog(Catalogue());
+    ShowLoadDialog(Windows());
     QVERIFY(driver.seen());
 
     QCOMPARE(FileDialog::requestCount(), 1);

@@ -9,6 +9,7 @@
 #include "catalogue/Cp1252.h"
 #include "catalogue/Description.h"
 #include "catalogue/KindIcons.h"
+#include "catalogue/Notify.h"
 #include "catalogue/TChange.h"
 #include "catalogue/TItemShow.h"
 #include "controls/FileDialog.h"
@@ -68,7 +69,7 @@ void FillTable(const QStringList& names)
 // How often the list was filled anew: unchanged, the lines were only moved between.
 int ListFills()
 {
-    return IList->ItemList->Fills();
+    return MainWindow()->ItemList->Fills();
 }
 
 QImage IconImage(int kind)
@@ -78,7 +79,7 @@ QImage IconImage(int kind)
 
 QImage ShownIconImage()
 {
-    return IList->ItemIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    return MainWindow()->ItemIcon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -92,6 +93,7 @@ private slots:
     void init();
     void cleanup();
     void captionNamesFileAndMarksChanges();
+    void twoWindowsOverTwoLists();
     void standardKeys_data();
     void standardKeys();
     void deleteKeyInTextBoxesDeletesText_data();
@@ -189,7 +191,7 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     InitCase();
-    CreateWindows(Catalogue());
+    Windows().CreateWindows();
     ShowMainWindow();
 }
 
@@ -201,7 +203,7 @@ void TestMainWindow::cleanup()
 void TestMainWindow::ShowTable(const QStringList& names)
 {
     FillTable(names);
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     Catalogue().SetTableChanged(false);
 }
 
@@ -245,32 +247,32 @@ void TestMainWindow::listOrderAndMapping()
 
     ShowTable(names);
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(IList->Current->text(), QString::number(names.size()));
-    QCOMPARE(IList->Total->text(), QString::number(names.size()));
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->Current->text(), QString::number(names.size()));
+    QCOMPARE(MainWindow()->Total->text(), QString::number(names.size()));
 
     ClickLine(line);
-    QCOMPARE(IList->ItemList->currentRow(), line);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), line);
     QCOMPARE(Catalogue().CurrentItem, record);
     QCOMPARE(Catalogue().SelectedLine, line);
-    QCOMPARE(IList->IName->text(), names.at(record));
-    QCOMPARE(IList->XP->value(), record * 100);
-    QCOMPARE(IList->Page->text(), QStringLiteral("Src %1").arg(record));
+    QCOMPARE(MainWindow()->IName->text(), names.at(record));
+    QCOMPARE(MainWindow()->XP->value(), record * 100);
+    QCOMPARE(MainWindow()->Page->text(), QStringLiteral("Src %1").arg(record));
     // The mapping names the same record when asked directly.
-    QCOMPARE(IList->FindItemByListIndex(line), record);
+    QCOMPARE(MainWindow()->FindItemByListIndex(line), record);
 }
 
 void TestMainWindow::keyboardInList()
 {
     ShowTable({QStringLiteral("b"), QStringLiteral("C"), QStringLiteral("a")});
-    IList->ItemList->setFocus();
-    QTest::keyClick(IList->ItemList, Qt::Key_Down);
-    QCOMPARE(IList->ItemList->currentRow(), 1);
+    MainWindow()->ItemList->setFocus();
+    QTest::keyClick(MainWindow()->ItemList, Qt::Key_Down);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 1);
     QCOMPARE(Catalogue().CurrentItem, 0);
-    QCOMPARE(IList->IName->text(), QStringLiteral("b"));
-    QTest::keyClick(IList->ItemList, Qt::Key_End);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("b"));
+    QTest::keyClick(MainWindow()->ItemList, Qt::Key_End);
     QCOMPARE(Catalogue().CurrentItem, 1);
-    QCOMPARE(IList->IName->text(), QStringLiteral("C"));
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("C"));
     QCOMPARE(Catalogue().SelectedLine, 2);
 }
 
@@ -278,42 +280,42 @@ void TestMainWindow::hiddenItemsAndCounters()
 {
     FillTable({QStringLiteral("Wand"), QStringLiteral("Orb"), QStringLiteral("Cup")});
     Catalogue().Items[1].Shown = false;
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Cup"), QStringLiteral("Wand")}));
-    QCOMPARE(IList->Current->text(), QStringLiteral("2"));
-    QCOMPARE(IList->Total->text(), QStringLiteral("3"));
-    QCOMPARE(IList->IName->text(), QStringLiteral("Cup"));
+    QCOMPARE(MainWindow()->Current->text(), QStringLiteral("2"));
+    QCOMPARE(MainWindow()->Total->text(), QStringLiteral("3"));
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Cup"));
     QCOMPARE(Catalogue().CurrentItem, 2);
 }
 
 void TestMainWindow::emptyTable()
 {
     ShowTable({});
-    QCOMPARE(IList->ItemList->count(), 0);
-    QCOMPARE(IList->Current->text(), QStringLiteral("0"));
-    QCOMPARE(IList->Total->text(), QStringLiteral("0"));
-    QVERIFY(!IList->InfoPanel->isEnabled());
+    QCOMPARE(MainWindow()->ItemList->count(), 0);
+    QCOMPARE(MainWindow()->Current->text(), QStringLiteral("0"));
+    QCOMPARE(MainWindow()->Total->text(), QStringLiteral("0"));
+    QVERIFY(!MainWindow()->InfoPanel->isEnabled());
     QVERIFY(!Catalogue().EditorReady);
-    QVERIFY(IList->IName->text().isEmpty());
-    QVERIFY(IList->Desc->toPlainText().isEmpty());
+    QVERIFY(MainWindow()->IName->text().isEmpty());
+    QVERIFY(MainWindow()->Desc->toPlainText().isEmpty());
 
     // Leaving the (disabled) editor and changing kinds do nothing.
-    IList->INameExit();
-    IList->ItemIconClick();
+    MainWindow()->INameExit();
+    MainWindow()->ItemIconClick();
     QCOMPARE(Catalogue().ItemCount(), 0);
 
-    QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->DeleteItem, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList {QStringLiteral("Cannot delete last item")});
     QCOMPARE(Catalogue().ItemCount(), 0);
 
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 1);
     QCOMPARE(ListLines(), QStringList {QString()});
-    QVERIFY(IList->InfoPanel->isEnabled());
+    QVERIFY(MainWindow()->InfoPanel->isEnabled());
     QVERIFY(Catalogue().EditorReady);
     QCOMPARE(Catalogue().Items[0].Kind, NewItemKind);
-    QCOMPARE(IList->Current->text(), QStringLiteral("1"));
-    QCOMPARE(IList->Total->text(), QStringLiteral("1"));
+    QCOMPARE(MainWindow()->Current->text(), QStringLiteral("1"));
+    QCOMPARE(MainWindow()->Total->text(), QStringLiteral("1"));
 }
 
 void TestMainWindow::everythingHidden()
@@ -321,22 +323,22 @@ void TestMainWindow::everythingHidden()
     FillTable({QStringLiteral("Wand"), QStringLiteral("Orb")});
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         Catalogue().Items[i].Shown = false;
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     // An empty list with items behind it: nothing is shown or editable.
-    QCOMPARE(IList->ItemList->count(), 0);
-    QCOMPARE(IList->Current->text(), QStringLiteral("0"));
-    QCOMPARE(IList->Total->text(), QStringLiteral("2"));
-    QVERIFY(!IList->InfoPanel->isEnabled());
+    QCOMPARE(MainWindow()->ItemList->count(), 0);
+    QCOMPARE(MainWindow()->Current->text(), QStringLiteral("0"));
+    QCOMPARE(MainWindow()->Total->text(), QStringLiteral("2"));
+    QVERIFY(!MainWindow()->InfoPanel->isEnabled());
     QVERIFY(!Catalogue().EditorReady);
-    QVERIFY(IList->IName->text().isEmpty());
-    IList->INameExit();
+    QVERIFY(MainWindow()->IName->text().isEmpty());
+    MainWindow()->INameExit();
     QCOMPARE(QString::fromLatin1(Catalogue().Items[0].Name), QStringLiteral("Wand"));
     // Add makes a listed item even so.
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 3);
     QCOMPARE(ListLines(), QStringList {QString()});
     QCOMPARE(Catalogue().CurrentItem, 2);
-    QVERIFY(IList->InfoPanel->isEnabled());
+    QVERIFY(MainWindow()->InfoPanel->isEnabled());
 }
 
 void TestMainWindow::typingCommitsInPlace_data()
@@ -365,23 +367,23 @@ void TestMainWindow::typingCommitsInPlace()
     const int fills = ListFills();
 
     // A pending source edit reaches the record only with the next keystroke in the name.
-    IList->Page->setFocus();
-    IList->Page->selectAll();
-    QTest::keyClicks(IList->Page, QStringLiteral("DMG p.12"));
+    MainWindow()->Page->setFocus();
+    MainWindow()->Page->selectAll();
+    QTest::keyClicks(MainWindow()->Page, QStringLiteral("DMG p.12"));
     QCOMPARE(QString::fromLatin1(Catalogue().Items[record].Source), QStringLiteral("Src %1").arg(record));
 
-    IList->IName->setFocus();
-    IList->IName->end(false);
+    MainWindow()->IName->setFocus();
+    MainWindow()->IName->end(false);
     for (const QChar c : typed) {
         if (c == QLatin1Char('\b'))
-            QTest::keyClick(IList->IName, Qt::Key_Backspace);
+            QTest::keyClick(MainWindow()->IName, Qt::Key_Backspace);
         else
-            QTest::keyClicks(IList->IName, QString(c));
+            QTest::keyClicks(MainWindow()->IName, QString(c));
         // Every keystroke writes through at once, and the line changes in place.
-        QCOMPARE(AnsiToUnicode(Catalogue().Items[record].Name), IList->IName->text());
-        QCOMPARE(IList->ItemList->LineText(line), IList->IName->text());
+        QCOMPARE(AnsiToUnicode(Catalogue().Items[record].Name), MainWindow()->IName->text());
+        QCOMPARE(MainWindow()->ItemList->LineText(line), MainWindow()->IName->text());
         QCOMPARE(ListFills(), fills);
-        QCOMPARE(IList->ItemList->currentRow(), line);
+        QCOMPARE(MainWindow()->ItemList->currentRow(), line);
     }
     QCOMPARE(AnsiToUnicode(Catalogue().Items[record].Name), name);
     QCOMPARE(QString::fromLatin1(Catalogue().Items[record].Source), QStringLiteral("DMG p.12"));
@@ -416,21 +418,21 @@ void TestMainWindow::leavingEditorResorts()
     ShowTable({QStringLiteral("Dagger"), QStringLiteral("Axe"), QStringLiteral("Cloak"), QStringLiteral("Boots")});
     ClickLine(2); // Cloak, record 2
     QCOMPARE(Catalogue().CurrentItem, 2);
-    IList->IName->setFocus();
-    IList->IName->selectAll();
-    QTest::keyClicks(IList->IName, QStringLiteral("Amulet"));
-    IList->Desc->setFocus();
-    QTest::keyClicks(IList->Desc, QStringLiteral("Glows."));
-    IList->Page->setFocus();
-    IList->Page->selectAll();
-    QTest::keyClicks(IList->Page, QStringLiteral("Tome 3"));
+    MainWindow()->IName->setFocus();
+    MainWindow()->IName->selectAll();
+    QTest::keyClicks(MainWindow()->IName, QStringLiteral("Amulet"));
+    MainWindow()->Desc->setFocus();
+    QTest::keyClicks(MainWindow()->Desc, QStringLiteral("Glows."));
+    MainWindow()->Page->setFocus();
+    MainWindow()->Page->selectAll();
+    QTest::keyClicks(MainWindow()->Page, QStringLiteral("Tome 3"));
     // Not yet sorted: the renamed line is still third.
-    QCOMPARE(IList->ItemList->LineText(2), QStringLiteral("Amulet"));
+    QCOMPARE(MainWindow()->ItemList->LineText(2), QStringLiteral("Amulet"));
 
     if (target == QStringLiteral("line 3")) {
         ClickLine(3);
     } else {
-        QWidget* w = IList->findChild<QWidget*>(target);
+        QWidget* w = MainWindow()->findChild<QWidget*>(target);
         QVERIFY(w);
         if (target == QStringLiteral("ItemList"))
             w->setFocus(Qt::TabFocusReason);
@@ -445,8 +447,8 @@ void TestMainWindow::leavingEditorResorts()
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("Amulet"), QStringLiteral("Axe"), QStringLiteral("Boots"),
                            QStringLiteral("Dagger")}));
-    QCOMPARE(IList->ItemList->currentRow(), line);
-    QCOMPARE(IList->IName->text(), shown);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), line);
+    QCOMPARE(MainWindow()->IName->text(), shown);
     QCOMPARE(AnsiToUnicode(Catalogue().Items[Catalogue().CurrentItem].Name), shown);
     QVERIFY(Catalogue().TableChanged());
     // Load and save were cancelled (no name primed): nothing else changed.
@@ -486,11 +488,11 @@ void TestMainWindow::addItem()
     FillTable(names);
     if (hiddenIndex >= 0)
         Catalogue().Items[hiddenIndex].Shown = false;
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     Catalogue().SetTableChanged(false);
     const int before = Catalogue().ItemCount();
     for (int i = 0; i < clicks; ++i)
-        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
 
     QCOMPARE(ShownTexts(), messages);
     QCOMPARE(Catalogue().ItemCount(), count);
@@ -498,7 +500,7 @@ void TestMainWindow::addItem()
         // The empty item that refused is listed and in the editor.
         QVERIFY(Catalogue().Items[hiddenIndex].Shown);
         QCOMPARE(Catalogue().CurrentItem, hiddenIndex);
-        QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QString());
+        QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), QString());
     }
     if (count > before) {
         const TItemRec& r = Catalogue().Items[count - 1];
@@ -509,16 +511,16 @@ void TestMainWindow::addItem()
         QVERIFY(r.Source.empty());
         QCOMPARE(r.DescLen(), 0);
         QVERIFY(r.Shown);
-        QCOMPARE(IList->ItemList->currentRow(), 0);
-        QCOMPARE(IList->ItemList->LineText(0), QString());
+        QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
+        QCOMPARE(MainWindow()->ItemList->LineText(0), QString());
         QCOMPARE(Catalogue().CurrentItem, count - 1);
-        QVERIFY(IList->IName->text().isEmpty());
+        QVERIFY(MainWindow()->IName->text().isEmpty());
         QCOMPARE(ShownIconImage(), IconImage(NewItemKind));
         QVERIFY(Catalogue().TableChanged());
     } else {
         QVERIFY(!Catalogue().TableChanged());
     }
-    QCOMPARE(IList->Total->text(), QString::number(count));
+    QCOMPARE(MainWindow()->Total->text(), QString::number(count));
 }
 
 void TestMainWindow::deleteItem_data()
@@ -578,18 +580,18 @@ void TestMainWindow::deleteItem()
     if (hideAll)
         for (int i = 0; i < Catalogue().ItemCount(); ++i)
             Catalogue().Items[i].Shown = false;
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     if (line >= 0)
         ClickLine(line);
     if (deselect) {
-        TItemListView* list = IList->ItemList;
+        TItemListView* list = MainWindow()->ItemList;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->LineRect(line).center());
         QVERIFY(!list->IsCurrentSelected());
     }
     const int fills = ListFills();
 
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
-    QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->DeleteItem, Qt::LeftButton);
 
     QCOMPARE(ShownTexts(), messages);
     if (messages.constFirst().startsWith(QStringLiteral("Delet"))) {
@@ -608,15 +610,15 @@ void TestMainWindow::deleteItem()
     if (after.size() < names.size()) {
         // Refreshed: the later records moved down; the item that followed the
         // deleted one (the one before it, at the end) is selected and shown.
-        QCOMPARE(IList->ItemList->currentRow(), selected);
-        QCOMPARE(IList->IName->text(), IList->ItemList->LineText(selected));
-        QCOMPARE(IList->Total->text(), QString::number(after.size()));
+        QCOMPARE(MainWindow()->ItemList->currentRow(), selected);
+        QCOMPARE(MainWindow()->IName->text(), MainWindow()->ItemList->LineText(selected));
+        QCOMPARE(MainWindow()->Total->text(), QString::number(after.size()));
         QVERIFY(Catalogue().TableChanged());
     } else {
         // Not refreshed: the same lines, the same selection.
         QCOMPARE(ListFills(), fills);
-        QCOMPARE(IList->ItemList->currentRow(), line);
-        QCOMPARE(IList->ItemList->currentRow(), selected);
+        QCOMPARE(MainWindow()->ItemList->currentRow(), line);
+        QCOMPARE(MainWindow()->ItemList->currentRow(), selected);
         QVERIFY(!Catalogue().TableChanged());
     }
     if (QTest::currentDataTag() == QByteArrayLiteral("OK deletes index 2 of 5")) {
@@ -643,11 +645,11 @@ void TestMainWindow::deleteAfterEditNamesEditedItem()
 
     ShowTable({QStringLiteral("Boots"), QStringLiteral("Axe"), QStringLiteral("Cloak")});
     ClickLine(2); // Cloak
-    IList->IName->setFocus();
-    IList->IName->selectAll();
-    QTest::keyClicks(IList->IName, QStringLiteral("Zither"));
+    MainWindow()->IName->setFocus();
+    MainWindow()->IName->selectAll();
+    QTest::keyClicks(MainWindow()->IName, QStringLiteral("Zither"));
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
-    QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->DeleteItem, Qt::LeftButton);
     // The commit ran first and kept the edited item selected, at its new line.
     QCOMPARE(ShownTexts(), QStringList {QStringLiteral("Delet Item \"Zither\" ?")});
     QCOMPARE(ListLines(), after);
@@ -671,18 +673,18 @@ void TestMainWindow::leavingUnchangedKeepsList()
 {
     ShowTable(Numbered(300));
     ClickLine(250);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Item 250"));
-    const int scroll = IList->ItemList->verticalScrollBar()->value();
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Item 250"));
+    const int scroll = MainWindow()->ItemList->verticalScrollBar()->value();
     QVERIFY(scroll > 0);
     const int fills = ListFills();
-    QTest::mouseClick(IList->Desc->viewport(), Qt::LeftButton);
-    QVERIFY(IList->Desc->hasFocus());
-    QTest::mouseClick(IList->Quick, Qt::LeftButton);
-    QVERIFY(IList->Quick->hasFocus());
+    QTest::mouseClick(MainWindow()->Desc->viewport(), Qt::LeftButton);
+    QVERIFY(MainWindow()->Desc->hasFocus());
+    QTest::mouseClick(MainWindow()->Quick, Qt::LeftButton);
+    QVERIFY(MainWindow()->Quick->hasFocus());
     QCOMPARE(ListFills(), fills);
-    QCOMPARE(IList->ItemList->currentRow(), 250);
-    QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Item 250"));
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 250);
+    QCOMPARE(MainWindow()->ItemList->verticalScrollBar()->value(), scroll);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Item 250"));
     QVERIFY(!Catalogue().TableChanged());
 }
 
@@ -708,26 +710,27 @@ void TestMainWindow::leavingAfterEditKeepsItem()
     ShowTable(Numbered(300));
     ClickLine(250);
     const int record = Catalogue().CurrentItem;
-    const int scroll = IList->ItemList->verticalScrollBar()->value();
+    const int scroll = MainWindow()->ItemList->verticalScrollBar()->value();
     if (name.isEmpty()) {
-        IList->Desc->setFocus();
-        QTest::keyClicks(IList->Desc, QStringLiteral("Hums."));
+        MainWindow()->Desc->setFocus();
+        QTest::keyClicks(MainWindow()->Desc, QStringLiteral("Hums."));
     } else {
-        IList->IName->setFocus();
-        IList->IName->selectAll();
-        QTest::keyClicks(IList->IName, name);
+        MainWindow()->IName->setFocus();
+        MainWindow()->IName->selectAll();
+        QTest::keyClicks(MainWindow()->IName, name);
     }
-    QTest::mouseClick(IList->Quick, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->Quick, Qt::LeftButton);
 
     // The edited item is still the selected one, at its new line, in view.
-    QCOMPARE(IList->ItemList->currentRow(), line);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), line);
     QCOMPARE(Catalogue().CurrentItem, record);
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), AnsiToUnicode(Catalogue().Items[record].Name));
-    QCOMPARE(IList->IName->text(), AnsiToUnicode(Catalogue().Items[record].Name));
-    const QRect shown = IList->ItemList->LineRect(IList->ItemList->currentRow());
-    QVERIFY(IList->ItemList->viewport()->rect().contains(shown));
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()),
+             AnsiToUnicode(Catalogue().Items[record].Name));
+    QCOMPARE(MainWindow()->IName->text(), AnsiToUnicode(Catalogue().Items[record].Name));
+    const QRect shown = MainWindow()->ItemList->LineRect(MainWindow()->ItemList->currentRow());
+    QVERIFY(MainWindow()->ItemList->viewport()->rect().contains(shown));
     if (sameScroll)
-        QCOMPARE(IList->ItemList->verticalScrollBar()->value(), scroll);
+        QCOMPARE(MainWindow()->ItemList->verticalScrollBar()->value(), scroll);
     if (name.isEmpty())
         QCOMPARE(UnpackDescription(Catalogue().Items[record]), std::vector<AnsiString> {"Hums."});
     QVERIFY(Catalogue().TableChanged());
@@ -760,21 +763,21 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
     ShowTable(Numbered(300));
     ClickLine(250);
     const int edited = Catalogue().CurrentItem;
-    TItemListView* list = IList->ItemList;
+    TItemListView* list = MainWindow()->ItemList;
     QVERIFY(list->viewport()->rect().contains(list->LineRect(246)));
     const QString targetName = list->LineText(246);
     const QPoint at = list->LineRect(246).center();
     if (edit == QLatin1String("description")) {
-        IList->Desc->setFocus();
-        QTest::keyClicks(IList->Desc, QStringLiteral("Hums."));
+        MainWindow()->Desc->setFocus();
+        QTest::keyClicks(MainWindow()->Desc, QStringLiteral("Hums."));
     } else if (!edit.isEmpty()) {
-        IList->IName->setFocus();
-        IList->IName->selectAll();
-        QTest::keyClicks(IList->IName, edit);
+        MainWindow()->IName->setFocus();
+        MainWindow()->IName->selectAll();
+        QTest::keyClicks(MainWindow()->IName, edit);
     } else {
-        QTest::mouseClick(IList->Desc->viewport(), Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->Desc->viewport(), Qt::LeftButton);
     }
-    QVERIFY(IList->InfoPanel->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(MainWindow()->InfoPanel->isAncestorOf(QApplication::focusWidget()));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     // A double-click: the second press comes as a double-click of its own.
@@ -782,7 +785,7 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 
     QCOMPARE(list->LineText(list->currentRow()), targetName);
-    QCOMPARE(IList->IName->text(), targetName);
+    QCOMPARE(MainWindow()->IName->text(), targetName);
     QCOMPARE(AnsiToUnicode(Catalogue().Items[Catalogue().CurrentItem].Name), targetName);
     // The edit was stored in the item that was edited.
     if (edit == QLatin1String("description"))
@@ -790,9 +793,9 @@ void TestMainWindow::clickAfterEditSelectsClickedItem()
     else if (!edit.isEmpty())
         QCOMPARE(AnsiToUnicode(Catalogue().Items[edited].Name), edit);
     if (opens == QLatin1String("window")) {
-        QTRY_VERIFY(IList->ItemShow());
-        QCOMPARE(IList->ItemShow()->Iname->text(), targetName);
-        IList->ItemShow()->close();
+        QTRY_VERIFY(MainWindow()->ItemShow());
+        QCOMPARE(MainWindow()->ItemShow()->Iname->text(), targetName);
+        MainWindow()->ItemShow()->close();
     }
 }
 
@@ -815,22 +818,22 @@ void TestMainWindow::longDescriptionShownWhole()
               if (type == QtWarningMsg && s_warnings)
                   ++*s_warnings;
           });
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     ClickLine(1);
     ClickLine(0);
     qInstallMessageHandler(previous);
     s_warnings = nullptr;
     QCOMPARE(warnings, 0);
-    QCOMPARE(IList->Desc->toPlainText().size(), qsizetype(236 * 250 + 235));
+    QCOMPARE(MainWindow()->Desc->toPlainText().size(), qsizetype(236 * 250 + 235));
     QVERIFY(MessageBox::shown().empty());
     QVERIFY(!Catalogue().TableChanged());
     QCOMPARE(int(Catalogue().Items[0].DescLen()), int(236 * 251));
 
     // Edited, it is cut as it is stored, with the message that says so.
-    IList->Desc->setFocus();
-    QTest::keyClick(IList->Desc, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(IList->Desc, QStringLiteral("!"));
-    QTest::mouseClick(IList->Quick, Qt::LeftButton);
+    MainWindow()->Desc->setFocus();
+    QTest::keyClick(MainWindow()->Desc, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(MainWindow()->Desc, QStringLiteral("!"));
+    QTest::mouseClick(MainWindow()->Quick, Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QVERIFY(MessageBox::shown().front().text.contains(QStringLiteral("too long to store whole")));
     QVERIFY(Catalogue().Items[0].DescLen() <= DescWorkArea);
@@ -861,18 +864,18 @@ void TestMainWindow::changeKind()
     Catalogue().Items.Append(
         MakeItem({QStringLiteral("Cup"), 3, 10, 20, QStringLiteral("DMG"), {QStringLiteral("Old.")}}));
     Catalogue().Items.Append(MakeItem({QStringLiteral("Orb"), 6, 0, 0, QString(), {}}));
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     Catalogue().SetTableChanged(false);
     QCOMPARE(Catalogue().CurrentItem, 0);
     QCOMPARE(ShownIconImage(), IconImage(3));
 
     // Pending edits that no commit has taken yet.
-    IList->Page->setFocus();
-    IList->Page->selectAll();
-    QTest::keyClicks(IList->Page, QStringLiteral("Tome 7"));
-    IList->Desc->setFocus();
-    IList->Desc->selectAll();
-    QTest::keyClicks(IList->Desc, QStringLiteral("New text."));
+    MainWindow()->Page->setFocus();
+    MainWindow()->Page->selectAll();
+    QTest::keyClicks(MainWindow()->Page, QStringLiteral("Tome 7"));
+    MainWindow()->Desc->setFocus();
+    MainWindow()->Desc->selectAll();
+    QTest::keyClicks(MainWindow()->Desc, QStringLiteral("New text."));
 
     QString caption;
     QSize size;
@@ -921,7 +924,7 @@ void TestMainWindow::changeKind()
             QTest::keyClick(list, how == QStringLiteral("down-escape") ? Qt::Key_Escape : Qt::Key_Return);
         }
     });
-    QTest::mouseClick(IList->ItemIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->ItemIcon, Qt::LeftButton);
     QTRY_VERIFY(driver.seen());
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
@@ -933,14 +936,14 @@ void TestMainWindow::changeKind()
     QCOMPARE(kindWhileOpen, 3);
     QCOMPARE(captions.constFirst(), QStringLiteral("Armor or Shield"));
     QCOMPARE(captions.constLast(), QStringLiteral("Weird Stuff"));
-    QVERIFY(IList->findChildren<TChange*>().isEmpty()); // released after use
+    QVERIFY(MainWindow()->findChildren<TChange*>().isEmpty()); // released after use
 
     QCOMPARE(int(Catalogue().Items[0].Kind), kind);
     QCOMPARE(ShownIconImage(), IconImage(kind));
     // The pending edits were committed, not dropped.
-    QCOMPARE(IList->Page->text(), QStringLiteral("Tome 7"));
+    QCOMPARE(MainWindow()->Page->text(), QStringLiteral("Tome 7"));
     QCOMPARE(QString::fromLatin1(Catalogue().Items[0].Source), QStringLiteral("Tome 7"));
-    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("New text."));
+    QCOMPARE(MainWindow()->Desc->toPlainText(), QStringLiteral("New text."));
     QCOMPARE(UnpackDescription(Catalogue().Items[0]), std::vector<AnsiString> {"New text."});
     QCOMPARE(Catalogue().Items[0].XPValue, 10);
     QCOMPARE(Catalogue().Items[1].Kind, NewItemKind);
@@ -993,9 +996,9 @@ void TestMainWindow::spinEdits()
     Catalogue().Items.Clear();
     Catalogue().Items.Append(MakeItem({QStringLiteral("Gem"), 5, start, start, QString(), {}}));
     Catalogue().Items.Append(MakeItem({QStringLiteral("Rod"), 11, 1, 1, QString(), {}}));
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     QCOMPARE(Catalogue().CurrentItem, 0);
-    TSpinEdit* spin = box == QStringLiteral("XP") ? IList->XP : IList->GP;
+    TSpinEdit* spin = box == QStringLiteral("XP") ? MainWindow()->XP : MainWindow()->GP;
     const bool xp = box == QStringLiteral("XP");
     QCOMPARE(spin->text(), QString::number(start));
 
@@ -1024,7 +1027,7 @@ void TestMainWindow::spinEdits()
     QCOMPARE(xp ? Catalogue().Items[0].GPValue : Catalogue().Items[0].XPValue, start); // the other box is untouched
 
     // The text stays in the box when the focus moves on inside the editor.
-    IList->Page->setFocus();
+    MainWindow()->Page->setFocus();
     QCOMPARE(spin->text(), text);
     QCOMPARE(xp ? Catalogue().Items[0].XPValue : Catalogue().Items[0].GPValue, stored);
     // Showing the item again writes the stored value into the box.
@@ -1036,7 +1039,7 @@ void TestMainWindow::spinEdits()
 void TestMainWindow::spinArrowButtons()
 {
     ShowTable({QStringLiteral("Harp")});
-    TSpinEdit* spin = IList->XP;
+    TSpinEdit* spin = MainWindow()->XP;
     QCOMPARE(spin->value(), 0);
     auto arrow = [spin](QStyle::SubControl control) {
         QStyleOptionSpinBox option;
@@ -1097,28 +1100,28 @@ void TestMainWindow::resizeRule()
     QFETCH(int, progWidth);
 
     ShowTable({QStringLiteral("Lute")});
-    IList->resize(request);
+    MainWindow()->resize(request);
     const QSize client(outer.width() - 6, outer.height() - 25);
-    QTRY_COMPARE(IList->size(), client);
-    QTRY_COMPARE(IList->ItemList->size(), list);
-    QCOMPARE(IList->ItemList->pos(), QPoint(4, 68));
-    QCOMPARE(IList->Quick->width(), quickWidth);
-    QCOMPARE(IList->InfoPanel->x(), panelLeft);
-    QCOMPARE(IList->InfoPanel->y(), 36);
-    QCOMPARE(IList->InfoPanel->width(), 363);
-    QCOMPARE(IList->InfoPanel->height(), panelHeight);
-    QCOMPARE(IList->Desc->height(), memoHeight);
-    QCOMPARE(IList->Desc->width(), 347);
-    QCOMPARE(IList->Page->y(), sourceTop);
-    QCOMPARE(IList->LPage->y(), sourceTop);
-    QCOMPARE(IList->ProgPanel->width(), progWidth);
-    QCOMPARE(IList->Current->width(), 98 / 2 - 20);
-    QCOMPARE(IList->Total->width(), IList->Current->width());
-    QCOMPARE(IList->NumberPanel->width(), 98);
-    QCOMPARE(IList->Status->width(), 229);
+    QTRY_COMPARE(MainWindow()->size(), client);
+    QTRY_COMPARE(MainWindow()->ItemList->size(), list);
+    QCOMPARE(MainWindow()->ItemList->pos(), QPoint(4, 68));
+    QCOMPARE(MainWindow()->Quick->width(), quickWidth);
+    QCOMPARE(MainWindow()->InfoPanel->x(), panelLeft);
+    QCOMPARE(MainWindow()->InfoPanel->y(), 36);
+    QCOMPARE(MainWindow()->InfoPanel->width(), 363);
+    QCOMPARE(MainWindow()->InfoPanel->height(), panelHeight);
+    QCOMPARE(MainWindow()->Desc->height(), memoHeight);
+    QCOMPARE(MainWindow()->Desc->width(), 347);
+    QCOMPARE(MainWindow()->Page->y(), sourceTop);
+    QCOMPARE(MainWindow()->LPage->y(), sourceTop);
+    QCOMPARE(MainWindow()->ProgPanel->width(), progWidth);
+    QCOMPARE(MainWindow()->Current->width(), 98 / 2 - 20);
+    QCOMPARE(MainWindow()->Total->width(), MainWindow()->Current->width());
+    QCOMPARE(MainWindow()->NumberPanel->width(), 98);
+    QCOMPARE(MainWindow()->Status->width(), 229);
     // The status bar spans the bottom, the counters at its right end.
-    QCOMPARE(IList->StatusPanel->geometry(), QRect(0, client.height() - 22, client.width(), 22));
-    QCOMPARE(IList->NumberPanel->x() + IList->NumberPanel->width(), client.width());
+    QCOMPARE(MainWindow()->StatusPanel->geometry(), QRect(0, client.height() - 22, client.width(), 22));
+    QCOMPARE(MainWindow()->NumberPanel->x() + MainWindow()->NumberPanel->width(), client.width());
 }
 
 void TestMainWindow::stepProgress_data()
@@ -1154,52 +1157,52 @@ void TestMainWindow::stepProgress()
     QFETCH(QList<QPoint>, gauge);
 
     ShowTable({QStringLiteral("Orb")});
-    QCOMPARE(IList->Prog->value(), 0);
-    QCOMPARE(IList->Prog->maximum(), 100);
-    SetStatus(QStringLiteral("Searching..."));
+    QCOMPARE(MainWindow()->Prog->value(), 0);
+    QCOMPARE(MainWindow()->Prog->maximum(), 100);
+    Progress().SetStatus(QStringLiteral("Searching..."));
     for (int i = 0; i < calls.size(); ++i) {
         if (i > 0 && calls.at(i).y() != calls.at(i - 1).y())
-            IList->ResetStatus(); // a new command
-        StepProgress(calls.at(i).x(), calls.at(i).y());
-        QCOMPARE(QPoint(IList->Prog->value(), IList->Prog->maximum()), gauge.at(i));
+            MainWindow()->ResetStatus(); // a new command
+        Progress().StepProgress(calls.at(i).x(), calls.at(i).y());
+        QCOMPARE(QPoint(MainWindow()->Prog->value(), MainWindow()->Prog->maximum()), gauge.at(i));
     }
-    IList->ResetStatus();
+    MainWindow()->ResetStatus();
 }
 
 void TestMainWindow::statusBar()
 {
-    IList->SetGaugeDelay(std::chrono::milliseconds(0)); // a gauge for the shortest command too
+    MainWindow()->SetGaugeDelay(std::chrono::milliseconds(0)); // a gauge for the shortest command too
     ShowTable({QStringLiteral("Orb"), QStringLiteral("Cup")});
-    QVERIFY(IList->Prog->isHidden());
+    QVERIFY(MainWindow()->Prog->isHidden());
     QVERIFY(!QApplication::overrideCursor());
 
-    SetStatus(QStringLiteral("Searching..."));
-    QCOMPARE(IList->Status->text(), QStringLiteral("Searching..."));
+    Progress().SetStatus(QStringLiteral("Searching..."));
+    QCOMPARE(MainWindow()->Status->text(), QStringLiteral("Searching..."));
     // A status may hold a text the user typed: never taken for markup.
-    QCOMPARE(IList->Status->textFormat(), Qt::PlainText);
-    QVERIFY(!IList->Prog->isHidden());
+    QCOMPARE(MainWindow()->Status->textFormat(), Qt::PlainText);
+    QVERIFY(!MainWindow()->Prog->isHidden());
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    StepProgress(0, 2);
-    QCOMPARE(IList->Prog->value(), 1);
+    Progress().StepProgress(0, 2);
+    QCOMPARE(MainWindow()->Prog->value(), 1);
 
     // A second status text keeps one hourglass.
-    SetStatus(QStringLiteral("Printing..."));
-    QCOMPARE(IList->Status->text(), QStringLiteral("Printing..."));
+    Progress().SetStatus(QStringLiteral("Printing..."));
+    QCOMPARE(MainWindow()->Status->text(), QStringLiteral("Printing..."));
 
-    IList->ResetStatus();
-    QVERIFY(IList->Status->text().isEmpty());
-    QVERIFY(IList->Prog->isHidden());
-    QCOMPARE(IList->Prog->value(), 0);
+    MainWindow()->ResetStatus();
+    QVERIFY(MainWindow()->Status->text().isEmpty());
+    QVERIFY(MainWindow()->Prog->isHidden());
+    QCOMPARE(MainWindow()->Prog->value(), 0);
     QVERIFY(!QApplication::overrideCursor());
 
     // RefreshItemList ends a long command the same way.
-    SetStatus(QStringLiteral("Filtering..."));
-    StepProgress(1, 2);
-    RefreshItemList(0);
-    QVERIFY(IList->Status->text().isEmpty());
-    QVERIFY(IList->Prog->isHidden());
-    QCOMPARE(IList->Prog->value(), 0);
+    Progress().SetStatus(QStringLiteral("Filtering..."));
+    Progress().StepProgress(1, 2);
+    MainWindow()->RefreshItemList(0);
+    QVERIFY(MainWindow()->Status->text().isEmpty());
+    QVERIFY(MainWindow()->Prog->isHidden());
+    QCOMPARE(MainWindow()->Prog->value(), 0);
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -1244,24 +1247,24 @@ void TestMainWindow::shortWorkDrawsNothingMeanwhile()
 {
     // The gauge waits for long work; meanwhile nothing is drawn behind the
     // event loop's back, and the status text is drawn with the next paint.
-    IList->SetGaugeDelay(std::chrono::hours(1));
+    MainWindow()->SetGaugeDelay(std::chrono::hours(1));
     ShowTable({QStringLiteral("Orb"), QStringLiteral("Cup")});
     QCoreApplication::processEvents();
-    const TPaintCount status(IList->Status);
-    const TPaintCount gauge(IList->Prog);
-    const TPaintCount window(IList);
-    SetStatus(QStringLiteral("Searching..."));
+    const TPaintCount status(MainWindow()->Status);
+    const TPaintCount gauge(MainWindow()->Prog);
+    const TPaintCount window(MainWindow());
+    Progress().SetStatus(QStringLiteral("Searching..."));
     for (int i = 0; i < 40; ++i)
-        StepProgress(i, 40);
-    QCOMPARE(IList->Status->text(), QStringLiteral("Searching..."));
-    QVERIFY(IList->Prog->isHidden());
-    QCOMPARE(IList->Prog->value(), 40); // it moves all the same
+        Progress().StepProgress(i, 40);
+    QCOMPARE(MainWindow()->Status->text(), QStringLiteral("Searching..."));
+    QVERIFY(MainWindow()->Prog->isHidden());
+    QCOMPARE(MainWindow()->Prog->value(), 40); // it moves all the same
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(status.count + gauge.count + window.count, 0);
     QTRY_VERIFY(status.count > 0);
     QCOMPARE(gauge.count, 0);
-    IList->ResetStatus();
-    QVERIFY(IList->Prog->isHidden());
+    MainWindow()->ResetStatus();
+    QVERIFY(MainWindow()->Prog->isHidden());
 }
 
 void TestMainWindow::refillDrawsOnlyWhatChanged()
@@ -1270,24 +1273,24 @@ void TestMainWindow::refillDrawsOnlyWhatChanged()
     // around them, which did not change, are left as they were.
     ShowTable(Numbered(300));
     QTest::qWait(50); // the first show drawn and settled
-    const TPaintRegion list(IList->ItemList);
-    const TPaintRegion memo(IList->Desc);
-    const TPaintCount lines(IList->ItemList->viewport());
-    IList->RefreshItemList(0);
+    const TPaintRegion list(MainWindow()->ItemList);
+    const TPaintRegion memo(MainWindow()->Desc);
+    const TPaintCount lines(MainWindow()->ItemList->viewport());
+    MainWindow()->RefreshItemList(0);
     QTRY_VERIFY(lines.count > 0);
     QCoreApplication::processEvents();
     QVERIFY(!list.drawn.contains(QPoint(0, 0)));
     QVERIFY(!memo.drawn.contains(QPoint(0, 0)));
-    QCOMPARE(IList->ItemList->count(), 300);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Item 000"));
+    QCOMPARE(MainWindow()->ItemList->count(), 300);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Item 000"));
 }
 
 void TestMainWindow::textSetLetterByLetter()
 {
     // Every text of the window is laid out without kerning or a font's
     // shaping rules, as the classic window drew it.
-    for (QWidget* w : std::initializer_list<QWidget*> {IList->ItemList, IList->Desc, IList->IName, IList->Page,
-                                                       IList->Quick, IList->Status}) {
+    for (QWidget* w : std::initializer_list<QWidget*> {MainWindow()->ItemList, MainWindow()->Desc, MainWindow()->IName,
+                                                       MainWindow()->Page, MainWindow()->Quick, MainWindow()->Status}) {
         QVERIFY2(!w->font().kerning(), qPrintable(w->objectName()));
         QVERIFY2(w->font().styleStrategy() & QFont::PreferNoShaping, qPrintable(w->objectName()));
     }
@@ -1295,34 +1298,34 @@ void TestMainWindow::textSetLetterByLetter()
 
 void TestMainWindow::longWorkShowsGaugeAndStatus()
 {
-    IList->SetGaugeDelay(std::chrono::milliseconds(20));
+    MainWindow()->SetGaugeDelay(std::chrono::milliseconds(20));
     ShowTable({QStringLiteral("Orb"), QStringLiteral("Cup")});
     QCoreApplication::processEvents();
-    const TPaintCount status(IList->Status);
-    const TPaintCount gauge(IList->Prog);
-    SetStatus(QStringLiteral("Printing..."));
-    StepProgress(0, 40);
-    QVERIFY(IList->Prog->isHidden()); // not yet long enough
+    const TPaintCount status(MainWindow()->Status);
+    const TPaintCount gauge(MainWindow()->Prog);
+    Progress().SetStatus(QStringLiteral("Printing..."));
+    Progress().StepProgress(0, 40);
+    QVERIFY(MainWindow()->Prog->isHidden()); // not yet long enough
     QTest::qSleep(40); // the command goes on without the event loop
-    StepProgress(2, 40); // not a gauge step: nothing changes
-    QVERIFY(IList->Prog->isHidden());
-    StepProgress(3, 40);
+    Progress().StepProgress(2, 40); // not a gauge step: nothing changes
+    QVERIFY(MainWindow()->Prog->isHidden());
+    Progress().StepProgress(3, 40);
     // Seen now, without the event loop: the gauge and the status text.
-    QVERIFY(IList->Prog->isVisible());
-    QCOMPARE(IList->Prog->value(), 4);
+    QVERIFY(MainWindow()->Prog->isVisible());
+    QCOMPARE(MainWindow()->Prog->value(), 4);
     QVERIFY(gauge.count > 0);
     QVERIFY(status.count > 0);
     const int drawn = gauge.count;
-    StepProgress(5, 40);
+    Progress().StepProgress(5, 40);
     QVERIFY(gauge.count > drawn); // each step of the gauge is drawn
-    IList->ResetStatus();
-    QVERIFY(IList->Prog->isHidden());
+    MainWindow()->ResetStatus();
+    QVERIFY(MainWindow()->Prog->isHidden());
 
     // The next command waits again.
-    SetStatus(QStringLiteral("Searching..."));
-    StepProgress(39, 40);
-    QVERIFY(IList->Prog->isHidden());
-    IList->ResetStatus();
+    Progress().SetStatus(QStringLiteral("Searching..."));
+    Progress().StepProgress(39, 40);
+    QVERIFY(MainWindow()->Prog->isHidden());
+    MainWindow()->ResetStatus();
 }
 
 void TestMainWindow::memoParagraphs_data()
@@ -1374,24 +1377,24 @@ void TestMainWindow::memoParagraphs()
     Catalogue().Items.Clear();
     Catalogue().Items.Append(
         MakeItem({QStringLiteral("Tome"), 1, 0, 0, QString(), {QStringLiteral("Old description.")}}));
-    OpenMainWindow(Catalogue());
-    IList->Desc->setFocus();
-    IList->Desc->selectAll();
-    QTest::keyClick(IList->Desc, Qt::Key_Delete);
+    Windows().OpenMainWindow();
+    MainWindow()->Desc->setFocus();
+    MainWindow()->Desc->selectAll();
+    QTest::keyClick(MainWindow()->Desc, Qt::Key_Delete);
     for (const QChar c : typed) {
         if (c == QLatin1Char('\n'))
-            QTest::keyClick(IList->Desc, Qt::Key_Return);
+            QTest::keyClick(MainWindow()->Desc, Qt::Key_Return);
         else
-            QTest::keyClicks(IList->Desc, QString(c));
+            QTest::keyClicks(MainWindow()->Desc, QString(c));
     }
     if (typed.size() > 100) {
         // The memo shows the first paragraph over several display lines; they are not what is stored.
-        const QTextBlock block = IList->Desc->document()->firstBlock();
+        const QTextBlock block = MainWindow()->Desc->document()->firstBlock();
         QVERIFY(block.layout());
         QVERIFY2(block.layout()->lineCount() > 1, "the paragraph must wrap in the memo");
     }
 
-    IList->Quick->setFocus(); // leave the editor
+    MainWindow()->Quick->setFocus(); // leave the editor
     std::vector<AnsiString> expected;
     for (const QString& line : stored)
         expected.push_back(UnicodeToAnsi(line));
@@ -1400,8 +1403,8 @@ void TestMainWindow::memoParagraphs()
     if (stored.isEmpty())
         QCOMPARE(Catalogue().Items[0].DescLen(), 0);
     // Shown again as the paragraphs.
-    QCOMPARE(IList->Desc->toPlainText(), shown);
-    QVERIFY(!IList->Desc->document()->isModified());
+    QCOMPARE(MainWindow()->Desc->toPlainText(), shown);
+    QVERIFY(!MainWindow()->Desc->document()->isModified());
 }
 
 // A description that an earlier version stored as the memo's display lines
@@ -1413,17 +1416,18 @@ void TestMainWindow::displayLinesOfAnEarlierVersion()
                              QStringLiteral("near."), QString(), QStringLiteral("It never goes out.")};
     Catalogue().Items.Clear();
     Catalogue().Items.Append(MakeItem({QStringLiteral("Lantern"), 4, 0, 0, QString(), old}));
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     const TDescBlock stored = Catalogue().Items[0].Desc;
-    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("The lantern hums when danger is near.\n\nIt never goes out."));
-    IList->Desc->setFocus();
-    IList->Quick->setFocus(); // leave the editor, nothing typed
+    QCOMPARE(MainWindow()->Desc->toPlainText(),
+             QStringLiteral("The lantern hums when danger is near.\n\nIt never goes out."));
+    MainWindow()->Desc->setFocus();
+    MainWindow()->Quick->setFocus(); // leave the editor, nothing typed
     QVERIFY(Catalogue().Items[0].Desc == stored);
 
-    IList->Desc->setFocus();
-    IList->Desc->moveCursor(QTextCursor::End);
-    QTest::keyClicks(IList->Desc, QStringLiteral(" Ever."));
-    IList->Quick->setFocus();
+    MainWindow()->Desc->setFocus();
+    MainWindow()->Desc->moveCursor(QTextCursor::End);
+    QTest::keyClicks(MainWindow()->Desc, QStringLiteral(" Ever."));
+    MainWindow()->Quick->setFocus();
     QCOMPARE(UnpackDescription(Catalogue().Items[0]),
              (std::vector<AnsiString> {"The lantern hums when danger is near.", "", "It never goes out. Ever."}));
 }
@@ -1446,13 +1450,13 @@ void TestMainWindow::descriptionCut()
     while (text.size() < characters)
         text += QStringLiteral("word ");
     text = text.left(characters);
-    IList->Desc->setFocus();
-    IList->Desc->insertPlainText(text);
+    MainWindow()->Desc->setFocus();
+    MainWindow()->Desc->insertPlainText(text);
     // One paragraph, stored as the lines it splits into.
     const std::vector<AnsiString> lines = SplitParagraphs({UnicodeToAnsi(text)});
     QVERIFY(lines.size() > 1);
 
-    IList->Quick->setFocus(); // leave the editor
+    MainWindow()->Quick->setFocus(); // leave the editor
     const std::vector<AnsiString> stored = UnpackDescription(Catalogue().Items[0]);
     QVERIFY(Catalogue().Items[0].DescLen() <= DescWorkArea);
     QVERIFY(stored.size() <= lines.size());
@@ -1475,14 +1479,14 @@ void TestMainWindow::descriptionCut()
 void TestMainWindow::memoLimit()
 {
     ShowTable({QStringLiteral("Codex")});
-    IList->Desc->setFocus();
-    IList->Desc->insertPlainText(QString(DescWorkArea - 5, QLatin1Char('a')));
-    QTest::keyClicks(IList->Desc, QStringLiteral("bbbbbbbbbb"));
+    MainWindow()->Desc->setFocus();
+    MainWindow()->Desc->insertPlainText(QString(DescWorkArea - 5, QLatin1Char('a')));
+    QTest::keyClicks(MainWindow()->Desc, QStringLiteral("bbbbbbbbbb"));
     // The memo holds at most 30000 characters: the last keystrokes did not go in.
-    QCOMPARE(IList->Desc->toPlainText().size(), DescWorkArea);
-    QVERIFY(IList->Desc->toPlainText().endsWith(QStringLiteral("abbbbb")));
-    IList->Desc->insertPlainText(QStringLiteral("cc\ncc"));
-    QCOMPARE(IList->Desc->toPlainText().size(), DescWorkArea);
+    QCOMPARE(MainWindow()->Desc->toPlainText().size(), DescWorkArea);
+    QVERIFY(MainWindow()->Desc->toPlainText().endsWith(QStringLiteral("abbbbb")));
+    MainWindow()->Desc->insertPlainText(QStringLiteral("cc\ncc"));
+    QCOMPARE(MainWindow()->Desc->toPlainText().size(), DescWorkArea);
 }
 
 void TestMainWindow::windows1252Name_data()
@@ -1503,77 +1507,109 @@ void TestMainWindow::windows1252Name()
     QFETCH(QByteArray, stored);
 
     ShowTable({QStringLiteral("Cup")});
-    IList->IName->setFocus();
-    IList->IName->end(false);
-    QTest::sendKeyEvent(QTest::Click, IList->IName, Qt::Key_unknown, typed, Qt::NoModifier);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Cup") + typed);
+    MainWindow()->IName->setFocus();
+    MainWindow()->IName->end(false);
+    QTest::sendKeyEvent(QTest::Click, MainWindow()->IName, Qt::Key_unknown, typed, Qt::NoModifier);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Cup") + typed);
     const QByteArray expected = QByteArray("Cup") + stored;
     QCOMPARE(QByteArray::fromStdString(Catalogue().Items[0].Name), expected);
     // The same goes for the source.
-    IList->Page->setFocus();
-    IList->Page->end(false);
-    QTest::sendKeyEvent(QTest::Click, IList->Page, Qt::Key_unknown, typed, Qt::NoModifier);
-    IList->Quick->setFocus();
+    MainWindow()->Page->setFocus();
+    MainWindow()->Page->end(false);
+    QTest::sendKeyEvent(QTest::Click, MainWindow()->Page, Qt::Key_unknown, typed, Qt::NoModifier);
+    MainWindow()->Quick->setFocus();
     QCOMPARE(QByteArray::fromStdString(Catalogue().Items[0].Source), QByteArray("Src 0") + stored);
     // Shown again from the store.
-    QCOMPARE(IList->IName->text(), AnsiToUnicode(Catalogue().Items[0].Name));
+    QCOMPARE(MainWindow()->IName->text(), AnsiToUnicode(Catalogue().Items[0].Name));
 }
 
 void TestMainWindow::windows1252DescriptionReload()
 {
     ShowTable({QStringLiteral("Scroll")});
-    IList->Desc->setFocus();
-    QTest::keyClicks(IList->Desc, QStringLiteral("\u00AB 1 \u00B0"));
-    IList->Quick->setFocus();
+    MainWindow()->Desc->setFocus();
+    QTest::keyClicks(MainWindow()->Desc, QStringLiteral("\u00AB 1 \u00B0"));
+    MainWindow()->Quick->setFocus();
     // Stored as typed (171, 176), shown with 171 as the one-half sign.
     QCOMPARE(
         QByteArray(reinterpret_cast<const char*>(Catalogue().Items[0].Desc.data()), Catalogue().Items[0].DescLen()),
         QByteArray("\x05\xAB 1 \xB0"));
-    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
+    QCOMPARE(MainWindow()->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
 
     // After a save and a reload the same.
     const QString path = m_work->filePath(QStringLiteral("scroll.dat"));
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QVERIFY(QFile::exists(path));
-    IList->Mult->setChecked(false);
+    MainWindow()->Mult->setChecked(false);
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(Catalogue().ItemCount(), 1);
-    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
+    QCOMPARE(MainWindow()->Desc->toPlainText(), QStringLiteral("\u00BD 1 \u00B0"));
     QCOMPARE(Catalogue().Items[0].Desc[1], std::uint8_t(171));
+}
+
+// Each window shows and edits the list it was made over: an item added and
+// the changed mark in one leave the other window and its list alone.
+void TestMainWindow::twoWindowsOverTwoLists()
+{
+    ShowTable({QStringLiteral("Scroll")});
+    TCatalogue other;
+    other.Items.Append(MakeItem({QStringLiteral("Wand"), 6, 0, 0, QString(), {}}));
+    other.Items.Append(MakeItem({QStringLiteral("Orb"), 6, 0, 0, QString(), {}}));
+    TProgramWindows otherWindows(other);
+    otherWindows.OpenMainWindow();
+    TIList* second = otherWindows.MainWindow();
+    QVERIFY(second && second != MainWindow());
+    QCOMPARE(&second->Catalogue(), &other);
+    QCOMPARE(second->ItemList->count(), 2);
+
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
+    QCOMPARE(Catalogue().ItemCount(), 2);
+    QVERIFY(Catalogue().TableChanged());
+    QVERIFY(MainWindow()->isWindowModified());
+    QCOMPARE(other.ItemCount(), 2);
+    QVERIFY(!other.TableChanged());
+    QVERIFY(!second->isWindowModified());
+    QCOMPARE(second->ItemList->count(), 2);
+    QCOMPARE(second->ItemList->LineText(0), QStringLiteral("Orb"));
+
+    other.SetTableChanged(true);
+    QVERIFY(second->isWindowModified());
+    Catalogue().SetTableChanged(false);
+    QVERIFY(!MainWindow()->isWindowModified());
+    QVERIFY(second->isWindowModified());
 }
 
 void TestMainWindow::captionNamesFileAndMarksChanges()
 {
     ShowTable({QStringLiteral("Scroll")});
-    IList->SetListFile(QString());
-    QCOMPARE(IList->windowTitle(), QStringLiteral("Untitled[*] - Hoardex V 1.10 For Windows"));
-    QVERIFY(!IList->isWindowModified());
+    MainWindow()->SetListFile(QString());
+    QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("Untitled[*] - Hoardex V 1.10 For Windows"));
+    QVERIFY(!MainWindow()->isWindowModified());
 
     // An edit marks the caption.
-    IList->Page->setFocus();
-    QTest::keyClicks(IList->Page, QStringLiteral("p. 9"));
-    IList->Quick->setFocus();
+    MainWindow()->Page->setFocus();
+    QTest::keyClicks(MainWindow()->Page, QStringLiteral("p. 9"));
+    MainWindow()->Quick->setFocus();
     QVERIFY(Catalogue().TableChanged());
-    QVERIFY(IList->isWindowModified());
+    QVERIFY(MainWindow()->isWindowModified());
 
     // A save names the file and takes the mark away; it is remembered for the next start.
     const QString path = m_work->filePath(QStringLiteral("scrolls.dat"));
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QVERIFY(MessageBox::shown().empty());
-    QCOMPARE(IList->windowTitle(), QStringLiteral("scrolls.dat[*] - Hoardex V 1.10 For Windows"));
-    QCOMPARE(IList->windowFilePath(), path);
-    QVERIFY(!IList->isWindowModified());
+    QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("scrolls.dat[*] - Hoardex V 1.10 For Windows"));
+    QCOMPARE(MainWindow()->windowFilePath(), path);
+    QVERIFY(!MainWindow()->isWindowModified());
     QCOMPARE(LastFile(), path);
 
     // A failed load changes neither the caption nor the remembered file.
     FileDialog::setNextFileName(m_work->filePath(QStringLiteral("none.dat")));
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
-    QCOMPARE(IList->windowFilePath(), path);
+    QCOMPARE(MainWindow()->windowFilePath(), path);
     QCOMPARE(LastFile(), path);
 
     // Adding a file's items to the list marks it changed; the list keeps its own file.
@@ -1583,15 +1619,15 @@ void TestMainWindow::captionNamesFileAndMarksChanges()
     wand.Name = "Wand of Hush";
     more.Append(wand);
     QVERIFY(!WriteDataFileFrom(more, other));
-    IList->Mult->setChecked(true);
+    MainWindow()->Mult->setChecked(true);
     FileDialog::setNextFileName(other);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 2);
-    QCOMPARE(IList->windowTitle(), QStringLiteral("scrolls.dat[*] - Hoardex V 1.10 For Windows"));
-    QCOMPARE(IList->windowFilePath(), path);
+    QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("scrolls.dat[*] - Hoardex V 1.10 For Windows"));
+    QCOMPARE(MainWindow()->windowFilePath(), path);
     QCOMPARE(Catalogue().CurrentFileName, path);
     QCOMPARE(LastFile(), path);
-    QVERIFY(IList->isWindowModified());
+    QVERIFY(MainWindow()->isWindowModified());
 }
 
 void TestMainWindow::standardKeys_data()
@@ -1614,7 +1650,7 @@ void TestMainWindow::standardKeys()
     QFETCH(QString, button);
     QFETCH(int, standardKey);
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    auto* b = IList->findChild<QPushButton*>(button);
+    auto* b = MainWindow()->findChild<QPushButton*>(button);
     QVERIFY(b);
     QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::StandardKey(standardKey));
     if (keys.isEmpty() && standardKey == int(QKeySequence::Quit))
@@ -1627,11 +1663,11 @@ void TestMainWindow::standardKeys()
              qPrintable(b->toolTip()));
     // The key presses the button, from the list. (Exit's own work would end the
     // test program: for this button only the press is watched.)
-    if (b == IList->Exit)
+    if (b == MainWindow()->Exit)
         QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
     QSignalSpy clicked(b, &QAbstractButton::clicked);
-    IList->ItemList->setFocus();
-    QTRY_VERIFY(IList->ItemList->hasFocus());
+    MainWindow()->ItemList->setFocus();
+    QTRY_VERIFY(MainWindow()->ItemList->hasFocus());
     ModalDriver driver([](QWidget* modal) {
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
@@ -1639,7 +1675,7 @@ void TestMainWindow::standardKeys()
     MessageBox::setNextAnswer(QMessageBox::Cancel); // a question the command asks: no
     FileDialog::setNextFileName(QString()); // a file dialog: cancelled
     const QKeyCombination combination = keys.constFirst()[0];
-    QTest::keyClick(IList->ItemList, combination.key(), combination.keyboardModifiers());
+    QTest::keyClick(MainWindow()->ItemList, combination.key(), combination.keyboardModifiers());
     QTRY_COMPARE(clicked.count(), 1);
 }
 
@@ -1656,8 +1692,8 @@ void TestMainWindow::deleteKeyInTextBoxesDeletesText()
 {
     QFETCH(QString, box);
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    QVERIFY(QTest::qWaitForWindowActive(IList));
-    auto* widget = IList->findChild<QWidget*>(box);
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    auto* widget = MainWindow()->findChild<QWidget*>(box);
     QVERIFY(widget);
     widget->setFocus();
     QTRY_VERIFY(widget->hasFocus());
@@ -1671,14 +1707,14 @@ void TestMainWindow::deleteKeyInTextBoxesDeletesText()
 void TestMainWindow::keyboardReachesEveryMouseCommand()
 {
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cup")});
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
 
     // The kind icon: reached from the description with Ctrl+Tab (Tab is a
     // character there), Space opens the change-kind dialog.
-    IList->Desc->setFocus();
-    QTRY_VERIFY(IList->Desc->hasFocus());
+    MainWindow()->Desc->setFocus();
+    QTRY_VERIFY(MainWindow()->Desc->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->ItemIcon));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(MainWindow()->ItemIcon));
     const int before = Catalogue().Items[Catalogue().CurrentItem].Kind;
     bool changeSeen = false;
     {
@@ -1691,7 +1727,7 @@ void TestMainWindow::keyboardReachesEveryMouseCommand()
             QTest::keyClick(change->ItemKindList, Qt::Key_Down); // to the first kind
             QTest::keyClick(change->ItemKindList, Qt::Key_Return); // and choose it
         });
-        QTest::keyClick(IList->ItemIcon, Qt::Key_Space);
+        QTest::keyClick(MainWindow()->ItemIcon, Qt::Key_Space);
         QTRY_VERIFY(driver.seen());
     }
     QVERIFY(changeSeen);
@@ -1699,32 +1735,32 @@ void TestMainWindow::keyboardReachesEveryMouseCommand()
     QVERIFY(before != 0);
 
     // The + button: reached with Tab after the list, Space switches it.
-    IList->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
-    IList->ItemList->setFocus();
-    QTRY_VERIFY(IList->ItemList->hasFocus());
-    QTest::keyClick(IList->ItemList, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->Mult));
-    const bool merging = IList->Mult->isChecked();
-    QTest::keyClick(IList->Mult, Qt::Key_Space);
-    QCOMPARE(IList->Mult->isChecked(), !merging);
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    MainWindow()->ItemList->setFocus();
+    QTRY_VERIFY(MainWindow()->ItemList->hasFocus());
+    QTest::keyClick(MainWindow()->ItemList, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(MainWindow()->Mult));
+    const bool merging = MainWindow()->Mult->isChecked();
+    QTest::keyClick(MainWindow()->Mult, Qt::Key_Space);
+    QCOMPARE(MainWindow()->Mult->isChecked(), !merging);
 
     // The status bar's restore: after it with Tab, Enter shows every item again.
     for (int i = 1; i < Catalogue().ItemCount(); ++i)
         Catalogue().Items[i].Shown = false;
-    IList->RefreshItemList(0);
-    QCOMPARE(IList->ItemList->count(), 1);
-    QTest::keyClick(IList->Mult, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->NumberPanel));
-    QTest::keyClick(IList->NumberPanel, Qt::Key_Return);
-    QCOMPARE(IList->ItemList->count(), 3);
+    MainWindow()->RefreshItemList(0);
+    QCOMPARE(MainWindow()->ItemList->count(), 1);
+    QTest::keyClick(MainWindow()->Mult, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(MainWindow()->NumberPanel));
+    QTest::keyClick(MainWindow()->NumberPanel, Qt::Key_Return);
+    QCOMPARE(MainWindow()->ItemList->count(), 3);
 
     // Enter on a list line opens its item in a window of its own, as a double-click does.
-    IList->ItemList->setFocus();
-    IList->ItemList->setCurrentRow(1);
-    const int windows = static_cast<int>(IList->findChildren<TItemShow*>().size());
-    QTest::keyClick(IList->ItemList, Qt::Key_Return);
-    const QList<TItemShow*> shown = IList->findChildren<TItemShow*>();
+    MainWindow()->ItemList->setFocus();
+    MainWindow()->ItemList->setCurrentRow(1);
+    const int windows = static_cast<int>(MainWindow()->findChildren<TItemShow*>().size());
+    QTest::keyClick(MainWindow()->ItemList, Qt::Key_Return);
+    const QList<TItemShow*> shown = MainWindow()->findChildren<TItemShow*>();
     QCOMPARE(int(shown.size()), windows + 1);
     qDeleteAll(shown);
 }
@@ -1781,7 +1817,7 @@ void TestMainWindow::dialogProposal()
     QFETCH(QString, shownName);
 
     ShowTable({QStringLiteral("Orb")});
-    for (QPushButton* button : {IList->LoadDataIcon, IList->SaveDataIcon}) {
+    for (QPushButton* button : {MainWindow()->LoadDataIcon, MainWindow()->SaveDataIcon}) {
         Catalogue().CurrentFileName = current;
         QTest::mouseClick(button, Qt::LeftButton); // cancelled
         QCOMPARE(FileDialog::lastRequest().fileName, shownName);
@@ -1799,10 +1835,10 @@ void TestMainWindow::mergeWithMultDown()
     QVERIFY(!WriteDataFileFrom(file, path));
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    QVERIFY(IList->Mult->isChecked()); // down at start
+    QVERIFY(MainWindow()->Mult->isChecked()); // down at start
     Catalogue().CurrentFileName = m_work->filePath(QStringLiteral("start.TXT"));
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Load Data File Format as..."));
     QCOMPARE(FileDialog::lastRequest().fileName, m_work->filePath(QStringLiteral("start.dat")));
     QCOMPARE(FileDialog::lastRequest().filters,
@@ -1821,13 +1857,13 @@ void TestMainWindow::mergeWithMultDown()
     QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Source), QStringLiteral("Src 1")); // the first one stays
     QCOMPARE(QString::fromLatin1(Catalogue().Items[2].Name), QStringLiteral("Cloak"));
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak")}));
-    QCOMPARE(IList->Total->text(), QStringLiteral("3"));
+    QCOMPARE(MainWindow()->Total->text(), QStringLiteral("3"));
     QVERIFY(Catalogue().TableChanged());
 
     // The same file again: nothing added, the doubles message once.
     MessageBox::clearShown();
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(),
              QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
                           + QStringLiteral("\n2 double(s) left out: \"Boots\", \"Cloak\".")});
@@ -1866,12 +1902,12 @@ void TestMainWindow::openExchangeFiles()
     QVERIFY(WriteBytes(path, bytes));
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    IList->Mult->setChecked(merge);
+    MainWindow()->Mult->setChecked(merge);
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     // Replacing the list, the file becomes its own; added to it, the list keeps its own (none here).
     QCOMPARE(Catalogue().CurrentFileName, merge ? QString() : path);
-    QCOMPARE(IList->ListFile(), merge ? QString() : path);
+    QCOMPARE(MainWindow()->ListFile(), merge ? QString() : path);
     if (merge) {
         QCOMPARE(ShownTexts(),
                  QStringList {QDir::toNativeSeparators(path) + QStringLiteral("\n2 item(s) read.\n") + DoublesMessage()
@@ -1898,7 +1934,7 @@ void TestMainWindow::openExchangeFiles()
                        file.endsWith(QStringLiteral(".CSV")) ? QByteArray("name,xp\nOrb,9e99\n")
                                                              : QByteArray("{\"name\": \"Orb\", \"xp\": \"9e99\"}")));
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QVERIFY(ShownTexts().constFirst().contains(QStringLiteral("\"9e99\"")));
     QCOMPARE(ListLines(), linesBefore);
@@ -1927,9 +1963,9 @@ void TestMainWindow::openTextImportFile()
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
     Catalogue().CurrentFileName = m_work->filePath(QStringLiteral("list.dat"));
-    IList->Mult->setChecked(merge);
+    MainWindow()->Mult->setChecked(merge);
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     // Added to, the list keeps its own file; replaced, the file is the list's.
     QCOMPARE(Catalogue().CurrentFileName, merge ? m_work->filePath(QStringLiteral("list.dat")) : path);
     QCOMPARE(LastFile(), merge ? QString() : path);
@@ -1957,7 +1993,7 @@ void TestMainWindow::openTextImportFile()
     const QStringList linesBefore = ListLines();
     QVERIFY(WriteBytes(path, "\r\n\r\n"));
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList {NoItemMessage() + QLatin1Char('\n') + QDir::toNativeSeparators(path)});
     QCOMPARE(ListLines(), linesBefore);
 }
@@ -1990,10 +2026,10 @@ void TestMainWindow::replaceWithMultUp()
     QVERIFY(!WriteDataFileFrom(file, path));
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    IList->Mult->setChecked(false);
+    MainWindow()->Mult->setChecked(false);
     if (edit) {
-        IList->IName->setFocus();
-        QTest::keyClicks(IList->IName, QStringLiteral("!"));
+        MainWindow()->IName->setFocus();
+        QTest::keyClicks(MainWindow()->IName, QStringLiteral("!"));
     }
     QVERIFY(Catalogue().TableChanged() == edit);
     const QStringList linesBefore = ListLines();
@@ -2005,7 +2041,7 @@ void TestMainWindow::replaceWithMultUp()
     if (answer == QMessageBox::Save)
         FileDialog::setNextFileName(QString()); // the save dialog, cancelled
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
 
     QCOMPARE(MessageBox::shown().size(), std::size_t(asked ? 1 : 0));
     if (asked) {
@@ -2022,8 +2058,8 @@ void TestMainWindow::replaceWithMultUp()
         // The file's items only, both read although Axe was in the old table.
         QVERIFY(Catalogue().Items == file);
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Wand")}));
-        QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
-        QCOMPARE(IList->XP->value(), 7);
+        QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Axe"));
+        QCOMPARE(MainWindow()->XP->value(), 7);
         QVERIFY(!Catalogue().TableChanged());
     } else {
         QVERIFY(Catalogue().Items == before);
@@ -2036,14 +2072,14 @@ void TestMainWindow::replaceWithMultUp()
 void TestMainWindow::failedReplaceKeepsItems()
 {
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    IList->Mult->setChecked(false);
+    MainWindow()->Mult->setChecked(false);
     TItemTable before;
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         before.Append(Catalogue().Items[i]);
     const int fills = ListFills();
 
     FileDialog::setNextFileName(m_work->filePath(QStringLiteral("missing.dat")));
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::IoErrorKind);
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Hoardex"));
@@ -2054,10 +2090,10 @@ void TestMainWindow::failedReplaceKeepsItems()
     QVERIFY(Catalogue().Items == before);
     QCOMPARE(ListFills(), fills);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots")}));
-    QCOMPARE(IList->IName->text(), QStringLiteral("Axe"));
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Axe"));
     // The editor still commits into the kept records.
-    IList->IName->setFocus();
-    QTest::keyClicks(IList->IName, QStringLiteral("s"));
+    MainWindow()->IName->setFocus();
+    QTest::keyClicks(MainWindow()->IName, QStringLiteral("s"));
     QCOMPARE(QString::fromLatin1(Catalogue().Items[0].Name), QStringLiteral("Axes"));
 }
 
@@ -2084,10 +2120,10 @@ void TestMainWindow::openingWhatNeverEndsIsRefused()
         QSKIP("no such device here");
     }
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    IList->Mult->setChecked(merge);
+    MainWindow()->Mult->setChecked(merge);
     const int fills = ListFills();
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     // The program's message, then the file on a line of its own.
     QCOMPARE(ShownTexts(),
              QStringList {QStringLiteral("Not a file of items (a device, a pipe or a socket).\n")
@@ -2120,9 +2156,9 @@ void TestMainWindow::cancelledDialog()
     const QByteArray fileBefore = FileBytes(proposed);
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    IList->Mult->setChecked(mult);
-    IList->IName->setFocus();
-    QTest::keyClicks(IList->IName, QStringLiteral("!"));
+    MainWindow()->Mult->setChecked(mult);
+    MainWindow()->IName->setFocus();
+    QTest::keyClicks(MainWindow()->IName, QStringLiteral("!"));
     ClickLine(1);
     const QStringList lines = ListLines();
     TItemTable before;
@@ -2142,7 +2178,7 @@ void TestMainWindow::cancelledDialog()
     if (asks)
         MessageBox::setNextAnswer(QMessageBox::Discard);
 
-    QTest::mouseClick(IList->findChild<QPushButton*>(button), Qt::LeftButton); // no name primed: cancelled
+    QTest::mouseClick(MainWindow()->findChild<QPushButton*>(button), Qt::LeftButton); // no name primed: cancelled
 
     QCOMPARE(FileDialog::requestCount(), 1);
     QCOMPARE(FileDialog::lastRequest().fileName, proposed);
@@ -2167,9 +2203,9 @@ void TestMainWindow::saveAndReload()
     Catalogue().Items.Append(MakeItem({QStringLiteral("amulet"), 2, -5, 0, QString(), {}}));
     Catalogue().Items.Append(MakeItem({QStringLiteral("Bag"), 3, 0, 2147483647, QStringLiteral("DMG"), {QString()}}));
     Catalogue().Items[1].Shown = false; // hidden items are saved too
-    OpenMainWindow(Catalogue());
-    IList->Desc->setFocus();
-    QTest::keyClicks(IList->Desc, QStringLiteral("x"));
+    Windows().OpenMainWindow();
+    MainWindow()->Desc->setFocus();
+    QTest::keyClicks(MainWindow()->Desc, QStringLiteral("x"));
     TItemTable saved;
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         saved.Append(Catalogue().Items[i]);
@@ -2177,7 +2213,7 @@ void TestMainWindow::saveAndReload()
     Catalogue().CurrentFileName = m_work->filePath(QStringLiteral("MAGIC.TXT"));
     const QString proposed = m_work->filePath(QStringLiteral("MAGIC.dat"));
     FileDialog::setNextFileName(proposed);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(FileDialog::lastRequest().title, QStringLiteral("Save Data File Format as..."));
     QCOMPARE(FileDialog::lastRequest().fileName, proposed);
     QCOMPARE(FileDialog::lastRequest().selectedFilter, QStringLiteral("Data File (*.DAT)"));
@@ -2191,12 +2227,12 @@ void TestMainWindow::saveAndReload()
     QCOMPARE(FileBytes(proposed).size(), qsizetype(SerializeDataFile(saved).size()));
 
     // Reload in place of the table: the same items, all shown.
-    IList->Mult->setChecked(false);
+    MainWindow()->Mult->setChecked(false);
     Catalogue().Items.Clear();
     Catalogue().Items.Append(MakeItem({QStringLiteral("Other"), 0, 0, 0, QString(), {}}));
-    RefreshItemList(0);
+    MainWindow()->RefreshItemList(0);
     FileDialog::setNextFileName(proposed);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QVERIFY(MessageBox::shown().empty());
     saved[1].Shown = true;
     QVERIFY(Catalogue().Items == saved);
@@ -2236,17 +2272,17 @@ void TestMainWindow::closeAsksAboutChanges()
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
     if (change == QStringLiteral("name") || change == QStringLiteral("saved") || change == QStringLiteral("named")) {
-        IList->IName->setFocus();
-        QTest::keyClicks(IList->IName, QStringLiteral("!"));
+        MainWindow()->IName->setFocus();
+        QTest::keyClicks(MainWindow()->IName, QStringLiteral("!"));
     } else if (change == QStringLiteral("desc")) {
-        IList->Desc->setFocus();
-        QTest::keyClicks(IList->Desc, QStringLiteral("Sharp."));
+        MainWindow()->Desc->setFocus();
+        QTest::keyClicks(MainWindow()->Desc, QStringLiteral("Sharp."));
     } else if (change == QStringLiteral("add")) {
-        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     }
     if (change == QStringLiteral("saved")) {
         FileDialog::setNextFileName(m_work->filePath(QStringLiteral("saved.dat")));
-        QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     }
     const int count = Catalogue().ItemCount();
     const QString file = m_work->filePath(QStringLiteral("closing.dat"));
@@ -2256,9 +2292,9 @@ void TestMainWindow::closeAsksAboutChanges()
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
 
     // The close runs inside the program's event loop, which it ends.
-    QTimer::singleShot(0, [] { QTest::mouseClick(IList->Exit, Qt::LeftButton); });
+    QTimer::singleShot(0, [] { QTest::mouseClick(MainWindow()->Exit, Qt::LeftButton); });
     QTimer::singleShot(0, [] {
-        if (IList->isVisible())
+        if (MainWindow()->isVisible())
             QApplication::exit(77); // still open: end the loop here
     });
     const int code = QApplication::exec();
@@ -2278,11 +2314,11 @@ void TestMainWindow::closeAsksAboutChanges()
     }
     if (closes) {
         QCOMPARE(code, 0);
-        QVERIFY(!IList->isVisible());
+        QVERIFY(!MainWindow()->isVisible());
         QCOMPARE(Catalogue().ItemCount(), 0); // every item released
     } else {
         QCOMPARE(code, 77);
-        QVERIFY(IList->isVisible());
+        QVERIFY(MainWindow()->isVisible());
         QCOMPARE(Catalogue().ItemCount(), count);
         QVERIFY(Catalogue().TableChanged());
     }
@@ -2315,11 +2351,11 @@ void TestMainWindow::saveKeyWritesOwnFile()
         QVERIFY(WriteBytes(own, "old"));
         Catalogue().CurrentFileName = own;
     }
-    IList->SetListFile(own);
+    MainWindow()->SetListFile(own);
     ClickLine(1);
-    IList->Page->setFocus();
-    QTest::keyClicks(IList->Page, QStringLiteral(" p. 7"));
-    QTest::keyClick(IList->Page, Qt::Key_S, Qt::ControlModifier);
+    MainWindow()->Page->setFocus();
+    QTest::keyClicks(MainWindow()->Page, QStringLiteral(" p. 7"));
+    QTest::keyClick(MainWindow()->Page, Qt::Key_S, Qt::ControlModifier);
 
     QCOMPARE(FileDialog::requestCount(), dialog ? 1 : 0);
     QCOMPARE(ShownTexts(), QStringList());
@@ -2339,11 +2375,11 @@ void TestMainWindow::saveKeyWritesOwnFile()
     QVERIFY(read == Catalogue().Items);
     QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Source), QStringLiteral("Src 1 p. 7"));
     QVERIFY(!Catalogue().TableChanged());
-    QVERIFY(!IList->isWindowModified());
-    QCOMPARE(IList->ListFile(), own);
+    QVERIFY(!MainWindow()->isWindowModified());
+    QCOMPARE(MainWindow()->ListFile(), own);
     // The user goes on where they were.
-    QCOMPARE(IList->IName->text(), QStringLiteral("Boots"));
-    QCOMPARE(IList->ItemList->currentRow(), 1);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Boots"));
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 1);
 }
 
 void TestMainWindow::saveAsAsksBeforeReplacing_data()
@@ -2377,12 +2413,12 @@ void TestMainWindow::saveAsAsksBeforeReplacing()
         QVERIFY(WriteBytes(path, "old"));
     if (own) {
         Catalogue().CurrentFileName = path;
-        IList->SetListFile(path);
+        MainWindow()->SetListFile(path);
     }
     if (answer)
         MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
 
     QVERIFY(FileDialog::lastRequest().saving);
     if (answer) {
@@ -2399,7 +2435,7 @@ void TestMainWindow::saveAsAsksBeforeReplacing()
     TItemTable read;
     QVERIFY(!ReadDataFileInto(m_work->filePath(written), read).Error);
     QCOMPARE(read.Count(), 1);
-    QCOMPARE(IList->ListFile(), m_work->filePath(written));
+    QCOMPARE(MainWindow()->ListFile(), m_work->filePath(written));
 }
 
 // Items added from another file (the + toggle down) join the list, which
@@ -2419,20 +2455,20 @@ void TestMainWindow::addedFileLeavesListItsOwn()
     const QByteArray otherBytes = FileBytes(other);
 
     ShowTable({QStringLiteral("Start")});
-    IList->Mult->setChecked(false);
+    MainWindow()->Mult->setChecked(false);
     FileDialog::setNextFileName(own);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QCOMPARE(IList->ListFile(), own);
-    IList->Mult->setChecked(true);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
+    QCOMPARE(MainWindow()->ListFile(), own);
+    MainWindow()->Mult->setChecked(true);
     FileDialog::setNextFileName(other);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 3);
-    QCOMPARE(IList->ListFile(), own);
-    QCOMPARE(IList->windowTitle(), QStringLiteral("hoard.dat[*] - Hoardex V 1.10 For Windows"));
+    QCOMPARE(MainWindow()->ListFile(), own);
+    QCOMPARE(MainWindow()->windowTitle(), QStringLiteral("hoard.dat[*] - Hoardex V 1.10 For Windows"));
     QCOMPARE(LastFile(), own);
 
-    IList->ItemList->setFocus();
-    QTest::keyClick(IList->ItemList, Qt::Key_S, Qt::ControlModifier);
+    MainWindow()->ItemList->setFocus();
+    QTest::keyClick(MainWindow()->ItemList, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(FileDialog::requestCount(), 2); // the two opens, no more
     TItemTable read;
     QVERIFY(!ReadDataFileInto(own, read).Error);
@@ -2441,8 +2477,8 @@ void TestMainWindow::addedFileLeavesListItsOwn()
     QVERIFY(!Catalogue().TableChanged());
 
     // Undone, the merge leaves the list's file as it is too.
-    IList->UndoClick();
-    QCOMPARE(IList->ListFile(), own);
+    MainWindow()->UndoClick();
+    QCOMPARE(MainWindow()->ListFile(), own);
     QCOMPARE(Catalogue().CurrentFileName, own);
 }
 
@@ -2450,7 +2486,7 @@ void TestMainWindow::addedFileLeavesListItsOwn()
 void TestMainWindow::multShowsItsState()
 {
     ShowTable({QStringLiteral("Axe")});
-    QToolButton* mult = IList->Mult;
+    QToolButton* mult = MainWindow()->Mult;
     mult->setChecked(true);
     const QString downHint = mult->toolTip();
     const QImage down = mult->grab().toImage();
@@ -2474,25 +2510,26 @@ void TestMainWindow::multShowsItsState()
 void TestMainWindow::tabGoesDownTheEditor()
 {
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    QVERIFY(QTest::qWaitForWindowActive(IList));
-    IList->IName->setFocus();
-    QTRY_VERIFY(IList->IName->hasFocus());
-    const QList<QWidget*> order {IList->XP, IList->GP, IList->Page, IList->Desc};
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    MainWindow()->IName->setFocus();
+    QTRY_VERIFY(MainWindow()->IName->hasFocus());
+    const QList<QWidget*> order {MainWindow()->XP, MainWindow()->GP, MainWindow()->Page, MainWindow()->Desc};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
         QVERIFY2(focus == next || next->isAncestorOf(focus), qPrintable(focus->objectName()));
     }
-    QTest::keyClick(IList->Desc, Qt::Key_Tab);
-    QCOMPARE(IList->Desc->toPlainText(), QStringLiteral("\t")); // a character there
-    QTest::keyClick(IList->Desc, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->ItemIcon));
-    QTest::keyClick(IList->ItemIcon, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->ItemList));
+    QTest::keyClick(MainWindow()->Desc, Qt::Key_Tab);
+    QCOMPARE(MainWindow()->Desc->toPlainText(), QStringLiteral("\t")); // a character there
+    QTest::keyClick(MainWindow()->Desc, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(MainWindow()->ItemIcon));
+    QTest::keyClick(MainWindow()->ItemIcon, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(MainWindow()->ItemList));
     // Backwards the same way.
-    IList->GP->setFocus();
+    MainWindow()->GP->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QVERIFY(IList->XP->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == IList->XP);
+    QVERIFY(MainWindow()->XP->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == MainWindow()->XP);
 }
 
 // Add (Ctrl+N) puts the caret in the new item's name box: the name, Tab,
@@ -2500,24 +2537,24 @@ void TestMainWindow::tabGoesDownTheEditor()
 void TestMainWindow::newItemTypedWithTab()
 {
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    QVERIFY(QTest::qWaitForWindowActive(IList));
-    IList->ItemList->setFocus();
-    QTRY_VERIFY(IList->ItemList->hasFocus());
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+    MainWindow()->ItemList->setFocus();
+    QTRY_VERIFY(MainWindow()->ItemList->hasFocus());
     const QKeyCombination add = QKeySequence::keyBindings(QKeySequence::New).constFirst()[0];
-    QTest::keyClick(IList->ItemList, add.key(), add.keyboardModifiers());
+    QTest::keyClick(MainWindow()->ItemList, add.key(), add.keyboardModifiers());
     QCOMPARE(Catalogue().ItemCount(), 3);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(IList->IName));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(MainWindow()->IName));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cloak of Dusk"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5000"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20000"));
-    IList->Quick->setFocus(); // the editor is left
+    MainWindow()->Quick->setFocus(); // the editor is left
     const TItemRec& item = Catalogue().Items[2];
     QCOMPARE(item.Name, AnsiString("Cloak of Dusk"));
     QCOMPARE(item.XPValue, 5000);
     QCOMPARE(item.GPValue, 20000);
-    QCOMPARE(IList->Quick->text(), QString());
+    QCOMPARE(MainWindow()->Quick->text(), QString());
     QCOMPARE(ListLines(),
              (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cloak of Dusk")}));
 }
@@ -2545,22 +2582,22 @@ void TestMainWindow::doubleNameRefused()
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cup")});
     const QString own = m_work->filePath(QStringLiteral("own.dat"));
     Catalogue().CurrentFileName = own;
-    IList->SetListFile(own);
+    MainWindow()->SetListFile(own);
     ClickLine(1);
-    IList->IName->setFocus();
-    IList->IName->selectAll();
-    QTest::keyClicks(IList->IName, typed);
+    MainWindow()->IName->setFocus();
+    MainWindow()->IName->selectAll();
+    QTest::keyClicks(MainWindow()->IName, typed);
     if (bySave)
-        QTest::keyClick(IList->IName, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(MainWindow()->IName, Qt::Key_S, Qt::ControlModifier);
     else
-        IList->Quick->setFocus();
+        MainWindow()->Quick->setFocus();
     if (refused) {
         QCOMPARE(ShownTexts(),
                  QStringList {QStringLiteral("There is already an item named \"%1\", and a list holds "
                                              "one item of a name. The item keeps its name \"Boots\".")
                                   .arg(typed)});
         QCOMPARE(QString::fromLatin1(Catalogue().Items[1].Name), QStringLiteral("Boots"));
-        QCOMPARE(IList->IName->text(), QStringLiteral("Boots"));
+        QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Boots"));
         QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Boots"), QStringLiteral("Cup")}));
     } else {
         QCOMPARE(ShownTexts(), QStringList());
@@ -2599,9 +2636,9 @@ void TestMainWindow::commandsStoreTypedTextFirst()
     QFETCH(QString, command);
 
     ShowTable({QStringLiteral("Axe"), QStringLiteral("Boots")});
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
     ClickLine(1);
-    QWidget* edit = box == QStringLiteral("Desc") ? static_cast<QWidget*>(IList->Desc) : IList->Page;
+    QWidget* edit = box == QStringLiteral("Desc") ? static_cast<QWidget*>(MainWindow()->Desc) : MainWindow()->Page;
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     QTest::keyClicks(edit, QStringLiteral("Hums."));
@@ -2611,7 +2648,7 @@ void TestMainWindow::commandsStoreTypedTextFirst()
                 dialog->reject();
         });
         if (command == QStringLiteral("status")) {
-            QTest::mouseClick(IList->Status, Qt::LeftButton);
+            QTest::mouseClick(MainWindow()->Status, Qt::LeftButton);
         } else {
             const QKeySequence::StandardKey key
                 = command == QStringLiteral("find") ? QKeySequence::Find : QKeySequence::FindNext;
@@ -2626,7 +2663,7 @@ void TestMainWindow::commandsStoreTypedTextFirst()
     else
         QCOMPARE(boots.Source, AnsiString("Src 1Hums."));
     QVERIFY(Catalogue().TableChanged());
-    QVERIFY(IList->isWindowModified());
+    QVERIFY(MainWindow()->isWindowModified());
 }
 
 void TestMainWindow::pasteFromEmptyClipboard_data()
@@ -2643,25 +2680,25 @@ void TestMainWindow::pasteFromEmptyClipboard()
 {
     QFETCH(QString, box);
     ShowTable({QStringLiteral("Axe")});
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
     QGuiApplication::clipboard()->setMimeData(new QMimeData);
     QVERIFY(QGuiApplication::clipboard()->mimeData()->formats().isEmpty());
-    auto* widget = IList->findChild<QWidget*>(box);
+    auto* widget = MainWindow()->findChild<QWidget*>(box);
     QVERIFY(widget);
     widget->setFocus();
     QTRY_VERIFY(widget->hasFocus());
     const QString before
-        = box == QStringLiteral("Desc") ? IList->Desc->toPlainText() : static_cast<QLineEdit*>(widget)->text();
+        = box == QStringLiteral("Desc") ? MainWindow()->Desc->toPlainText() : static_cast<QLineEdit*>(widget)->text();
     QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
     QTest::mouseClick(widget, Qt::MiddleButton);
     const QString after
-        = box == QStringLiteral("Desc") ? IList->Desc->toPlainText() : static_cast<QLineEdit*>(widget)->text();
+        = box == QStringLiteral("Desc") ? MainWindow()->Desc->toPlainText() : static_cast<QLineEdit*>(widget)->text();
     QCOMPARE(after, before);
     // Something copied afterwards pastes as usual.
     QGuiApplication::clipboard()->setText(QStringLiteral("x"));
     QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
     const QString pasted
-        = box == QStringLiteral("Desc") ? IList->Desc->toPlainText() : static_cast<QLineEdit*>(widget)->text();
+        = box == QStringLiteral("Desc") ? MainWindow()->Desc->toPlainText() : static_cast<QLineEdit*>(widget)->text();
     QVERIFY(pasted.contains(QLatin1Char('x')));
 }
 

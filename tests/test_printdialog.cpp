@@ -139,7 +139,9 @@ private:
 
 QPushButton* OutputButton(int tag)
 {
-    return tag == 0 ? IList->Form2()->BFull : tag == 1 ? IList->Form2()->BCurrent : IList->Form2()->Minimized;
+    return tag == 0 ? MainWindow()->Form2()->BFull
+        : tag == 1  ? MainWindow()->Form2()->BCurrent
+                    : MainWindow()->Form2()->Minimized;
 }
 
 } // namespace
@@ -226,7 +228,7 @@ void TestPrintDialog::initTestCase()
 void TestPrintDialog::init()
 {
     InitCase(); // printing goes to the printer, not a file
-    CreateWindows(Catalogue());
+    Windows().CreateWindows();
     ShowMainWindow();
 }
 
@@ -240,11 +242,11 @@ void TestPrintDialog::ShowTable(const QList<ItemSpec>& specs)
     FillTable(specs);
     // The list has the focus, as after a click on it: the editor is not left
     // (and the list not refreshed) when a button of the main window is pressed.
-    IList->ItemList->setFocus();
-    OpenMainWindow(Catalogue());
+    MainWindow()->ItemList->setFocus();
+    Windows().OpenMainWindow();
     // The kind filter leaves the hidden items out of the list.
-    IList->RefreshItemList(0);
-    IList->ItemList->setFocus();
+    MainWindow()->RefreshItemList(0);
+    MainWindow()->ItemList->setFocus();
 }
 
 void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>& setup,
@@ -252,7 +254,7 @@ void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>
 {
     bool pressed = false;
     ModalDriver driver([&](QWidget* modal) {
-        QCOMPARE(modal, static_cast<QWidget*>(IList->Form2()));
+        QCOMPARE(modal, static_cast<QWidget*>(MainWindow()->Form2()));
         setup();
         QPushButton* b = button();
         pressed = true;
@@ -261,7 +263,7 @@ void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>
     QTest::mouseClick(opener, Qt::LeftButton);
     QVERIFY(driver.seen());
     QVERIFY(pressed);
-    QTRY_VERIFY(!IList->Form2()->isVisible());
+    QTRY_VERIFY(!MainWindow()->Form2()->isVisible());
 }
 
 // Typed into the editor, then Save: the current item is the edited one, with
@@ -269,19 +271,20 @@ void TestPrintDialog::RunDialog(QPushButton* opener, const std::function<void()>
 void TestPrintDialog::saveCurrentAfterEdit()
 {
     ShowTable({{QStringLiteral("Bell")}, {QStringLiteral("Amulet")}, {QStringLiteral("Cloak")}});
-    TItemListView* list = IList->ItemList;
+    TItemListView* list = MainWindow()->ItemList;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->LineRect(2).center());
-    QCOMPARE(IList->IName->text(), QStringLiteral("Cloak"));
-    IList->IName->setFocus();
-    IList->IName->selectAll();
-    QTest::keyClicks(IList->IName, QStringLiteral("Zither"));
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Cloak"));
+    MainWindow()->IName->setFocus();
+    MainWindow()->IName->selectAll();
+    QTest::keyClicks(MainWindow()->IName, QStringLiteral("Zither"));
     const QString path = WorkFile(QStringLiteral("Current.IND"));
     RunDialog(
-        IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(path); }, [] { return IList->Form2()->BCurrent; });
+        MainWindow()->SaveItems, [&] { MainWindow()->Form2()->ItemIndex->setText(path); },
+        [] { return MainWindow()->Form2()->BCurrent; });
     const QByteArray saved = FileBytes(path);
     QVERIFY2(saved.startsWith("Zither\r\n"), saved.constData());
     QVERIFY(!saved.contains("Amulet"));
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("Zither"));
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), QStringLiteral("Zither"));
 }
 
 // A long paragraph typed into the editor is stored, saved, opened and
@@ -297,9 +300,9 @@ void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
     paragraph = paragraph.trimmed();
     const QString last = QStringLiteral("It burns no oil, only patience.");
     const QString typed = paragraph + QStringLiteral("\n\n") + last;
-    IList->Desc->setFocus();
-    IList->Desc->insertPlainText(typed);
-    IList->Quick->setFocus(); // leave the editor
+    MainWindow()->Desc->setFocus();
+    MainWindow()->Desc->insertPlainText(typed);
+    MainWindow()->Quick->setFocus(); // leave the editor
 
     const std::vector<AnsiString> stored
         = SplitParagraphs({UnicodeToAnsi(paragraph), AnsiString(), UnicodeToAnsi(last)});
@@ -308,14 +311,14 @@ void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
 
     const QString dat = WorkFile(QStringLiteral("lantern.dat"));
     FileDialog::setNextFileName(dat);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
-    IList->Mult->setChecked(false);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
+    MainWindow()->Mult->setChecked(false);
     FileDialog::setNextFileName(dat);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QVERIFY2(MessageBox::shown().empty(), qPrintable(ShownTexts().join(QLatin1Char('\n'))));
     QCOMPARE(Catalogue().ItemCount(), 1);
     QCOMPARE(UnpackDescription(Catalogue().Items[0]), stored);
-    QCOMPARE(IList->Desc->toPlainText(), typed);
+    QCOMPARE(MainWindow()->Desc->toPlainText(), typed);
     const TDescBlock block = Catalogue().Items[0].Desc;
 
     const QByteArray p = paragraph.toLatin1();
@@ -337,7 +340,8 @@ void TestPrintDialog::paragraphsThroughEditorSaveAndExports()
     for (const auto& format : formats) {
         const QString file = WorkFile(QString::fromLatin1(format.name));
         RunDialog(
-            IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(file); }, [] { return IList->Form2()->BFull; });
+            MainWindow()->SaveItems, [&] { MainWindow()->Form2()->ItemIndex->setText(file); },
+            [] { return MainWindow()->Form2()->BFull; });
         const QByteArray bytes = FileBytes(file);
         QVERIFY2(bytes.contains(format.holds), bytes.constData());
         const TImportFormat read = ImportFormatForName(file);
@@ -403,9 +407,9 @@ void TestPrintDialog::dialogControls()
     QFETCH(bool, bold);
     QFETCH(bool, italic);
 
-    QCOMPARE(IList->Form2()->size(), QSize(398, 158));
-    QCOMPARE(IList->Form2()->pos(), QPoint(222, 100));
-    auto* w = IList->Form2()->findChild<QWidget*>(name);
+    QCOMPARE(MainWindow()->Form2()->size(), QSize(398, 158));
+    QCOMPARE(MainWindow()->Form2()->pos(), QPoint(222, 100));
+    auto* w = MainWindow()->Form2()->findChild<QWidget*>(name);
     QVERIFY(w);
     QCOMPARE(w->geometry(), place);
     QCOMPARE(w->toolTip(), hint);
@@ -424,32 +428,33 @@ void TestPrintDialog::dialogControls()
         QCOMPARE(shown, text);
 
     // The number box: 1 to 66, 2 at first, no hint, the dialog's font.
-    QCOMPARE(IList->Form2()->ExtraLines->geometry(), QRect(336, 63, 55, 26));
-    QCOMPARE(IList->Form2()->ExtraLines->minimum(), 1);
-    QCOMPARE(IList->Form2()->ExtraLines->maximum(), 66);
-    QCOMPARE(IList->Form2()->ExtraLines->value(), 2);
-    QVERIFY(IList->Form2()->ExtraLines->toolTip().isEmpty());
-    QCOMPARE(IList->Form2()->ExtraLines->font().family(), QStringLiteral("System"));
-    QVERIFY(!IList->Form2()->ToAppend->isChecked());
-    QCOMPARE(IList->Form2()->BFull->property("tag").toInt(), 0);
-    QCOMPARE(IList->Form2()->BCurrent->property("tag").toInt(), 1);
-    QCOMPARE(IList->Form2()->Minimized->property("tag").toInt(), 2);
+    QCOMPARE(MainWindow()->Form2()->ExtraLines->geometry(), QRect(336, 63, 55, 26));
+    QCOMPARE(MainWindow()->Form2()->ExtraLines->minimum(), 1);
+    QCOMPARE(MainWindow()->Form2()->ExtraLines->maximum(), 66);
+    QCOMPARE(MainWindow()->Form2()->ExtraLines->value(), 2);
+    QVERIFY(MainWindow()->Form2()->ExtraLines->toolTip().isEmpty());
+    QCOMPARE(MainWindow()->Form2()->ExtraLines->font().family(), QStringLiteral("System"));
+    QVERIFY(!MainWindow()->Form2()->ToAppend->isChecked());
+    QCOMPARE(MainWindow()->Form2()->BFull->property("tag").toInt(), 0);
+    QCOMPARE(MainWindow()->Form2()->BCurrent->property("tag").toInt(), 1);
+    QCOMPARE(MainWindow()->Form2()->Minimized->property("tag").toInt(), 2);
 }
 
 void TestPrintDialog::dialogTabOrder()
 {
     const QList<QWidget*> expected
-        = {IList->Form2()->BFull,    IList->Form2()->BCurrent,  IList->Form2()->ExtraLines, IList->Form2()->BitBtn1,
-           IList->Form2()->ToAppend, IList->Form2()->ItemIndex, IList->Form2()->LB,         IList->Form2()->Minimized};
+        = {MainWindow()->Form2()->BFull,   MainWindow()->Form2()->BCurrent, MainWindow()->Form2()->ExtraLines,
+           MainWindow()->Form2()->BitBtn1, MainWindow()->Form2()->ToAppend, MainWindow()->Form2()->ItemIndex,
+           MainWindow()->Form2()->LB,      MainWindow()->Form2()->Minimized};
     QList<QWidget*> chain;
-    QWidget* w = IList->Form2()->BFull;
+    QWidget* w = MainWindow()->Form2()->BFull;
     do {
         if (expected.contains(w) && !chain.contains(w))
             chain.push_back(w);
         w = w->nextInFocusChain();
-    } while (w != IList->Form2()->BFull && chain.size() < expected.size());
+    } while (w != MainWindow()->Form2()->BFull && chain.size() < expected.size());
     QCOMPARE(chain, expected);
-    QCOMPARE(IList->Form2()->Pannel->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(MainWindow()->Form2()->Pannel->focusPolicy(), Qt::NoFocus);
 }
 
 void TestPrintDialog::openingModes_data()
@@ -473,37 +478,40 @@ void TestPrintDialog::openingModes()
     ShowTable({{QStringLiteral("Amulet")}, {QStringLiteral("Bell")}});
     // Whatever the last opening left, each opening starts in its own mode.
     if (printing)
-        IList->Form2()->SetSavingMode();
+        MainWindow()->Form2()->SetSavingMode();
     else
-        IList->Form2()->SetPrintingMode();
-    IList->Form2()->ItemIndex->setText(QStringLiteral("left over"));
+        MainWindow()->Form2()->SetPrintingMode();
+    MainWindow()->Form2()->ItemIndex->setText(QStringLiteral("left over"));
 
     bool checked = false;
     ModalDriver driver([&](QWidget* modal) {
-        QCOMPARE(modal, static_cast<QWidget*>(IList->Form2()));
-        QCOMPARE(IList->Form2()->windowTitle(), caption);
-        QCOMPARE(IList->Form2()->Pannel->text(), panel);
-        QCOMPARE(IList->Form2()->PrintMode, printing);
+        QCOMPARE(modal, static_cast<QWidget*>(MainWindow()->Form2()));
+        QCOMPARE(MainWindow()->Form2()->windowTitle(), caption);
+        QCOMPARE(MainWindow()->Form2()->Pannel->text(), panel);
+        QCOMPARE(MainWindow()->Form2()->PrintMode, printing);
         for (QWidget* w :
-             {static_cast<QWidget*>(IList->Form2()->ItemIndex), static_cast<QWidget*>(IList->Form2()->ToAppend),
-              static_cast<QWidget*>(IList->Form2()->LB), static_cast<QWidget*>(IList->Form2()->LF)})
+             {static_cast<QWidget*>(MainWindow()->Form2()->ItemIndex),
+              static_cast<QWidget*>(MainWindow()->Form2()->ToAppend), static_cast<QWidget*>(MainWindow()->Form2()->LB),
+              static_cast<QWidget*>(MainWindow()->Form2()->LF)})
             QCOMPARE(w->isVisible(), !printing);
-        for (QWidget* w :
-             {static_cast<QWidget*>(IList->Form2()->BFull), static_cast<QWidget*>(IList->Form2()->BCurrent),
-              static_cast<QWidget*>(IList->Form2()->Minimized), static_cast<QWidget*>(IList->Form2()->ExtraLines),
-              static_cast<QWidget*>(IList->Form2()->LEXLines), static_cast<QWidget*>(IList->Form2()->BitBtn1)})
+        for (QWidget* w : {static_cast<QWidget*>(MainWindow()->Form2()->BFull),
+                           static_cast<QWidget*>(MainWindow()->Form2()->BCurrent),
+                           static_cast<QWidget*>(MainWindow()->Form2()->Minimized),
+                           static_cast<QWidget*>(MainWindow()->Form2()->ExtraLines),
+                           static_cast<QWidget*>(MainWindow()->Form2()->LEXLines),
+                           static_cast<QWidget*>(MainWindow()->Form2()->BitBtn1)})
             QVERIFY(w->isVisible());
         if (!printing)
-            QCOMPARE(IList->Form2()->ItemIndex->text(), Documents() + QStringLiteral("/Hoardex.Ind"));
-        QCOMPARE(IList->Form2()->focusWidget(), static_cast<QWidget*>(IList->Form2()->BFull));
+            QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), Documents() + QStringLiteral("/Hoardex.Ind"));
+        QCOMPARE(MainWindow()->Form2()->focusWidget(), static_cast<QWidget*>(MainWindow()->Form2()->BFull));
         checked = true;
-        QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->Form2()->BitBtn1, Qt::LeftButton);
     });
-    QTest::mouseClick(printing ? IList->PrnButton : IList->SaveItems, Qt::LeftButton);
+    QTest::mouseClick(printing ? MainWindow()->PrnButton : MainWindow()->SaveItems, Qt::LeftButton);
     QVERIFY(driver.seen());
     QVERIFY(checked);
-    QVERIFY(!IList->Form2()->isVisible());
-    QCOMPARE(IList->Form2()->result(), int(QDialog::Rejected));
+    QVERIFY(!MainWindow()->Form2()->isVisible());
+    QCOMPARE(MainWindow()->Form2()->result(), int(QDialog::Rejected));
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -511,37 +519,37 @@ void TestPrintDialog::pannelToggles()
 {
     ShowTable({{QStringLiteral("Amulet")}});
     const QString defaultName = Documents() + QStringLiteral("/Hoardex.Ind");
-    QCOMPARE(IList->Form2()->DefaultTextFileName(), defaultName);
+    QCOMPARE(MainWindow()->Form2()->DefaultTextFileName(), defaultName);
     bool checked = false;
     ModalDriver driver([&](QWidget*) {
-        QVERIFY(IList->Form2()->PrintMode);
-        QTest::mouseClick(IList->Form2()->Pannel, Qt::LeftButton);
-        QVERIFY(!IList->Form2()->PrintMode);
-        QCOMPARE(IList->Form2()->windowTitle(), QStringLiteral("Saving..."));
-        QCOMPARE(IList->Form2()->Pannel->text(), QStringLiteral("Save to File"));
-        QVERIFY(IList->Form2()->ItemIndex->isVisible() && IList->Form2()->ToAppend->isVisible()
-                && IList->Form2()->LB->isVisible() && IList->Form2()->LF->isVisible());
-        QCOMPARE(IList->Form2()->ItemIndex->text(), defaultName);
-        IList->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("chosen.IND")));
+        QVERIFY(MainWindow()->Form2()->PrintMode);
+        QTest::mouseClick(MainWindow()->Form2()->Pannel, Qt::LeftButton);
+        QVERIFY(!MainWindow()->Form2()->PrintMode);
+        QCOMPARE(MainWindow()->Form2()->windowTitle(), QStringLiteral("Saving..."));
+        QCOMPARE(MainWindow()->Form2()->Pannel->text(), QStringLiteral("Save to File"));
+        QVERIFY(MainWindow()->Form2()->ItemIndex->isVisible() && MainWindow()->Form2()->ToAppend->isVisible()
+                && MainWindow()->Form2()->LB->isVisible() && MainWindow()->Form2()->LF->isVisible());
+        QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), defaultName);
+        MainWindow()->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("chosen.IND")));
 
-        QTest::mouseClick(IList->Form2()->Pannel, Qt::LeftButton);
-        QVERIFY(IList->Form2()->PrintMode);
-        QCOMPARE(IList->Form2()->windowTitle(), QStringLiteral("Printing..."));
-        QCOMPARE(IList->Form2()->Pannel->text(), QStringLiteral("Print"));
-        QVERIFY(!IList->Form2()->ItemIndex->isVisible() && !IList->Form2()->ToAppend->isVisible()
-                && !IList->Form2()->LB->isVisible() && !IList->Form2()->LF->isVisible());
-        QVERIFY(IList->Form2()->isVisible()); // the dialog stays open
+        QTest::mouseClick(MainWindow()->Form2()->Pannel, Qt::LeftButton);
+        QVERIFY(MainWindow()->Form2()->PrintMode);
+        QCOMPARE(MainWindow()->Form2()->windowTitle(), QStringLiteral("Printing..."));
+        QCOMPARE(MainWindow()->Form2()->Pannel->text(), QStringLiteral("Print"));
+        QVERIFY(!MainWindow()->Form2()->ItemIndex->isVisible() && !MainWindow()->Form2()->ToAppend->isVisible()
+                && !MainWindow()->Form2()->LB->isVisible() && !MainWindow()->Form2()->LF->isVisible());
+        QVERIFY(MainWindow()->Form2()->isVisible()); // the dialog stays open
 
         // Back in saving mode the file name is the default again.
-        QTest::mouseClick(IList->Form2()->Pannel, Qt::LeftButton);
-        QCOMPARE(IList->Form2()->ItemIndex->text(), defaultName);
+        QTest::mouseClick(MainWindow()->Form2()->Pannel, Qt::LeftButton);
+        QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), defaultName);
         checked = true;
-        QTest::keyClick(IList->Form2(), Qt::Key_Escape);
+        QTest::keyClick(MainWindow()->Form2(), Qt::Key_Escape);
     });
-    QTest::mouseClick(IList->PrnButton, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->PrnButton, Qt::LeftButton);
     QVERIFY(driver.seen());
     QVERIFY(checked);
-    QVERIFY(!IList->Form2()->isVisible());
+    QVERIFY(!MainWindow()->Form2()->isVisible());
 }
 
 void TestPrintDialog::outputSelection_data()
@@ -575,41 +583,41 @@ void TestPrintDialog::outputSelection()
     QFETCH(QList<int>, records);
 
     ShowTable(table);
-    IList->ItemList->setCurrentRow(line);
+    MainWindow()->ItemList->setCurrentRow(line);
     const int current = Catalogue().CurrentItem;
     const QString path = WorkFile(QStringLiteral("Out.IND"));
     RunDialog(
-        IList->SaveItems,
+        MainWindow()->SaveItems,
         [&] {
-            IList->Form2()->ItemIndex->setText(path);
-            IList->Form2()->ExtraLines->setValue(1);
+            MainWindow()->Form2()->ItemIndex->setText(path);
+            MainWindow()->Form2()->ExtraLines->setValue(1);
         },
         [&] { return OutputButton(tag); });
 
     QCOMPARE(SavedRecords(FileBytes(path)), records);
     QVERIFY(MessageBox::shown().empty());
-    QCOMPARE(IList->Form2()->result(), int(QDialog::Accepted));
+    QCOMPARE(MainWindow()->Form2()->result(), int(QDialog::Accepted));
     // Only read: the selection and the current item are where they were.
     QCOMPARE(Catalogue().CurrentItem, current);
-    QCOMPARE(IList->ItemList->currentRow(), line);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), line);
     // The status bar is reset once the dialog has closed: it tells what is listed.
-    QCOMPARE(IList->Status->text(), IList->ListedText());
-    QCOMPARE(IList->Prog->value(), 0);
+    QCOMPARE(MainWindow()->Status->text(), MainWindow()->ListedText());
+    QCOMPARE(MainWindow()->Prog->value(), 0);
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestPrintDialog::minimizedKeepsSelection()
 {
     ShowTable({{QStringLiteral("Dagger")}, {QStringLiteral("Cloak")}, {QStringLiteral("Bell")}});
-    IList->ItemList->setCurrentRow(1); // Cloak, record 1
+    MainWindow()->ItemList->setCurrentRow(1); // Cloak, record 1
     QCOMPARE(Catalogue().CurrentItem, 1);
     RunDialog(
-        IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("m.IND"))); },
-        [] { return IList->Form2()->Minimized; });
+        MainWindow()->SaveItems, [&] { MainWindow()->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("m.IND"))); },
+        [] { return MainWindow()->Form2()->Minimized; });
     QCOMPARE(SavedRecords(FileBytes(WorkFile(QStringLiteral("m.IND")))), (QList<int> {2, 1, 0}));
     // The last lookup of the output (Dagger) did not become the current item:
     // editing now changes Cloak and nothing else.
-    IList->IName->setText(QStringLiteral("Cloak of Shadows"));
+    MainWindow()->IName->setText(QStringLiteral("Cloak of Shadows"));
     QCOMPARE(QString::fromStdString(Catalogue().Items[1].Name), QStringLiteral("Cloak of Shadows"));
     QCOMPARE(QString::fromStdString(Catalogue().Items[0].Name), QStringLiteral("Dagger"));
     QCOMPARE(QString::fromStdString(Catalogue().Items[2].Name), QStringLiteral("Bell"));
@@ -636,14 +644,14 @@ void TestPrintDialog::emptySelection()
     QFETCH(QByteArray, after);
 
     ShowTable({});
-    QCOMPARE(IList->ItemList->count(), 0);
+    QCOMPARE(MainWindow()->ItemList->count(), 0);
     const QString path = WorkFile(QStringLiteral("empty.IND"));
     QVERIFY(WriteBytes(path, "old\r\n\x1A"));
     RunDialog(
-        IList->SaveItems,
+        MainWindow()->SaveItems,
         [&] {
-            IList->Form2()->ItemIndex->setText(path);
-            IList->Form2()->ToAppend->setChecked(append);
+            MainWindow()->Form2()->ItemIndex->setText(path);
+            MainWindow()->Form2()->ToAppend->setChecked(append);
         },
         [&] { return OutputButton(tag); });
     QCOMPARE(FileBytes(path), after);
@@ -653,7 +661,7 @@ void TestPrintDialog::emptySelection()
     const QString pdf = WorkFile(QStringLiteral("empty.pdf"));
     SetPrinterOutputForTest(pdf);
     RunDialog(
-        IList->PrnButton, [] {}, [&] { return OutputButton(tag); });
+        MainWindow()->PrnButton, [] {}, [&] { return OutputButton(tag); });
     QVERIFY(QFile::exists(pdf));
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(PdfText(pdf).trimmed(), QString());
@@ -686,24 +694,24 @@ void TestPrintDialog::statusDuringOutput()
                {QStringLiteral("Cloak")},
                {QStringLiteral("Bell")}});
     SetPrinterOutputForTest(WorkFile(QStringLiteral("status.pdf")));
-    IList->SetGaugeDelay(std::chrono::milliseconds(0)); // a gauge for the shortest output too
+    MainWindow()->SetGaugeDelay(std::chrono::milliseconds(0)); // a gauge for the shortest output too
     if (printing)
-        IList->Form2()->SetPrintingMode();
+        MainWindow()->Form2()->SetPrintingMode();
     else
-        IList->Form2()->SetSavingMode();
-    IList->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("status.IND")));
-    IList->ResetStatus();
+        MainWindow()->Form2()->SetSavingMode();
+    MainWindow()->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("status.IND")));
+    MainWindow()->ResetStatus();
     // The handler itself leaves the status to the main window's reset: for
     // Current, the status still tells what is listed.
-    IList->Form2()->BFullClick(OutputButton(tag));
-    QCOMPARE(IList->Status->text(), status.isEmpty() ? IList->ListedText() : status);
-    QCOMPARE(IList->Prog->isVisibleTo(IList), steps > 0);
+    MainWindow()->Form2()->BFullClick(OutputButton(tag));
+    QCOMPARE(MainWindow()->Status->text(), status.isEmpty() ? MainWindow()->ListedText() : status);
+    QCOMPARE(MainWindow()->Prog->isVisibleTo(MainWindow()), steps > 0);
     if (steps > 0) {
-        QCOMPARE(IList->Prog->value(), steps);
-        QCOMPARE(IList->Prog->maximum(), steps);
+        QCOMPARE(MainWindow()->Prog->value(), steps);
+        QCOMPARE(MainWindow()->Prog->maximum(), steps);
     }
     QCOMPARE(QFile::exists(WorkFile(printing ? QStringLiteral("status.pdf") : QStringLiteral("status.IND"))), true);
-    IList->ResetStatus();
+    MainWindow()->ResetStatus();
     QVERIFY(MessageBox::shown().empty());
 }
 
@@ -731,13 +739,13 @@ void TestPrintDialog::appendOrReplace()
     if (before != "<none>")
         QVERIFY(WriteBytes(path, before));
     RunDialog(
-        IList->SaveItems,
+        MainWindow()->SaveItems,
         [&] {
-            IList->Form2()->ItemIndex->setText(path);
-            IList->Form2()->ToAppend->setChecked(append);
-            IList->Form2()->ExtraLines->setValue(2);
+            MainWindow()->Form2()->ItemIndex->setText(path);
+            MainWindow()->Form2()->ToAppend->setChecked(append);
+            MainWindow()->Form2()->ExtraLines->setValue(2);
         },
-        [] { return IList->Form2()->BFull; });
+        [] { return MainWindow()->Form2()->BFull; });
     QCOMPARE(FileBytes(path), kept + SavedItem(0, QStringLiteral("Rod of Rule"), "Rod", 2));
     QVERIFY(MessageBox::shown().empty());
 }
@@ -774,17 +782,17 @@ void TestPrintDialog::saveFormats()
                 {QStringLiteral("sharp, \"very\""), QString(), QStringLiteral("# not a heading")}},
                {QStringLiteral("Cloak"), 2},
                {QStringLiteral("Bell"), 4, {QStringLiteral("rings")}}});
-    IList->ItemList->setCurrentRow(1); // Cloak, record 1
+    MainWindow()->ItemList->setCurrentRow(1); // Cloak, record 1
     QCOMPARE(Catalogue().CurrentItem, 1);
     const QString path = WorkFile(file);
     QVERIFY(WriteBytes(path, "old contents\r\n"));
     RunDialog(
-        IList->SaveItems,
+        MainWindow()->SaveItems,
         [&] {
-            IList->Form2()->ToAppend->setChecked(true);
-            QVERIFY(IList->Form2()->ToAppend->isEnabled());
-            IList->Form2()->ItemIndex->setText(path);
-            QVERIFY(!IList->Form2()->ToAppend->isEnabled());
+            MainWindow()->Form2()->ToAppend->setChecked(true);
+            QVERIFY(MainWindow()->Form2()->ToAppend->isEnabled());
+            MainWindow()->Form2()->ItemIndex->setText(path);
+            QVERIFY(!MainWindow()->Form2()->ToAppend->isEnabled());
         },
         [&] { return OutputButton(tag); });
     std::vector<const TItemRec*> expected;
@@ -798,8 +806,8 @@ void TestPrintDialog::saveFormats()
     QVERIFY(MessageBox::shown().empty());
 
     // Back to the printed layout, the box can be used again.
-    IList->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("items.IND")));
-    QVERIFY(IList->Form2()->ToAppend->isEnabled());
+    MainWindow()->Form2()->ItemIndex->setText(WorkFile(QStringLiteral("items.IND")));
+    QVERIFY(MainWindow()->Form2()->ToAppend->isEnabled());
 }
 
 // A text import file of many items that cannot be written exactly: the box
@@ -812,7 +820,8 @@ void TestPrintDialog::saveWarningStaysShort()
     ShowTable(specs);
     const QString path = WorkFile(QStringLiteral("odd.txt"));
     RunDialog(
-        IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(path); }, [&] { return OutputButton(0); });
+        MainWindow()->SaveItems, [&] { MainWindow()->Form2()->ItemIndex->setText(path); },
+        [&] { return OutputButton(0); });
     QVERIFY(QFileInfo::exists(path));
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const QStringList lines = MessageBox::shown().front().text.split(QLatin1Char('\n'));
@@ -828,12 +837,12 @@ void TestPrintDialog::extraLinesBetweenItems()
     const QString path = WorkFile(QStringLiteral("lines.IND"));
     for (int lines : {1, 66}) {
         RunDialog(
-            IList->SaveItems,
+            MainWindow()->SaveItems,
             [&] {
-                IList->Form2()->ItemIndex->setText(path);
-                IList->Form2()->ExtraLines->setValue(lines);
+                MainWindow()->Form2()->ItemIndex->setText(path);
+                MainWindow()->Form2()->ExtraLines->setValue(lines);
             },
-            [] { return IList->Form2()->BFull; });
+            [] { return MainWindow()->Form2()->BFull; });
         QByteArray first = SavedItem(0, QStringLiteral("Axe"), "Weapon", 0);
         first += "sharp\r\n";
         first += QByteArray("\r\n").repeated(lines);
@@ -846,14 +855,14 @@ void TestPrintDialog::fileNameKeepsCase()
     ShowTable({{QStringLiteral("Amulet"), 5}});
     const QString typed = QStringLiteral("MixedCase.IND");
     RunDialog(
-        IList->SaveItems,
+        MainWindow()->SaveItems,
         [&] {
-            IList->Form2()->ItemIndex->setFocus();
-            IList->Form2()->ItemIndex->clear();
-            QTest::keyClicks(IList->Form2()->ItemIndex, m_work->path() + QLatin1Char('/') + typed);
-            QCOMPARE(IList->Form2()->ItemIndex->text(), m_work->path() + QLatin1Char('/') + typed);
+            MainWindow()->Form2()->ItemIndex->setFocus();
+            MainWindow()->Form2()->ItemIndex->clear();
+            QTest::keyClicks(MainWindow()->Form2()->ItemIndex, m_work->path() + QLatin1Char('/') + typed);
+            QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), m_work->path() + QLatin1Char('/') + typed);
         },
-        [] { return IList->Form2()->BFull; });
+        [] { return MainWindow()->Form2()->BFull; });
     QVERIFY(QFile::exists(WorkFile(typed)));
     QVERIFY(!QFile::exists(WorkFile(typed.toLower())));
     QCOMPARE(FileBytes(WorkFile(typed)), SavedItem(0, QStringLiteral("Amulet"), "Jewel", 2));
@@ -886,12 +895,12 @@ void TestPrintDialog::createFailures()
     QVERIFY(WriteBytes(WorkFile(QStringLiteral("plain")), "keep"));
     const QStringList before = QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     RunDialog(
-        IList->SaveItems,
+        MainWindow()->SaveItems,
         [&] {
-            IList->Form2()->ItemIndex->setText(name.isEmpty() ? QString() : name.arg(m_work->path()));
-            IList->Form2()->ToAppend->setChecked(append);
+            MainWindow()->Form2()->ItemIndex->setText(name.isEmpty() ? QString() : name.arg(m_work->path()));
+            MainWindow()->Form2()->ToAppend->setChecked(append);
         },
-        [] { return IList->Form2()->BFull; });
+        [] { return MainWindow()->Form2()->BFull; });
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
     if (ioError.isEmpty()) {
@@ -912,8 +921,8 @@ void TestPrintDialog::createFailures()
     // Nothing written anywhere; the dialog closed; no status left behind.
     QCOMPARE(QDir(m_work->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QCOMPARE(FileBytes(WorkFile(QStringLiteral("plain"))), QByteArray("keep"));
-    QVERIFY(!IList->Form2()->isVisible());
-    QCOMPARE(IList->Status->text(), QString());
+    QVERIFY(!MainWindow()->Form2()->isVisible());
+    QCOMPARE(MainWindow()->Status->text(), QString());
 }
 
 void TestPrintDialog::fullDiskInDialog_data()
@@ -941,7 +950,8 @@ void TestPrintDialog::fullDiskInDialog()
         FileSizeLimit fsize(limit);
         QVERIFY(fsize.ok());
         RunDialog(
-            IList->SaveItems, [&] { IList->Form2()->ItemIndex->setText(path); }, [] { return IList->Form2()->BFull; });
+            MainWindow()->SaveItems, [&] { MainWindow()->Form2()->ItemIndex->setText(path); },
+            [] { return MainWindow()->Form2()->BFull; });
     }
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
@@ -950,8 +960,8 @@ void TestPrintDialog::fullDiskInDialog()
     QCOMPARE(box.text, QStringLiteral("Disk full.\n") + QDir::toNativeSeparators(path));
     // The old file is whole.
     QCOMPARE(FileBytes(path), old);
-    QVERIFY(!IList->Form2()->isVisible());
-    QCOMPARE(IList->Status->text(), QString());
+    QVERIFY(!MainWindow()->Form2()->isVisible());
+    QCOMPARE(MainWindow()->Status->text(), QString());
     // The file was closed: it can be removed and written again at once.
     QVERIFY(QFile::remove(path));
 }
@@ -959,11 +969,11 @@ void TestPrintDialog::fullDiskInDialog()
 void TestPrintDialog::browse()
 {
     ShowTable({{QStringLiteral("Amulet")}});
-    IList->Form2()->SetSavingMode();
-    const QString before = IList->Form2()->ItemIndex->text();
+    MainWindow()->Form2()->SetSavingMode();
+    const QString before = MainWindow()->Form2()->ItemIndex->text();
 
     FileDialog::setNextFileName(QString()); // cancelled
-    QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->Form2()->LB, Qt::LeftButton);
     QCOMPARE(FileDialog::requestCount(), 1);
     FileDialog::Request request = FileDialog::lastRequest();
     QCOMPARE(request.title, QStringLiteral("Saving to file..."));
@@ -976,24 +986,24 @@ void TestPrintDialog::browse()
                            QStringLiteral("Markdown (*.md)"), QStringLiteral("Text import file (*.txt)"),
                            QStringLiteral("All Files (*.*)")}));
     QCOMPARE(request.selectedFilter, QStringLiteral("Index File (*.IND)"));
-    QCOMPARE(IList->Form2()->ItemIndex->text(), before);
+    QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), before);
 
     const QString chosen = WorkFile(QStringLiteral("Treasure.IND"));
     FileDialog::setNextFileName(chosen);
-    QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
-    QCOMPARE(IList->Form2()->ItemIndex->text(), chosen);
+    QTest::mouseClick(MainWindow()->Form2()->LB, Qt::LeftButton);
+    QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), chosen);
     QCOMPARE(FileDialog::lastRequest().fileName, Documents() + QStringLiteral("/Spell.IND"));
 
     // Once a file was chosen, the chooser proposes it.
     FileDialog::setNextFileName(QString());
-    QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->Form2()->LB, Qt::LeftButton);
     QCOMPARE(FileDialog::lastRequest().fileName, chosen);
-    QCOMPARE(IList->Form2()->ItemIndex->text(), chosen);
+    QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), chosen);
 
     // A change of mode brings the default name back.
-    IList->Form2()->TogglePrintSave();
-    IList->Form2()->TogglePrintSave();
-    QCOMPARE(IList->Form2()->ItemIndex->text(), IList->Form2()->DefaultTextFileName());
+    MainWindow()->Form2()->TogglePrintSave();
+    MainWindow()->Form2()->TogglePrintSave();
+    QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), MainWindow()->Form2()->DefaultTextFileName());
 }
 
 void TestPrintDialog::extraLinesTyped_data()
@@ -1016,10 +1026,10 @@ void TestPrintDialog::extraLinesTyped()
     QFETCH(QString, typed);
     QFETCH(int, value);
 
-    IList->Form2()->SetSavingMode();
-    IList->Form2()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(IList->Form2()));
-    TLinesSpinEdit* box = IList->Form2()->ExtraLines;
+    MainWindow()->Form2()->SetSavingMode();
+    MainWindow()->Form2()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainWindow()->Form2()));
+    TLinesSpinEdit* box = MainWindow()->Form2()->ExtraLines;
     box->setValue(30);
     box->setFocus();
     auto* edit = box->findChild<QLineEdit*>();
@@ -1033,21 +1043,21 @@ void TestPrintDialog::extraLinesTyped()
     QApplication::sendEvent(box, &out);
     QCOMPARE(box->value(), value);
     QCOMPARE(edit->text(), QString::number(value));
-    IList->Form2()->hide();
+    MainWindow()->Form2()->hide();
 }
 
 void TestPrintDialog::settingsCarryOver()
 {
     ShowTable({{QStringLiteral("Amulet")}});
-    IList->Form2()->ExtraLines->setValue(5);
-    IList->Form2()->ToAppend->setChecked(true);
-    for (QPushButton* opener : {IList->SaveItems, IList->PrnButton, IList->SaveItems}) {
+    MainWindow()->Form2()->ExtraLines->setValue(5);
+    MainWindow()->Form2()->ToAppend->setChecked(true);
+    for (QPushButton* opener : {MainWindow()->SaveItems, MainWindow()->PrnButton, MainWindow()->SaveItems}) {
         bool checked = false;
         ModalDriver driver([&](QWidget*) {
-            QCOMPARE(IList->Form2()->ExtraLines->value(), 5);
-            QVERIFY(IList->Form2()->ToAppend->isChecked());
+            QCOMPARE(MainWindow()->Form2()->ExtraLines->value(), 5);
+            QVERIFY(MainWindow()->Form2()->ToAppend->isChecked());
             checked = true;
-            IList->Form2()->close(); // the window's close command
+            MainWindow()->Form2()->close(); // the window's close command
         });
         QTest::mouseClick(opener, Qt::LeftButton);
         QVERIFY(checked);
@@ -1068,24 +1078,24 @@ void TestPrintDialog::cancelLeavesEverything()
     QFETCH(int, how);
 
     ShowTable({{QStringLiteral("Dagger")}, {QStringLiteral("Cloak")}});
-    IList->ItemList->setCurrentRow(1);
+    MainWindow()->ItemList->setCurrentRow(1);
     TItemTable copy;
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         copy.Append(Catalogue().Items[i]);
     const int current = Catalogue().CurrentItem;
     const QString path = WorkFile(QStringLiteral("never.IND"));
     ModalDriver driver([&](QWidget*) {
-        IList->Form2()->ItemIndex->setText(path);
+        MainWindow()->Form2()->ItemIndex->setText(path);
         if (how == 0)
-            QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(MainWindow()->Form2()->BitBtn1, Qt::LeftButton);
         else if (how == 1)
-            QTest::keyClick(IList->Form2(), Qt::Key_Escape);
+            QTest::keyClick(MainWindow()->Form2(), Qt::Key_Escape);
         else
-            IList->Form2()->close();
+            MainWindow()->Form2()->close();
     });
-    QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveItems, Qt::LeftButton);
     QVERIFY(driver.seen());
-    QVERIFY(!IList->Form2()->isVisible());
+    QVERIFY(!MainWindow()->Form2()->isVisible());
     QVERIFY(!QFile::exists(path));
     QVERIFY(Catalogue().Items == copy);
     QCOMPARE(Catalogue().CurrentItem, current);
@@ -1104,7 +1114,7 @@ void TestPrintDialog::printToPdf()
     const QString pdf = WorkFile(QStringLiteral("job.pdf"));
     SetPrinterOutputForTest(pdf);
     RunDialog(
-        IList->PrnButton, [] {}, [] { return IList->Form2()->BFull; });
+        MainWindow()->PrnButton, [] {}, [] { return MainWindow()->Form2()->BFull; });
     QVERIFY(MessageBox::shown().empty());
     QVERIFY(QFile::exists(pdf));
 
@@ -1131,7 +1141,7 @@ void TestPrintDialog::printToPdf()
     QCOMPARE(lines, expected);
     // The tab moved the text after it to a tab stop: more than one blank between.
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Col {2,}umn"))), qPrintable(text));
-    QCOMPARE(IList->Status->text(), QString());
+    QCOMPARE(MainWindow()->Status->text(), QString());
 }
 
 void TestPrintDialog::printBreaksLongName()
@@ -1141,7 +1151,7 @@ void TestPrintDialog::printBreaksLongName()
     const QString pdf = WorkFile(QStringLiteral("long.pdf"));
     SetPrinterOutputForTest(pdf);
     RunDialog(
-        IList->PrnButton, [] {}, [] { return IList->Form2()->BCurrent; });
+        MainWindow()->PrnButton, [] {}, [] { return MainWindow()->Form2()->BCurrent; });
     const QString text = PdfText(pdf);
     QStringList pieces;
     for (const QString& l : text.split(QLatin1Char('\n')))
@@ -1178,7 +1188,7 @@ void TestPrintDialog::printKeepsWordsWhole()
     const QString pdf = WorkFile(QStringLiteral("words.pdf"));
     SetPrinterOutputForTest(pdf);
     RunDialog(
-        IList->PrnButton, [] {}, [] { return IList->Form2()->BCurrent; });
+        MainWindow()->PrnButton, [] {}, [] { return MainWindow()->Form2()->BCurrent; });
     const QString text = PdfText(pdf);
     QStringList printed;
     bool inDescription = false;
@@ -1228,12 +1238,12 @@ void TestPrintDialog::printFailureReported()
             QVERIFY(limit->ok());
         }
         RunDialog(
-            IList->PrnButton, [] {}, [] { return IList->Form2()->BFull; });
+            MainWindow()->PrnButton, [] {}, [] { return MainWindow()->Form2()->BFull; });
     }
     QCOMPARE(ShownTexts(), QStringList {message.arg(QDir::toNativeSeparators(path))});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
-    QVERIFY(!IList->Form2()->isVisible());
-    QCOMPARE(IList->Status->text(), QString());
+    QVERIFY(!MainWindow()->Form2()->isVisible());
+    QCOMPARE(MainWindow()->Status->text(), QString());
 }
 
 void TestPrintDialog::noPrinterOffersPdf_data()
@@ -1260,7 +1270,7 @@ void TestPrintDialog::noPrinterOffersPdf()
     MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     FileDialog::setNextFileName(fileChosen ? pdf : QString());
     RunDialog(
-        IList->PrnButton, [] {}, [] { return IList->Form2()->BFull; });
+        MainWindow()->PrnButton, [] {}, [] { return MainWindow()->Form2()->BFull; });
 
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& box = MessageBox::shown().front();
@@ -1280,8 +1290,8 @@ void TestPrintDialog::noPrinterOffersPdf()
     QCOMPARE(QFile::exists(pdf), printed);
     if (printed)
         QVERIFY(PdfText(pdf).contains(QStringLiteral("Wand of Wonder")));
-    QVERIFY(!IList->Form2()->isVisible());
-    QCOMPARE(IList->Status->text(), QString());
+    QVERIFY(!MainWindow()->Form2()->isVisible());
+    QCOMPARE(MainWindow()->Status->text(), QString());
 }
 
 // A list that has a file: its output is proposed beside it, in every chooser.
@@ -1289,19 +1299,19 @@ void TestPrintDialog::outputProposedBesideList()
 {
     ShowTable({{QStringLiteral("Wand of Wonder"), 14}});
     const QString list = WorkFile(QStringLiteral("hoard.dat"));
-    IList->SetListFile(list);
+    MainWindow()->SetListFile(list);
     bool checked = false;
     {
         ModalDriver driver([&](QWidget*) {
-            QCOMPARE(IList->Form2()->ItemIndex->text(), WorkFile(QStringLiteral("Hoardex.Ind")));
+            QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), WorkFile(QStringLiteral("Hoardex.Ind")));
             FileDialog::setNextFileName(QString());
-            QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
+            QTest::mouseClick(MainWindow()->Form2()->LB, Qt::LeftButton);
             QCOMPARE(FileDialog::lastRequest().directory, m_work->path());
             QCOMPARE(FileDialog::lastRequest().fileName, WorkFile(QStringLiteral("Spell.IND")));
             checked = true;
-            QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(MainWindow()->Form2()->BitBtn1, Qt::LeftButton);
         });
-        QTest::mouseClick(IList->SaveItems, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->SaveItems, Qt::LeftButton);
     }
     QVERIFY(checked);
     if (!QPrinterInfo::availablePrinters().isEmpty())
@@ -1309,7 +1319,7 @@ void TestPrintDialog::outputProposedBesideList()
     MessageBox::setNextAnswer(QMessageBox::Yes);
     FileDialog::setNextFileName(QString());
     RunDialog(
-        IList->PrnButton, [] {}, [] { return IList->Form2()->BFull; });
+        MainWindow()->PrnButton, [] {}, [] { return MainWindow()->Form2()->BFull; });
     QCOMPARE(FileDialog::lastRequest().directory, m_work->path());
     QCOMPARE(FileDialog::lastRequest().fileName, WorkFile(QStringLiteral("Hoardex.pdf")));
 }
@@ -1321,7 +1331,7 @@ void TestPrintDialog::wholeChoiceGreyedForListedItems()
     ShowTable({{QStringLiteral("Amulet")}, {QStringLiteral("Bell")}});
     bool checked = false;
     ModalDriver driver([&](QWidget*) {
-        for (QPushButton* b : {IList->Form2()->BFull, IList->Form2()->BCurrent}) {
+        for (QPushButton* b : {MainWindow()->Form2()->BFull, MainWindow()->Form2()->BCurrent}) {
             QVERIFY(!b->isEnabled());
             QVERIFY(b->palette().color(QPalette::Disabled, QPalette::ButtonText) != QColor(Qt::black));
             const QImage disabled = b->grab().toImage();
@@ -1329,11 +1339,12 @@ void TestPrintDialog::wholeChoiceGreyedForListedItems()
             QVERIFY(b->grab().toImage() != disabled);
             b->setEnabled(false);
         }
-        QCOMPARE(IList->Form2()->Minimized->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+        QCOMPARE(MainWindow()->Form2()->Minimized->palette().color(QPalette::Active, QPalette::ButtonText),
+                 QColor(Qt::black));
         checked = true;
-        QTest::mouseClick(IList->Form2()->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->Form2()->BitBtn1, Qt::LeftButton);
     });
-    IList->PrintListedClick();
+    MainWindow()->PrintListedClick();
     QVERIFY(checked);
 }
 
@@ -1381,18 +1392,18 @@ void TestPrintDialog::browseTypeAndReplace()
     QFETCH(QString, asked);
 
     ShowTable({{QStringLiteral("Amulet")}});
-    IList->Form2()->SetSavingMode();
-    IList->Form2()->ToAppend->setChecked(append);
-    const QString before = IList->Form2()->ItemIndex->text();
+    MainWindow()->Form2()->SetSavingMode();
+    MainWindow()->Form2()->ToAppend->setChecked(append);
+    const QString before = MainWindow()->Form2()->ItemIndex->text();
     if (exists)
         QVERIFY(WriteBytes(WorkFile(typed), "keep"));
     if (answer)
         MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     FileDialog::setNextFileName(WorkFile(typed));
     FileDialog::setNextFilter(filter);
-    QTest::mouseClick(IList->Form2()->LB, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->Form2()->LB, Qt::LeftButton);
     QVERIFY(FileDialog::lastRequest().saving);
-    QCOMPARE(IList->Form2()->ItemIndex->text(), taken.isEmpty() ? before : WorkFile(taken));
+    QCOMPARE(MainWindow()->Form2()->ItemIndex->text(), taken.isEmpty() ? before : WorkFile(taken));
     if (asked.isEmpty()) {
         QCOMPARE(ShownTexts(), QStringList());
     } else {
@@ -1407,7 +1418,7 @@ void TestPrintDialog::browseTypeAndReplace()
     }
     if (exists)
         QCOMPARE(FileBytes(WorkFile(typed)), QByteArray("keep")); // nothing written yet
-    IList->Form2()->ToAppend->setChecked(false);
+    MainWindow()->Form2()->ToAppend->setChecked(false);
 }
 
 void TestPrintDialog::aboutForms_data()
@@ -1424,38 +1435,43 @@ void TestPrintDialog::aboutForms()
     QFETCH(bool, help);
     QFETCH(QString, caption);
 
-    IList->FAbout()->ReadmeText->setPlainText(QStringLiteral("Hoardex help\n") + QStringLiteral("line\n").repeated(60));
+    MainWindow()->FAbout()->ReadmeText->setPlainText(QStringLiteral("Hoardex help\n")
+                                                     + QStringLiteral("line\n").repeated(60));
     bool checked = false;
     ModalDriver driver([&](QWidget* modal) {
-        QCOMPARE(modal, static_cast<QWidget*>(IList->FAbout()));
-        QCOMPARE(IList->FAbout()->windowTitle(), caption);
-        QCOMPARE(IList->FAbout()->Group1->isVisible(), !help);
-        const QPoint memoCentre = IList->FAbout()->ReadmeText->geometry().center();
-        QWidget* atMemo = IList->FAbout()->childAt(memoCentre);
+        QCOMPARE(modal, static_cast<QWidget*>(MainWindow()->FAbout()));
+        QCOMPARE(MainWindow()->FAbout()->windowTitle(), caption);
+        QCOMPARE(MainWindow()->FAbout()->Group1->isVisible(), !help);
+        const QPoint memoCentre = MainWindow()->FAbout()->ReadmeText->geometry().center();
+        QWidget* atMemo = MainWindow()->FAbout()->childAt(memoCentre);
         QVERIFY(atMemo);
         // The labels' group covers the memo; the readme form uncovers it.
-        QCOMPARE(atMemo == IList->FAbout()->ReadmeText || IList->FAbout()->ReadmeText->isAncestorOf(atMemo), help);
-        QCOMPARE(atMemo == IList->FAbout()->Group1 || IList->FAbout()->Group1->isAncestorOf(atMemo), !help);
+        QCOMPARE(atMemo == MainWindow()->FAbout()->ReadmeText
+                     || MainWindow()->FAbout()->ReadmeText->isAncestorOf(atMemo),
+                 help);
+        QCOMPARE(atMemo == MainWindow()->FAbout()->Group1 || MainWindow()->FAbout()->Group1->isAncestorOf(atMemo),
+                 !help);
         // The OK button stands above either.
-        QCOMPARE(IList->FAbout()->childAt(IList->FAbout()->BitBtn1->geometry().center()),
-                 static_cast<QWidget*>(IList->FAbout()->BitBtn1));
+        QCOMPARE(MainWindow()->FAbout()->childAt(MainWindow()->FAbout()->BitBtn1->geometry().center()),
+                 static_cast<QWidget*>(MainWindow()->FAbout()->BitBtn1));
         if (help) {
             // Scrollable, but not editable.
-            QTRY_VERIFY(IList->FAbout()->ReadmeText->verticalScrollBar()->maximum() > 0);
-            IList->FAbout()->ReadmeText->setFocus();
-            QTest::keyClicks(IList->FAbout()->ReadmeText, QStringLiteral("typed"));
-            QTest::keyClick(IList->FAbout()->ReadmeText, Qt::Key_Delete);
-            QVERIFY(IList->FAbout()->ReadmeText->toPlainText().startsWith(QStringLiteral("Hoardex help\nline\n")));
+            QTRY_VERIFY(MainWindow()->FAbout()->ReadmeText->verticalScrollBar()->maximum() > 0);
+            MainWindow()->FAbout()->ReadmeText->setFocus();
+            QTest::keyClicks(MainWindow()->FAbout()->ReadmeText, QStringLiteral("typed"));
+            QTest::keyClick(MainWindow()->FAbout()->ReadmeText, Qt::Key_Delete);
+            QVERIFY(
+                MainWindow()->FAbout()->ReadmeText->toPlainText().startsWith(QStringLiteral("Hoardex help\nline\n")));
         }
         checked = true;
-        QTest::mouseClick(IList->FAbout()->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->FAbout()->BitBtn1, Qt::LeftButton);
     });
-    QTest::mouseClick(help ? IList->BHelp : IList->BAbout, Qt::LeftButton);
+    QTest::mouseClick(help ? MainWindow()->BHelp : MainWindow()->BAbout, Qt::LeftButton);
     QVERIFY(driver.seen());
     QVERIFY(checked);
-    QVERIFY(!IList->FAbout()->isVisible());
-    QCOMPARE(IList->FAbout()->result(), int(QDialog::Accepted));
-    QVERIFY(!IList->FAbout()->Group1->isHidden());
+    QVERIFY(!MainWindow()->FAbout()->isVisible());
+    QCOMPARE(MainWindow()->FAbout()->result(), int(QDialog::Accepted));
+    QVERIFY(!MainWindow()->FAbout()->Group1->isHidden());
 }
 
 void TestPrintDialog::aboutRestoredAfterReadme_data()
@@ -1474,20 +1490,20 @@ void TestPrintDialog::aboutRestoredAfterReadme()
     // Help, then About: the second showing has its labels again.
     QStringList captions;
     QList<bool> groups;
-    for (QPushButton* button : {IList->BHelp, IList->BAbout}) {
+    for (QPushButton* button : {MainWindow()->BHelp, MainWindow()->BAbout}) {
         ModalDriver driver([&](QWidget*) {
-            captions.push_back(IList->FAbout()->windowTitle());
-            groups.push_back(IList->FAbout()->Group1->isVisible());
+            captions.push_back(MainWindow()->FAbout()->windowTitle());
+            groups.push_back(MainWindow()->FAbout()->Group1->isVisible());
             if (how == 0)
-                QTest::mouseClick(IList->FAbout()->BitBtn1, Qt::LeftButton);
+                QTest::mouseClick(MainWindow()->FAbout()->BitBtn1, Qt::LeftButton);
             else if (how == 1)
-                QTest::keyClick(IList->FAbout(), Qt::Key_Return);
+                QTest::keyClick(MainWindow()->FAbout(), Qt::Key_Return);
             else
-                IList->FAbout()->close();
+                MainWindow()->FAbout()->close();
         });
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(driver.seen());
-        QVERIFY(!IList->FAbout()->isVisible());
+        QVERIFY(!MainWindow()->FAbout()->isVisible());
     }
     QCOMPARE(captions, (QStringList {TFAbout::ReadmeCaption(), TFAbout::AboutCaption()}));
     QCOMPARE(groups, (QList<bool> {false, true}));
@@ -1499,15 +1515,15 @@ void TestPrintDialog::readmeMemo()
     const QString path = WorkFile(QStringLiteral("Hoardex.doc"));
     for (const QByteArray& bytes : {QByteArray("Welcome\r\nto the hoard\r\n"), QByteArray()}) {
         QVERIFY(WriteBytes(path, bytes));
-        QVERIFY(!ReadReadme(path).has_value());
+        QVERIFY(!ReadReadme(path, MainWindow()).has_value());
         QString shown;
         ModalDriver driver([&](QWidget*) {
-            shown = IList->FAbout()->ReadmeText->toPlainText();
-            QVERIFY(IList->FAbout()->ReadmeText->isVisible());
-            QVERIFY(IList->FAbout()->ReadmeText->isReadOnly());
-            IList->FAbout()->BitBtn1Click();
+            shown = MainWindow()->FAbout()->ReadmeText->toPlainText();
+            QVERIFY(MainWindow()->FAbout()->ReadmeText->isVisible());
+            QVERIFY(MainWindow()->FAbout()->ReadmeText->isReadOnly());
+            MainWindow()->FAbout()->BitBtn1Click();
         });
-        IList->FAbout()->ShowReadme();
+        MainWindow()->FAbout()->ShowReadme();
         QVERIFY(driver.seen());
         QCOMPARE(shown, bytes.isEmpty() ? QString() : QStringLiteral("Welcome\nto the hoard"));
     }
@@ -1515,17 +1531,17 @@ void TestPrintDialog::readmeMemo()
 
 void TestPrintDialog::aboutLabels()
 {
-    QCOMPARE(IList->FAbout()->size(), QSize(631, 309));
-    QCOMPARE(IList->FAbout()->ReadmeText->geometry(), QRect(4, 8, 623, 261));
-    QCOMPARE(IList->FAbout()->ReadmeText->font().family(), QStringLiteral("Courier"));
-    QCOMPARE(IList->FAbout()->ReadmeText->font().pixelSize(), 13);
-    QCOMPARE(IList->FAbout()->ReadmeText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(IList->FAbout()->Group1->geometry(), QRect(2, 4, 627, 301));
-    QVERIFY(IList->FAbout()->Group1->title().isEmpty());
-    QVERIFY(IList->FAbout()->Group1->geometry().contains(IList->FAbout()->ReadmeText->geometry()));
-    QCOMPARE(IList->FAbout()->BitBtn1->geometry(), QRect(552, 274, 65, 27));
-    QCOMPARE(IList->FAbout()->BitBtn1->text(), QStringLiteral("OK"));
-    QVERIFY(IList->FAbout()->BitBtn1->isDefault());
+    QCOMPARE(MainWindow()->FAbout()->size(), QSize(631, 309));
+    QCOMPARE(MainWindow()->FAbout()->ReadmeText->geometry(), QRect(4, 8, 623, 261));
+    QCOMPARE(MainWindow()->FAbout()->ReadmeText->font().family(), QStringLiteral("Courier"));
+    QCOMPARE(MainWindow()->FAbout()->ReadmeText->font().pixelSize(), 13);
+    QCOMPARE(MainWindow()->FAbout()->ReadmeText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(MainWindow()->FAbout()->Group1->geometry(), QRect(2, 4, 627, 301));
+    QVERIFY(MainWindow()->FAbout()->Group1->title().isEmpty());
+    QVERIFY(MainWindow()->FAbout()->Group1->geometry().contains(MainWindow()->FAbout()->ReadmeText->geometry()));
+    QCOMPARE(MainWindow()->FAbout()->BitBtn1->geometry(), QRect(552, 274, 65, 27));
+    QCOMPARE(MainWindow()->FAbout()->BitBtn1->text(), QStringLiteral("OK"));
+    QVERIFY(MainWindow()->FAbout()->BitBtn1->isDefault());
 
     struct Expect
     {
@@ -1538,30 +1554,36 @@ void TestPrintDialog::aboutLabels()
     };
     const QColor red(0xFF, 0, 0), green(0, 0x80, 0), maroon(0x80, 0, 0);
     const Expect expected[] = {
-        {IList->FAbout()->Label1, {8, 18}, 19, true, true, red, {}},
-        {IList->FAbout()->Label5, {162, 46}, 15, true, false, green, QStringLiteral("FREEWARE")},
-        {IList->FAbout()->Label4, {22, 64}, 15, true, false, green, QStringLiteral("NOT")},
-        {IList->FAbout()->Label3, {374, 66}, 15, true, false, green, QStringLiteral("CD-ROMS")},
-        {IList->FAbout()->AuthorName, {104, 206}, 16, true, true, red, QString::fromLatin1(AuthorInfo::Name)},
-        {IList->FAbout()->AuthorAddress1,
+        {MainWindow()->FAbout()->Label1, {8, 18}, 19, true, true, red, {}},
+        {MainWindow()->FAbout()->Label5, {162, 46}, 15, true, false, green, QStringLiteral("FREEWARE")},
+        {MainWindow()->FAbout()->Label4, {22, 64}, 15, true, false, green, QStringLiteral("NOT")},
+        {MainWindow()->FAbout()->Label3, {374, 66}, 15, true, false, green, QStringLiteral("CD-ROMS")},
+        {MainWindow()->FAbout()->AuthorName, {104, 206}, 16, true, true, red, QString::fromLatin1(AuthorInfo::Name)},
+        {MainWindow()->FAbout()->AuthorAddress1,
          {104, 228},
          13,
          false,
          false,
          Qt::black,
          QString::fromLatin1(AuthorInfo::AddressLine1)},
-        {IList->FAbout()->AuthorAddress2,
+        {MainWindow()->FAbout()->AuthorAddress2,
          {104, 248},
          13,
          false,
          false,
          Qt::black,
          QString::fromLatin1(AuthorInfo::AddressLine2)},
-        {IList->FAbout()->AuthorEMail, {104, 268}, 13, true, false, maroon, QString::fromLatin1(AuthorInfo::EMail)},
+        {MainWindow()->FAbout()->AuthorEMail,
+         {104, 268},
+         13,
+         true,
+         false,
+         maroon,
+         QString::fromLatin1(AuthorInfo::EMail)},
     };
     for (const Expect& e : expected) {
         QVERIFY(e.label);
-        QCOMPARE(e.label->parentWidget(), static_cast<QWidget*>(IList->FAbout()->Group1));
+        QCOMPARE(e.label->parentWidget(), static_cast<QWidget*>(MainWindow()->FAbout()->Group1));
         QCOMPARE(e.label->pos(), e.place);
         QCOMPARE(e.label->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(e.label->font().pixelSize(), e.pixels);
@@ -1571,22 +1593,23 @@ void TestPrintDialog::aboutLabels()
         if (!e.text.isEmpty())
             QCOMPARE(e.label->text(), e.text);
     }
-    QVERIFY(IList->FAbout()->Label1->text().contains(QStringLiteral("Hoardex V 1.10")));
+    QVERIFY(MainWindow()->FAbout()->Label1->text().contains(QStringLiteral("Hoardex V 1.10")));
     QVERIFY(QString::fromLatin1(AuthorInfo::EMail).endsWith(QStringLiteral("@example.org")));
 }
 
 void TestPrintDialog::aboutTabOrder()
 {
-    const QList<QWidget*> expected = {IList->FAbout()->Group1, IList->FAbout()->BitBtn1, IList->FAbout()->ReadmeText};
+    const QList<QWidget*> expected
+        = {MainWindow()->FAbout()->Group1, MainWindow()->FAbout()->BitBtn1, MainWindow()->FAbout()->ReadmeText};
     QList<QWidget*> order;
-    QWidget* w = IList->FAbout()->Group1;
+    QWidget* w = MainWindow()->FAbout()->Group1;
     do {
         if (expected.contains(w) && !order.contains(w))
             order.push_back(w);
         w = w->nextInFocusChain();
-    } while (w != IList->FAbout()->Group1 && order.size() < expected.size());
+    } while (w != MainWindow()->FAbout()->Group1 && order.size() < expected.size());
     QCOMPARE(order, expected);
-    QCOMPARE(IList->FAbout()->Group1->focusPolicy(), Qt::TabFocus);
+    QCOMPARE(MainWindow()->FAbout()->Group1->focusPolicy(), Qt::TabFocus);
 }
 
 QTEST_MAIN(TestPrintDialog)

@@ -15,10 +15,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +120,7 @@ private slots:
     void folderFromEnvironment();
     void keeperWritesAfterTheLastChange();
     void keeperWritesDuringLongWork();
+    void keeperWaitsForTheCopyBeingWritten();
     void keeperOff();
 
     void bigCopyRestored();
@@ -545,6 +550,70 @@ void TestRecovery::keeperWritesDuringLongWork()
         written = QFile::exists(keeper.Copy().Path());
     }
     QVERIFY(written);
+}
+
+void TestRecovery::keeperWaitsForTheCopyBeingWritten()
+{
+    TRecoveryKeeper keeper(Path("state"));
+    keeper.SetDelay(10);
+    TItemTable list = SampleTable();
+    int snapshots = 0;
+    keeper.SetSource({[&] {
+                          ++snapshots;
+                          return SnapshotOf(list);
+                      },
+                      {}});
+    // The first copy is held on its thread until the test lets it go.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false, release = false;
+    int policy = -1;
+    keeper.Copy().setWriteGate([&] {
+        std::unique_lock guard(mutex);
+        policy = ::sched_getscheduler(0);
+        entered = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return release; });
+    });
+    // Let go whatever happens, so that a failed check does not leave the
+    // copy's thread held and the keeper waiting for it.
+    const auto letGo = qScopeGuard([&] {
+        {
+            std::lock_guard guard(mutex);
+            release = true;
+        }
+        changed.notify_all();
+    });
+    keeper.Touch();
+    QTRY_VERIFY([&] {
+        std::lock_guard guard(mutex);
+        return entered;
+    }());
+    // The copy's thread gives way to the window whenever it wants the processor.
+    QCOMPARE(policy, SCHED_IDLE);
+    QCOMPARE(snapshots, 1);
+
+    // Changes while that copy is written: their delay ends, many times over,
+    // and no snapshot is taken to wait behind the running copy.
+    list.Append(Item("Typed meanwhile", 1, 9));
+    keeper.Touch();
+    QTest::qWait(100);
+    QCOMPARE(snapshots, 1);
+    QVERIFY(keeper.Pending());
+
+    // Once the copy is written, the waiting changes are taken and written.
+    {
+        std::lock_guard guard(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    QTRY_COMPARE(snapshots, 2);
+    QVERIFY(!keeper.Flush());
+    QCOMPARE(snapshots, 2);
+    QVERIFY(!keeper.Pending());
+    TItemTable read;
+    QVERIFY(ReadRecoveryCopy(keeper.Copy().Path(), read).Ok());
+    QVERIFY(read == list);
 }
 
 void TestRecovery::keeperOff()

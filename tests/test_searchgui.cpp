@@ -76,15 +76,17 @@ public:
     void SetStatus(const QString& text) override
     {
         statuses.push_back(text);
-        rangeDialogVisible.push_back(IList->XGF() && IList->XGF()->isVisible());
-        ::SetStatus(text);
+        rangeDialogVisible.push_back(MainWindow()->XGF() && MainWindow()->XGF()->isVisible());
+        if (TIList* window = MainWindow())
+            window->SetStatus(text);
     }
     void StepProgress(int pos, int total) override
     {
         ++steps;
-        ::StepProgress(pos, total);
+        if (TIList* window = MainWindow())
+            window->StepProgress(pos, total);
     }
-    void RestorePointer() override { IList->RestorePointer(); }
+    void RestorePointer() override { MainWindow()->RestorePointer(); }
 
     QStringList statuses;
     QList<bool> rangeDialogVisible;
@@ -132,14 +134,14 @@ bool Search(QPushButton* button, const QString& text, End how = End::OkButton)
 {
     ModalDriver driver([&](QWidget* modal) { EndSearchDialog(modal, text, how); });
     QTest::mouseClick(button, Qt::LeftButton);
-    return driver.seen() && !IList->SearchWhat()->isVisible();
+    return driver.seen() && !MainWindow()->SearchWhat()->isVisible();
 }
 
 QStringList History()
 {
     QStringList items;
-    for (int i = 0; i < IList->SearchWhat()->SearchString->count(); ++i)
-        items.push_back(IList->SearchWhat()->SearchString->itemText(i));
+    for (int i = 0; i < MainWindow()->SearchWhat()->SearchString->count(); ++i)
+        items.push_back(MainWindow()->SearchWhat()->SearchString->itemText(i));
     return items;
 }
 
@@ -188,7 +190,7 @@ RangeRun RunRange(QPushButton* button, int minSteps, int maxSteps, bool ok)
         QTest::mouseClick(ok ? dialog->OK : dialog->BitBtn1, Qt::LeftButton);
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    run.seen = driver.seen() && !IList->XGF()->isVisible();
+    run.seen = driver.seen() && !MainWindow()->XGF()->isVisible();
     return run;
 }
 
@@ -265,8 +267,8 @@ void TestSearchGui::init()
 {
     InitCase();
     FillCatalogue();
-    CreateWindows(Catalogue());
-    OpenMainWindow(Catalogue());
+    Windows().CreateWindows();
+    Windows().OpenMainWindow();
     ShowMainWindow();
 }
 
@@ -278,42 +280,42 @@ void TestSearchGui::cleanup()
 
 void TestSearchGui::searchDialogLayout()
 {
-    QCOMPARE(IList->SearchWhat()->windowTitle(), QStringLiteral("Search What"));
+    QCOMPARE(MainWindow()->SearchWhat()->windowTitle(), QStringLiteral("Search What"));
     // Taller than the original design by the row of "Whole words only".
-    QCOMPARE(IList->SearchWhat()->size(), QSize(414, 86));
-    QCOMPARE(IList->SearchWhat()->WholeWords->text(), QStringLiteral("Whole words only"));
-    QVERIFY(!IList->SearchWhat()->WholeWords->isChecked());
-    QVERIFY(IList->SearchWhat()->rect().contains(IList->SearchWhat()->WholeWords->geometry()));
-    QCOMPARE(IList->SearchWhat()->minimumSize(), IList->SearchWhat()->maximumSize());
+    QCOMPARE(MainWindow()->SearchWhat()->size(), QSize(414, 86));
+    QCOMPARE(MainWindow()->SearchWhat()->WholeWords->text(), QStringLiteral("Whole words only"));
+    QVERIFY(!MainWindow()->SearchWhat()->WholeWords->isChecked());
+    QVERIFY(MainWindow()->SearchWhat()->rect().contains(MainWindow()->SearchWhat()->WholeWords->geometry()));
+    QCOMPARE(MainWindow()->SearchWhat()->minimumSize(), MainWindow()->SearchWhat()->maximumSize());
     const QString hint = QStringLiteral("Enter the string you want to search for. You can add a & between each "
                                         "string, for multiple search. Press OK/Cancel to continue.");
-    QCOMPARE(IList->SearchWhat()->toolTip(), hint);
-    QCOMPARE(IList->SearchWhat()->Label1->toolTip(), hint);
-    QCOMPARE(IList->SearchWhat()->SearchString->toolTip(), hint);
-    QCOMPARE(IList->SearchWhat()->Label1->text(), QStringLiteral("String to Search for:"));
-    QCOMPARE(IList->SearchWhat()->Cancel->text(), QStringLiteral("Cancel"));
-    QCOMPARE(IList->SearchWhat()->Cancel->toolTip(),
+    QCOMPARE(MainWindow()->SearchWhat()->toolTip(), hint);
+    QCOMPARE(MainWindow()->SearchWhat()->Label1->toolTip(), hint);
+    QCOMPARE(MainWindow()->SearchWhat()->SearchString->toolTip(), hint);
+    QCOMPARE(MainWindow()->SearchWhat()->Label1->text(), QStringLiteral("String to Search for:"));
+    QCOMPARE(MainWindow()->SearchWhat()->Cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(MainWindow()->SearchWhat()->Cancel->toolTip(),
              QStringLiteral("Press Here or ESCAPE to cancel search and return to Spell List"));
-    QCOMPARE(IList->SearchWhat()->OK->text(), QStringLiteral("OK"));
-    QCOMPARE(IList->SearchWhat()->OK->toolTip(), QStringLiteral("Press here or on ENTER to begin search."));
-    QVERIFY(IList->SearchWhat()->OK->isDefault());
-    QVERIFY(!IList->SearchWhat()->OK->icon().isNull());
-    QVERIFY(IList->SearchWhat()->SearchString->isEditable());
-    QCOMPARE(IList->SearchWhat()->SearchString->width(), 401);
-    QVERIFY(IList->SearchWhat()->OK->x() < IList->SearchWhat()->Cancel->x());
-    QVERIFY(IList->SearchWhat()->Label1->y() < IList->SearchWhat()->SearchString->y());
-    QVERIFY(IList->SearchWhat()->isHidden());
+    QCOMPARE(MainWindow()->SearchWhat()->OK->text(), QStringLiteral("OK"));
+    QCOMPARE(MainWindow()->SearchWhat()->OK->toolTip(), QStringLiteral("Press here or on ENTER to begin search."));
+    QVERIFY(MainWindow()->SearchWhat()->OK->isDefault());
+    QVERIFY(!MainWindow()->SearchWhat()->OK->icon().isNull());
+    QVERIFY(MainWindow()->SearchWhat()->SearchString->isEditable());
+    QCOMPARE(MainWindow()->SearchWhat()->SearchString->width(), 401);
+    QVERIFY(MainWindow()->SearchWhat()->OK->x() < MainWindow()->SearchWhat()->Cancel->x());
+    QVERIFY(MainWindow()->SearchWhat()->Label1->y() < MainWindow()->SearchWhat()->SearchString->y());
+    QVERIFY(MainWindow()->SearchWhat()->isHidden());
 
     // Tab order: Cancel, OK, the combo box.
-    IList->SearchWhat()->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList->SearchWhat()));
-    QCOMPARE(IList->SearchWhat()->focusWidget(), IList->SearchWhat()->SearchString); // ready for typing
-    IList->SearchWhat()->Cancel->setFocus();
-    QTest::keyClick(IList->SearchWhat(), Qt::Key_Tab);
-    QCOMPARE(IList->SearchWhat()->focusWidget(), IList->SearchWhat()->OK);
-    QTest::keyClick(IList->SearchWhat(), Qt::Key_Tab);
-    QCOMPARE(IList->SearchWhat()->focusWidget(), IList->SearchWhat()->SearchString);
-    IList->SearchWhat()->hide();
+    MainWindow()->SearchWhat()->show();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()->SearchWhat()));
+    QCOMPARE(MainWindow()->SearchWhat()->focusWidget(), MainWindow()->SearchWhat()->SearchString); // ready for typing
+    MainWindow()->SearchWhat()->Cancel->setFocus();
+    QTest::keyClick(MainWindow()->SearchWhat(), Qt::Key_Tab);
+    QCOMPARE(MainWindow()->SearchWhat()->focusWidget(), MainWindow()->SearchWhat()->OK);
+    QTest::keyClick(MainWindow()->SearchWhat(), Qt::Key_Tab);
+    QCOMPARE(MainWindow()->SearchWhat()->focusWidget(), MainWindow()->SearchWhat()->SearchString);
+    MainWindow()->SearchWhat()->hide();
 }
 
 void TestSearchGui::searchButtons_data()
@@ -355,9 +357,9 @@ void TestSearchGui::searchButtons()
 
     // Start from a narrowed list, to see that a search covers the whole table.
     Catalogue().Items[0].Shown = Catalogue().Items[1].Shown = Catalogue().Items[4].Shown = false;
-    IList->RefreshItemList(2);
+    MainWindow()->RefreshItemList(2);
     ProgressSpy spy;
-    auto* b = IList->findChild<QPushButton*>(button);
+    auto* b = MainWindow()->findChild<QPushButton*>(button);
     QVERIFY(b);
     QVERIFY(Search(b, typed, End(how)));
     QVERIFY(Catalogue().SearchAccepted);
@@ -365,10 +367,11 @@ void TestSearchGui::searchButtons()
     QCOMPARE(spy.statuses, QStringList {status});
     QCOMPARE(spy.steps, Catalogue().ItemCount());
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(IList->IName->text(), lines.first());
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->IName->text(), lines.first());
     // The refresh resets the status bar, which then tells what is listed.
-    QCOMPARE(IList->Status->text(), lines.size() == Catalogue().ItemCount() ? QString() : IList->ListedText());
+    QCOMPARE(MainWindow()->Status->text(),
+             lines.size() == Catalogue().ItemCount() ? QString() : MainWindow()->ListedText());
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(History(), QStringList {typed});
 }
@@ -390,34 +393,34 @@ void TestSearchGui::dialogEndsWithoutSearch()
     QFETCH(QString, typed);
 
     // An earlier accepted search, then a narrowed list with line 2 selected.
-    QVERIFY(Search(IList->NSearch, QStringLiteral("of")));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("of")));
     QCOMPARE(ListLines().size(), 5);
     Catalogue().Items[1].Shown = false;
-    IList->RefreshItemList(2);
+    MainWindow()->RefreshItemList(2);
     const QStringList before = ListLines();
-    QCOMPARE(IList->ItemList->currentRow(), 2);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 2);
 
     ProgressSpy spy;
-    QVERIFY(Search(IList->DSearch, typed, End(how)));
+    QVERIFY(Search(MainWindow()->DSearch, typed, End(how)));
     QVERIFY(!Catalogue().SearchAccepted);
     QCOMPARE(QString::fromLatin1(Catalogue().SearchText), QStringLiteral("OF")); // the last accepted text stays
     QVERIFY(spy.statuses.isEmpty());
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         QCOMPARE(Catalogue().Items[i].Shown, i != 1);
     QCOMPARE(ListLines(), before);
-    QCOMPARE(IList->ItemList->currentRow(), 0); // refilled, first line selected
-    QCOMPARE(IList->IName->text(), before.first());
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0); // refilled, first line selected
+    QCOMPARE(MainWindow()->IName->text(), before.first());
     QVERIFY(MessageBox::shown().empty());
     QCOMPARE(History(), QStringList {QStringLiteral("of")});
-    QCOMPARE(IList->SearchWhat()->SearchString->currentText(), typed); // the text is kept for next time
+    QCOMPARE(MainWindow()->SearchWhat()->SearchString->currentText(), typed); // the text is kept for next time
 }
 
 void TestSearchGui::historyKeepsTwins()
 {
-    QVERIFY(Search(IList->NSearch, QStringLiteral("ring")));
-    QVERIFY(Search(IList->NSearch, QStringLiteral("Amulet"), End::EnterKey));
-    QVERIFY(Search(IList->NSearch, QStringLiteral("ring")));
-    QVERIFY(Search(IList->NSearch, QStringLiteral("wand"), End::EscapeKey));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("ring")));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("Amulet"), End::EnterKey));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("ring")));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("wand"), End::EscapeKey));
     QCOMPARE(History(), (QStringList {QStringLiteral("Amulet"), QStringLiteral("ring"), QStringLiteral("ring")}));
 
     // The dialog opens again with the last text in it.
@@ -427,15 +430,15 @@ void TestSearchGui::historyKeepsTwins()
             shownText = qobject_cast<TSearchWhat*>(modal)->SearchString->currentText();
             QTest::keyClick(modal, Qt::Key_Escape);
         });
-        QTest::mouseClick(IList->NSearch, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->NSearch, Qt::LeftButton);
         QVERIFY(driver.seen());
         QCOMPARE(shownText, QStringLiteral("wand"));
     }
 
     // A text that begins an entry of the history stays as typed.
-    QVERIFY(Search(IList->NSearch, QStringLiteral("r"), End::EnterKey));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("r"), End::EnterKey));
     QCOMPARE(QString::fromLatin1(Catalogue().SearchText), QStringLiteral("R"));
-    QVERIFY(Search(IList->NSearch, QStringLiteral("Am"), End::OkButton));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("Am"), End::OkButton));
     QCOMPARE(QString::fromLatin1(Catalogue().SearchText), QStringLiteral("AM"));
     QCOMPARE(History(),
              (QStringList {QStringLiteral("Am"), QStringLiteral("Amulet"), QStringLiteral("r"), QStringLiteral("ring"),
@@ -445,38 +448,38 @@ void TestSearchGui::historyKeepsTwins()
 void TestSearchGui::nothingFoundTellsOnce()
 {
     Catalogue().Items[2].Shown = false;
-    IList->RefreshItemList(0);
-    QVERIFY(Search(IList->NDSearch, QStringLiteral("basilisk")));
+    MainWindow()->RefreshItemList(0);
+    QVERIFY(Search(MainWindow()->NDSearch, QStringLiteral("basilisk")));
     QCOMPARE(ShownTexts(), QStringList {NoItems});
     QCOMPARE(MessageBox::shown().front().title, QStringLiteral("Confirm"));
     QCOMPARE(ListLines().size(), Catalogue().ItemCount());
-    QCOMPARE(IList->Current->text(), QString::number(Catalogue().ItemCount()));
+    QCOMPARE(MainWindow()->Current->text(), QString::number(Catalogue().ItemCount()));
 }
 
 void TestSearchGui::rangeDialogLayout()
 {
-    QCOMPARE(IList->XGF()->size(), QSize(427, 70));
-    QCOMPARE(IList->XGF()->minimumSize(), IList->XGF()->maximumSize());
-    QVERIFY(!(IList->XGF()->windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(!(IList->XGF()->windowFlags() & Qt::WindowSystemMenuHint));
-    QCOMPARE(IList->XGF()->OK->text(), QStringLiteral("OK"));
-    QVERIFY(IList->XGF()->OK->isDefault());
-    QCOMPARE(IList->XGF()->BitBtn1->text(), QStringLiteral("Cancel"));
-    QVERIFY(IList->XGF()->BitBtn1->x() < IList->XGF()->OK->x());
-    QVERIFY(IList->XGF()->MINVAL->x() < IList->XGF()->MaxVal->x());
-    QCOMPARE(IList->XGF()->LMin->text(), QStringLiteral("Minimum:"));
-    QCOMPARE(IList->XGF()->LMax->text(), QStringLiteral("Maximum:"));
-    IList->XGF()->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList->XGF()));
-    IList->XGF()->MaxVal->setFocus();
-    QTest::keyClick(IList->XGF(), Qt::Key_Tab);
-    QCOMPARE(IList->XGF()->focusWidget(), IList->XGF()->MINVAL);
-    QTest::keyClick(IList->XGF(), Qt::Key_Tab);
-    QCOMPARE(IList->XGF()->focusWidget(), IList->XGF()->OK);
-    QTest::keyClick(IList->XGF(), Qt::Key_Tab);
-    QCOMPARE(IList->XGF()->focusWidget(), IList->XGF()->BitBtn1);
-    IList->XGF()->hide();
-    for (TRangeSpin* spin : {IList->XGF()->MINVAL, IList->XGF()->MaxVal}) {
+    QCOMPARE(MainWindow()->XGF()->size(), QSize(427, 70));
+    QCOMPARE(MainWindow()->XGF()->minimumSize(), MainWindow()->XGF()->maximumSize());
+    QVERIFY(!(MainWindow()->XGF()->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(MainWindow()->XGF()->windowFlags() & Qt::WindowSystemMenuHint));
+    QCOMPARE(MainWindow()->XGF()->OK->text(), QStringLiteral("OK"));
+    QVERIFY(MainWindow()->XGF()->OK->isDefault());
+    QCOMPARE(MainWindow()->XGF()->BitBtn1->text(), QStringLiteral("Cancel"));
+    QVERIFY(MainWindow()->XGF()->BitBtn1->x() < MainWindow()->XGF()->OK->x());
+    QVERIFY(MainWindow()->XGF()->MINVAL->x() < MainWindow()->XGF()->MaxVal->x());
+    QCOMPARE(MainWindow()->XGF()->LMin->text(), QStringLiteral("Minimum:"));
+    QCOMPARE(MainWindow()->XGF()->LMax->text(), QStringLiteral("Maximum:"));
+    MainWindow()->XGF()->show();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()->XGF()));
+    MainWindow()->XGF()->MaxVal->setFocus();
+    QTest::keyClick(MainWindow()->XGF(), Qt::Key_Tab);
+    QCOMPARE(MainWindow()->XGF()->focusWidget(), MainWindow()->XGF()->MINVAL);
+    QTest::keyClick(MainWindow()->XGF(), Qt::Key_Tab);
+    QCOMPARE(MainWindow()->XGF()->focusWidget(), MainWindow()->XGF()->OK);
+    QTest::keyClick(MainWindow()->XGF(), Qt::Key_Tab);
+    QCOMPARE(MainWindow()->XGF()->focusWidget(), MainWindow()->XGF()->BitBtn1);
+    MainWindow()->XGF()->hide();
+    for (TRangeSpin* spin : {MainWindow()->XGF()->MINVAL, MainWindow()->XGF()->MaxVal}) {
         QCOMPARE(spin->minimum(), 0);
         QCOMPARE(spin->maximum(), 100000000);
         QCOMPARE(spin->singleStep(), 500);
@@ -586,19 +589,19 @@ void TestSearchGui::rangeInvariant()
     QFETCH(int, newMin);
     QFETCH(int, newMax);
 
-    IList->XGF()->MaxVal->setValue(max);
-    IList->XGF()->MINVAL->setValue(min);
-    QCOMPARE(IList->XGF()->MINVAL->value(), min);
-    QCOMPARE(IList->XGF()->MaxVal->value(), max);
-    IList->XGF()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(IList->XGF()));
+    MainWindow()->XGF()->MaxVal->setValue(max);
+    MainWindow()->XGF()->MINVAL->setValue(min);
+    QCOMPARE(MainWindow()->XGF()->MINVAL->value(), min);
+    QCOMPARE(MainWindow()->XGF()->MaxVal->value(), max);
+    MainWindow()->XGF()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(MainWindow()->XGF()));
     if (raiseMin)
-        ClickArrow(IList->XGF()->MINVAL, true);
+        ClickArrow(MainWindow()->XGF()->MINVAL, true);
     else
-        QTest::keyClick(IList->XGF()->MaxVal, Qt::Key_Down);
-    QCOMPARE(IList->XGF()->MINVAL->value(), newMin);
-    QCOMPARE(IList->XGF()->MaxVal->value(), newMax);
-    IList->XGF()->hide();
+        QTest::keyClick(MainWindow()->XGF()->MaxVal, Qt::Key_Down);
+    QCOMPARE(MainWindow()->XGF()->MINVAL->value(), newMin);
+    QCOMPARE(MainWindow()->XGF()->MaxVal->value(), newMax);
+    MainWindow()->XGF()->hide();
 }
 
 void TestSearchGui::rangeInvariantTyped_data()
@@ -633,11 +636,11 @@ void TestSearchGui::rangeInvariantTyped()
     QFETCH(int, newMin);
     QFETCH(int, newMax);
 
-    IList->XGF()->MaxVal->setValue(max);
-    IList->XGF()->MINVAL->setValue(min);
-    IList->XGF()->show();
-    QVERIFY(QTest::qWaitForWindowActive(IList->XGF()));
-    TRangeSpin* box = intoMin ? IList->XGF()->MINVAL : IList->XGF()->MaxVal;
+    MainWindow()->XGF()->MaxVal->setValue(max);
+    MainWindow()->XGF()->MINVAL->setValue(min);
+    MainWindow()->XGF()->show();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()->XGF()));
+    TRangeSpin* box = intoMin ? MainWindow()->XGF()->MINVAL : MainWindow()->XGF()->MaxVal;
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -647,21 +650,21 @@ void TestSearchGui::rangeInvariantTyped()
         QVERIFY(!box->hasFocus());
     } else {
         // Enter takes the number before the default button would see the key.
-        IList->XGF()->OK->setDefault(false);
+        MainWindow()->XGF()->OK->setDefault(false);
         QTest::keyClick(box, Qt::Key_Return);
-        IList->XGF()->OK->setDefault(true);
+        MainWindow()->XGF()->OK->setDefault(true);
     }
-    QCOMPARE(IList->XGF()->MINVAL->value(), newMin);
-    QCOMPARE(IList->XGF()->MaxVal->value(), newMax);
-    IList->XGF()->hide();
+    QCOMPARE(MainWindow()->XGF()->MINVAL->value(), newMin);
+    QCOMPARE(MainWindow()->XGF()->MaxVal->value(), newMax);
+    MainWindow()->XGF()->hide();
 }
 
 void TestSearchGui::rangeTypedThenEnter()
 {
     // XP: Fire 1000, Ice 500, Life 0, Rod 1500, ring of ice 499. Typed 499..1000, then Enter in the
     // maximum's box: the typed bounds count and Enter presses OK.
-    IList->XGF()->MINVAL->setValue(0);
-    IList->XGF()->MaxVal->setValue(0);
+    MainWindow()->XGF()->MINVAL->setValue(0);
+    MainWindow()->XGF()->MaxVal->setValue(0);
     bool seen = false;
     ModalDriver driver([&](QWidget* modal) {
         auto* dialog = qobject_cast<TXGF*>(modal);
@@ -677,11 +680,11 @@ void TestSearchGui::rangeTypedThenEnter()
         QTest::keyClicks(dialog->MINVAL, QStringLiteral("499"));
         QTest::keyClick(dialog->MINVAL, Qt::Key_Return);
     });
-    QTest::mouseClick(IList->XPS, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->XPS, Qt::LeftButton);
     QVERIFY(seen);
-    QVERIFY(!IList->XGF()->isVisible());
-    QCOMPARE(IList->XGF()->MINVAL->value(), 499);
-    QCOMPARE(IList->XGF()->MaxVal->value(), 1000);
+    QVERIFY(!MainWindow()->XGF()->isVisible());
+    QCOMPARE(MainWindow()->XGF()->MINVAL->value(), 499);
+    QCOMPARE(MainWindow()->XGF()->MaxVal->value(), 1000);
     QCOMPARE(
         ListLines(),
         (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice"), QStringLiteral("Wand of Ice")}));
@@ -713,9 +716,9 @@ void TestSearchGui::rangeButtons()
     QFETCH(QStringList, lines);
 
     Catalogue().Items[0].Shown = false; // the range covers the whole table
-    IList->RefreshItemList(0);
+    MainWindow()->RefreshItemList(0);
     ProgressSpy spy;
-    const RangeRun run = RunRange(xp ? IList->XPS : IList->GPS, minSteps, maxSteps, true);
+    const RangeRun run = RunRange(xp ? MainWindow()->XPS : MainWindow()->GPS, minSteps, maxSteps, true);
     QVERIFY(run.seen);
     QCOMPARE(Catalogue().RangeIsXP, xp);
     QCOMPARE(run.caption, xp ? QStringLiteral("Searching XP Range") : QStringLiteral("Searching GP Range"));
@@ -723,24 +726,24 @@ void TestSearchGui::rangeButtons()
     QCOMPARE(spy.rangeDialogVisible, QList<bool> {false}); // hidden before the search begins
     QCOMPARE(spy.steps, Catalogue().ItemCount());
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
     QVERIFY(MessageBox::shown().empty());
 }
 
 void TestSearchGui::rangeSharedBounds()
 {
     // GP 500..1000 first; the XP search then opens with the same bounds.
-    RangeRun gp = RunRange(IList->GPS, 1, 2, true);
+    RangeRun gp = RunRange(MainWindow()->GPS, 1, 2, true);
     QVERIFY(gp.seen);
     QCOMPARE(gp.minShown, 0);
     QCOMPARE(gp.maxShown, 0);
-    RangeRun xp = RunRange(IList->XPS, 0, 0, true);
+    RangeRun xp = RunRange(MainWindow()->XPS, 0, 0, true);
     QVERIFY(xp.seen);
     QCOMPARE(xp.caption, QStringLiteral("Searching XP Range"));
     QCOMPARE(xp.minShown, 500);
     QCOMPARE(xp.maxShown, 1000);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("Wand of Ice")}));
-    RangeRun again = RunRange(IList->GPS, 0, 0, false);
+    RangeRun again = RunRange(MainWindow()->GPS, 0, 0, false);
     QCOMPARE(again.caption, QStringLiteral("Searching GP Range"));
     QCOMPARE(again.minShown, 500);
     QCOMPARE(again.maxShown, 1000);
@@ -758,7 +761,7 @@ void TestSearchGui::rangeCancel()
     QFETCH(bool, escape);
 
     Catalogue().Items[3].Shown = false;
-    IList->RefreshItemList(3);
+    MainWindow()->RefreshItemList(3);
     const QStringList before = ListLines();
     ProgressSpy spy;
     ModalDriver driver([&](QWidget* modal) {
@@ -770,20 +773,20 @@ void TestSearchGui::rangeCancel()
         else
             QTest::mouseClick(dialog->BitBtn1, Qt::LeftButton);
     });
-    QTest::mouseClick(IList->XPS, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->XPS, Qt::LeftButton);
     QVERIFY(driver.seen());
-    QVERIFY(!IList->XGF()->isVisible());
+    QVERIFY(!MainWindow()->XGF()->isVisible());
     QVERIFY(spy.statuses.isEmpty());
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         QCOMPARE(Catalogue().Items[i].Shown, i != 3);
     QCOMPARE(ListLines(), before);
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(IList->XGF()->MaxVal->value(), 2000); // what was set stays for the next use
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->XGF()->MaxVal->value(), 2000); // what was set stays for the next use
 }
 
 void TestSearchGui::rangeNothingInRange()
 {
-    const RangeRun run = RunRange(IList->XPS, 4, 4, true); // XP 2000..2000
+    const RangeRun run = RunRange(MainWindow()->XPS, 4, 4, true); // XP 2000..2000
     QVERIFY(run.seen);
     QCOMPARE(ShownTexts(), QStringList {NoItems});
     QCOMPARE(ListLines().size(), Catalogue().ItemCount());
@@ -820,42 +823,42 @@ void TestSearchGui::showOnly()
     QFETCH(QStringList, statuses);
     QFETCH(bool, message);
 
-    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
+    QCOMPARE(MainWindow()->ShowOnly->currentIndex(), 17);
     Catalogue().Items[2].Shown = Catalogue().Items[4].Shown = false;
-    IList->RefreshItemList(0);
+    MainWindow()->RefreshItemList(0);
     ProgressSpy spy;
     ChooseShowOnly(entry);
     QCOMPARE(spy.statuses, statuses);
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(IList->Total->text(), QString::number(Catalogue().ItemCount()));
-    QCOMPARE(IList->Current->text(), QString::number(lines.size()));
+    QCOMPARE(MainWindow()->Total->text(), QString::number(Catalogue().ItemCount()));
+    QCOMPARE(MainWindow()->Current->text(), QString::number(lines.size()));
     // The box shows the kind while the list is exactly that kind's items;
     // once every item is listed again, "All Items".
-    QCOMPARE(IList->ShowOnly->currentIndex(), message ? 17 : entry);
+    QCOMPARE(MainWindow()->ShowOnly->currentIndex(), message ? 17 : entry);
     QCOMPARE(ShownTexts(), message ? QStringList {NoItems} : QStringList {});
-    QCOMPARE(IList->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
 }
 
 void TestSearchGui::showOnlyByKeyboard()
 {
-    IList->ShowOnly->setFocus();
-    IList->ShowOnly->setCurrentIndex(11); // quietly, as the program may
+    MainWindow()->ShowOnly->setFocus();
+    MainWindow()->ShowOnly->setCurrentIndex(11); // quietly, as the program may
     QCOMPARE(ListLines().size(), 5);
-    QTest::keyClick(IList->ShowOnly, Qt::Key_Up); // entry 10, Ring
-    QCOMPARE(IList->ShowOnly->currentIndex(), 10);
+    QTest::keyClick(MainWindow()->ShowOnly, Qt::Key_Up); // entry 10, Ring
+    QCOMPARE(MainWindow()->ShowOnly->currentIndex(), 10);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice")}));
 }
 
 void TestSearchGui::kindAfterSearch()
 {
     ChooseShowOnly(10);
-    QVERIFY(Search(IList->NSearch, QStringLiteral("wand&amulet")));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("wand&amulet")));
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("Wand of Ice")}));
     // The list is no longer exactly one kind: the box says so.
-    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
+    QCOMPARE(MainWindow()->ShowOnly->currentIndex(), 17);
     ChooseShowOnly(10);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("ring of ice")}));
-    const RangeRun run = RunRange(IList->XPS, 0, 0, true); // XP 0..0 over every kind
+    const RangeRun run = RunRange(MainWindow()->XPS, 0, 0, true); // XP 0..0 over every kind
     QVERIFY(run.seen);
     QCOMPARE(ListLines(), QStringList {QStringLiteral("Amulet of Life")});
 }
@@ -883,29 +886,30 @@ void TestSearchGui::statusBarRestore()
 
     ChooseShowOnly(14);
     QCOMPARE(ListLines().size(), 1);
-    auto* w = IList->findChild<QWidget*>(target);
+    auto* w = MainWindow()->findChild<QWidget*>(target);
     QVERIFY(w);
     QPoint at = w->rect().center();
     if (target == QLatin1String("NumberPanel"))
         at = QPoint(1, 1); // the frame, beside the labels
     else if (target == QLatin1String("StatusPanel"))
-        at = QPoint((IList->Mult->geometry().right() + IList->Status->x()) / 2, 10); // between + and the text
+        at = QPoint((MainWindow()->Mult->geometry().right() + MainWindow()->Status->x()) / 2,
+                    10); // between + and the text
     if (target == QLatin1String("Prog"))
-        IList->Prog->show(); // the gauge is seen only while a command runs
-    const bool multDown = IList->Mult->isChecked();
+        MainWindow()->Prog->show(); // the gauge is seen only while a command runs
+    const bool multDown = MainWindow()->Mult->isChecked();
 
     ProgressSpy spy;
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
-    IList->Prog->hide();
+    MainWindow()->Prog->hide();
     QCOMPARE(ListLines().size(), restores ? Catalogue().ItemCount() : 1);
     QCOMPARE(spy.statuses, restores ? QStringList {QStringLiteral("Restoring Full List")} : QStringList {});
     QCOMPARE(spy.steps, restores ? Catalogue().ItemCount() : 0);
     // The restore clears every filter: the box reads "All Items" again.
-    QCOMPARE(IList->ShowOnly->currentIndex(), restores ? 17 : 14);
-    QCOMPARE(IList->Status->text(), restores ? QString() : QStringLiteral("Wand \u00B7 1 of 5"));
+    QCOMPARE(MainWindow()->ShowOnly->currentIndex(), restores ? 17 : 14);
+    QCOMPARE(MainWindow()->Status->text(), restores ? QString() : QStringLiteral("Wand \u00B7 1 of 5"));
     QVERIFY(MessageBox::shown().empty());
     if (target == QLatin1String("Mult"))
-        QCOMPARE(IList->Mult->isChecked(), !multDown); // the button did its own work
+        QCOMPARE(MainWindow()->Mult->isChecked(), !multDown); // the button did its own work
     // A right click does nothing.
     ChooseShowOnly(14);
     QTest::mouseClick(w, Qt::RightButton, {}, at);
@@ -939,26 +943,26 @@ void TestSearchGui::quickSearch()
                {QStringLiteral("ring of ice"), 10, 3},
                {QStringLiteral("Rod of Rulership"), 11, 4},
                {QStringLiteral("Wand of Ice"), 14, 5}});
-    IList->RefreshItemList(4);
-    const int fills = IList->ItemList->Fills();
+    MainWindow()->RefreshItemList(4);
+    const int fills = MainWindow()->ItemList->Fills();
 
     ProgressSpy spy;
-    QTest::keyClicks(IList->Quick, typed);
-    QCOMPARE(IList->Quick->text(), typed);
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), selected);
-    QCOMPARE(IList->IName->text(), selected);
+    QTest::keyClicks(MainWindow()->Quick, typed);
+    QCOMPARE(MainWindow()->Quick->text(), typed);
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), selected);
+    QCOMPARE(MainWindow()->IName->text(), selected);
     QCOMPARE(AnsiToUnicode(Catalogue().Items[Catalogue().CurrentItem].Name), selected);
     // The list is not refilled, no flag or status changes.
-    QCOMPARE(IList->ItemList->Fills(), fills);
+    QCOMPARE(MainWindow()->ItemList->Fills(), fills);
     QVERIFY(spy.statuses.isEmpty());
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         QVERIFY(Catalogue().Items[i].Shown);
 
     // Emptying the box selects the first line.
-    IList->Quick->selectAll();
-    QTest::keyClick(IList->Quick, Qt::Key_Backspace);
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
+    MainWindow()->Quick->selectAll();
+    QTest::keyClick(MainWindow()->Quick, Qt::Key_Backspace);
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Amulet of Life"));
 }
 
 void TestSearchGui::wholeWordsAndAccents()
@@ -967,7 +971,7 @@ void TestSearchGui::wholeWordsAndAccents()
                {QStringLiteral("Wand of Ice"), 14, 2},
                {QStringLiteral("\u00C9p\u00E9e of Caf\u00E9 Nights"), 15, 3},
                {QStringLiteral("Noticed Cup"), 6, 4}});
-    IList->RefreshItemList(0);
+    MainWindow()->RefreshItemList(0);
     // "Whole words only" ticked with the mouse, then the text and OK.
     {
         ModalDriver whole([&](QWidget* modal) {
@@ -978,16 +982,16 @@ void TestSearchGui::wholeWordsAndAccents()
             QVERIFY(dialog->WholeWords->isChecked());
             EndSearchDialog(modal, QStringLiteral("ice"), End::OkButton);
         });
-        QTest::mouseClick(IList->NSearch, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->NSearch, Qt::LeftButton);
         QVERIFY(whole.seen());
     }
     QCOMPARE(ListLines(), QStringList {QStringLiteral("Wand of Ice")});
     // The box stays ticked for the next search; accents are left out either way.
-    QVERIFY(Search(IList->NSearch, QStringLiteral("epee&cafe")));
-    QVERIFY(IList->SearchWhat()->WholeWords->isChecked());
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("epee&cafe")));
+    QVERIFY(MainWindow()->SearchWhat()->WholeWords->isChecked());
     QCOMPARE(ListLines(), QStringList {QStringLiteral("\u00C9p\u00E9e of Caf\u00E9 Nights")});
-    IList->SearchWhat()->WholeWords->setChecked(false);
-    QVERIFY(Search(IList->NSearch, QStringLiteral("ice")));
+    MainWindow()->SearchWhat()->WholeWords->setChecked(false);
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("ice")));
     QCOMPARE(
         ListLines(),
         (QStringList {QStringLiteral("Dice of Luck"), QStringLiteral("Noticed Cup"), QStringLiteral("Wand of Ice")}));
@@ -995,16 +999,16 @@ void TestSearchGui::wholeWordsAndAccents()
 
 void TestSearchGui::quickSearchAfterNameSearch()
 {
-    QVERIFY(Search(IList->NSearch, QStringLiteral("ice&amulet")));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("ice&amulet")));
     QCOMPARE(
         ListLines(),
         (QStringList {QStringLiteral("Amulet of Life"), QStringLiteral("ring of ice"), QStringLiteral("Wand of Ice")}));
-    QTest::keyClicks(IList->Quick, QStringLiteral("r"));
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("ring of ice"));
-    QTest::keyClicks(IList->Quick, QStringLiteral("o"));
+    QTest::keyClicks(MainWindow()->Quick, QStringLiteral("r"));
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), QStringLiteral("ring of ice"));
+    QTest::keyClicks(MainWindow()->Quick, QStringLiteral("o"));
     // Rod of Rulership is not listed: the selection stays where it was.
-    QCOMPARE(IList->ItemList->currentRow(), 1);
-    QCOMPARE(IList->IName->text(), QStringLiteral("ring of ice"));
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 1);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("ring of ice"));
 }
 
 void TestSearchGui::quickSearchTwins()
@@ -1015,62 +1019,62 @@ void TestSearchGui::quickSearchTwins()
                {QStringLiteral("Orb"), 6, 3},
                {QStringLiteral("\u00C9p\u00E9e"), 6, 4},
                {QStringLiteral("\u00E9cu"), 6, 5}});
-    IList->RefreshItemList(0);
-    QTest::keyClicks(IList->Quick, QStringLiteral("orb"));
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("Orb"));
+    MainWindow()->RefreshItemList(0);
+    QTest::keyClicks(MainWindow()->Quick, QStringLiteral("orb"));
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), QStringLiteral("Orb"));
     QCOMPARE(Catalogue().CurrentItem, 2);
-    QCOMPARE(IList->XP->value(), 3);
+    QCOMPARE(MainWindow()->XP->value(), 3);
     // A letter matches with or without its accent, in either case.
-    IList->Quick->clear();
-    TypeText(IList->Quick, QStringLiteral("\u00E9c"));
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00E9cu"));
-    IList->Quick->clear();
-    TypeText(IList->Quick, QStringLiteral("\u00C9P"));
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00C9p\u00E9e"));
-    IList->Quick->clear();
-    TypeText(IList->Quick, QStringLiteral("epee"));
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00C9p\u00E9e"));
-    IList->Quick->clear();
-    TypeText(IList->Quick, QStringLiteral("ECU"));
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("\u00E9cu"));
+    MainWindow()->Quick->clear();
+    TypeText(MainWindow()->Quick, QStringLiteral("\u00E9c"));
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), QStringLiteral("\u00E9cu"));
+    MainWindow()->Quick->clear();
+    TypeText(MainWindow()->Quick, QStringLiteral("\u00C9P"));
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), QStringLiteral("\u00C9p\u00E9e"));
+    MainWindow()->Quick->clear();
+    TypeText(MainWindow()->Quick, QStringLiteral("epee"));
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), QStringLiteral("\u00C9p\u00E9e"));
+    MainWindow()->Quick->clear();
+    TypeText(MainWindow()->Quick, QStringLiteral("ECU"));
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), QStringLiteral("\u00E9cu"));
 }
 
 void TestSearchGui::quickEscape()
 {
-    IList->RefreshItemList(3);
-    QTest::keyClicks(IList->Quick, QStringLiteral("rod"));
-    QCOMPARE(IList->IName->text(), QStringLiteral("Rod of Rulership"));
-    QTest::keyClick(IList->Quick, Qt::Key_Escape);
-    QVERIFY(IList->Quick->text().isEmpty());
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Amulet of Life"));
+    MainWindow()->RefreshItemList(3);
+    QTest::keyClicks(MainWindow()->Quick, QStringLiteral("rod"));
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Rod of Rulership"));
+    QTest::keyClick(MainWindow()->Quick, Qt::Key_Escape);
+    QVERIFY(MainWindow()->Quick->text().isEmpty());
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Amulet of Life"));
     QCOMPARE(Catalogue().CurrentItem, 2);
     // Other keys are the edit box's own.
-    QTest::keyClick(IList->Quick, Qt::Key_W);
-    QCOMPARE(IList->Quick->text(), QStringLiteral("w"));
-    QCOMPARE(IList->IName->text(), QStringLiteral("Wand of Ice"));
+    QTest::keyClick(MainWindow()->Quick, Qt::Key_W);
+    QCOMPARE(MainWindow()->Quick->text(), QStringLiteral("w"));
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Wand of Ice"));
 }
 
 void TestSearchGui::emptyTable()
 {
     Catalogue().Items.Clear();
-    IList->RefreshItemList(0);
-    QCOMPARE(IList->ItemList->count(), 0);
+    MainWindow()->RefreshItemList(0);
+    QCOMPARE(MainWindow()->ItemList->count(), 0);
 
-    QVERIFY(Search(IList->NDSearch, QStringLiteral("fire")));
-    QVERIFY(Search(IList->NSearch, QStringLiteral("fire"), End::CancelButton));
-    QVERIFY(RunRange(IList->GPS, 0, 2, true).seen);
+    QVERIFY(Search(MainWindow()->NDSearch, QStringLiteral("fire")));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("fire"), End::CancelButton));
+    QVERIFY(RunRange(MainWindow()->GPS, 0, 2, true).seen);
     ChooseShowOnly(10);
     ChooseShowOnly(17);
-    QTest::mouseClick(IList->Status, Qt::LeftButton);
-    QTest::keyClicks(IList->Quick, QStringLiteral("ring"));
-    QTest::keyClick(IList->Quick, Qt::Key_Escape);
+    QTest::mouseClick(MainWindow()->Status, Qt::LeftButton);
+    QTest::keyClicks(MainWindow()->Quick, QStringLiteral("ring"));
+    QTest::keyClick(MainWindow()->Quick, Qt::Key_Escape);
     QCOMPARE(Catalogue().ItemCount(), 0);
-    QCOMPARE(IList->ItemList->count(), 0);
-    QCOMPARE(IList->Current->text(), QStringLiteral("0"));
-    QVERIFY(!IList->InfoPanel->isEnabled());
-    QVERIFY(IList->IName->text().isEmpty());
-    QVERIFY(IList->Status->text().isEmpty());
+    QCOMPARE(MainWindow()->ItemList->count(), 0);
+    QCOMPARE(MainWindow()->Current->text(), QStringLiteral("0"));
+    QVERIFY(!MainWindow()->InfoPanel->isEnabled());
+    QVERIFY(MainWindow()->IName->text().isEmpty());
+    QVERIFY(MainWindow()->Status->text().isEmpty());
 }
 
 // Weapons under 5000 GP: Show Only, then a range search among the listed
@@ -1082,14 +1086,14 @@ void TestSearchGui::filtersNarrowTheListedItems()
                {QStringLiteral("Ring of Fire"), 10, 0, 100},
                {QStringLiteral("Dagger"), 15, 0, 0},
                {QStringLiteral("Ring of Ice"), 10, 0, 20000}});
-    IList->RefreshItemList(0);
+    MainWindow()->RefreshItemList(0);
     const QString dot = QStringLiteral(" \u00B7 ");
     QVERIFY(!Catalogue().FilterAmongListed());
 
     ChooseShowOnly(15);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Axe"), QStringLiteral("Dagger"), QStringLiteral("Sword")}));
-    QCOMPARE(IList->Status->text(), QStringLiteral("Weapon") + dot + QStringLiteral("3 of 5"));
-    QCOMPARE(IList->ShowOnly->currentIndex(), 15);
+    QCOMPARE(MainWindow()->Status->text(), QStringLiteral("Weapon") + dot + QStringLiteral("3 of 5"));
+    QCOMPARE(MainWindow()->ShowOnly->currentIndex(), 15);
 
     // GP 0 to 5000, the box ticked.
     {
@@ -1103,14 +1107,14 @@ void TestSearchGui::filtersNarrowTheListedItems()
             dialog->MaxVal->setValue(5000);
             QTest::mouseClick(dialog->OK, Qt::LeftButton);
         });
-        QTest::mouseClick(IList->GPS, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->GPS, Qt::LeftButton);
         QVERIFY(driver.seen());
     }
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Dagger"), QStringLiteral("Sword")}));
-    QCOMPARE(IList->Status->text(),
+    QCOMPARE(MainWindow()->Status->text(),
              QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u20135000") + dot + QStringLiteral("2 of 5"));
     // Not every weapon of the table is listed: the box says All Items.
-    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
+    QCOMPARE(MainWindow()->ShowOnly->currentIndex(), 17);
     QVERIFY(Catalogue().FilterAmongListed()); // remembered for the next filter
 
     // The search dialog shows the box ticked, and searches among the two.
@@ -1121,16 +1125,16 @@ void TestSearchGui::filtersNarrowTheListedItems()
             QVERIFY(dialog->AmongListedBox->isChecked());
             EndSearchDialog(modal, QStringLiteral("a"), End::OkButton);
         });
-        QTest::mouseClick(IList->NSearch, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->NSearch, Qt::LeftButton);
         QVERIFY(search.seen());
     }
     QCOMPARE(ListLines(), QStringList {QStringLiteral("Dagger")}); // not Axe, above 5000
-    QCOMPARE(IList->Status->text(),
+    QCOMPARE(MainWindow()->Status->text(),
              QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u20135000") + dot
                  + QStringLiteral("\u201Ca\u201D in names") + dot + QStringLiteral("1 of 5"));
 
     // A filter that finds none of the listed items leaves the list as it was.
-    QVERIFY(Search(IList->NSearch, QStringLiteral("ring")));
+    QVERIFY(Search(MainWindow()->NSearch, QStringLiteral("ring")));
     QCOMPARE(ShownTexts(), QStringList {NoItemsAmongListedMessage()});
     QCOMPARE(ListLines(), QStringList {QStringLiteral("Dagger")});
 
@@ -1140,20 +1144,20 @@ void TestSearchGui::filtersNarrowTheListedItems()
     QCOMPARE(ShownTexts(), (QStringList {NoItemsAmongListedMessage(), NoItemsAmongListedMessage()}));
 
     // The status bar's click clears every filter.
-    QTest::mouseClick(IList->Status, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->Status, Qt::LeftButton);
     QCOMPARE(ListLines().size(), 5);
-    QCOMPARE(IList->Status->text(), QString());
-    QCOMPARE(IList->ShowOnly->currentIndex(), 17);
+    QCOMPARE(MainWindow()->Status->text(), QString());
+    QCOMPARE(MainWindow()->ShowOnly->currentIndex(), 17);
     QVERIFY(Catalogue().ListFilter.Parts().empty());
 
     // Among the whole list, Show Only lists exactly the rings: the box says Ring.
     ChooseShowOnly(10);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Ring of Fire"), QStringLiteral("Ring of Ice")}));
-    QCOMPARE(IList->ShowOnly->currentIndex(), 10);
+    QCOMPARE(MainWindow()->ShowOnly->currentIndex(), 10);
     // "All Items" clears every filter too.
     ChooseShowOnly(17);
     QCOMPARE(ListLines().size(), 5);
-    QCOMPARE(IList->Status->text(), QString());
+    QCOMPARE(MainWindow()->Status->text(), QString());
 
     // A kind, then the whole table listed again by other means (a load, an
     // undo): the kind is no filter of the list any more, and a range among
@@ -1161,7 +1165,7 @@ void TestSearchGui::filtersNarrowTheListedItems()
     ChooseShowOnly(15);
     for (int i = 0; i < Catalogue().ItemCount(); ++i)
         Catalogue().Items[i].Shown = true;
-    IList->RefreshItemList(0);
+    MainWindow()->RefreshItemList(0);
     QVERIFY(Catalogue().ListFilter.Parts().empty());
     {
         ModalDriver range([&](QWidget* modal) {
@@ -1172,10 +1176,10 @@ void TestSearchGui::filtersNarrowTheListedItems()
             dialog->MaxVal->setValue(5000);
             QTest::mouseClick(dialog->OK, Qt::LeftButton);
         });
-        QTest::mouseClick(IList->GPS, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->GPS, Qt::LeftButton);
         QVERIFY(range.seen());
     }
-    QCOMPARE(IList->Status->text(), QStringLiteral("GP 0\u20135000") + dot + QStringLiteral("3 of 5"));
+    QCOMPARE(MainWindow()->Status->text(), QStringLiteral("GP 0\u20135000") + dot + QStringLiteral("3 of 5"));
 }
 
 QTEST_MAIN(TestSearchGui)

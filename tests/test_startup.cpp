@@ -72,7 +72,7 @@ TLoad* ModalLoadDialog()
 
 bool MainWindowRunning()
 {
-    return IList && IList->isVisible() && !QApplication::activeModalWidget();
+    return MainWindow() && MainWindow()->isVisible() && !QApplication::activeModalWidget();
 }
 
 } // namespace
@@ -121,31 +121,34 @@ void TestStartup::cleanup()
 
 void TestStartup::createWindows()
 {
-    QVERIFY(!IList);
-    CreateWindows(Catalogue());
-    QVERIFY(IList && IList->SearchWhat() && IList->XGF() && IList->Form2() && IList->FAbout());
-    QCOMPARE(IList->objectName(), QStringLiteral("IList"));
+    QVERIFY(!MainWindow());
+    Windows().CreateWindows();
+    QVERIFY(MainWindow() && MainWindow()->SearchWhat() && MainWindow()->XGF() && MainWindow()->Form2()
+            && MainWindow()->FAbout());
+    QCOMPARE(MainWindow()->objectName(), QStringLiteral("IList"));
     // The other four belong to the main window, created after it in this order.
     QStringList order;
-    for (QObject* child : IList->children())
+    for (QObject* child : MainWindow()->children())
         if (auto* dialog = qobject_cast<QDialog*>(child))
             order.push_back(dialog->objectName());
     QCOMPARE(order,
              (QStringList {QStringLiteral("SearchWhat"), QStringLiteral("XGF"), QStringLiteral("Form2"),
                            QStringLiteral("FAbout")}));
-    QCOMPARE(static_cast<QObject*>(IList->SearchWhat()), IList->findChild<QDialog*>(QStringLiteral("SearchWhat")));
-    QCOMPARE(static_cast<QObject*>(IList->XGF()), IList->findChild<QDialog*>(QStringLiteral("XGF")));
-    QCOMPARE(static_cast<QObject*>(IList->Form2()), IList->findChild<QDialog*>(QStringLiteral("Form2")));
-    QCOMPARE(static_cast<QObject*>(IList->FAbout()), IList->findChild<QDialog*>(QStringLiteral("FAbout")));
+    QCOMPARE(static_cast<QObject*>(MainWindow()->SearchWhat()),
+             MainWindow()->findChild<QDialog*>(QStringLiteral("SearchWhat")));
+    QCOMPARE(static_cast<QObject*>(MainWindow()->XGF()), MainWindow()->findChild<QDialog*>(QStringLiteral("XGF")));
+    QCOMPARE(static_cast<QObject*>(MainWindow()->Form2()), MainWindow()->findChild<QDialog*>(QStringLiteral("Form2")));
+    QCOMPARE(static_cast<QObject*>(MainWindow()->FAbout()),
+             MainWindow()->findChild<QDialog*>(QStringLiteral("FAbout")));
     // All hidden, each a window of its own.
-    const std::vector<QPointer<QWidget>> windows {IList, IList->SearchWhat(), IList->XGF(), IList->Form2(),
-                                                  IList->FAbout()};
+    const std::vector<QPointer<QWidget>> windows {MainWindow(), MainWindow()->SearchWhat(), MainWindow()->XGF(),
+                                                  MainWindow()->Form2(), MainWindow()->FAbout()};
     for (QWidget* w : windows) {
         QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
         QVERIFY2(w->isWindow(), qPrintable(w->objectName()));
     }
-    DestroyWindows();
-    QVERIFY(!IList);
+    Windows().DestroyWindows();
+    QVERIFY(!MainWindow());
     for (const QPointer<QWidget>& w : windows)
         QVERIFY(w.isNull()); // the dialogs went with the main window
 }
@@ -170,14 +173,14 @@ void TestStartup::readReadme()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, memo);
 
-    CreateWindows(Catalogue());
+    Windows().CreateWindows();
     const QString path = m_dir->filePath(QStringLiteral("Hoardex.doc"));
     QVERIFY(WriteBytes(path, bytes));
     QCOMPARE(ReadmeFileName(), path);
-    IList->FAbout()->ReadmeText->setPlainText(QStringLiteral("left over"));
-    const std::optional<QString> error = ReadReadme(path);
+    MainWindow()->FAbout()->ReadmeText->setPlainText(QStringLiteral("left over"));
+    const std::optional<QString> error = ReadReadme(path, MainWindow());
     QVERIFY2(!error, error ? qPrintable(*error) : "");
-    QCOMPARE(IList->FAbout()->ReadmeText->toPlainText(), memo);
+    QCOMPARE(MainWindow()->FAbout()->ReadmeText->toPlainText(), memo);
     const QStringList lines = memo.split(QLatin1Char('\n'));
     for (const QString& line : lines)
         QVERIFY(line.size() <= 255);
@@ -185,9 +188,9 @@ void TestStartup::readReadme()
 
 void TestStartup::missingReadmeText()
 {
-    CreateWindows(Catalogue());
+    Windows().CreateWindows();
     const QString path = m_dir->filePath(QStringLiteral("Hoardex.doc"));
-    const std::optional<QString> error = ReadReadme(path);
+    const std::optional<QString> error = ReadReadme(path, MainWindow());
     QVERIFY(error);
     QVERIFY2(error->contains(QDir::toNativeSeparators(path)), qPrintable(*error));
 }
@@ -243,9 +246,10 @@ void TestStartup::startupChain()
     Driver load(ModalLoadDialog, [&] {
         TLoad* dialog = ModalLoadDialog();
         dialogSeen = true;
-        firstShowAtDialog = FirstShow();
-        dialogsMadeBeforeMain = IList && (IList->SearchWhat() || IList->XGF() || IList->Form2() || IList->FAbout());
-        mainShownWhileDialog = IList && IList->isVisible();
+        firstShowAtDialog = Windows().FirstShow();
+        dialogsMadeBeforeMain = MainWindow()
+            && (MainWindow()->SearchWhat() || MainWindow()->XGF() || MainWindow()->Form2() || MainWindow()->FAbout());
+        mainShownWhileDialog = MainWindow() && MainWindow()->isVisible();
         if (loadAction == QStringLiteral("exit"))
             QTest::mouseClick(dialog->BitBtn3, Qt::LeftButton);
         else if (loadAction == QStringLiteral("close"))
@@ -263,13 +267,13 @@ void TestStartup::startupChain()
         mainSeen = true;
         // The main window's dialogs are made when first needed; the About box
         // then holds the readme read at start-up.
-        dialogsMadeBeforeMain
-            = dialogsMadeBeforeMain || IList->SearchWhat() || IList->XGF() || IList->Form2() || IList->FAbout();
-        CreateHiddenWindows();
-        aboutText = IList->FAbout() ? IList->FAbout()->ReadmeText->toPlainText() : QString();
-        for (int i = 0; i < IList->ItemList->count(); ++i)
-            mainLines.push_back(IList->ItemList->LineText(i));
-        QTest::mouseClick(IList->Exit, Qt::LeftButton);
+        dialogsMadeBeforeMain = dialogsMadeBeforeMain || MainWindow()->SearchWhat() || MainWindow()->XGF()
+            || MainWindow()->Form2() || MainWindow()->FAbout();
+        Windows().CreateHiddenWindows();
+        aboutText = MainWindow()->FAbout() ? MainWindow()->FAbout()->ReadmeText->toPlainText() : QString();
+        for (int i = 0; i < MainWindow()->ItemList->count(); ++i)
+            mainLines.push_back(MainWindow()->ItemList->LineText(i));
+        QTest::mouseClick(MainWindow()->Exit, Qt::LeftButton);
     });
     // Ends a run that went wrong instead of leaving it waiting.
     QTimer guard;
@@ -282,10 +286,10 @@ void TestStartup::startupChain()
     });
     guard.start(60000);
 
-    const int result = RunStartup(Catalogue());
+    const int result = RunStartup(Windows());
 
     QCOMPARE(result, code);
-    QVERIFY(!IList); // every window released
+    QVERIFY(!MainWindow()); // every window released
     if (messageKind >= 0) {
         QCOMPARE(MessageBox::shown().size(), std::size_t(1));
         QCOMPARE(int(MessageBox::shown().front().kind), messageKind);
@@ -342,12 +346,12 @@ StartRun RunStart(const QString& startFile)
     });
     Driver main(MainWindowRunning, [&] {
         run.mainSeen = true;
-        for (int i = 0; i < IList->ItemList->count(); ++i)
-            run.mainLines.push_back(IList->ItemList->LineText(i));
-        run.caption = IList->windowTitle();
-        run.filePath = IList->windowFilePath();
-        run.modified = IList->isWindowModified();
-        QTest::mouseClick(IList->Exit, Qt::LeftButton);
+        for (int i = 0; i < MainWindow()->ItemList->count(); ++i)
+            run.mainLines.push_back(MainWindow()->ItemList->LineText(i));
+        run.caption = MainWindow()->windowTitle();
+        run.filePath = MainWindow()->windowFilePath();
+        run.modified = MainWindow()->isWindowModified();
+        QTest::mouseClick(MainWindow()->Exit, Qt::LeftButton);
     });
     QTimer guard;
     guard.setSingleShot(true);
@@ -357,7 +361,7 @@ StartRun RunStart(const QString& startFile)
         QApplication::exit(99);
     });
     guard.start(60000);
-    run.code = RunStartup(Catalogue(), startFile);
+    run.code = RunStartup(Windows(), startFile);
     return run;
 }
 

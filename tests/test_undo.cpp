@@ -61,8 +61,8 @@ TItemTable TableOf(const QStringList& names)
 // The keys as a user presses them, with the keyboard focus in the list.
 void PressInList(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    IList->ItemList->setFocus();
-    QTest::keyClick(IList->ItemList, key, modifiers);
+    MainWindow()->ItemList->setFocus();
+    QTest::keyClick(MainWindow()->ItemList, key, modifiers);
 }
 
 void Undo()
@@ -73,10 +73,10 @@ void Undo()
 // Types a new name into the editor and leaves it for the list.
 void Rename(const QString& name)
 {
-    IList->IName->setFocus();
-    IList->IName->selectAll();
-    QTest::keyClicks(IList->IName, name);
-    IList->ItemList->setFocus();
+    MainWindow()->IName->setFocus();
+    MainWindow()->IName->selectAll();
+    QTest::keyClicks(MainWindow()->IName, name);
+    MainWindow()->ItemList->setFocus();
 }
 
 using TUiChange = std::function<void(const QString& dir)>;
@@ -151,7 +151,7 @@ void TestUndo::initTestCase()
 void TestUndo::init()
 {
     InitCase(); // the recovery folder is emptied too
-    CreateWindows(Catalogue());
+    Windows().CreateWindows();
     ShowMainWindow();
 }
 
@@ -164,7 +164,7 @@ void TestUndo::ShowTable(const QStringList& names)
 {
     TItemTable table = TableOf(names);
     Catalogue().Items.Swap(table);
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     Catalogue().SetTableChanged(false);
 }
 
@@ -178,16 +178,16 @@ void TestUndo::undoRedo_data()
     // Name, value and description in one visit to the editor: one step.
     QTest::newRow("stored edit") << TUiChange([](const QString&) {
         ClickLine(1);
-        IList->IName->setFocus();
-        IList->IName->selectAll();
-        QTest::keyClicks(IList->IName, QStringLiteral("Zircon"));
-        IList->XP->setFocus();
-        IList->XP->selectAll();
-        QTest::keyClicks(IList->XP, QStringLiteral("777"));
-        IList->Desc->setFocus();
-        IList->Desc->moveCursor(QTextCursor::End);
-        QTest::keyClicks(IList->Desc, QStringLiteral(" More."));
-        IList->ItemList->setFocus();
+        MainWindow()->IName->setFocus();
+        MainWindow()->IName->selectAll();
+        QTest::keyClicks(MainWindow()->IName, QStringLiteral("Zircon"));
+        MainWindow()->XP->setFocus();
+        MainWindow()->XP->selectAll();
+        QTest::keyClicks(MainWindow()->XP, QStringLiteral("777"));
+        MainWindow()->Desc->setFocus();
+        MainWindow()->Desc->moveCursor(QTextCursor::End);
+        QTest::keyClicks(MainWindow()->Desc, QStringLiteral(" More."));
+        MainWindow()->ItemList->setFocus();
     }) << QStringLiteral("Basalt")
                                  << QStringLiteral("Zircon") << true;
     QTest::newRow("kind change") << TUiChange([](const QString&) {
@@ -200,50 +200,50 @@ void TestUndo::undoRedo_data()
             list->scrollToItem(list->item(14));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(14)).center());
         });
-        QTest::mouseClick(IList->ItemIcon, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->ItemIcon, Qt::LeftButton);
         QTRY_VERIFY(driver.seen());
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(int(Catalogue().Items[1].Kind), 14);
     }) << QStringLiteral("Amber") << QStringLiteral("Amber")
                                  << true;
     // An add undone shows the item listed after the new one's line, as a delete does.
-    QTest::newRow("add") << TUiChange([](const QString&) { QTest::mouseClick(IList->AddItem, Qt::LeftButton); })
+    QTest::newRow("add") << TUiChange([](const QString&) { QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton); })
                          << QStringLiteral("Amber") << QString() << true;
     QTest::newRow("delete") << TUiChange([](const QString&) {
         ClickLine(1);
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->DeleteItem, Qt::LeftButton);
     }) << QStringLiteral("Basalt")
                             << QStringLiteral("Coral") << true; // redone: the next line's item, as the delete did
     QTest::newRow("merging load") << TUiChange([](const QString&) {
-        IList->Mult->setChecked(true);
+        MainWindow()->Mult->setChecked(true);
         FileDialog::setNextFileName(Fixture("three_items.dat"));
-        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     }) << QStringLiteral("Coral") << QStringLiteral("Ring of Warmth")
                                   << true;
     // Spreadsheet and script files open through the same steps.
     QTest::newRow("merging CSV load") << TUiChange([](const QString& dir) {
         const QString path = dir + QStringLiteral("/more.csv");
         QVERIFY(WriteBytes(path, "name,kind,xp,gp\r\nDiamond,Rings,5,6\r\nEmerald,wand,7,8\r\n"));
-        IList->Mult->setChecked(true);
+        MainWindow()->Mult->setChecked(true);
         FileDialog::setNextFileName(path);
-        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
         QCOMPARE(Catalogue().ItemCount(), 5);
     }) << QStringLiteral("Coral") << QStringLiteral("Diamond")
                                       << true;
     QTest::newRow("replacing JSON load") << TUiChange([](const QString& dir) {
         const QString path = dir + QStringLiteral("/other.json");
         QVERIFY(WriteBytes(path, "[{\"name\": \"Opal\", \"kind\": 3, \"xp\": 1, \"gp\": 2}]"));
-        IList->Mult->setChecked(false);
+        MainWindow()->Mult->setChecked(false);
         FileDialog::setNextFileName(path);
-        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
         QCOMPARE(Catalogue().ItemCount(), 1);
     }) << QStringLiteral("Coral") << QStringLiteral("Opal")
                                          << false;
     QTest::newRow("replacing load") << TUiChange([](const QString&) {
-        IList->Mult->setChecked(false);
+        MainWindow()->Mult->setChecked(false);
         FileDialog::setNextFileName(Fixture("doubles.dat"));
-        QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     }) << QStringLiteral("Coral") << QStringLiteral("Ring")
                                     << false;
 }
@@ -269,57 +269,57 @@ void TestUndo::undoRedo()
     const QString fileDone = Catalogue().CurrentFileName;
     // The keys reach a window that is active again after any dialog (the
     // offscreen platform has no window manager to give it back).
-    IList->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
 
     Undo();
     QVERIFY(Catalogue().Items == before);
     QCOMPARE(ListLines(), linesBefore);
-    QCOMPARE(IList->Total->text(), QString::number(before.Count()));
-    QCOMPARE(IList->IName->text(), shownAfterUndo);
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), shownAfterUndo);
+    QCOMPARE(MainWindow()->Total->text(), QString::number(before.Count()));
+    QCOMPARE(MainWindow()->IName->text(), shownAfterUndo);
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), shownAfterUndo);
     QCOMPARE(Catalogue().CurrentFileName, Work("start.dat"));
     // Back to the list as it was opened; undoing a replacing load gives a
     // list that the history cannot vouch for, so it counts as changed.
     QCOMPARE(Catalogue().TableChanged(), !changedAfter);
-    QCOMPARE(IList->isWindowModified(), Catalogue().TableChanged()); // the caption's mark follows
+    QCOMPARE(MainWindow()->isWindowModified(), Catalogue().TableChanged()); // the caption's mark follows
 
     PressInList(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(Catalogue().Items == done);
     QCOMPARE(ListLines(), linesDone);
-    QCOMPARE(IList->IName->text(), shownAfterRedo);
+    QCOMPARE(MainWindow()->IName->text(), shownAfterRedo);
     QCOMPARE(Catalogue().CurrentFileName, fileDone);
-    QCOMPARE(IList->isWindowModified(), Catalogue().TableChanged());
+    QCOMPARE(MainWindow()->isWindowModified(), Catalogue().TableChanged());
 
     Undo();
     QVERIFY(Catalogue().Items == before);
     PressInList(Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(Catalogue().Items == done);
-    QCOMPARE(IList->Current->text(), QString::number(IList->ItemList->count()));
+    QCOMPARE(MainWindow()->Current->text(), QString::number(MainWindow()->ItemList->count()));
 }
 
 void TestUndo::undoInAValueOrder()
 {
     // GP values 300, 600, 900: by GP the list reads Basalt, Amber, Coral.
     ShowTable({QStringLiteral("Coral"), QStringLiteral("Amber"), QStringLiteral("Basalt")});
-    IList->SetSortKey(TSortKey::GP);
+    MainWindow()->SetSortKey(TSortKey::GP);
     QCOMPARE(ListLines(), (QStringList {QStringLiteral("Basalt"), QStringLiteral("Amber"), QStringLiteral("Coral")}));
     ClickLine(0);
     MessageBox::setNextAnswer(QMessageBox::Ok);
-    QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->DeleteItem, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 2);
     Undo();
     QCOMPARE(Catalogue().ItemCount(), 3);
-    QCOMPARE(IList->ItemList->currentRow(), 0);
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), QStringLiteral("Basalt"));
-    QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
+    QCOMPARE(MainWindow()->ItemList->currentRow(), 0);
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), QStringLiteral("Basalt"));
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Basalt"));
 }
 
 // Show Only one kind, as a user chooses it.
 void ShowOnlyKind(int kind)
 {
-    IList->ShowOnly->setCurrentIndex(kind);
-    emit IList->ShowOnly->activated(kind);
+    MainWindow()->ShowOnly->setCurrentIndex(kind);
+    emit MainWindow()->ShowOnly->activated(kind);
 }
 
 void TestUndo::undoUnderAFilter_data()
@@ -338,14 +338,14 @@ void TestUndo::undoUnderAFilter_data()
     }) << false << QStringLiteral("Amber") << QStringList {QStringLiteral("Amber"), QStringLiteral("Coral")};
     QTest::newRow("an add, its neighbour hidden") << TUiChange([](const QString&) {
         ShowOnlyKind(15);
-        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
         QCOMPARE(Catalogue().ItemCount(), 4);
     }) << false << QStringLiteral("Coral") << QStringList {QStringLiteral("Coral")};
     QTest::newRow("a delete redone, its neighbour hidden") << TUiChange([](const QString&) {
         ShowOnlyKind(15);
         ClickLine(0);
         MessageBox::setNextAnswer(QMessageBox::Ok);
-        QTest::mouseClick(IList->DeleteItem, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->DeleteItem, Qt::LeftButton);
         QCOMPARE(Catalogue().ItemCount(), 2);
     }) << true << QString() << QStringList {};
 }
@@ -362,26 +362,26 @@ void TestUndo::undoUnderAFilter()
 
     ShowTable({QStringLiteral("Coral"), QStringLiteral("Amber"), QStringLiteral("Basalt")});
     change(m_work->path());
-    IList->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(IList));
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
     Undo();
     if (redo)
         PressInList(Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(ListLines(), lines);
-    QCOMPARE(IList->Current->text(), QString::number(lines.size()));
-    QCOMPARE(IList->Total->text(), QString::number(Catalogue().ItemCount()));
+    QCOMPARE(MainWindow()->Current->text(), QString::number(lines.size()));
+    QCOMPARE(MainWindow()->Total->text(), QString::number(Catalogue().ItemCount()));
     if (selected.isEmpty()) {
-        QCOMPARE(IList->ItemList->currentRow(), -1);
-        QVERIFY(!IList->InfoPanel->isEnabled());
+        QCOMPARE(MainWindow()->ItemList->currentRow(), -1);
+        QVERIFY(!MainWindow()->InfoPanel->isEnabled());
         return;
     }
-    QVERIFY(IList->ItemList->currentRow() >= 0);
-    QCOMPARE(IList->ItemList->LineText(IList->ItemList->currentRow()), selected);
-    QCOMPARE(IList->IName->text(), selected);
+    QVERIFY(MainWindow()->ItemList->currentRow() >= 0);
+    QCOMPARE(MainWindow()->ItemList->LineText(MainWindow()->ItemList->currentRow()), selected);
+    QCOMPARE(MainWindow()->IName->text(), selected);
     // What is typed now goes to that line's record, and no other line changes.
-    IList->IName->setFocus();
-    IList->IName->end(false);
-    QTest::keyClicks(IList->IName, QStringLiteral("!"));
+    MainWindow()->IName->setFocus();
+    MainWindow()->IName->end(false);
+    QTest::keyClicks(MainWindow()->IName, QStringLiteral("!"));
     QStringList typed = lines;
     typed[typed.indexOf(selected)] += u'!';
     QCOMPARE(ListLines(), typed);
@@ -392,23 +392,23 @@ void TestUndo::undoUnderAFilter()
 void TestUndo::typingUndoneInItsBoxFirst()
 {
     ShowTable({QStringLiteral("Amber")});
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 2);
-    IList->IName->setFocus();
-    QTest::keyClicks(IList->IName, QStringLiteral("Typed"));
+    MainWindow()->IName->setFocus();
+    QTest::keyClicks(MainWindow()->IName, QStringLiteral("Typed"));
     QCOMPARE(Catalogue().Items[1].Name, AnsiString("Typed"));
     // In the box the keys undo the typing there, as in any text box...
     int presses = 0;
-    while (IList->IName->isUndoAvailable() && presses < 10) {
-        QTest::keyClick(IList->IName, Qt::Key_Z, Qt::ControlModifier);
+    while (MainWindow()->IName->isUndoAvailable() && presses < 10) {
+        QTest::keyClick(MainWindow()->IName, Qt::Key_Z, Qt::ControlModifier);
         ++presses;
     }
     QVERIFY(presses > 0);
-    QCOMPARE(IList->IName->text(), QString());
+    QCOMPARE(MainWindow()->IName->text(), QString());
     QCOMPARE(Catalogue().ItemCount(), 2);
     QCOMPARE(Catalogue().History().Stack().index(), 1);
     // ...and once it has nothing left, the list's last step.
-    QTest::keyClick(IList->IName, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(MainWindow()->IName, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(Catalogue().ItemCount(), 1);
     QCOMPARE(Catalogue().Items[0].Name, AnsiString("Amber"));
     QVERIFY(!Catalogue().TableChanged());
@@ -420,7 +420,7 @@ void TestUndo::manySteps()
     const TItemTable before = Copy(Catalogue().Items);
     // Sixty adds, each named: 120 steps.
     for (int i = 0; i < 60; ++i) {
-        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
         Rename(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')));
     }
     QCOMPARE(Catalogue().ItemCount(), 61);
@@ -433,7 +433,7 @@ void TestUndo::manySteps()
     for (int i = 0; i < 120; ++i)
         PressInList(Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(Catalogue().Items == done);
-    QCOMPARE(IList->IName->text(), QStringLiteral("Item 59"));
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Item 59"));
 }
 
 void TestUndo::undoToTheSavedList()
@@ -443,7 +443,7 @@ void TestUndo::undoToTheSavedList()
     Rename(QStringLiteral("Agate"));
     const QString path = Work("saved.dat");
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QVERIFY(!Catalogue().TableChanged());
     ClickLine(0);
     Rename(QStringLiteral("Azurite"));
@@ -457,9 +457,9 @@ void TestUndo::undoToTheSavedList()
 
     // Nothing unsaved: closing asks nothing.
     MessageBox::clearShown();
-    QTimer::singleShot(0, [] { QTest::mouseClick(IList->Exit, Qt::LeftButton); });
+    QTimer::singleShot(0, [] { QTest::mouseClick(MainWindow()->Exit, Qt::LeftButton); });
     QTimer::singleShot(0, [] {
-        if (IList->isVisible())
+        if (MainWindow()->isVisible())
             QApplication::exit(77);
     });
     QCOMPARE(QApplication::exec(), 0);
@@ -491,11 +491,11 @@ void TestUndo::notACatalogue()
     const TItemTable before = Copy(Catalogue().Items);
     const QStringList lines = ListLines();
     const QString path = Fixture("mostly_damaged.dat");
-    IList->Mult->setChecked(merge);
+    MainWindow()->Mult->setChecked(merge);
     if (answer)
         MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
 
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     const MessageBox::Shown& asked = MessageBox::shown().front();
@@ -507,13 +507,13 @@ void TestUndo::notACatalogue()
     if (!added) {
         QVERIFY(Catalogue().Items == before);
         QCOMPARE(ListLines(), lines);
-        QCOMPARE(IList->IName->text(), QStringLiteral("Basalt"));
+        QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Basalt"));
         QVERIFY(!Catalogue().TableChanged());
         QCOMPARE(Catalogue().History().Stack().count(), 0);
         // The list's file too: a save proposes it, not the declined file.
         QCOMPARE(Catalogue().CurrentFileName, Work("start.dat"));
         FileDialog::setNextFileName(QString()); // cancelled
-        QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
         QCOMPARE(FileDialog::lastRequest().fileName, Work("start.dat"));
         return;
     }
@@ -528,9 +528,9 @@ void TestUndo::notACatalogue()
 void TestUndo::oneCutItemIsNoQuestion()
 {
     ShowTable({QStringLiteral("Amber")});
-    IList->Mult->setChecked(true);
+    MainWindow()->Mult->setChecked(true);
     FileDialog::setNextFileName(Fixture("cut_header.dat"));
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(MessageBox::shown().size(), std::size_t(1));
     QVERIFY2(ShownTexts().front().contains(QStringLiteral("ends in the middle of an item")),
              qPrintable(ShownTexts().front()));
@@ -554,7 +554,7 @@ void TestUndo::loadDialogAsksToo()
     QFETCH(int, answer);
     QFETCH(bool, opened);
 
-    DestroyWindows();
+    Windows().DestroyWindows();
     const QString path = Fixture("mostly_damaged.dat");
     TLoad load(Catalogue());
     load.FileName->setText(path);
@@ -596,11 +596,11 @@ void TestUndo::saveOverAChangedFile()
     const QString path = Work("list.dat");
     QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
     ShowTable({QStringLiteral("Amber")});
-    IList->Mult->setChecked(false);
+    MainWindow()->Mult->setChecked(false);
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 3);
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     Rename(QStringLiteral("Added"));
 
     QByteArray other = FileBytes(path);
@@ -614,7 +614,7 @@ void TestUndo::saveOverAChangedFile()
         MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
     MessageBox::clearShown();
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
 
     if (asked) {
         QCOMPARE(ShownTexts(),
@@ -633,10 +633,10 @@ void TestUndo::saveOverAChangedFile()
         QVERIFY(!Catalogue().TableChanged());
         // What was written is what the next save compares with.
         MessageBox::clearShown();
-        QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
         Rename(QStringLiteral("One more"));
         FileDialog::setNextFileName(path);
-        QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+        QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
         QCOMPARE(ShownTexts(), QStringList {});
     } else {
         QCOMPARE(FileBytes(path), other);
@@ -660,12 +660,12 @@ void TestUndo::saveOverAnEarlierFileOfTheList()
     QVERIFY(
         WriteBytes(second, QByteArray(reinterpret_cast<const char*>(otherBytes.data()), qsizetype(otherBytes.size()))));
     ShowTable({QStringLiteral("Amber")});
-    IList->Mult->setChecked(false);
+    MainWindow()->Mult->setChecked(false);
     FileDialog::setNextFileName(first);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    IList->Mult->setChecked(true);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
+    MainWindow()->Mult->setChecked(true);
     FileDialog::setNextFileName(second);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(Catalogue().ItemCount(), 4);
 
     const QByteArray elsewhere = FileBytes(Fixture("doubles.dat"));
@@ -673,7 +673,7 @@ void TestUndo::saveOverAnEarlierFileOfTheList()
     MessageBox::clearShown();
     MessageBox::setNextAnswer(QMessageBox::No);
     FileDialog::setNextFileName(first);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(),
              QStringList {first
                           + QStringLiteral(" was changed by another program since Hoardex opened it. Overwrite it "
@@ -685,7 +685,7 @@ void TestUndo::saveOverAnEarlierFileOfTheList()
     MessageBox::clearShown();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     FileDialog::setNextFileName(second);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList {second + QStringLiteral(" already exists.\nDo you want to replace it?")});
     const std::vector<std::uint8_t> saved = SerializeDataFile(Catalogue().Items);
     QCOMPARE(FileBytes(second), QByteArray(reinterpret_cast<const char*>(saved.data()), qsizetype(saved.size())));
@@ -698,16 +698,16 @@ void TestUndo::fileHeldElsewhere()
     TFileLock other(RecoveryFolder());
     QVERIFY(other.Hold(path));
     ShowTable({QStringLiteral("Amber")});
-    IList->Mult->setChecked(true);
+    MainWindow()->Mult->setChecked(true);
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList {FileInUseMessage(path, QCoreApplication::applicationPid())});
     // A warning that asks nothing: its one button is OK.
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::WarningKind);
     QCOMPARE(MessageBox::shown().front().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(Catalogue().ItemCount(), 4); // and it goes on
     other.Release();
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
 
     // Its items were added to a list of no file: the list holds no lock on
     // the file it read, which it does not write; saved there, it does hold it.
@@ -716,14 +716,14 @@ void TestUndo::fileHeldElsewhere()
     MessageBox::clearShown();
     MessageBox::setNextAnswer(QMessageBox::Yes); // it replaces a file the list did not come from
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QVERIFY(!Catalogue().TableChanged());
-    IList->IName->setFocus();
-    QTest::keyClicks(IList->IName, QStringLiteral("Opal"));
+    MainWindow()->IName->setFocus();
+    QTest::keyClicks(MainWindow()->IName, QStringLiteral("Opal"));
     QCOMPARE(observer.HolderOf(path), QCoreApplication::applicationPid());
     MessageBox::clearShown();
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(ShownTexts(), QStringList {});
     QCOMPARE(observer.HolderOf(path), 0);
 }
@@ -732,7 +732,7 @@ void TestUndo::fileHeldElsewhere()
 // opens it all the same.
 void TestUndo::loadDialogTellsOfAHeldFile()
 {
-    DestroyWindows();
+    Windows().DestroyWindows();
     const QString path = Work("held.dat");
     QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
     TFileLock other(RecoveryFolder());
@@ -762,21 +762,21 @@ void TestUndo::loadDialogTellsOfAHeldFile()
 
 void TestUndo::recoveryCopyFollowsChanges()
 {
-    IList->Recovery().SetDelay(30);
+    MainWindow()->Recovery().SetDelay(30);
     ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
     Catalogue().CurrentFileName = Work("typed.dat");
-    const QString copy = IList->Recovery().Copy().Path();
+    const QString copy = MainWindow()->Recovery().Copy().Path();
     QVERIFY(copy.startsWith(RecoveryFolder()));
     QVERIFY(!QFile::exists(copy));
 
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     Rename(QStringLiteral("Cinnabar"));
     ClickLine(0);
-    IList->Desc->setFocus();
-    IList->Desc->moveCursor(QTextCursor::End);
-    QTest::keyClicks(IList->Desc, QStringLiteral(" Still being typed."));
+    MainWindow()->Desc->setFocus();
+    MainWindow()->Desc->moveCursor(QTextCursor::End);
+    QTest::keyClicks(MainWindow()->Desc, QStringLiteral(" Still being typed."));
     QTRY_VERIFY(QFile::exists(copy));
-    QVERIFY(!IList->Recovery().Flush());
+    QVERIFY(!MainWindow()->Recovery().Flush());
     TItemTable read;
     const TRecoveryRead result = ReadRecoveryCopy(copy, read);
     QVERIFY(result.Ok());
@@ -788,15 +788,15 @@ void TestUndo::recoveryCopyFollowsChanges()
 
     // A save removes it; a change brings it back; losing the changes removes it.
     FileDialog::setNextFileName(Work("typed.dat"));
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QVERIFY(!QFile::exists(copy));
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     QTRY_VERIFY(QFile::exists(copy));
-    QVERIFY(!IList->Recovery().Flush());
+    QVERIFY(!MainWindow()->Recovery().Flush());
     MessageBox::setNextAnswer(QMessageBox::Discard);
-    QTimer::singleShot(0, [] { QTest::mouseClick(IList->Exit, Qt::LeftButton); });
+    QTimer::singleShot(0, [] { QTest::mouseClick(MainWindow()->Exit, Qt::LeftButton); });
     QTimer::singleShot(0, [] {
-        if (IList->isVisible())
+        if (MainWindow()->isVisible())
             QApplication::exit(77);
     });
     QCOMPARE(QApplication::exec(), 0);
@@ -836,17 +836,17 @@ void TestUndo::recoveryCopyHoldsWhatIsBeingTyped()
     QFETCH(QString, source);
     QFETCH(QString, desc);
 
-    IList->Recovery().SetDelay(30);
+    MainWindow()->Recovery().SetDelay(30);
     ShowTable({QStringLiteral("Amber"), QStringLiteral("Basalt")});
     Catalogue().CurrentFileName = Work("typed.dat");
-    QCOMPARE(IList->IName->text(), QStringLiteral("Amber"));
-    const QString copy = IList->Recovery().Copy().Path();
-    QWidget* typed = IList->findChild<QWidget*>(box);
+    QCOMPARE(MainWindow()->IName->text(), QStringLiteral("Amber"));
+    const QString copy = MainWindow()->Recovery().Copy().Path();
+    QWidget* typed = MainWindow()->findChild<QWidget*>(box);
     QVERIFY(typed);
     typed->setFocus();
     QVERIFY(typed->hasFocus());
     if (box == QStringLiteral("Desc"))
-        IList->Desc->moveCursor(QTextCursor::End);
+        MainWindow()->Desc->moveCursor(QTextCursor::End);
     else if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
         line->end(false);
     QTest::keyClicks(QApplication::focusWidget(),
@@ -855,7 +855,7 @@ void TestUndo::recoveryCopyHoldsWhatIsBeingTyped()
     QVERIFY(typed->hasFocus()); // the editor was never left
 
     QTRY_VERIFY(QFile::exists(copy));
-    QVERIFY(!IList->Recovery().Flush());
+    QVERIFY(!MainWindow()->Recovery().Flush());
     TItemTable read;
     QVERIFY(ReadRecoveryCopy(copy, read).Ok());
     QCOMPARE(read.Count(), 2);
@@ -886,7 +886,7 @@ void TestUndo::restoreAtStart()
     QFETCH(bool, restored);
     QFETCH(bool, kept);
 
-    DestroyWindows(); // as at start-up: no window yet
+    Windows().DestroyWindows(); // as at start-up: no window yet
     const TItemTable list = TableOf({QStringLiteral("Onyx"), QStringLiteral("Jade"), QStringLiteral("Onyx")});
     const TRecoveryInfo info {Work("lost.dat"), QDateTime(QDate(2026, 12, 24), QTime(9, 30), Qt::UTC)};
     QVERIFY(QDir().mkpath(RecoveryFolder()));
@@ -897,7 +897,7 @@ void TestUndo::restoreAtStart()
         MessageBox::setNextAnswer(static_cast<QMessageBox::StandardButton>(answer));
 
     QString error;
-    QCOMPARE(RestoreAfterCrash(Catalogue(), &error), restored);
+    QCOMPARE(RestoreAfterCrash(Windows(), &error), restored);
     QVERIFY(error.isEmpty());
     QVERIFY(!ShownTexts().isEmpty());
     QCOMPARE(ShownTexts().front(),
@@ -911,18 +911,18 @@ void TestUndo::restoreAtStart()
         QCOMPARE(Catalogue().ItemCount(), 0);
         return;
     }
-    OpenMainWindow(Catalogue());
+    Windows().OpenMainWindow();
     QVERIFY(Catalogue().Items == list); // both of one name, too
     QVERIFY(Catalogue().TableChanged());
     QCOMPARE(Catalogue().CurrentFileName, Work("lost.dat"));
-    QCOMPARE(IList->Recovery().Copy().Path(), copy); // carried on as this program's copy
+    QCOMPARE(MainWindow()->Recovery().Copy().Path(), copy); // carried on as this program's copy
     // Undo does not make a restored list unchanged.
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     Undo();
     QVERIFY(Catalogue().TableChanged());
     // Saved under its own name, it is gone.
     FileDialog::setNextFileName(Catalogue().CurrentFileName);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     QCOMPARE(FileDialog::lastRequest().fileName, Work("lost.dat"));
     QVERIFY(!QFile::exists(copy));
 }
@@ -944,18 +944,18 @@ void TestUndo::restoredListGuardsItsFile()
     // The first program: opens the file, changes the list, its copy is written.
     const QString path = Work("list.dat");
     QVERIFY(QFile::copy(Fixture("three_items.dat"), path));
-    IList->Recovery().SetDelay(10);
+    MainWindow()->Recovery().SetDelay(10);
     ShowTable({QStringLiteral("Amber")});
-    IList->Mult->setChecked(false);
+    MainWindow()->Mult->setChecked(false);
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->LoadDataIcon, Qt::LeftButton);
-    QTest::mouseClick(IList->AddItem, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->LoadDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->AddItem, Qt::LeftButton);
     Rename(QStringLiteral("Added"));
-    const QString copy = IList->Recovery().Copy().Path();
+    const QString copy = MainWindow()->Recovery().Copy().Path();
     QTRY_VERIFY(QFile::exists(copy));
-    QVERIFY(!IList->Recovery().Flush());
+    QVERIFY(!MainWindow()->Recovery().Flush());
     const QByteArray copyBytes = FileBytes(copy);
-    DestroyWindows(); // the copy stays, as after a crash
+    Windows().DestroyWindows(); // the copy stays, as after a crash
     NewCatalogue();
     QVERIFY(WriteBytes(copy, copyBytes));
 
@@ -969,12 +969,12 @@ void TestUndo::restoredListGuardsItsFile()
     MessageBox::setNextAnswer(QMessageBox::Yes); // restore
     MessageBox::setNextAnswer(QMessageBox::No); // and, if asked, do not overwrite
     QString error;
-    QVERIFY(RestoreAfterCrash(Catalogue(), &error));
-    OpenMainWindow(Catalogue());
+    QVERIFY(RestoreAfterCrash(Windows(), &error));
+    Windows().OpenMainWindow();
     QCOMPARE(Catalogue().ItemCount(), 4);
     MessageBox::clearShown();
     FileDialog::setNextFileName(path);
-    QTest::mouseClick(IList->SaveDataIcon, Qt::LeftButton);
+    QTest::mouseClick(MainWindow()->SaveDataIcon, Qt::LeftButton);
     if (changedMeanwhile) {
         QCOMPARE(ShownTexts(),
                  QStringList {path
@@ -993,7 +993,7 @@ void TestUndo::restoredListGuardsItsFile()
 
 void TestUndo::twoCopiesOneAfterTheOther()
 {
-    DestroyWindows();
+    Windows().DestroyWindows();
     QVERIFY(QDir().mkpath(RecoveryFolder()));
     const QString older = RecoveryFolder() + QStringLiteral("/1-1.hoardex-recovery");
     const QString newer = RecoveryFolder() + QStringLiteral("/2-2.hoardex-recovery");
@@ -1009,7 +1009,7 @@ void TestUndo::twoCopiesOneAfterTheOther()
     for (auto answer : {QMessageBox::No, QMessageBox::No, QMessageBox::Yes})
         MessageBox::setNextAnswer(answer);
     QString error;
-    QVERIFY(RestoreAfterCrash(Catalogue(), &error));
+    QVERIFY(RestoreAfterCrash(Windows(), &error));
     QCOMPARE(ShownTexts().size(), 3);
     QVERIFY(ShownTexts()[0].contains(QStringLiteral("/a/old.dat")));
     QVERIFY(ShownTexts()[2].contains(QStringLiteral("/a/new.dat")));
@@ -1020,7 +1020,7 @@ void TestUndo::twoCopiesOneAfterTheOther()
 
 void TestUndo::damagedCopyKept()
 {
-    DestroyWindows();
+    Windows().DestroyWindows();
     QVERIFY(QDir().mkpath(RecoveryFolder()));
     const QString copy = RecoveryFolder() + QStringLiteral("/5-5.hoardex-recovery");
     const std::vector<std::uint8_t> bytes
@@ -1028,7 +1028,7 @@ void TestUndo::damagedCopyKept()
     const QByteArray cut = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).chopped(5);
     QVERIFY(WriteBytes(copy, cut));
     QString error;
-    QVERIFY(!RestoreAfterCrash(Catalogue(), &error));
+    QVERIFY(!RestoreAfterCrash(Windows(), &error));
     QCOMPARE(ShownTexts(), QStringList {DamagedCopyMessage(copy, QStringLiteral("it is cut short"))});
     QCOMPARE(MessageBox::shown().front().kind, MessageBox::ErrorKind);
     QCOMPARE(FileBytes(copy), cut);

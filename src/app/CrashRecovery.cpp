@@ -1,6 +1,7 @@
 // Start-up's offer of recovery copies: restore one into the table, delete or keep the others, report damaged ones.
 #include "CrashRecovery.h"
 
+#include "ProgramWindows.h"
 #include "TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/KindIcons.h"
@@ -12,7 +13,7 @@
 
 #include <vector>
 
-bool RestoreAfterCrash(TCatalogue& catalogue, QString* error)
+bool RestoreAfterCrash(TProgramWindows& windows, QString* error)
 {
     std::vector<TOrphanCopy> orphans = ClaimOrphanCopies();
     bool restored = false;
@@ -44,11 +45,11 @@ bool RestoreAfterCrash(TCatalogue& catalogue, QString* error)
                 iconsFailed = true;
                 return false;
             }
-            CreateMainWindow(catalogue);
+            windows.CreateMainWindow();
             return true;
         };
-        const TOpenResult read
-            = OpenIntoList(catalogue, orphan.Path(), TImportFormat::RecoveryCopy, TOpenMode::Restore, questions);
+        const TOpenResult read = OpenIntoList(windows.Catalogue(), orphan.Path(), TImportFormat::RecoveryCopy,
+                                              TOpenMode::Restore, questions);
         if (iconsFailed)
             return false;
         if (!read.Taken()) {
@@ -56,9 +57,10 @@ bool RestoreAfterCrash(TCatalogue& catalogue, QString* error)
                 orphan.Keep(); // damaged: reported, and kept as it is
             continue;
         }
-        IList->SetListFile(read.Recovered.Origin);
-        IList->Recovery().Adopt(orphan);
-        IList->ListChanged();
+        TIList& window = *windows.MainWindow();
+        window.SetListFile(read.Recovered.Origin);
+        window.Recovery().Adopt(orphan);
+        window.ListChanged();
         restored = true;
     }
     return restored;

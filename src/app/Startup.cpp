@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "CrashRecovery.h"
 #include "MainWindowProgress.h"
+#include "ProgramWindows.h"
 #include "TIList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/KindIcons.h"
@@ -45,22 +46,9 @@ void RemoveProgramHooks()
     SetProgressSink(nullptr);
 }
 
-void CreateHiddenWindows()
+void ReportProgressTo(TIList* window)
 {
-    if (IList) // they belong to the main window
-        IList->CreateHiddenWindows();
-}
-
-void CreateWindows(TCatalogue& catalogue)
-{
-    CreateMainWindow(catalogue);
-    CreateHiddenWindows();
-}
-
-void DestroyWindows()
-{
-    delete IList; // owns its dialogs and item windows
-    IList = nullptr;
+    g_progress.SetWindow(window);
 }
 
 const QString& ReadmeText()
@@ -73,14 +61,14 @@ QString ReadmeFileName()
     return ProgramDir() + QStringLiteral("Hoardex.doc");
 }
 
-std::optional<QString> ReadReadme(const QString& fileName)
+std::optional<QString> ReadReadme(const QString& fileName, TIList* window)
 {
     TReadmeRead read = ReadReadmeFile(fileName);
     if (read.Error)
         return read.Error;
     g_readmeText = read.Text;
-    if (IList)
-        IList->SetReadmeText(g_readmeText);
+    if (window)
+        window->SetReadmeText(g_readmeText);
     return std::nullopt;
 }
 
@@ -113,8 +101,9 @@ private:
 };
 } // namespace
 
-TLoadOutcome ShowLoadDialog(TCatalogue& catalogue, const QString& startFile)
+TLoadOutcome ShowLoadDialog(TProgramWindows& windows, const QString& startFile)
 {
+    TCatalogue& catalogue = windows.Catalogue();
     TLoadOutcome result;
     catalogue.FreeAllItems();
     if (auto error = LoadKindIcons()) {
@@ -138,15 +127,15 @@ TLoadOutcome ShowLoadDialog(TCatalogue& catalogue, const QString& startFile)
     }
     if (result.outcome != TLoad::Opened) {
         // The main window is made while the dialog waits for the user.
-        new TAfterFirstPaint(load, [&catalogue] { CreateMainWindow(catalogue); });
+        new TAfterFirstPaint(load, [&windows] { windows.CreateMainWindow(); });
         result.outcome = load->exec();
     }
     const bool fromFile = load->OpenedFile();
     // The dialog is gone before the main window opens.
     delete load;
     if (result.outcome == TLoad::Opened) {
-        OpenMainWindow(catalogue);
-        IList->SetListFile(fromFile ? catalogue.CurrentFileName : QString());
+        windows.OpenMainWindow();
+        windows.MainWindow()->SetListFile(fromFile ? catalogue.CurrentFileName : QString());
     }
     return result;
 }
@@ -171,51 +160,52 @@ int RunHoardex(int argc, char** argv)
     // The list of this run: the load dialog or a restored copy fills it
     // before the main window shows it, and it outlives every window.
     TCatalogue catalogue;
-    const int code = RunStartup(catalogue, line.FileName);
+    TProgramWindows windows(catalogue);
+    const int code = RunStartup(windows, line.FileName);
     RemoveProgramHooks();
     return code;
 }
 
-int RunStartup(TCatalogue& catalogue, const QString& startFile)
+int RunStartup(TProgramWindows& windows, const QString& startFile)
 {
     // Only what the load dialog needs comes before it: the readme is read
     // (a missing one ends the program before any window), the main window is
     // made while the dialog waits for the user, and the four dialogs of the
     // main window when a command first needs them.
-    if (auto error = ReadReadme(ReadmeFileName())) {
+    if (auto error = ReadReadme(ReadmeFileName(), windows.MainWindow())) {
         MessageBox::Error(nullptr, *error);
-        DestroyWindows();
+        windows.DestroyWindows();
         return 1;
     }
-    SetFirstShow(true);
+    windows.SetFirstShow(true);
     // A save in place that was cut off (the program killed half way) gets its
     // file's old bytes back before anything reads it.
     RepairInterruptedWrites();
 
     QString iconError;
-    if (RestoreAfterCrash(catalogue, &iconError)) {
-        OpenMainWindow(catalogue);
+    if (RestoreAfterCrash(windows, &iconError)) {
+        windows.OpenMainWindow();
         const int code = QApplication::exec();
-        DestroyWindows();
+        windows.DestroyWindows();
         return code;
     }
     if (!iconError.isEmpty()) {
         MessageBox::ApplicationError(iconError);
-        DestroyWindows();
+        windows.DestroyWindows();
         return 1;
     }
 
-    const TLoadOutcome load = ShowLoadDialog(catalogue, startFile);
+    const TLoadOutcome load = ShowLoadDialog(windows, startFile);
     if (!load.error.isEmpty()) {
         MessageBox::ApplicationError(load.error);
-        DestroyWindows();
+        windows.DestroyWindows();
         return 1;
     }
     if (load.outcome != TLoad::Opened) {
-        DestroyWindows();
+        windows.DestroyWindows();
         return 0;
     }
     const int code = QApplication::exec();
-    DestroyWindows();
+    windows.DestroyWindows();
     return code;
 }

@@ -51,8 +51,6 @@
 #include <algorithm>
 #include <utility>
 
-TIList* IList = nullptr;
-
 namespace {
 
 // The window's outer size is its client size plus the frame; the layout rule
@@ -114,8 +112,6 @@ TIList::TIList(TCatalogue& catalogue, QWidget* parent)
 
 TIList::~TIList()
 {
-    if (IList == this)
-        IList = nullptr;
     disconnect(&m_catalogue, nullptr, this, nullptr);
     // Release the controls while this is still a whole TIList: event filters
     // and handlers that reach into the window get the events that deleting a
@@ -907,66 +903,4 @@ bool TIList::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void RefreshItemList(int line)
-{
-    if (IList)
-        IList->RefreshItemList(line);
-}
-
-void SetStatus(const QString& text)
-{
-    if (IList)
-        IList->SetStatus(text);
-}
-
-void StepProgress(int pos, int total)
-{
-    if (IList)
-        IList->StepProgress(pos, total);
-}
-
-namespace {
-bool g_firstShow = false;
-}
-
-bool FirstShow()
-{
-    return g_firstShow;
-}
-
-void SetFirstShow(bool value)
-{
-    g_firstShow = value;
-}
-
-void CreateMainWindow(TCatalogue& catalogue)
-{
-    if (IList && &IList->Catalogue() != &catalogue)
-        qFatal("The main window shows another catalogue");
-    if (!IList) {
-        IList = new TIList(catalogue);
-        IList->SetReadmeText(ReadmeText());
-    }
-}
-
-void OpenMainWindow(TCatalogue& catalogue)
-{
-    CreateMainWindow(catalogue);
-    IList->setWindowModified(catalogue.TableChanged());
-    IList->ShowOnly->blockSignals(true);
-    IList->ShowOnly->setCurrentIndex(KindCount);
-    IList->ShowOnly->blockSignals(false);
-    IList->RefreshItemList(0);
-    if (g_firstShow) {
-        g_firstShow = false;
-        const QRect screen = IList->screen() ? IList->screen()->availableGeometry() : QRect();
-        if (screen.isValid())
-            IList->move(screen.center() - IList->rect().center());
-        IList->show();
-        IList->raise();
-        IList->activateWindow();
-        IList->Desc->setFocus();
-    }
 }

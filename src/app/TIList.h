@@ -353,20 +353,3 @@ private:
     bool m_busy = false;
     bool m_closing = false;
 };
-
-// The main window, created at start-up.
-extern TIList* IList;
-
-// Process-wide entry points to the main window.
-void RefreshItemList(int line);
-void SetStatus(const QString& text);
-void StepProgress(int pos, int total);
-// Makes the main window over `catalogue`, hidden, unless it exists (over the
-// same catalogue: one over another is a fault of the caller, and ends the
-// program).
-void CreateMainWindow(TCatalogue& catalogue);
-// Fills the main window from the catalogue's table and shows it on its first
-// opening (making it first if need be).
-void OpenMainWindow(TCatalogue& catalogue);
-bool FirstShow();
-void SetFirstShow(bool value);

@@ -5,7 +5,6 @@
 #include "catalogue/ItemTable.h"
 #include "controls/WindowFrame.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QFrame;

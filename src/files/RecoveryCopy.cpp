@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <pthread.h>
+#include <sched.h>
 #include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -391,6 +393,12 @@ TListSnapshot TRecoveryCopy::TakeSpare()
     return spare;
 }
 
+bool TRecoveryCopy::Busy()
+{
+    std::lock_guard guard(m_mutex);
+    return m_pending || m_busy;
+}
+
 TIoError TRecoveryCopy::Wait()
 {
     const auto guard = WaitIdle();
@@ -406,8 +414,15 @@ void TRecoveryCopy::Remove()
 void TRecoveryCopy::Run()
 {
     // Background work: whenever the window wants the processor, it comes
-    // first, and the copy goes on in the time it leaves.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    // first, and the copy goes on in the time it leaves. The system's idle
+    // class says so: a waking window takes the processor from this thread at
+    // once, and while the window is busy this thread gets next to none of it.
+    // A thread that is only niced still runs its full time slices beside a
+    // busy window on the same processor, a few milliseconds each, and a key
+    // waits for them. Where the idle class is refused, niced it is.
+    const sched_param idle {};
+    if (::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle) != 0)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock guard(m_mutex);
     for (;;) {
         m_changed.wait(guard, [this] { return m_stop || m_pending; });
@@ -417,6 +432,8 @@ void TRecoveryCopy::Run()
         std::optional<TPending> pending = std::exchange(m_pending, std::nullopt);
         m_busy = true;
         guard.unlock();
+        if (m_writeGate)
+            m_writeGate();
         const TIoError error = WriteNow(*pending);
         // Emptied here, off the window's thread, and kept for the next
         // snapshots to take without fresh memory: a snapshot taken into

@@ -126,6 +126,9 @@ public:
     // Called on the writing thread with each write's outcome; set before the
     // first write.
     void SetResultHook(std::function<void(const TIoError&)> hook) { m_resultHook = std::move(hook); }
+    // Called on the writing thread before each write (tests hold a write
+    // there); set before the first write.
+    void setWriteGate(std::function<void()> gate) { m_writeGate = std::move(gate); }
     // Carries on with a copy restored at start-up: it is this program's now.
     void Adopt(TOrphanCopy& orphan);
     // Queues a snapshot of the list for writing. Called from one thread only
@@ -134,6 +137,8 @@ public:
     // A snapshot written before, emptied with its room kept, to take the
     // next one into (an empty one when there is none).
     TListSnapshot TakeSpare();
+    // A write is queued or running.
+    bool Busy();
     // Waits until every queued write has happened; the last one's error.
     TIoError Wait();
     // Removes the copy (after waiting for a queued write).
@@ -163,5 +168,6 @@ private:
     bool m_stop = false;
     TIoError m_lastError;
     std::function<void(const TIoError&)> m_resultHook;
+    std::function<void()> m_writeGate;
     std::thread m_thread;
 };

@@ -3,11 +3,13 @@
 
 #include "catalogue/Notify.h"
 
+#include <utility>
+
 TRecoveryKeeper::TRecoveryKeeper(QString folder)
     : m_copy(std::move(folder))
 {
     m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { WriteNow(); });
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { DelayOver(); });
     m_copy.SetResultHook([this](const TIoError& error) {
         QMetaObject::invokeMethod(
             &m_reports, [this, error] { CopyWritten(error); }, Qt::QueuedConnection);
@@ -16,8 +18,11 @@ TRecoveryKeeper::TRecoveryKeeper(QString folder)
 
 void TRecoveryKeeper::CopyWritten(const TIoError& error)
 {
+    const bool waiting = std::exchange(m_waiting, false);
     if (!error) {
         m_warned = false;
+        if (waiting && m_enabled && m_unsaved)
+            WriteNow();
         return;
     }
     if (!m_warned) {
@@ -51,17 +56,28 @@ void TRecoveryKeeper::Touch()
 void TRecoveryKeeper::Discard()
 {
     m_unsaved = false;
+    m_waiting = false;
     m_timer.stop();
     m_copy.Remove();
 }
 
 TIoError TRecoveryKeeper::Flush()
 {
-    if (m_timer.isActive()) {
+    if (m_timer.isActive() || m_waiting) {
         m_timer.stop();
+        m_waiting = false;
         WriteNow();
     }
     return m_copy.Wait();
+}
+
+void TRecoveryKeeper::DelayOver()
+{
+    if (m_copy.Busy()) {
+        m_waiting = true; // taken when the copy being written is done
+        return;
+    }
+    WriteNow();
 }
 
 void TRecoveryKeeper::WriteNow()

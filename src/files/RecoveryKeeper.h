@@ -14,6 +14,10 @@
 // seconds), removed when nothing unsaved is left. The copy's bytes are made
 // and written on the copy's own thread; here only the snapshot is taken,
 // which copies no record: the window pauses for a pass over the table.
+// While a copy is still being written, the next snapshot waits for it to be
+// done instead of queueing behind it: a queued one would only be replaced
+// unwritten, and taking it into fresh memory (the written ones are still
+// held) costs the window twice the pause.
 // When a copy cannot be written (the state folder cannot be), the user is
 // told once, naming the folder and why, and the copy is tried again a while
 // later as long as unsaved changes are left.
@@ -55,10 +59,13 @@ public:
     // Writes a waiting copy at once and waits for it (tests, the end).
     TIoError Flush();
 
-    bool Pending() const { return m_timer.isActive(); }
+    bool Pending() const { return m_timer.isActive() || m_waiting; }
     TRecoveryCopy& Copy() { return m_copy; }
 
 private:
+    // The delay is over: a snapshot is taken and written, or waits for the
+    // copy being written.
+    void DelayOver();
     void WriteNow();
     void CopyWritten(const TIoError& error);
 
@@ -73,4 +80,5 @@ private:
     bool m_enabled = true;
     bool m_unsaved = false; // since the last Touch, nothing saved or let go
     bool m_warned = false; // the failure was told, no copy written since
+    bool m_waiting = false; // the delay is over; the snapshot waits for the copy being written
 };

@@ -5,15 +5,9 @@
 # and the file holds a card for every listed item, nine to a page.
 # Usage: cards_dialog.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
-bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
-work=$(mktemp -d /tmp/hoardex-cards-XXXXXX)
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null || true' EXIT
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+e2e_setup "$1" /tmp/hoardex-cards-XXXXXX
 
 # With a printer installed, Print would print for real.
 if command -v lpstat >/dev/null 2>&1 && [ -n "$(lpstat -a 2>/dev/null)" ]; then
@@ -24,13 +18,8 @@ fi
 "$bin/hoardex-tool" dump "$bin/Hoardex.dat" >"$work/dump.jsonl"
 count=$(wc -l <"$work/dump.jsonl")
 
-"$bin/hoardex" &
-pid=$!
-load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"
-focus_window "$load"
-xdotool key Return
-main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-focus_window "$main"
+start_hoardex
+open_from_load_dialog
 sleep 0.5
 
 # The menu's "Print cards of the listed items…": the seventh entry.

@@ -9,15 +9,9 @@
 # list to its file and closes.
 # Usage: edit_and_save.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
-bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+e2e_setup "$1"
 
 # item FILE NAME: the item's line of the tool's dump, empty when it has none.
 item() {
@@ -31,10 +25,8 @@ for line in sys.stdin:
 
 # start: the program on the list's file, its main window focused.
 start() {
-    "$bin/hoardex" "$work/hoard.dat" &
-    pid=$!
-    main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-    focus_window "$main"
+    start_hoardex "$work/hoard.dat"
+    wait_main_window
     xdotool mousemove --window "$main" 300 200
     sleep 0.3
 }
@@ -44,24 +36,6 @@ ask_to_close() {
     xdotool key --clearmodifiers ctrl+q
     box=$(wait_window "Confirm" 10) || fail "no question when closing with unsaved changes"
     focus_window "$box"
-}
-
-# wait_caption TEXT: the main window's caption becomes TEXT.
-wait_caption() {
-    for _ in $(seq 150); do
-        [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the caption is '$(xdotool getwindowname "$main" 2>/dev/null)', not '$1'"
-}
-
-# ended: the program has ended with exit code 0.
-ended() {
-    for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && fail "the program did not end: $1"
-    wait "$pid" && code=0 || code=$?
-    pid=
-    [ "$code" = 0 ] || fail "the program ended with exit code $code: $1"
 }
 
 printf 'Amulet of Tides\r\nO\r\n10\r\n20\r\nNotes p. 1\r\nA line about the amulet.\r\n\r\n\r\n' >"$work/hoard.txt"
@@ -111,7 +85,8 @@ xdotool type --delay 10 " Smells of rain."
 sleep 0.3
 ask_to_close
 xdotool key Escape
-sleep 0.5
+# The question is gone before the next Ctrl+Q, which must find a new one.
+wait_window_gone Confirm 10 || fail "the question stayed after Cancel"
 kill -0 "$pid" 2>/dev/null || fail "Cancel closed the program"
 [ -n "$(xdotool search --onlyvisible --pid "$pid" --name "hoard.dat\\*? - $caption" 2>/dev/null)" ] \
     || fail "the main window is gone after Cancel"
@@ -119,7 +94,7 @@ focus_window "$main"
 xdotool mousemove --window "$main" 300 200
 ask_to_close
 click_at "$box" 363 62 # Discard
-ended "after Discard"
+wait_program_end "after Discard"
 [ "$(md5sum <"$work/hoard.dat")" = "$before" ] || fail "Discard wrote the file"
 
 # Again, and Enter: Save, the default, writes the list to its file and closes.
@@ -130,7 +105,7 @@ xdotool type --delay 10 " Smells of rain."
 sleep 0.3
 ask_to_close
 xdotool key Return
-ended "after Save"
+wait_program_end "after Save"
 case "$(item "$work/hoard.dat" "Cloak of Dusk")$(item "$work/hoard.dat" "Amulet of Tides")" in
 *"Smells of rain."*) ;;
 *) fail "Save on closing did not write the description typed" ;;

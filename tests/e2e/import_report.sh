@@ -7,20 +7,11 @@
 # Usage: import_report.sh BIN_DIR [SCREENSHOT]   (run under tests/e2e/own_xvfb.sh)
 # With SCREENSHOT, the report box is saved there as a PNG.
 set -euo pipefail
-bin=$1
 shot=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
 # A short folder of its own: the box shows the file's whole name.
-work=$(mktemp -d /tmp/x.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home"
-mkdir -p "$HOME"
-export XDG_CONFIG_HOME=${XDG_CONFIG_HOME:-$HOME/.config}
-
-fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+e2e_setup "$1" /tmp/x.XXXXXX
 
 printf 'Axe of the Dwarvish Lords\r\nN\r\n50000\r\n3000\r\nNotes p. 2\r\n\r\n\r\n' >"$work/start.txt"
 "$bin/hoardex-tool" convert "$work/start.txt" "$work/start.dat" || fail "could not make the list"
@@ -34,10 +25,8 @@ printf '%s\r\n' 'Name,Type,Price,Source' \
     'Bag of Holding,Wondrous item,4000 gp,Notes p. 9' \
     'Spyglass of the Stars,Curiosity,1000,Notes p. 10' >"$work/messy.csv"
 
-"$bin/hoardex" "$work/start.dat" &
-pid=$!
-main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-focus_window "$main"
+start_hoardex "$work/start.dat"
+wait_main_window
 sleep 0.5
 
 # The open button (the + toggle is down: the file's items are added).
@@ -55,6 +44,7 @@ import -window "$box" "$work/report.png"
 # One box: its OK closes it and nothing else comes.
 focus_window "$box"
 xdotool key Return
+wait_window_gone Error 10 || fail "the report stayed after its OK"
 sleep 0.5
 xdotool search --onlyvisible --name "^Error\$" >/dev/null 2>&1 && fail "a second box came after the report"
 
@@ -74,12 +64,6 @@ print("\n".join(json.loads(line)["name"] for line in sys.stdin))')
 grep -qx "Axe of the Dwarvish Lords" <<<"$names" || fail "the list's own item is gone"
 grep -qx "Spyglass of the Stars" <<<"$names" || fail "the file's last item is missing"
 
-focus_window "$main"
-click_at "$main" 616 14
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 # A list changed since it was saved would ask; this one was just saved.
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-wait "$pid" && code=0 || code=$?
-pid=
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+exit_program
 echo "PASS: one report after the import, the double added once"

@@ -13,7 +13,6 @@ if [ -z "${HOARDEX_E2E_OWN_SERVER:-}" ]; then
     exec env HOARDEX_E2E_OWN_SERVER=1 bash "$here/own_xvfb.sh" -s "-screen 0 1024x768x24 -ac" bash "$0" "$@"
 fi
 source "$here/x11lib.sh"
-caption="Hoardex V 1.10 For Windows"
 
 scratch=$(mktemp -d /tmp/hoardex-installed-XXXXXX)
 chmod 755 "$scratch"
@@ -23,7 +22,10 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# A state folder of the run's own, so that no recovery copy or lock of another
+# program is offered; any user may write in it (the program runs as another user).
+export XDG_STATE_HOME="$scratch/state"
+mkdir -m 1777 "$XDG_STATE_HOME"
 
 dpkg-deb -x "$deb" "$scratch/root"
 prefix=$scratch/root/usr
@@ -120,7 +122,7 @@ click_at "$load" 150 37
 proposed=$(copy_focused_text)
 [ "$proposed" = "$installed/Hoardex.dat" ] || fail "the load dialog proposed '$proposed', not '$installed/Hoardex.dat'"
 xdotool key Return
-main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
+wait_main_window
 
 # Save over the installed file: refused with the program's I/O error box (its
 # text is built and tested in test_filenames), the installed file untouched.
@@ -136,7 +138,7 @@ box=$(wait_window "Hoardex" 10) || fail "no message after saving into the instal
 ls -A "$installed" | grep -q '^\.' && fail "a temporary file was left in the install folder"
 focus_window "$box"
 xdotool key Return
-sleep 0.5
+wait_window_gone Hoardex 10 || fail "the message stayed after its OK"
 
 # Save in a folder of the user's own: it works and holds the same items.
 focus_window "$main"
@@ -182,27 +184,15 @@ first_name=$(sed -n '1s/^{"name": "\([^"]*\)".*/\1/p' "$scratch/items.jsonl")
 pdftotext -raw "$outdir/cards.pdf" "$scratch/cards.txt"
 grep -qF "$first_name" "$scratch/cards.txt" || fail "the cards do not show '$first_name'"
 
-click_at "$main" 616 14   # Exit: nothing changed, so no question
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-wait "$pid" && code=0 || code=$?
-pid=
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+exit_program   # nothing changed, so no question
 
 # A file given on the command line opens straight into the main window, named in its caption.
 "${as_user[@]}" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$outdir" "$prefix/bin/hoardex" "$outdir/my-items.dat" &
 pid=$!
 main=$(wait_window_size "$caption" 631x439) || fail "the file given on the command line did not open in the main window"
-[ "$(xdotool getwindowname "$main")" = "my-items.dat - $caption" ] \
-    || fail "the main window's caption is '$(xdotool getwindowname "$main")'"
+wait_caption "my-items.dat - $caption"
 { xdotool search --onlyvisible --name "^${caption}\$" || true; } | while read -r id; do
     [ "$(window_size "$id")" != 414x140 ] || fail "the load dialog came although the file could be read"
 done
-focus_window "$main"
-click_at "$main" 616 14
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program opened with a file did not end"
-wait "$pid" && code=0 || code=$?
-pid=
-[ "$code" = 0 ] || fail "the program opened with a file ended with exit code $code"
+exit_program
 echo "PASS: installed program proposed $proposed, refused the read-only folder with a message, saved elsewhere, opened a file from its command line; the tool refused a read-only file, saved in place in a locked folder and wrote cards"

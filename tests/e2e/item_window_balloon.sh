@@ -6,15 +6,9 @@
 # with exit code 0 while they are open.
 # Usage: item_window_balloon.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
-bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+e2e_setup "$1"
 
 # hint_pixels X Y W H: how many pixels of the hint colour the screen shows in that rectangle.
 hint_pixels() {
@@ -28,13 +22,8 @@ import json, sys
 names = [json.loads(line)["name"] for line in sys.stdin]
 print(sorted(names, key=str.casefold)[0])')
 
-"$bin/hoardex" &
-pid=$!
-load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"
-focus_window "$load"
-xdotool key Return
-main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-focus_window "$main"
+start_hoardex
+open_from_load_dialog
 
 # Rest on the Add button (top bar, 378..403 x 2..27).
 xdotool mousemove --window "$main" 390 14
@@ -71,13 +60,5 @@ for id in $(xdotool search --onlyvisible --name "$title\$"); do
 done
 
 # Exit from the main window while both are open.
-focus_window "$main"
-click_at "$main" 616 14
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-wait "$pid" && code=0 || code=$?
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+exit_program
 echo "PASS: balloon shown ($above hint pixels) and hidden by moving; two windows of '$first'; exit code 0"

@@ -7,15 +7,9 @@
 # item, not the one at the top of the list.
 # Usage: keep_place.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
-bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+e2e_setup "$1"
 
 # 1999 numbered items and one more: a full list.
 python3 - "$work/full.txt" <<'EOF'
@@ -41,16 +35,8 @@ pixel() {
     convert "$1" -crop "1x1+$2+$3" +repage txt:- | sed -n '2s/.*\(#[0-9A-Fa-f]\{6\}\).*/\1/p'
 }
 
-"$bin/hoardex" &
-pid=$!
-load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"
-focus_window "$load"
-click_at "$load" 150 37
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 5 "$work/full.dat"
-xdotool key Return
-main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-focus_window "$main"
+start_hoardex
+open_from_load_dialog "$work/full.dat"
 sleep 0.5
 
 # Line 0 is selected after loading: its colour is the highlight's.
@@ -89,7 +75,7 @@ box=$(wait_window "Confirm" 10) || fail "no question after Delete"
 focus_window "$box"
 # Enter takes the default button, OK: the item the question names is deleted.
 xdotool key Return
-sleep 0.5
+wait_window_gone Confirm 10 || fail "the question stayed after Enter"
 
 # Save and read back: Item 1894 is gone, every other item is there.
 focus_window "$main"
@@ -107,11 +93,5 @@ print("\n".join(json.loads(line)["name"] for line in sys.stdin))')
 grep -qx "Item 1894" <<<"$names" && fail "Item 1894 was not deleted"
 grep -qx "Item 0001" <<<"$names" || fail "Item 0001, the first line, was deleted instead"
 
-focus_window "$main"
-click_at "$main" 616 14
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-wait "$pid" && code=0 || code=$?
-pid=
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+exit_program
 echo "PASS: the click landed on Item 1894 with the list in place; Delete after an edit removed Item 1894"

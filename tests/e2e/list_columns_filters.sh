@@ -9,19 +9,12 @@
 # the context menu's "Print or save the listed items…".
 # Usage: list_columns_filters.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
-bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
-# The print/save dialog's file name box types lower-case letters only.
-work=/tmp/hoardex-columns-$$
-mkdir -p "$work"
-trap 'rm -rf "$work"' EXIT
-# Settings of its own: "Only among the listed items" is remembered from one run to the next.
-export XDG_CONFIG_HOME="$work/config"
-
-fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+# The print/save dialog's file name box types lower-case letters only. The
+# settings are the run's own: "Only among the listed items" is remembered from
+# one run to the next.
+e2e_setup "$1" "/tmp/hoardex-columns-$$"
 
 printf '%s\r\n' "name,kind,xp,gp,source" \
     "Longsword,Weapon,500,3000,Arms p. 1" \
@@ -34,57 +27,15 @@ printf '%s\r\n' "name,kind,xp,gp,source" \
     "Cloak of Shadows,Clothing,800,2500,Wear p. 3" >"$work/items.csv"
 "$bin/hoardex-tool" convert "$work/items.csv" "$work/items.dat" || fail "could not make the list"
 
-# The item names of a saved text file, in file order, on one line.
-saved_names() {
-    python3 - "$1" <<'EOF'
-import sys
-lines = open(sys.argv[1], encoding="cp1252", newline="").read().split("\r\n")
-print("|".join(lines[i] for i in range(len(lines) - 2) if lines[i + 2].startswith("XP Value:")))
-EOF
-}
-
-pixel() {
-    convert "$1" -crop "1x1+$2+$3" +repage txt:- | sed -n '2s/.*\(#[0-9A-Fa-f]\{6\}\).*/\1/p'
-}
-
-visible_popups() {
-    local n=0 id
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Hoardex ] && n=$((n + 1))
-    done
-    echo "$n"
-}
-
 # save_listed FILE: a right click on the list's last line (below the header,
 # whatever its height), the menu's print/save entry, switched to saving, into FILE.
 saves=0
 save_listed() {
     focus_window "$main"
     xdotool mousemove --window "$main" 60 $((68 + 7 * 15 + 30)) click 3
-    for _ in $(seq 50); do
-        [ "$(visible_popups)" -ge 1 ] && break
-        sleep 0.1
-    done
-    [ "$(visible_popups)" -ge 1 ] || fail "no context menu after a right click on the list"
+    wait_popup || fail "no context menu after a right click on the list"
     sleep 0.3
-    for _ in $(seq 6); do xdotool key Down; done # Print or save the listed items…
-    xdotool key Return
-    local dialog
-    dialog=$(wait_window "Printing...") || fail "the print/save dialog did not open"
-    focus_window "$dialog"
-    click_at "$dialog" 190 16 # the mode panel: saving
-    wait_window "Saving..." >/dev/null || fail "the dialog did not switch to saving"
-    click_at "$dialog" 190 109 # the file name box
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$1"
-    sleep 0.3
-    click_at "$dialog" 52 70 # Minimized
-    for _ in $(seq 50); do
-        [ -s "$1" ] && ! xdotool search --onlyvisible --name "^Saving...\$" >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    [ -s "$1" ] || fail "nothing saved to $1"
-    sleep 0.5
+    save_listed_from_menu "$1"
 }
 
 # expect_listed WHAT NAMES: the listed items, in the list's order, are NAMES (| between).
@@ -92,20 +43,12 @@ expect_listed() {
     saves=$((saves + 1))
     save_listed "$work/listed$saves.ind"
     local got
-    got=$(saved_names "$work/listed$saves.ind")
+    got=$(saved_names "$work/listed$saves.ind" "|")
     [ "$got" = "$2" ] || fail "$1: listed '$got', expected '$2'"
 }
 
-"$bin/hoardex" &
-pid=$!
-load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"
-focus_window "$load"
-click_at "$load" 150 37
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 5 "$work/items.dat"
-xdotool key Return
-main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-focus_window "$main"
+start_hoardex
+open_from_load_dialog "$work/items.dat"
 sleep 0.5
 
 # At the first size the names stand alone: line 0, selected, is at the list's top.

@@ -8,44 +8,10 @@
 # too, and "Restore the full list" brings every item back.
 # Usage: list_menu_roll.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
-bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
 # The print/save dialog's file name box types lower-case letters only.
-work=/tmp/hoardex-menu-$$
-mkdir -p "$work"
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
-
-# The item names of a saved text file, in file order.
-saved_names() {
-    python3 - "$1" <<'EOF'
-import sys
-lines = open(sys.argv[1], encoding="cp1252", newline="").read().split("\r\n")
-print("\n".join(lines[i] for i in range(len(lines) - 2) if lines[i + 2].startswith("XP Value:")))
-EOF
-}
-
-# visible_popups: how many menus of the program are open (a menu's window
-# bears the application's name alone).
-visible_popups() {
-    local n=0 id
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Hoardex ] && n=$((n + 1))
-    done
-    echo "$n"
-}
-
-wait_popup() {
-    for _ in $(seq 50); do
-        [ "$(visible_popups)" -ge 1 ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+e2e_setup "$1" "/tmp/hoardex-menu-$$"
 
 # open_menu: a right click on the list's first line, which opens the menu.
 open_menu() {
@@ -67,23 +33,7 @@ choose() {
 # save_listed FILE: the menu's print/save entry, switched to saving, into FILE.
 save_listed() {
     open_menu
-    choose 6 # Print or save the listed items…
-    local dialog
-    dialog=$(wait_window "Printing...") || fail "the print/save dialog did not open"
-    focus_window "$dialog"
-    click_at "$dialog" 190 16 # the mode panel: saving
-    wait_window "Saving..." >/dev/null || fail "the dialog did not switch to saving"
-    click_at "$dialog" 190 109 # the file name box
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$1"
-    sleep 0.3
-    click_at "$dialog" 52 70 # Minimized
-    for _ in $(seq 50); do
-        [ -s "$1" ] && ! xdotool search --onlyvisible --name "^Saving...\$" >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    [ -s "$1" ] || fail "nothing saved to $1"
-    sleep 0.5
+    save_listed_from_menu "$1"
 }
 
 # The sample items by GP, highest first, equal values in name order without regard to case.
@@ -95,13 +45,8 @@ items.sort(key=lambda i: (-i["gp"], i["name"].lower()))
 print("\n".join(i["name"] for i in items))' "$work/dump.jsonl")
 count=$(wc -l <"$work/dump.jsonl")
 
-"$bin/hoardex" &
-pid=$!
-load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"
-focus_window "$load"
-xdotool key Return
-main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-focus_window "$main"
+start_hoardex
+open_from_load_dialog
 sleep 0.5
 
 # Sort by GP from the menu; the listed items are saved in that order.

@@ -5,7 +5,9 @@
 # (/tmp/.Xn-lock) itself and refuses a display another server holds, so a
 # taken display just means trying the next one. (-displayfd alone takes no
 # lock here and can hand two servers one display.) The server is stopped when
-# the command ends.
+# the command ends, and never resets meanwhile: a server resets when its last
+# client goes, and refuses connections while it does, so a program started
+# again just after the first one ended could find no display.
 # Usage: own_xvfb.sh [-s "SERVER ARGS"] COMMAND [ARGS...]
 set -euo pipefail
 
@@ -35,7 +37,7 @@ for try in $(seq 0 199); do
     fifo="$dir/ready.$n"
     mkfifo "$fifo"
     # shellcheck disable=SC2086 # the server's arguments are words
-    Xvfb ":$n" -displayfd 3 $server_args -nolisten tcp 3>"$fifo" >"$dir/log" 2>&1 &
+    Xvfb ":$n" -displayfd 3 $server_args -nolisten tcp -noreset 3>"$fifo" >"$dir/log" 2>&1 &
     xpid=$!
     got=""
     read -r -t 30 got <"$fifo" || true

@@ -8,15 +8,9 @@
 # inside it.
 # Usage: paragraphs_typed.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
-bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+e2e_setup "$1"
 
 printf 'Lantern of Second Thoughts\r\nH\r\n1500\r\n400\r\nHoard Notes p. 7\r\nOld text.\r\n\r\n\r\n' >"$work/list.txt"
 "$bin/hoardex-tool" convert "$work/list.txt" "$work/list.dat" || fail "could not make the list"
@@ -28,16 +22,8 @@ done
 paragraph=${paragraph% }
 second="It burns no oil, only patience."
 
-"$bin/hoardex" &
-pid=$!
-load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"
-focus_window "$load"
-click_at "$load" 150 37
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 5 "$work/list.dat"
-xdotool key Return
-main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-focus_window "$main"
+start_hoardex
+open_from_load_dialog "$work/list.dat"
 
 click_at "$main" 440 250                       # the description
 xdotool key --clearmodifiers ctrl+a Delete
@@ -52,7 +38,7 @@ click_at "$main" 592 14                        # Save: the dialog proposes the l
 saver=$(wait_window "Save Data File Format as...") || fail "no save dialog"
 focus_window "$saver"
 xdotool key Return
-sleep 1
+wait_caption "list.dat - $caption"             # saved: no longer marked changed
 focus_window "$main"
 
 # export FILE: the print/save dialog's Full output into FILE.
@@ -76,13 +62,7 @@ export_to "$work/list.csv"
 export_to "$work/list.md"
 [ -n "${HOARDEX_E2E_SHOTS:-}" ] && cp "$work/list.dat" "$work/list.csv" "$work/list.md" "$HOARDEX_E2E_SHOTS/"
 
-click_at "$main" 616 14                        # Exit
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-wait "$pid" || fail "the program ended with exit code $?"
+exit_program
 
 python3 - "$work" "$paragraph" "$second" <<'PY' || fail "the paragraphs did not come through"
 import struct, sys

@@ -7,16 +7,10 @@
 # typed (compared through hoardex-tool dump). A clean exit leaves no copy.
 # Usage: recovery_after_kill.sh BIN_DIR   (run under tests/e2e/own_xvfb.sh)
 set -euo pipefail
-bin=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+e2e_setup "$1"
 copies="$XDG_STATE_HOME/hoardex"
-
-fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill -9 "$pid" 2>/dev/null; exit 1; }
 
 list="$work/list.dat"
 cp "$bin/Hoardex.dat" "$list"
@@ -30,15 +24,24 @@ type_into() {
     sleep 0.3
 }
 
+# copy_holding TEXT...: the newest recovery copy holds every TEXT, within 30 seconds.
+copy_holding() {
+    local copy text held
+    for _ in $(seq 300); do
+        copy=$(ls -t "$copies"/*.hoardex-recovery 2>/dev/null | head -n 1 || true)
+        held=${copy:+yes}
+        for text in "$@"; do
+            [ -n "$held" ] && grep -qaF -- "$text" "$copy" || held=
+        done
+        [ -n "$held" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # --- First run: open the copy of the sample, edit, add, delete, then die.
-"$bin/hoardex" &
-pid=$!
-load=$(wait_window_size "$caption" 414x140) || fail "the load dialog did not appear"
-focus_window "$load"
-type_into "$load" 150 37 "$list"
-xdotool key Return
-main=$(wait_window_size "$caption" 631x439) || fail "the main window did not appear"
-focus_window "$main"
+start_hoardex
+open_from_load_dialog "$list"
 
 click_at "$main" 100 75                        # list line 0
 click_at "$main" 300 60                        # its name
@@ -66,14 +69,10 @@ click_at "$main" 414 14                        # Delete, then OK in the question
 confirm=$(wait_window Confirm) || fail "Delete did not ask"
 focus_window "$confirm"
 xdotool key Return
-sleep 0.5
+wait_window_gone Confirm 10 || fail "the question stayed after OK"
 
 # The copy is written about two seconds after the last change.
-for _ in $(seq 50); do
-    ls "$copies"/*.hoardex-recovery >/dev/null 2>&1 && break
-    sleep 0.2
-done
-ls "$copies"/*.hoardex-recovery >/dev/null 2>&1 || fail "no recovery copy in $copies"
+copy_holding "Edited By Hand" "Added By Hand" || fail "no recovery copy with the edits in $copies"
 
 # The delete selected the next line's item; list line 0 is the added item.
 # Its description and source are typed into and the editor is never left:
@@ -88,38 +87,29 @@ xdotool type --delay 30 "Typed, never left."
 click_at "$main" 450 394                       # the source
 xdotool key --clearmodifiers End
 xdotool type --delay 30 "Page typed"
-sleep 3                                        # the copy's next write has landed
+# The copy's next write has landed: it holds what is still in the editor.
+copy_holding "Typed, never left." "Page typed" || fail "the recovery copy never took what was typed in the editor"
 kill -9 "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 [ "$(cat "$work/before.jsonl")" = "$("$bin/hoardex-tool" dump "$list")" ] || fail "the file changed before any save"
 
 # --- Second run: the offer comes before the load dialog; Yes restores.
-"$bin/hoardex" &
-pid=$!
+start_hoardex
 question=$(wait_window "$caption") || fail "no window at the second start"
 size=$(window_size "$question")
 [ "$size" != 414x140 ] || fail "the load dialog came first, not the offer to restore"
 focus_window "$question"
 xdotool key Return                             # Yes
 main=$(wait_window_size "$caption" 631x439) || fail "the restored list did not open"
-[ "$(xdotool getwindowname "$main")" = "list.dat* - $caption" ] \
-    || fail "the restored list is not marked as changed: '$(xdotool getwindowname "$main")'"
+wait_caption "list.dat* - $caption"            # the restored list is marked as changed
 focus_window "$main"
 click_at "$main" 592 14                        # Save: the dialog proposes the list's file
 saver=$(wait_window "Save Data File Format as...") || fail "no save dialog"
 focus_window "$saver"
 xdotool key Return
-sleep 1
-click_at "$main" 616 14                        # Exit: saved, so nothing is asked
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after the save"
-wait "$pid" && code=0 || code=$?
-pid=
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+wait_caption "list.dat - $caption"             # saved
+exit_program                                   # saved, so nothing is asked
 if ls "$copies"/*.hoardex-recovery >/dev/null 2>&1; then
     fail "a recovery copy is left after the save and a clean exit"
 fi

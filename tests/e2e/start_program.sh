@@ -6,16 +6,12 @@
 # BIN_DIR holds the program and its side files; LAUNCHER (default BIN_DIR/hoardex)
 # is what the user starts, for instance a link on the PATH.
 set -euo pipefail
-bin=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/x11lib.sh"
+e2e_setup "$1"
 launcher=${2:-$1/hoardex}
 tool=$bin/hoardex-tool
 [ -x "$tool" ] || tool=$(dirname "$launcher")/hoardex-tool
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/x11lib.sh"
-export QT_QPA_PLATFORM=xcb
-caption="Hoardex V 1.10 For Windows"
-
-fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 
 # The first sample item in the list's order, from the sample catalogue itself.
 expected_first=$("$tool" dump "$bin/Hoardex.dat" | python3 -c '
@@ -46,14 +42,5 @@ click_at "$main" 300 60                      # into the item name box, which sho
 shown=$(copy_focused_text)
 [ "$shown" = "$expected_first" ] || fail "the editor shows '$shown', expected the first sample item '$expected_first'"
 
-click_at "$main" 616 14                      # the Exit button of the top bar
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    fail "the program did not end after its window was closed"
-fi
-wait "$pid" && code=0 || code=$?
-[ "$code" = 0 ] || fail "the program ended with exit code $code"
+exit_program                                 # the Exit button of the top bar
 echo "PASS: load dialog proposed $proposed; main window showed '$shown'; exit code 0"
