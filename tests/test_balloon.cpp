@@ -222,7 +222,7 @@ void TestBalloon::sizeToText()
     int asked = -1;
     const TBalloonSize result = SizeToText(depth, cursorX, screen, effective, [&](int w) {
         asked = w;
-        return TTextExtent {textWidth, textHeight, lines};
+        return TWrappedTextSize {textWidth, textHeight, lines};
     });
     QCOMPARE(asked, wrap);
     QCOMPARE(result.WrapWidth, wrap);

@@ -2,6 +2,7 @@
 // The errors are the open and write errors with their messages; write failures are real ones.
 #include "TestCatalogue.h"
 #include "TestFiles.h"
+#include "TestNotifier.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
@@ -28,19 +29,16 @@ Q_DECLARE_METATYPE(TItemRec)
 namespace {
 
 // Records what the core would show, with the table's size at that moment.
-class RecordingNotifier final : public Notifier
+class CountingNotifier final : public RecordingNotifier
 {
 public:
     void ErrorBox(const QString& text) override
     {
-        errors << text;
+        RecordingNotifier::ErrorBox(text);
         countAtError << Catalogue().ItemCount();
     }
-    void IoErrorBox(const QString& message) override { ioErrors << message; }
 
-    QStringList errors;
     QList<int> countAtError;
-    QStringList ioErrors;
 };
 
 // A report of what reading a file did, as the notifier gets it.
@@ -160,14 +158,13 @@ private slots:
     void writeReplacesKeepingMode();
 
 private:
-    RecordingNotifier m_notes;
+    CountingNotifier m_notes;
 };
 
 void TestDataFile::init()
 {
-    m_notes.errors.clear();
+    m_notes.Clear();
     m_notes.countAtError.clear();
-    m_notes.ioErrors.clear();
     SetNotifier(&m_notes);
     Catalogue().Items.Clear();
     Catalogue().CurrentFileName.clear();

@@ -2,6 +2,7 @@
 // The text import format is written back too, and the round trips run on the sample and on lists with every byte
 // value in names and descriptions.
 #include "TestFiles.h"
+#include "TestNotifier.h"
 #include "ToolRun.h"
 
 #include "catalogue/Cp1252.h"
@@ -24,19 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-class RecordingNotifier final : public Notifier
-{
-public:
-    void ErrorBox(const QString& text) override { errors << text; }
-    void IoErrorBox(const QString& message) override { ioErrors << message; }
-    void FileErrorTextBox(const QString& text, const QString& fileName) override
-    {
-        errors << text + QLatin1Char('\n') + fileName;
-    }
-    QStringList errors;
-    QStringList ioErrors;
-};
 
 // One item as the tests write it down: name|kind|xp|gp|source|[line][line]...
 QByteArray Describe(const TItemRec& item)
@@ -229,7 +217,7 @@ private slots:
     void cleanup()
     {
         SetNotifier(nullptr);
-        m_notes = RecordingNotifier();
+        m_notes.Clear();
     }
 
     void valueText_data();

@@ -1,6 +1,7 @@
 // The one way a file is opened: every format by the same rules, into a table or the program's list, and its report.
 #include "TestCatalogue.h"
 #include "TestFiles.h"
+#include "TestNotifier.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/ListHistory.h"
 #include "catalogue/Notify.h"
@@ -16,24 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Records what the user would be told, each message as the program's boxes
-// word it: a file's error names the file on a line of its own.
-class RecordingNotifier final : public Notifier
-{
-public:
-    void ErrorBox(const QString& text) override { messages << text; }
-    void IoErrorBox(const QString& message) override { messages << message + QLatin1Char('.'); }
-    void FileErrorBox(const QString& message, const QString& fileName) override
-    {
-        messages << message + QStringLiteral(".\n") + QDir::toNativeSeparators(fileName);
-    }
-    void FileErrorTextBox(const QString& text, const QString& fileName) override
-    {
-        messages << text + QLatin1Char('\n') + QDir::toNativeSeparators(fileName);
-    }
-    QStringList messages;
-};
 
 TItemRec Item(const AnsiString& name, int kind = 6)
 {
@@ -128,7 +111,7 @@ void TestOpenFile::init()
 {
     NewCatalogue();
     ForgetLastFile();
-    m_notes.messages.clear();
+    m_notes.Clear();
     SetNotifier(&m_notes);
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());

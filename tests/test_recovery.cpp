@@ -2,6 +2,7 @@
 // The copy's bytes, its refusal of damaged copies and the copies of programs that are gone; the fingerprint tells a
 // file changed elsewhere; the lock marks a file with unsaved changes.
 #include "TestFiles.h"
+#include "TestNotifier.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
 #include "files/DataFile.h"
@@ -675,18 +676,6 @@ void TestRecovery::bigCopyRestored()
     QVERIFY(read == table);
 }
 
-namespace {
-
-class RecordingNotifier final : public Notifier
-{
-public:
-    void ErrorBox(const QString& text) override { texts << text; }
-    void IoErrorBox(const QString& message) override { texts << message; }
-    QStringList texts;
-};
-
-} // namespace
-
 // When the state folder cannot be written, the user hears of it once, with
 // the folder and why, and the copy is tried again later.
 void TestRecovery::keeperTellsOnceWhenNoCopyCanBeWritten()
@@ -701,20 +690,20 @@ void TestRecovery::keeperTellsOnceWhenNoCopyCanBeWritten()
         const TItemTable list = SampleTable();
         keeper.SetSource({[&] { return SnapshotOf(list); }, [] { return QStringLiteral("typed.dat"); }});
         keeper.Touch();
-        QTRY_COMPARE(notes.texts.size(), 1);
-        QCOMPARE(notes.texts.front(), UnprotectedWorkMessage(folder, TIoError {5}));
-        QVERIFY(notes.texts.front().contains(QDir::toNativeSeparators(folder)));
+        QTRY_COMPARE(notes.messages.size(), 1);
+        QCOMPARE(notes.messages.front(), UnprotectedWorkMessage(folder, TIoError {5}));
+        QVERIFY(notes.messages.front().contains(QDir::toNativeSeparators(folder)));
         QVERIFY(keeper.Pending()); // tried again later
         // More changes, more failures: said once.
         keeper.Touch();
         QTest::qWait(100);
         keeper.Touch();
         QTest::qWait(100);
-        QCOMPARE(notes.texts.size(), 1);
+        QCOMPARE(notes.messages.size(), 1);
         // The folder can be written again: the next try makes the copy.
         QVERIFY(QFile::remove(Path("blocked")));
         QTRY_VERIFY(QFile::exists(keeper.Copy().Path()));
-        QCOMPARE(notes.texts.size(), 1);
+        QCOMPARE(notes.messages.size(), 1);
         keeper.Discard();
     }
     SetNotifier(nullptr);

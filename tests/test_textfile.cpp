@@ -2,6 +2,7 @@
 // Also number errors, the description work area and the table's limit.
 #include "TestCatalogue.h"
 #include "TestFiles.h"
+#include "TestNotifier.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/Description.h"
 #include "catalogue/Notify.h"
@@ -18,16 +19,6 @@
 #include <vector>
 
 namespace {
-
-class RecordingNotifier final : public Notifier
-{
-public:
-    void ErrorBox(const QString& text) override { errors << text; }
-    void IoErrorBox(const QString& message) override { ioErrors << message; }
-
-    QStringList errors;
-    QStringList ioErrors;
-};
 
 // Lines, each ended by CR LF.
 QByteArray Crlf(const QByteArrayList& lines)
@@ -144,8 +135,7 @@ private:
 
 void TestTextFile::init()
 {
-    m_notes.errors.clear();
-    m_notes.ioErrors.clear();
+    m_notes.Clear();
     SetNotifier(&m_notes);
 }
 

@@ -23,7 +23,7 @@ TBalloonSize SizeToText(int shadowDepth, int cursorX, int screenWidth, int effec
     const int available = std::min(effectiveMaxWidth, space);
     // A width allowing no text at all still wraps at one pixel, never at none.
     const int wrap = std::max(available - extra, 1);
-    const TTextExtent text = measure(wrap);
+    const TWrappedTextSize text = measure(wrap);
     const int textWidth = text.Lines > 1 ? wrap : text.Width;
     TBalloonSize result;
     result.WrapWidth = wrap;

@@ -67,15 +67,15 @@ struct TMaxWidth
 // n-th of the screen.
 TMaxWidth ApplyMaxWidth(std::int16_t v, int screenWidth);
 
-// A text block as measured for a wrapping width.
-struct TTextExtent
+// The size of the hint text word-wrapped to a width.
+struct TWrappedTextSize
 {
     int Width = 0; // the widest line
     int Height = 0; // all lines
     int Lines = 0;
 };
 // Measures the hint text word-wrapped to the given width.
-using TTextMeasure = std::function<TTextExtent(int wrapWidth)>;
+using TTextMeasure = std::function<TWrappedTextSize(int wrapWidth)>;
 
 struct TBalloonSize
 {

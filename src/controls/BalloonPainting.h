@@ -43,7 +43,7 @@ struct TBalloonTextLine
 struct TBalloonTextLayout
 {
     std::vector<TBalloonTextLine> Lines;
-    TTextExtent Extent;
+    TWrappedTextSize Extent;
     int Ascent = 0;
 };
 TBalloonTextLayout LayoutBalloonText(const QString& text, const QFont& font, int wrapWidth);
