@@ -1071,20 +1071,21 @@ void TestMainWindow::resizeRule_data()
     QTest::addColumn<int>("panelHeight");
     QTest::addColumn<int>("memoHeight");
     QTest::addColumn<int>("sourceTop");
-    QTest::addColumn<int>("progWidth");
+    // The gauge and the counters beside it share what the status leaves.
+    QTest::addColumn<int>("gaugeAndCounters");
 
     QTest::newRow("smaller than the minimum snaps back")
-        << QSize(400, 300) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379 << 231 << 348 << 272;
+        << QSize(400, 300) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379 << 231 << 348 << 370;
     QTest::newRow("exactly the minimum") << QSize(631, 439) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379
-                                         << 231 << 348 << 272;
+                                         << 231 << 348 << 370;
     QTest::newRow("100 wider") << QSize(731, 439) << QSize(737, 464) << QSize(357, 345) << 303 << 365 << 379 << 231
-                               << 348 << 372;
+                               << 348 << 470;
     QTest::newRow("50 higher") << QSize(631, 489) << QSize(637, 514) << QSize(257, 395) << 203 << 265 << 429 << 281
-                               << 398 << 272;
+                               << 398 << 370;
     QTest::newRow("wider and higher") << QSize(731, 489) << QSize(737, 514) << QSize(357, 395) << 303 << 365 << 429
-                                      << 281 << 398 << 372;
+                                      << 281 << 398 << 470;
     QTest::newRow("wide but too low") << QSize(900, 100) << QSize(906, 464) << QSize(526, 345) << 472 << 534 << 379
-                                      << 231 << 348 << 541;
+                                      << 231 << 348 << 639;
 }
 
 void TestMainWindow::resizeRule()
@@ -1097,7 +1098,7 @@ void TestMainWindow::resizeRule()
     QFETCH(int, panelHeight);
     QFETCH(int, memoHeight);
     QFETCH(int, sourceTop);
-    QFETCH(int, progWidth);
+    QFETCH(int, gaugeAndCounters);
 
     ShowTable({QStringLiteral("Lute")});
     MainWindow()->resize(request);
@@ -1114,10 +1115,13 @@ void TestMainWindow::resizeRule()
     QCOMPARE(MainWindow()->Desc->width(), 347);
     QCOMPARE(MainWindow()->Page->y(), sourceTop);
     QCOMPARE(MainWindow()->LPage->y(), sourceTop);
-    QCOMPARE(MainWindow()->ProgPanel->width(), progWidth);
-    QCOMPARE(MainWindow()->Current->width(), 98 / 2 - 20);
-    QCOMPARE(MainWindow()->Total->width(), MainWindow()->Current->width());
-    QCOMPARE(MainWindow()->NumberPanel->width(), 98);
+    QCOMPARE(MainWindow()->ProgPanel->width() + MainWindow()->NumberPanel->width(), gaugeAndCounters);
+    // Each counter holds the largest count the list can reach.
+    const int counter = MainWindow()->Current->width();
+    QVERIFY2(counter >= MainWindow()->Current->fontMetrics().horizontalAdvance(QString::number(MaxItems)),
+             qPrintable(QStringLiteral("a counter %1 wide").arg(counter)));
+    QCOMPARE(MainWindow()->Total->width(), counter);
+    QCOMPARE(MainWindow()->NumberPanel->width(), std::max(98, 2 * (counter + 20)));
     QCOMPARE(MainWindow()->Status->width(), 229);
     // The status bar spans the bottom, the counters at its right end.
     QCOMPARE(MainWindow()->StatusPanel->geometry(), QRect(0, client.height() - 22, client.width(), 22));

@@ -511,7 +511,10 @@ void TIList::FormResize()
     Desc->resize(Desc->width(), InfoPanel->height() - 148);
     Page->move(Page->x(), Desc->y() + Desc->height() + 5);
 
-    const int numberWidth = 98;
+    // The counters hold the largest count the list can reach; the gauge gives
+    // them the room.
+    const int countWidth = Current->fontMetrics().horizontalAdvance(QString::number(MaxItems)) + 4;
+    const int numberWidth = std::max(98, 2 * (countWidth + 20));
     const int statusWidth = 229;
     const int progWidth = W - statusWidth - numberWidth - 38;
     NumberPanel->setGeometry(w - numberWidth, 0, numberWidth, 22);
