@@ -47,10 +47,12 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -409,7 +411,22 @@ struct TSized
 {
     QString path;
     QStringList names;
+    // The same items, each name's first letter in the other case: the list
+    // orders them alike, but as another list's names, so that an open
+    // alternating the two files sorts every time, as a file opened once does.
+    QString otherPath;
 };
+
+// Each name's first letter in the other case.
+void RenameForOtherFile(TItemTable& table)
+{
+    for (int i = 0; i < table.Count(); ++i) {
+        AnsiString& name = table[i].Name;
+        const auto first = name.empty() ? 0 : static_cast<unsigned char>(name[0]);
+        if (std::isalpha(first))
+            name[0] = static_cast<char>(std::islower(first) ? std::toupper(first) : std::tolower(first));
+    }
+}
 
 // One data file per size, written once.
 const TSized& SizedFile(int count)
@@ -427,6 +444,10 @@ const TSized& SizedFile(int count)
         std::abort();
     for (int i = 0; i < table.Count(); ++i)
         sized.names.push_back(AnsiToUnicode(table[i].Name));
+    RenameForOtherFile(table);
+    sized.otherPath = f.dir.filePath(QStringLiteral("list-%1-other.dat").arg(count));
+    if (WriteDataFileFrom(table, sized.otherPath))
+        std::abort();
     return files.emplace(count, std::move(sized)).first->second;
 }
 
@@ -513,10 +534,12 @@ void BM_ListOpenDrawn(benchmark::State& state)
     TFixture& f = Fixture();
     const int count = static_cast<int>(state.range(0));
     const TSized& sized = SizedFile(count);
+    bool other = false;
     for (auto _ : state) {
         const int before = f.listPaints->Count;
         f.catalogue.FreeAllItems();
-        f.catalogue.CurrentFileName = sized.path;
+        f.catalogue.CurrentFileName = other ? sized.otherPath : sized.path;
+        other = !other;
         if (!ReadDataFile(f.catalogue))
             state.SkipWithError("the data file could not be read");
         f.window->RefreshItemList(0);
@@ -656,35 +679,45 @@ BENCHMARK(BM_ListAddUndoRedoDeleteDrawn)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The sized table as a CSV (0) or JSON (1) file, written once.
-const QString& SizedExchangeFile(int count, int json)
+// The sized table as a CSV (0) or JSON (1) file, written once; `other`: its
+// names as in TSized::otherPath.
+const QString& SizedExchangeFile(int count, int json, bool other)
 {
-    static std::map<std::pair<int, int>, QString> files;
-    auto at = files.find({count, json});
+    static std::map<std::tuple<int, int, bool>, QString> files;
+    auto at = files.find({count, json, other});
     if (at != files.end())
         return at->second;
     TItemTable table;
     BuildBenchTable(table, count);
+    if (other)
+        RenameForOtherFile(table);
     std::vector<const TItemRec*> items;
     for (int i = 0; i < table.Count(); ++i)
         items.push_back(&table[i]);
     const TExportFormat format = json ? TExportFormat::Json : TExportFormat::Csv;
     QStringList problems;
-    const QString path = Fixture().dir.filePath(
-        QStringLiteral("list-%1.%2").arg(count).arg(json ? QStringLiteral("json") : QStringLiteral("csv")));
+    const QString path = Fixture().dir.filePath(QStringLiteral("list-%1%2.%3")
+                                                    .arg(count)
+                                                    .arg(other ? QStringLiteral("-other") : QString())
+                                                    .arg(json ? QStringLiteral("json") : QStringLiteral("csv")));
     if (WriteExportFile(path, ExportBytes(format, items, 0, problems)))
         std::abort();
-    return files.emplace(std::pair {count, json}, path).first->second;
+    return files.emplace(std::tuple {count, json, other}, path).first->second;
 }
 
-// A CSV or JSON file of the sized table opened as the list, until drawn.
+// A CSV or JSON file of the sized table opened as the list, until drawn
+// (alternating with the file of the other names, as the data file's open).
 void BM_ListOpenExchangeDrawn(benchmark::State& state)
 {
     TFixture& f = Fixture();
     const int count = static_cast<int>(state.range(0));
-    const QString& path = SizedExchangeFile(count, static_cast<int>(state.range(1)));
-    const TImportFormat format = ImportFormatForName(path);
+    const int json = static_cast<int>(state.range(1));
+    const QString* paths[2] = {&SizedExchangeFile(count, json, false), &SizedExchangeFile(count, json, true)};
+    const TImportFormat format = ImportFormatForName(*paths[0]);
+    int next = 0;
     for (auto _ : state) {
+        const QString& path = *paths[next];
+        next ^= 1;
         const int before = f.listPaints->Count;
         f.catalogue.FreeAllItems();
         f.catalogue.CurrentFileName = path;

@@ -101,11 +101,14 @@ struct TNamesSeen
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Odd-sized inputs meet a table that is nearly full, so that short files
-    // reach the limit too.
+    // One input in sixteen (by its size) meets a table that is nearly full,
+    // so that short files reach the limit too. Every read into it pays for
+    // the doubles test's set of its 99,996 names, a few milliseconds here
+    // and forty times that in this build; half the inputs, as before, left
+    // the fuzzer about fifty inputs a second.
     static TResidentTable few(3);
     static TResidentTable many(MaxItems - 4);
-    TResidentTable& residents = size % 2 == 0 ? few : many;
+    TResidentTable& residents = size % 16 == 1 ? many : few;
     TItemTable& table = residents.Table;
     const int before = table.Count();
 

@@ -70,7 +70,7 @@ benchmarks=(
     "Sort a full list by GP|bench_mainwindow|BM_SortFullListByGP|BM_FillBareSortedList|1.5"
     "Restore the full list, drawn|bench_mainwindow|BM_RestoreFullListPainted|BM_RefillBareListPainted|1.5"
     "Show Only one kind, drawn|bench_mainwindow|BM_ShowOnlyKindPainted|BM_RefillBareListWithKindPainted|1.5"
-    "Quick keystroke on 2000 listed items|bench_mainwindow|BM_QuickKeystroke|BM_QuickKeystrokeBaseline|1.5"
+    "Quick keystroke on a full list|bench_mainwindow|BM_QuickKeystroke|BM_QuickKeystrokeBaseline|1.5"
     "Item list of 2,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/2000/real_time|BM_ListBareViewDrawn/2000/real_time|-"
     "Item list of 10,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/10000/real_time|BM_ListBareViewDrawn/10000/real_time|-"
     "Item list of 50,000 items: open a data file, drawn|bench_mainwindow|BM_ListOpenDrawn/50000/real_time|BM_ListBareViewDrawn/50000/real_time|-"

@@ -4,6 +4,27 @@
 #include "DataFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <sys/mman.h>
+
+namespace {
+
+// Asks the system to back the untouched room of a large buffer with huge
+// pages: a first snapshot of a full list writes about 9 MB of fresh memory,
+// some 2,000 page faults in pages of 4 KiB (8 to 10 ms of the window's time
+// on a virtual machine), a handful in pages of 2 MiB. Only the whole huge
+// pages inside the buffer are asked for; a system that declines changes
+// nothing.
+void AdviseHugePages(const void* data, std::size_t bytes)
+{
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    const auto first = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(huge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+} // namespace
 
 TListSnapshot::TListSnapshot(const TItemTable& table)
 {
@@ -22,8 +43,14 @@ void TListSnapshot::Retake(const TItemTable& table)
     // One pass over the records: room for the longest names and sources is
     // asked for, and only what is written of it is ever touched.
     const int n = table.Count();
-    m_records.reserve(static_cast<std::size_t>(n));
-    m_text.reserve(static_cast<std::size_t>(n) * 2 * MaxTextLen);
+    if (m_records.capacity() < static_cast<std::size_t>(n)) {
+        m_records.reserve(static_cast<std::size_t>(n));
+        AdviseHugePages(m_records.data(), m_records.capacity() * sizeof(TRecord));
+    }
+    if (m_text.capacity() < static_cast<std::size_t>(n) * 2 * MaxTextLen) {
+        m_text.reserve(static_cast<std::size_t>(n) * 2 * MaxTextLen);
+        AdviseHugePages(m_text.data(), m_text.capacity());
+    }
     for (int i = 0; i < n; ++i) {
         const TItemRec& item = table[i];
         TRecord& r = m_records.emplace_back();
