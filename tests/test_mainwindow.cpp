@@ -1138,6 +1138,9 @@ void TestMainWindow::stepProgress_data()
                                       << QList<QPoint> {{40, 400}, {40, 400}, {400, 400}};
     QTest::newRow("400: no move before the first twentieth")
         << QList<QPoint> {{0, 400}, {18, 400}, {19, 400}} << QList<QPoint> {{0, 100}, {0, 100}, {20, 400}};
+    QTest::newRow("400: positions that skip the twentieths move it at each one passed")
+        << QList<QPoint> {{25, 400}, {31, 400}, {45, 400}, {399, 400}}
+        << QList<QPoint> {{26, 400}, {26, 400}, {46, 400}, {400, 400}};
     QList<QPoint> calls7;
     QList<QPoint> gauge7;
     for (int pos = 0; pos < 7; ++pos) {

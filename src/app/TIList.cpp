@@ -554,8 +554,10 @@ void TIList::StepProgress(int pos, int total)
 {
     const int step = total / 20;
     const int done = pos + 1;
-    // With fewer than twenty steps the gauge moves at every step.
-    if (step == 0 || done % step == 0 || done == total) {
+    // The gauge moves at each twentieth passed, also where the positions skip
+    // some (a job of two phases scales each into its half); with fewer than
+    // twenty steps it moves at every step.
+    if (step == 0 || done / step != Prog->value() / step || done == total) {
         Prog->setValue(done); // a position outside the current range is ignored
         Prog->setMaximum(total);
         ShowProgressIfDue();
