@@ -233,6 +233,8 @@ private slots:
     void refused_data();
     void refused();
     void unknownKindsAndReplacedCharacters();
+    void replacedCharactersOfWhatIsKept_data();
+    void replacedCharactersOfWhatIsKept();
     void descriptionLimits();
     void mergesAsTheDataFileReader();
     void roundTrips_data();
@@ -577,6 +579,9 @@ void TestExchange::readFields_data()
         << false << QByteArray("name,source\nCaf\xe9 \x80,\xff\n") << QByteArray("Caf\xe9 \x80|6|0|0|\xff|");
     QTest::newRow("csv: UTF-8 turned into Windows-1252")
         << false << QByteArray("name\nCaf\xC3\xA9 \xE2\x82\xAC \xC2\x81\n") << QByteArray("Caf\xe9 \x80 \x81|6|0|0||");
+    QTest::newRow("csv: a name blank in the 80 bytes a name holds is none")
+        << false << "name\n" + QByteArray(84, ' ') + "x\nB\n"
+        << QByteArray("B|6|0|0||");
     QTest::newRow("csv: names and sources cut to 80 bytes")
         << false << "name,source\n" + QByteArray(90, 'n') + ',' + QByteArray(85, 's') + '\n'
         << QByteArray(80, 'n') + "|6|0|0|" + QByteArray(80, 's') + '|';
@@ -781,6 +786,44 @@ void TestExchange::unknownKindsAndReplacedCharacters()
         = ParseJsonFile(View("[{\"name\": \"a\\ud83d\\ude00b\\udc00c\"}]"), fromJson, QStringLiteral("in.json"));
     QCOMPARE(Describe(fromJson), QByteArray("a?b?c|6|0|0||"));
     QCOMPARE(json.Replaced, 2);
+}
+
+void TestExchange::replacedCharactersOfWhatIsKept_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<int>("replaced");
+
+    // U+2603 (a snowman) has no Windows-1252 character.
+    QTest::newRow("csv: a description that gives way to one of a lower rank")
+        << false << QByteArray("name,text,description\nA,\xE2\x98\x83,kept\n") << QByteArray("A|6|0|0||[kept]") << 0;
+    QTest::newRow("csv: the description of a row without a name")
+        << false << QByteArray("name,description\n,\xE2\x98\x83\nB,b\n") << QByteArray("B|6|0|0||[b]") << 0;
+    QTest::newRow("csv: the description kept")
+        << false << QByteArray("name,description,text\nA,\xE2\x98\x83,b\n") << QByteArray("A|6|0|0||[?]") << 1;
+    QTest::newRow("json: a description that gives way to one of a lower rank")
+        << true << QByteArray("[{\"name\": \"A\", \"body\": [\"\\u2603\"], \"desc\": \"kept\"}]")
+        << QByteArray("A|6|0|0||[kept]") << 0;
+    QTest::newRow("json: the record's own description gives way to its fields' one")
+        << true << QByteArray("[{\"pk\": 1, \"desc\": \"\\u2603\", \"fields\": {\"name\": \"A\", \"desc\": \"kept\"}}]")
+        << QByteArray("A|6|0|0||[kept]") << 0;
+    QTest::newRow("json: the description kept")
+        << true << QByteArray("[{\"name\": \"A\", \"desc\": [\"a\\u2603\", \"\\u2603\"]}]")
+        << QByteArray("A|6|0|0||[a?][?]") << 2;
+}
+
+void TestExchange::replacedCharactersOfWhatIsKept()
+{
+    QFETCH(bool, json);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, items);
+    QFETCH(int, replaced);
+    TItemTable table;
+    const TImportResult result = ReadAs(json, file, table);
+    QVERIFY2(result.Refused.isEmpty(), qPrintable(result.Refused));
+    QCOMPARE(Describe(table), items);
+    QCOMPARE(result.Replaced, replaced);
 }
 
 void TestExchange::descriptionLimits()

@@ -126,7 +126,7 @@ void TParagraphPacker::Clear()
     m_cut = false;
 }
 
-void TParagraphPacker::Add(std::string_view paragraph)
+void TParagraphPacker::AddLines(std::string_view paragraph)
 {
     // Every stored line takes one byte of the paragraph at least, and its
     // length byte; nothing goes past the limit.

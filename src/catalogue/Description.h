@@ -4,7 +4,9 @@
 
 #include "ItemRec.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -83,7 +85,20 @@ public:
     // An empty description, for the next one.
     void Clear();
     // Appends the paragraph's stored lines; an empty paragraph is one empty line.
-    void Add(std::string_view paragraph);
+    void Add(std::string_view paragraph)
+    {
+        // Most often: one stored line, with room for it.
+        const std::size_t size = paragraph.size();
+        if (m_cut || size > std::size_t(MaxLineLen) || paragraph.ends_with(' ')
+            || m_used + 1 + size > std::min(m_capacity, m_limit)) {
+            AddLines(paragraph);
+            return;
+        }
+        m_block[m_used] = static_cast<std::uint8_t>(size);
+        if (size > 0)
+            std::memcpy(m_block.get() + m_used + 1, paragraph.data(), size);
+        m_used += 1 + size;
+    }
     // Leaves out everything from here on, as when a line did not fit.
     void MarkCut() { m_cut = true; }
 
@@ -92,6 +107,8 @@ public:
     TPackedDescription Take();
 
 private:
+    void AddLines(std::string_view paragraph);
+
     // A buffer of its own, not a vector: it is written before it is read,
     // so it need not be filled first.
     std::unique_ptr<std::uint8_t[]> m_block;

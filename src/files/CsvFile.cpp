@@ -212,11 +212,14 @@ TImportResult ParseCsvFile(std::string_view bytes, TItemTable& table, const QStr
             continue; // an empty line
         builder.BeginItem(row);
         for (std::size_t i = 0; i < fields.size() && i < columns.size(); ++i) {
-            if (columns[i].Field == TImportField::Description)
+            if (columns[i].Field == TImportField::Description) {
                 // A quoted empty field is one empty paragraph, as the writer
                 // writes it; an empty field without quotes is none.
-                builder.SetDescription(columns[i].Rank, {fields[i]}, records.Quoted(i));
-            else
+                if (builder.BeginDescription(columns[i].Rank)) {
+                    builder.AddDescriptionText(fields[i]);
+                    builder.EndDescription(!fields[i].empty() || records.Quoted(i));
+                }
+            } else
                 builder.SetField(columns[i], fields[i], columnNames[i]);
         }
         if (!builder.EndItem())

@@ -7,7 +7,12 @@
 #include "catalogue/Notify.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -41,6 +46,34 @@ std::string Utf16AsUtf8(std::string_view bytes, bool bigEndian)
     return out;
 }
 
+// The first byte from p on that ends a line (CR, LF) or, in UTF-8 text
+// (`utf8`), is not ASCII; else end. `begin` is where the text begins. 16
+// bytes at a time where the processor has SSE2 (every x86-64 has): the last
+// ones are the 16 that end at end, those before p left out.
+const char* FindLineEndOrNonAscii(const char* p, const char* begin, const char* end, bool utf8)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const int highBits = utf8 ? 0xFFFF : 0;
+    const auto found = [&](const char* at) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(c, cr), _mm_cmpeq_epi8(c, lf)))
+                                     | (_mm_movemask_epi8(c) & highBits));
+    };
+    for (; end - p >= 16; p += 16)
+        if (const unsigned bits = found(p))
+            return p + std::countr_zero(bits);
+    if (p < end && end - begin >= 16) {
+        const unsigned bits = found(end - 16) >> (16 - (end - p));
+        return bits != 0 ? p + std::countr_zero(bits) : end;
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n' && !(utf8 && static_cast<unsigned char>(*p) >= 0x80))
+        ++p;
+    return p;
+}
+
 } // namespace
 
 void TImportPacker::Clear()
@@ -48,27 +81,34 @@ void TImportPacker::Clear()
     m_packer.Clear();
 }
 
-void TImportPacker::AddText(std::string_view text)
+void TImportPacker::AddText(std::string_view text, bool utf8, int& replaced)
 {
-    // CR LF, LF and CR end a paragraph.
     const char* p = text.data();
     const char* const end = p + text.size();
-    const auto find = [end](const char* from, char c) {
-        const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return at ? static_cast<const char*>(at) : end;
-    };
-    const char* lf = find(p, '\n');
-    const char* cr = find(p, '\r');
+    // The paragraph at hand, where it had to be converted; else it is stored from the text as it stands.
+    m_paragraph.clear();
     for (;;) {
-        const char* const stop = std::min(lf, cr);
-        m_packer.Add(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        const char* const stop = FindLineEndOrNonAscii(p, text.data(), end, utf8);
+        if (stop < end && *stop != '\r' && *stop != '\n') {
+            // A character that is not ASCII, in Windows-1252.
+            m_paragraph.append(p, stop);
+            char32_t cp = 0;
+            const std::size_t length = DecodeUtf8(stop, end, cp);
+            AppendCodePointAsAnsi(length > 0 ? cp : char32_t(0xFFFD), m_paragraph, replaced);
+            p = stop + std::max<std::size_t>(length, 1);
+            continue;
+        }
+        if (m_paragraph.empty()) {
+            m_packer.Add(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        } else {
+            m_paragraph.append(p, stop);
+            m_packer.Add(m_paragraph);
+            m_paragraph.clear();
+        }
         if (stop == end)
             return;
-        p = stop + (stop == cr && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
-        if (lf < p)
-            lf = find(p, '\n');
-        if (cr < p)
-            cr = find(p, '\r');
+        // CR LF, LF and CR end a paragraph.
+        p = stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
     }
 }
 
@@ -96,6 +136,15 @@ TImportBuilder::TImportBuilder(const TImportText& text, QString placeWord, bool 
 
 TImportBuilder::~TImportBuilder() = default;
 
+std::string_view TImportBuilder::AnsiText(std::string_view raw)
+{
+    if (!m_utf8)
+        return raw;
+    m_ansi.clear();
+    AppendUtf8AsAnsi(raw, m_ansi, m_result.Replaced);
+    return m_ansi;
+}
+
 AnsiString TImportBuilder::Ansi(std::string_view raw)
 {
     if (!m_utf8)
@@ -117,6 +166,7 @@ void TImportBuilder::BeginItem(int place)
         cell.Rank = -1;
     m_descRank = -1;
     m_desc.Clear();
+    m_descReplaced = 0;
 }
 
 bool TImportBuilder::Offer(TImportColumn column, std::string_view text)
@@ -130,7 +180,10 @@ bool TImportBuilder::Offer(TImportColumn column, std::string_view text)
 void TImportBuilder::SetField(TImportColumn column, std::string_view text, std::string_view columnName)
 {
     if (column.Field == TImportField::Description) {
-        SetDescription(column.Rank, {text}, false);
+        if (BeginDescription(column.Rank)) {
+            AddDescriptionText(text);
+            EndDescription(!text.empty());
+        }
         return;
     }
     if (!Offer(column, text))
@@ -150,39 +203,28 @@ void TImportBuilder::SetValue(TImportColumn column, std::string_view amount, std
     SetField(column, m_unitText, columnName);
 }
 
-void TImportBuilder::SetDescription(int rank, const std::vector<std::string_view>& texts, bool eachAParagraph)
+bool TImportBuilder::BeginDescription(int rank)
 {
-    // Present when it holds anything, even only line ends (empty paragraphs).
-    bool any = eachAParagraph && !texts.empty();
-    for (const std::string_view text : texts)
-        any = any || !text.empty();
-    if (!any || (m_descRank >= 0 && rank >= m_descRank))
+    if (m_descRank >= 0 && rank >= m_descRank)
+        return false;
+    m_nextRank = rank;
+    m_nextDesc.Clear();
+    m_nextReplaced = 0;
+    return true;
+}
+
+void TImportBuilder::AddDescriptionText(std::string_view text)
+{
+    m_nextDesc.AddText(text, m_utf8, m_nextReplaced);
+}
+
+void TImportBuilder::EndDescription(bool present)
+{
+    if (!present)
         return;
-    m_descRank = rank;
-    m_desc.Clear();
-    // The texts one after another, each ending a paragraph, read as one text.
-    std::string_view all;
-    if (texts.size() == 1 && !texts[0].empty()) {
-        all = texts[0];
-    } else {
-        m_descRaw.clear();
-        bool first = true;
-        for (const std::string_view text : texts) {
-            if (text.empty() && !eachAParagraph)
-                continue;
-            if (!first)
-                m_descRaw.push_back('\n');
-            first = false;
-            m_descRaw.append(text);
-        }
-        all = m_descRaw;
-    }
-    if (m_utf8) {
-        m_descText.clear();
-        AppendUtf8AsAnsi(all, m_descText, m_result.Replaced);
-        all = m_descText;
-    }
-    m_desc.AddText(all);
+    std::swap(m_desc, m_nextDesc);
+    m_descRank = m_nextRank;
+    m_descReplaced = m_nextReplaced;
 }
 
 void TImportBuilder::SetItemValue(TImportField field, TCell& cell)
@@ -218,17 +260,21 @@ bool TImportBuilder::EndItem()
     }
     m_item = std::make_unique<TItemRec>();
     m_item->Kind = NewItemKind;
-    m_item->SetName(Ansi(name.Text));
+    m_item->SetName(AnsiText(name.Text));
+    if (IsBlankText(m_item->Name)) {
+        ++notes.EmptyRowsSkipped; // blank in the bytes a name holds: no name either
+        return true;
+    }
     if (const TCell& source = Cell(TImportField::Source); source.Rank >= 0)
-        m_item->SetSource(Ansi(source.Text));
+        m_item->SetSource(AnsiText(source.Text));
     if (const TCell& kind = Cell(TImportField::Kind); kind.Rank >= 0) {
-        const AnsiString type = Ansi(kind.Text);
+        const std::string_view type = AnsiText(kind.Text);
         TItemKind k = 0;
         if (ImportKind(type, m_item->Name, k)) {
             m_item->Kind = k;
         } else {
             m_item->Kind = UnmatchedKind;
-            notes.AddUnmatchedType(type.substr(0, 80), UnmatchedKind);
+            notes.AddUnmatchedType(AnsiString(type.substr(0, 80)), UnmatchedKind);
         }
     }
     SetItemValue(TImportField::XP, Cell(TImportField::XP));
@@ -237,6 +283,7 @@ bool TImportBuilder::EndItem()
         return false;
     if (m_desc.Cut())
         ++m_result.CutDescriptions;
+    m_result.Replaced += m_descReplaced;
     m_item->Desc = m_chunks.Make(m_desc.Block().data(), m_desc.Block().size());
     m_item->Shown = true;
     m_items.push_back(std::move(m_item));

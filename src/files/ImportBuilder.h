@@ -47,14 +47,18 @@ class TImportPacker
 {
 public:
     void Clear();
-    // A Windows-1252 text whose line ends (CR LF, LF, CR) end its paragraphs;
-    // an empty text is one empty paragraph.
-    void AddText(std::string_view text);
+    // A text whose line ends (CR LF, LF, CR) end its paragraphs; an empty
+    // text is one empty paragraph. UTF-8 (`utf8`) is stored as Windows-1252,
+    // a character that it cannot hold as '?', counted in `replaced`.
+    void AddText(std::string_view text, bool utf8, int& replaced);
+    // One paragraph of Windows-1252 text that holds no line end.
+    void AddParagraph(std::string_view paragraph) { m_packer.Add(paragraph); }
     std::span<const std::uint8_t> Block() const { return m_packer.Block(); }
     bool Cut() const { return m_packer.Cut(); }
 
 private:
     TParagraphPacker m_packer;
+    AnsiString m_paragraph; // a paragraph converted
 };
 
 // Builds the items of a spreadsheet or script file, one record at a time,
@@ -78,10 +82,17 @@ public:
     void SetField(TImportColumn column, std::string_view text, std::string_view columnName);
     // A value given as an amount and a unit apart.
     void SetValue(TImportColumn column, std::string_view amount, std::string_view unit, std::string_view columnName);
-    // The description as one text, whose line ends end its paragraphs (an
-    // empty text is none), or as `texts` one after another, each at least
-    // one paragraph (`eachAParagraph`).
-    void SetDescription(int rank, const std::vector<std::string_view>& texts, bool eachAParagraph);
+    // A description of the column of `rank`, read piece by piece: false
+    // where one of a lower or the same rank is kept (nothing is then added).
+    // A text of the file's (see TImportText) ends a paragraph at each line
+    // end and at its end; a paragraph is one that holds no line end and is
+    // Windows-1252 already (ASCII text, say). The description takes the place
+    // of the one kept only where `present` (a JSON array of texts, a quoted
+    // CSV field, a text that is not empty), even when it is empty then.
+    bool BeginDescription(int rank);
+    void AddDescriptionText(std::string_view text);
+    void AddDescriptionParagraph(std::string_view paragraph) { m_nextDesc.AddParagraph(paragraph); }
+    void EndDescription(bool present);
     // Ends the record: an item, unless it has no name. False once the file is refused.
     bool EndItem();
 
@@ -104,6 +115,8 @@ private:
     };
     TCell& Cell(TImportField field) { return m_cells[static_cast<std::size_t>(field)]; }
     bool Offer(TImportColumn column, std::string_view text);
+    // The text as Windows-1252, good until the next call.
+    std::string_view AnsiText(std::string_view raw);
     void SetItemValue(TImportField field, TCell& cell);
 
     bool m_utf8;
@@ -114,11 +127,16 @@ private:
     std::vector<std::unique_ptr<TItemRec>> m_items;
     std::unique_ptr<TItemRec> m_item;
     std::array<TCell, 7> m_cells;
+    // The description kept, and the one being read beside it; the
+    // characters of each read as '?', counted once it is an item's.
     int m_descRank = -1;
     TImportPacker m_desc;
-    std::string m_descRaw; // a description's texts joined
-    AnsiString m_descText; // a description's text as Windows-1252
+    int m_descReplaced = 0;
+    int m_nextRank = -1;
+    TImportPacker m_nextDesc;
+    int m_nextReplaced = 0;
     std::string m_unitText; // an amount and its unit, joined
+    AnsiString m_ansi; // a field's text as Windows-1252
     TDescChunks m_chunks;
 };
 

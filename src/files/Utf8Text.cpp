@@ -4,6 +4,7 @@
 #include "catalogue/Cp1252.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-// The length of the run of ASCII bytes at the start of `text`: 32 bytes at a
+// The length of the run of ASCII bytes at the start of `text`: 16 bytes at a
 // time where the processor has SSE2 (every x86-64 has), else 8.
 std::size_t AsciiRun(std::string_view text)
 {
@@ -21,12 +22,10 @@ std::size_t AsciiRun(std::string_view text)
     const std::size_t n = text.size();
     std::size_t i = 0;
 #if defined(__SSE2__)
-    for (; i + 32 <= n; i += 32) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
-        const int high = _mm_movemask_epi8(_mm_or_si128(a, b));
+    for (; i + 16 <= n; i += 16) {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
         if (high != 0)
-            break;
+            return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
     }
 #endif
     for (; i + 8 <= n; i += 8) {

@@ -49,14 +49,7 @@ sleep 0.5
 xdotool search --onlyvisible --name "^Error\$" >/dev/null 2>&1 && fail "a second box came after the report"
 
 # Save the list and read it back: the double went in once, the empty row not at all.
-focus_window "$main"
-click_at "$main" 592 14
-saver=$(wait_window "Save Data File Format as...") || fail "the save dialog did not appear"
-focus_window "$saver"
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 5 "$work/after.dat"
-xdotool key Return
-for _ in $(seq 50); do [ -s "$work/after.dat" ] && break; sleep 0.1; done
+save_list_as "$work/after.dat"
 names=$("$bin/hoardex-tool" dump "$work/after.dat" | python3 -c '
 import json, sys
 print("\n".join(json.loads(line)["name"] for line in sys.stdin))')

@@ -141,15 +141,7 @@ xdotool key Return
 wait_window_gone Hoardex 10 || fail "the message stayed after its OK"
 
 # Save in a folder of the user's own: it works and holds the same items.
-focus_window "$main"
-click_at "$main" 592 14
-dialog=$(wait_window "Save Data File Format as...") || fail "the save dialog did not appear again"
-focus_window "$dialog"
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 5 "$outdir/my-items.dat"
-xdotool key Return
-for _ in $(seq 50); do [ -s "$outdir/my-items.dat" ] && break; sleep 0.1; done
-[ -s "$outdir/my-items.dat" ] || fail "saving in the user's own folder wrote nothing"
+save_list_as "$outdir/my-items.dat"
 cmp <("$prefix/bin/hoardex-tool" dump "$installed/Hoardex.dat") <("$prefix/bin/hoardex-tool" dump "$outdir/my-items.dat") \
     || fail "the saved list differs from the one opened"
 

@@ -78,14 +78,7 @@ xdotool key Return
 wait_window_gone Confirm 10 || fail "the question stayed after Enter"
 
 # Save and read back: Item 1894 is gone, every other item is there.
-focus_window "$main"
-click_at "$main" 592 14
-dialog=$(wait_window "Save Data File Format as...") || fail "the save dialog did not appear"
-focus_window "$dialog"
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 5 "$work/after.dat"
-xdotool key Return
-for _ in $(seq 50); do [ -s "$work/after.dat" ] && break; sleep 0.1; done
+save_list_as "$work/after.dat"
 names=$("$bin/hoardex-tool" dump "$work/after.dat" | python3 -c '
 import json, sys
 print("\n".join(json.loads(line)["name"] for line in sys.stdin))')

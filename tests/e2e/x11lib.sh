@@ -109,6 +109,24 @@ exit_program() {
     wait_program_end "after Exit"
 }
 
+# save_list_as FILE: the top bar's Save button, FILE typed into the save
+# dialog; the file is written within fifteen seconds.
+save_list_as() {
+    local dialog
+    focus_window "$main"
+    click_at "$main" 592 14
+    dialog=$(wait_window "Save Data File Format as...") || fail "the save dialog did not appear"
+    focus_window "$dialog"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 "$1"
+    xdotool key Return
+    for _ in $(seq 150); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "saving the list wrote nothing to $1"
+}
+
 # wait_caption TEXT [SECONDS]: the main window's caption becomes TEXT.
 wait_caption() {
     local secs=${2:-15}
