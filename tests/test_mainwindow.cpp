@@ -1311,8 +1311,8 @@ void TestMainWindow::longWorkShowsGaugeAndStatus()
     const TPaintCount status(MainWindow()->Status);
     const TPaintCount gauge(MainWindow()->Prog);
     Progress().SetStatus(QStringLiteral("Printing..."));
-    Progress().StepProgress(0, 40);
-    QVERIFY(MainWindow()->Prog->isHidden()); // not yet long enough
+    Progress().StepProgress(1, 40); // a step of the gauge...
+    QVERIFY(MainWindow()->Prog->isHidden()); // ...but not yet long enough
     QTest::qSleep(40); // the command goes on without the event loop
     Progress().StepProgress(2, 40); // not a gauge step: nothing changes
     QVERIFY(MainWindow()->Prog->isHidden());
