@@ -9,7 +9,6 @@
 #include "app/TIList.h"
 #include "catalogue/Catalogue.h"
 #include "controls/Balloon.h"
-#include "controls/MessageBox.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -65,7 +64,7 @@ QPushButton* Button(const QString& name)
 
 } // namespace
 
-class TestBalloonX11 : public QObject
+class TestBalloonX11 : public WindowTestCase
 {
     Q_OBJECT
 
@@ -89,17 +88,12 @@ private:
 
 void TestBalloonX11::initTestCase()
 {
-    InstallProgramHooks(); // as the program does where it starts
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QFAIL("this test needs a real X server: run it under tests/e2e/own_xvfb.sh with QT_QPA_PLATFORM=xcb");
-    QApplication::setQuitOnLastWindowClosed(false);
-    MessageBox::setTestMode(true);
+    InitWindowTests(Icons::None);
     InstallBalloonHints(); // as the program does right after making its application object
     Windows().CreateWindows();
-    TItemRec item;
-    item.Name = "Lantern of Long Nights";
-    item.Kind = 6;
-    Catalogue().Items.Append(item);
+    Catalogue().Items.Append(MakeItem("Lantern of Long Nights", 6, 0, 0));
     Windows().SetFirstShow(true);
     Windows().OpenMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
@@ -109,10 +103,8 @@ void TestBalloonX11::initTestCase()
 
 void TestBalloonX11::cleanupTestCase()
 {
-    Windows().DestroyWindows();
-    NewCatalogue();
+    CleanupCase();
     RemoveProgramHooks();
-    Catalogue().Items.Clear();
 }
 
 void TestBalloonX11::init()

@@ -56,7 +56,7 @@ QString HighDensityProblem(const QIcon& icon, const QSize& logical)
 
 } // namespace
 
-class TestHighDensity : public QObject
+class TestHighDensity : public WindowTestCase
 {
     Q_OBJECT
 
@@ -77,7 +77,7 @@ private:
 
 void TestHighDensity::initTestCase()
 {
-    QApplication::setQuitOnLastWindowClosed(false);
+    InitWindowTests(Icons::None); // the pictures made at build time instead of the test's icons
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
     SetProgramDir(OutputDir());
     QVERIFY(!LoadKindIcons().has_value());
@@ -88,8 +88,7 @@ void TestHighDensity::initTestCase()
 void TestHighDensity::cleanupTestCase()
 {
     m_load.reset();
-    Windows().DestroyWindows();
-    Catalogue().Items.Clear();
+    CleanupCase();
 }
 
 void TestHighDensity::windowsTwiceAsLarge()
