@@ -136,6 +136,8 @@ private slots:
     void refillDrawsOnlyWhatChanged();
     void textSetLetterByLetter();
     void longWorkShowsGaugeAndStatus();
+    void longStatusKeepsItsEnd_data();
+    void longStatusKeepsItsEnd();
     void memoParagraphs_data();
     void memoParagraphs();
     void displayLinesOfAnEarlierVersion();
@@ -1301,6 +1303,39 @@ void TestMainWindow::textSetLetterByLetter()
         QVERIFY2(!w->font().kerning(), qPrintable(w->objectName()));
         QVERIFY2(w->font().styleStrategy() & QFont::PreferNoShaping, qPrintable(w->objectName()));
     }
+}
+
+void TestMainWindow::longStatusKeepsItsEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+
+    const QString dot = QStringLiteral(" \u00B7 ");
+    QTest::newRow("a short text shows whole") << QStringLiteral("Weapon") + dot + QStringLiteral("12 of 71") << true;
+    QTest::newRow("a long one loses its middle") << QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u201350000")
+            + dot + QStringLiteral("\u201Ccloak\u201D in names") + dot
+            + QStringLiteral("207 of 100000") << false;
+}
+
+void TestMainWindow::longStatusKeepsItsEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+
+    ShowTable({QStringLiteral("Orb")});
+    MainWindow()->Status->setText(text);
+    const QString shown = MainWindow()->Status->ShownText();
+    QCOMPARE(MainWindow()->Status->text(), text); // the text itself stays whole
+    QCOMPARE(shown == text, whole);
+    // What is drawn fits the label, and begins and ends as the text does.
+    QVERIFY2(MainWindow()->Status->fontMetrics().horizontalAdvance(shown)
+                 <= MainWindow()->Status->contentsRect().width(),
+             qPrintable(shown));
+    QVERIFY(shown.startsWith(QStringLiteral("Weapon")));
+    QVERIFY(shown.endsWith(text.section(QStringLiteral(" \u00B7 "), -1)));
+    if (!whole)
+        QVERIFY(shown.contains(QChar(0x2026)));
+    MainWindow()->ResetStatus();
 }
 
 void TestMainWindow::longWorkShowsGaugeAndStatus()

@@ -388,7 +388,7 @@ void TIList::CreateControls()
     connect(Mult, &QToolButton::toggled, this, &TIList::ShowMultState);
     ShowMultState();
 
-    Status = new QLabel(StatusPanel);
+    Status = new TElidedLabel(StatusPanel); // a long text keeps its end, the count, in view
     Status->setTextFormat(Qt::PlainText); // it may show a searched text or a file name
     Status->setObjectName(QStringLiteral("Status"));
     Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
