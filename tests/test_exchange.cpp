@@ -236,6 +236,7 @@ private slots:
     void replacedCharactersOfWhatIsKept_data();
     void replacedCharactersOfWhatIsKept();
     void descriptionLimits();
+    void descriptionCutWhereAParagraphWasSplit();
     void mergesAsTheDataFileReader();
     void roundTrips_data();
     void roundTrips();
@@ -855,6 +856,34 @@ void TestExchange::descriptionLimits()
     QCOMPARE(
         m_notes.errors,
         QStringList {QStringLiteral("in.json\n") + ItemsReadLine(2) + QLatin1Char('\n') + DescriptionsCutMessage(1)});
+}
+
+void TestExchange::descriptionCutWhereAParagraphWasSplit()
+{
+    // Cut where a long paragraph was split, the last line kept ends it,
+    // without the blank that joined it to the next line: the description
+    // reads back from every exchange format as it is stored.
+    const QByteArray piece = QByteArray(202, 'd') + ' '; // 204 bytes a stored line: 147 fit
+    TItemTable table;
+    const TImportResult result
+        = ParseCsvFile(View("name,description\nA,\"" + piece.repeated(160) + "\"\n"), table, QStringLiteral("in.csv"));
+    QCOMPARE(result.CutDescriptions, 1);
+    const std::vector<AnsiString> lines = UnpackDescription(table[0]);
+    QCOMPARE(lines.size(), std::size_t(147));
+    QCOMPARE(QByteArray::fromStdString(lines.front()), piece);
+    QCOMPARE(QByteArray::fromStdString(lines.back()), QByteArray(202, 'd'));
+    const std::vector<const TItemRec*> items {&table[0]};
+    for (const TExportFormat format : {TExportFormat::Csv, TExportFormat::Json, TExportFormat::JsonLines}) {
+        QStringList problems;
+        const std::string bytes = ExportBytes(format, items, 0, problems);
+        QVERIFY(problems.isEmpty());
+        TItemTable back;
+        const TImportResult again = format == TExportFormat::Csv ? ParseCsvFile(bytes, back, QStringLiteral("out"))
+                                                                 : ParseJsonFile(bytes, back, QStringLiteral("out"));
+        QVERIFY2(again.Refused.isEmpty(), qPrintable(again.Refused));
+        QCOMPARE(back.Count(), 1);
+        QVERIFY(back[0] == table[0]);
+    }
 }
 
 void TestExchange::mergesAsTheDataFileReader()

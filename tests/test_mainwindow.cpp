@@ -1502,9 +1502,11 @@ void TestMainWindow::descriptionCut()
     const std::vector<AnsiString> stored = UnpackDescription(Catalogue().Items[0]);
     QVERIFY(Catalogue().Items[0].DescLen() <= DescWorkArea);
     QVERIFY(stored.size() <= lines.size());
+    // Cut, the last line kept ends the paragraph, without the blank that joined it to the next line.
     for (std::size_t i = 0; i < stored.size(); ++i)
-        QCOMPARE(stored[i], lines[i]);
+        QCOMPARE(stored[i], cut && i + 1 == stored.size() ? AnsiString(TrimParagraph(lines[i])) : lines[i]);
     if (cut) {
+        QVERIFY(lines[stored.size() - 1].ends_with(' '));
         QVERIFY(stored.size() < lines.size());
         // The next line would not have fitted.
         QVERIFY(Catalogue().Items[0].DescLen() + 1 + lines[stored.size()].size() > std::size_t(DescWorkArea));

@@ -100,12 +100,18 @@ std::size_t AppendParagraph(std::string_view paragraph, std::uint8_t* block, std
                             bool& cut)
 {
     paragraph = TrimParagraph(paragraph);
+    std::size_t last = limit; // where the paragraph's last stored line begins; none yet
     do {
         const std::size_t len = StoredLineLength(paragraph);
         if (cut || used + 1 + len > limit) {
+            // Cut where the paragraph was split: its last line kept ends it,
+            // without the blanks that would join it to the next line.
+            for (; !cut && last < used && block[last] > 0 && block[last + block[last]] == ' '; --used)
+                --block[last];
             cut = true;
             return used;
         }
+        last = used;
         block[used] = static_cast<std::uint8_t>(len);
         if (len > 0)
             std::memcpy(block + used + 1, paragraph.data(), len);
