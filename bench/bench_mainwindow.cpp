@@ -35,9 +35,11 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -329,11 +331,22 @@ void TypeInEditor(benchmark::State& state, bool recovery)
     const QString text = QStringLiteral("The wearer hears every lie told within ten feet, and every one of them "
                                         "in the liar's own voice, which makes dinner parties long and quiet.");
     constexpr auto pace = std::chrono::milliseconds(10);
+    // What came before is written and done (another benchmark's copies, of a
+    // list of another size), and one copy of this list has been written, so
+    // that its room is there for the next snapshots as after the first copy
+    // of a session: the very first snapshot, into fresh memory, is a pause of
+    // its own that this benchmark does not time.
+    if (recovery) {
+        keeper.Touch();
+        keeper.Flush();
+    }
+    keeper.Copy().Wait();
     double longestKeyMs = 0;
     int written = 0;
     for (auto _ : state) {
         f.window->ShowItem(f.catalogue.CurrentItem); // the description as stored, each time
         QCoreApplication::processEvents();
+        const QDateTime typingStarted = QDateTime::currentDateTimeUtc();
         double keysMs = 0;
         Clock::time_point due = Clock::now();
         for (const QChar c : text) {
@@ -356,7 +369,7 @@ void TypeInEditor(benchmark::State& state, bool recovery)
             longestKeyMs = std::max(longestKeyMs, keyMs);
         }
         state.SetIterationTime(keysMs / 1000);
-        if (recovery && QFile::exists(keeper.Copy().Path()))
+        if (recovery && QFileInfo(keeper.Copy().Path()).lastModified().toUTC() > typingStarted)
             ++written;
     }
     state.counters["longest_key_ms"] = longestKeyMs;
