@@ -136,6 +136,8 @@ private slots:
     void refillDrawsOnlyWhatChanged();
     void textSetLetterByLetter();
     void longWorkShowsGaugeAndStatus();
+    void longStatusKeepsItsEnd_data();
+    void longStatusKeepsItsEnd();
     void memoParagraphs_data();
     void memoParagraphs();
     void displayLinesOfAnEarlierVersion();
@@ -1071,20 +1073,21 @@ void TestMainWindow::resizeRule_data()
     QTest::addColumn<int>("panelHeight");
     QTest::addColumn<int>("memoHeight");
     QTest::addColumn<int>("sourceTop");
-    QTest::addColumn<int>("progWidth");
+    // The gauge and the counters beside it share what the status leaves.
+    QTest::addColumn<int>("gaugeAndCounters");
 
     QTest::newRow("smaller than the minimum snaps back")
-        << QSize(400, 300) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379 << 231 << 348 << 272;
+        << QSize(400, 300) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379 << 231 << 348 << 370;
     QTest::newRow("exactly the minimum") << QSize(631, 439) << QSize(637, 464) << QSize(257, 345) << 203 << 265 << 379
-                                         << 231 << 348 << 272;
+                                         << 231 << 348 << 370;
     QTest::newRow("100 wider") << QSize(731, 439) << QSize(737, 464) << QSize(357, 345) << 303 << 365 << 379 << 231
-                               << 348 << 372;
+                               << 348 << 470;
     QTest::newRow("50 higher") << QSize(631, 489) << QSize(637, 514) << QSize(257, 395) << 203 << 265 << 429 << 281
-                               << 398 << 272;
+                               << 398 << 370;
     QTest::newRow("wider and higher") << QSize(731, 489) << QSize(737, 514) << QSize(357, 395) << 303 << 365 << 429
-                                      << 281 << 398 << 372;
+                                      << 281 << 398 << 470;
     QTest::newRow("wide but too low") << QSize(900, 100) << QSize(906, 464) << QSize(526, 345) << 472 << 534 << 379
-                                      << 231 << 348 << 541;
+                                      << 231 << 348 << 639;
 }
 
 void TestMainWindow::resizeRule()
@@ -1097,7 +1100,7 @@ void TestMainWindow::resizeRule()
     QFETCH(int, panelHeight);
     QFETCH(int, memoHeight);
     QFETCH(int, sourceTop);
-    QFETCH(int, progWidth);
+    QFETCH(int, gaugeAndCounters);
 
     ShowTable({QStringLiteral("Lute")});
     MainWindow()->resize(request);
@@ -1114,10 +1117,13 @@ void TestMainWindow::resizeRule()
     QCOMPARE(MainWindow()->Desc->width(), 347);
     QCOMPARE(MainWindow()->Page->y(), sourceTop);
     QCOMPARE(MainWindow()->LPage->y(), sourceTop);
-    QCOMPARE(MainWindow()->ProgPanel->width(), progWidth);
-    QCOMPARE(MainWindow()->Current->width(), 98 / 2 - 20);
-    QCOMPARE(MainWindow()->Total->width(), MainWindow()->Current->width());
-    QCOMPARE(MainWindow()->NumberPanel->width(), 98);
+    QCOMPARE(MainWindow()->ProgPanel->width() + MainWindow()->NumberPanel->width(), gaugeAndCounters);
+    // Each counter holds the largest count the list can reach.
+    const int counter = MainWindow()->Current->width();
+    QVERIFY2(counter >= MainWindow()->Current->fontMetrics().horizontalAdvance(QString::number(MaxItems)),
+             qPrintable(QStringLiteral("a counter %1 wide").arg(counter)));
+    QCOMPARE(MainWindow()->Total->width(), counter);
+    QCOMPARE(MainWindow()->NumberPanel->width(), std::max(98, 2 * (counter + 20)));
     QCOMPARE(MainWindow()->Status->width(), 229);
     // The status bar spans the bottom, the counters at its right end.
     QCOMPARE(MainWindow()->StatusPanel->geometry(), QRect(0, client.height() - 22, client.width(), 22));
@@ -1134,6 +1140,9 @@ void TestMainWindow::stepProgress_data()
                                       << QList<QPoint> {{40, 400}, {40, 400}, {400, 400}};
     QTest::newRow("400: no move before the first twentieth")
         << QList<QPoint> {{0, 400}, {18, 400}, {19, 400}} << QList<QPoint> {{0, 100}, {0, 100}, {20, 400}};
+    QTest::newRow("400: positions that skip the twentieths move it at each one passed")
+        << QList<QPoint> {{25, 400}, {31, 400}, {45, 400}, {399, 400}}
+        << QList<QPoint> {{26, 400}, {26, 400}, {46, 400}, {400, 400}};
     QList<QPoint> calls7;
     QList<QPoint> gauge7;
     for (int pos = 0; pos < 7; ++pos) {
@@ -1296,6 +1305,39 @@ void TestMainWindow::textSetLetterByLetter()
     }
 }
 
+void TestMainWindow::longStatusKeepsItsEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+
+    const QString dot = QStringLiteral(" \u00B7 ");
+    QTest::newRow("a short text shows whole") << QStringLiteral("Weapon") + dot + QStringLiteral("12 of 71") << true;
+    QTest::newRow("a long one loses its middle") << QStringLiteral("Weapon") + dot + QStringLiteral("GP 0\u201350000")
+            + dot + QStringLiteral("\u201Ccloak\u201D in names") + dot
+            + QStringLiteral("207 of 100000") << false;
+}
+
+void TestMainWindow::longStatusKeepsItsEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+
+    ShowTable({QStringLiteral("Orb")});
+    MainWindow()->Status->setText(text);
+    const QString shown = MainWindow()->Status->ShownText();
+    QCOMPARE(MainWindow()->Status->text(), text); // the text itself stays whole
+    QCOMPARE(shown == text, whole);
+    // What is drawn fits the label, and begins and ends as the text does.
+    QVERIFY2(MainWindow()->Status->fontMetrics().horizontalAdvance(shown)
+                 <= MainWindow()->Status->contentsRect().width(),
+             qPrintable(shown));
+    QVERIFY(shown.startsWith(QStringLiteral("Weapon")));
+    QVERIFY(shown.endsWith(text.section(QStringLiteral(" \u00B7 "), -1)));
+    if (!whole)
+        QVERIFY(shown.contains(QChar(0x2026)));
+    MainWindow()->ResetStatus();
+}
+
 void TestMainWindow::longWorkShowsGaugeAndStatus()
 {
     MainWindow()->SetGaugeDelay(std::chrono::milliseconds(20));
@@ -1304,8 +1346,8 @@ void TestMainWindow::longWorkShowsGaugeAndStatus()
     const TPaintCount status(MainWindow()->Status);
     const TPaintCount gauge(MainWindow()->Prog);
     Progress().SetStatus(QStringLiteral("Printing..."));
-    Progress().StepProgress(0, 40);
-    QVERIFY(MainWindow()->Prog->isHidden()); // not yet long enough
+    Progress().StepProgress(1, 40); // a step of the gauge...
+    QVERIFY(MainWindow()->Prog->isHidden()); // ...but not yet long enough
     QTest::qSleep(40); // the command goes on without the event loop
     Progress().StepProgress(2, 40); // not a gauge step: nothing changes
     QVERIFY(MainWindow()->Prog->isHidden());

@@ -388,7 +388,7 @@ void TIList::CreateControls()
     connect(Mult, &QToolButton::toggled, this, &TIList::ShowMultState);
     ShowMultState();
 
-    Status = new QLabel(StatusPanel);
+    Status = new TElidedLabel(StatusPanel); // a long text keeps its end, the count, in view
     Status->setTextFormat(Qt::PlainText); // it may show a searched text or a file name
     Status->setObjectName(QStringLiteral("Status"));
     Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -511,7 +511,10 @@ void TIList::FormResize()
     Desc->resize(Desc->width(), InfoPanel->height() - 148);
     Page->move(Page->x(), Desc->y() + Desc->height() + 5);
 
-    const int numberWidth = 98;
+    // The counters hold the largest count the list can reach; the gauge gives
+    // them the room.
+    const int countWidth = Current->fontMetrics().horizontalAdvance(QString::number(MaxItems)) + 4;
+    const int numberWidth = std::max(98, 2 * (countWidth + 20));
     const int statusWidth = 229;
     const int progWidth = W - statusWidth - numberWidth - 38;
     NumberPanel->setGeometry(w - numberWidth, 0, numberWidth, 22);
@@ -551,8 +554,10 @@ void TIList::StepProgress(int pos, int total)
 {
     const int step = total / 20;
     const int done = pos + 1;
-    // With fewer than twenty steps the gauge moves at every step.
-    if (step == 0 || done % step == 0 || done == total) {
+    // The gauge moves at each twentieth passed, also where the positions skip
+    // some (a job of two phases scales each into its half); with fewer than
+    // twenty steps it moves at every step.
+    if (step == 0 || done / step != Prog->value() / step || done == total) {
         Prog->setValue(done); // a position outside the current range is ignored
         Prog->setMaximum(total);
         ShowProgressIfDue();

@@ -5,6 +5,7 @@
 #include "catalogue/ItemRec.h"
 #include "catalogue/ListOrder.h"
 #include "catalogue/ValueOrder.h"
+#include "controls/ElidedLabel.h" // the status text
 #include "controls/Label3D.h" // the captions' class
 
 #include <QElapsedTimer>
@@ -100,7 +101,7 @@ public:
     // Status bar.
     QFrame* StatusPanel;
     QToolButton* Mult;
-    QLabel* Status;
+    TElidedLabel* Status;
     QFrame* ProgPanel;
     QProgressBar* Prog;
     QFrame* NumberPanel;

@@ -2,7 +2,8 @@
 #include "OutputSelection.h"
 
 #include "catalogue/Cp1252.h"
-#include "catalogue/ListOrder.h"
+
+#include <unordered_map>
 
 std::vector<int> ItemsToOutput(const TItemTable& table, int scope, int currentItem, const QStringList& listedLines)
 {
@@ -16,13 +17,20 @@ std::vector<int> ItemsToOutput(const TItemTable& table, int scope, int currentIt
         if (currentItem >= 0 && currentItem < table.Count())
             items.push_back(currentItem);
         break;
-    default:
-        for (const QString& line : listedLines) {
-            const int index = FindItemByName(table, UnicodeToAnsi(line));
-            if (index >= 0)
-                items.push_back(index);
-        }
+    default: {
+        // Each name to its last record, as a search of the table from its end
+        // finds it, looked up once a line: a scan of the table a line would
+        // take minutes for a list of every item.
+        std::unordered_map<AnsiString, int> byName;
+        byName.reserve(static_cast<std::size_t>(table.Count()));
+        for (int i = 0; i < table.Count(); ++i)
+            byName[table[i].Name] = i;
+        items.reserve(static_cast<std::size_t>(listedLines.size()));
+        for (const QString& line : listedLines)
+            if (const auto found = byName.find(UnicodeToAnsi(line)); found != byName.end())
+                items.push_back(found->second);
         break;
+    }
     }
     return items;
 }
