@@ -578,6 +578,12 @@ void TestExchange::readFields_data()
                                                                              << QByteArray("A \"q\"|6|0|0|s \"t\"|");
     QTest::newRow("csv: not UTF-8: read as Windows-1252")
         << false << QByteArray("name,source\nCaf\xe9 \x80,\xff\n") << QByteArray("Caf\xe9 \x80|6|0|0|\xff|");
+    QTest::newRow("csv: not UTF-8: values read as the same text in UTF-8")
+        << false
+        << QByteArray("name,xp,source\nA,5\xE2\x80\xAF"
+                      "000,\xff\nB,1\xA0"
+                      "000,s\n")
+        << QByteArray("A|6|5|0|\xff|\nB|6|1000|0|s|");
     QTest::newRow("csv: UTF-8 turned into Windows-1252")
         << false << QByteArray("name\nCaf\xC3\xA9 \xE2\x82\xAC \xC2\x81\n") << QByteArray("Caf\xe9 \x80 \x81|6|0|0||");
     QTest::newRow("csv: a name blank in the 80 bytes a name holds is none")

@@ -231,7 +231,15 @@ void TImportBuilder::SetItemValue(TImportField field, TCell& cell)
 {
     if (cell.Rank < 0)
         return;
-    const TValueText value = ParseValueText(cell.Text, m_decimalComma);
+    // Read in UTF-8 whatever the file's text, so that a Windows-1252 file
+    // gives the values the same text in UTF-8 gives.
+    std::string_view text = cell.Text;
+    if (!m_utf8) {
+        m_valueText.clear();
+        AppendAnsiAsUtf8(cell.Text, m_valueText);
+        text = m_valueText;
+    }
+    const TValueText value = ParseValueText(text, m_decimalComma);
     if (value.Has(ValueOutOfRange)) {
         Refuse(ImportRangeMessage(QStringLiteral("%1 %2").arg(m_placeWord).arg(m_place), Unicode(cell.Column),
                                   Unicode(cell.Text)));

@@ -137,6 +137,7 @@ private:
     int m_nextReplaced = 0;
     std::string m_unitText; // an amount and its unit, joined
     AnsiString m_ansi; // a field's text as Windows-1252
+    std::string m_valueText; // a value's text as UTF-8
     TDescChunks m_chunks;
 };
 
