@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -229,54 +228,6 @@ private slots:
         MainWindow()->PrintCardsOfListedClick();
         QVERIFY(driver.seen());
         QVERIFY(!QFile::exists(pdf));
-    }
-
-    // Without a printer, the windows are drawn again once the PDF file is
-    // chosen, before the job starts: the closed boxes leave no picture behind.
-    void WindowsDrawnBeforeTheJob()
-    {
-        if (!QPrinterInfo::availablePrinters().isEmpty())
-            QSKIP("a printer is installed here");
-        struct TPaints final : QObject
-        {
-            int Count = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                Count += event->type() == QEvent::Paint;
-                return false;
-            }
-        } paints;
-        struct TAtStart final : ProgressSink
-        {
-            const TPaints* Paints = nullptr;
-            int PaintsAtStart = -1;
-            void SetStatus(const QString&) override
-            {
-                if (PaintsAtStart < 0)
-                    PaintsAtStart = Paints->Count;
-            }
-            void StepProgress(int, int) override { }
-        } progress;
-        progress.Paints = &paints;
-        FillTable(3);
-        std::vector<const TItemRec*> records;
-        for (int i = 0; i < Catalogue().ItemCount(); ++i)
-            records.push_back(&Catalogue().Items[i]);
-        QWidget window;
-        window.resize(200, 100);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCoreApplication::processEvents();
-        window.installEventFilter(&paints);
-        const QString pdf = m_work->filePath(QStringLiteral("drawn.pdf"));
-        MessageBox::setNextAnswer(QMessageBox::Yes);
-        FileDialog::setNextFileName(pdf);
-        SetProgressSink(&progress);
-        PrintItemCards(&window, records, TCardOptions {}, TCardPaper::A4, m_work->path());
-        InstallProgramHooks();
-        window.removeEventFilter(&paints);
-        QVERIFY(QFile::exists(pdf));
-        QVERIFY2(progress.PaintsAtStart > 0, "the window was not drawn before the job");
     }
 
     // A long card job moves the window's gauge: the layout and then each page

@@ -8,7 +8,6 @@
 #include "files/FileNames.h"
 #include "output/ItemText.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPageLayout>
@@ -174,11 +173,6 @@ std::unique_ptr<QPrinter> ChoosePrinter(QWidget* parent, const QString& folder)
     const QString chosen = FileDialog::Run(parent, request);
     if (chosen.isEmpty())
         return nullptr;
-    // The boxes just closed leave their picture on the windows below until
-    // these are drawn again, which a long job gives the event loop no time for.
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            window->repaint();
     return PdfPrinter(chosen);
 }
 
