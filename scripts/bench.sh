@@ -142,13 +142,7 @@ cpu=${HOARDEX_BENCH_CPU:-$(sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/s
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 install_missing
-echo "== Build the benchmarks in $build_dir" >&2
-mkdir -p "$build_dir"
-configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DHOARDEX_BENCH=ON -DHOARDEX_TESTS=OFF \
-    -DHOARDEX_GUI=ON -DHOARDEX_WERROR=ON >"$build_dir/bench-build.log" 2>&1 || {
-    cat "$build_dir/bench-build.log" >&2
-    exit 1
-}
+build_benchmarks "$build_dir" || exit 1
 
 results=$build_dir/bench-results
 rm -rf "$results"

@@ -38,13 +38,7 @@ rows=(
 
 if [ ! -x "$build_dir/bin/bench_files" ]; then
     install_missing
-    echo "== Build the benchmarks in $build_dir" >&2
-    mkdir -p "$build_dir"
-    configure_and_build "$build_dir" -DCMAKE_BUILD_TYPE=Release -DHOARDEX_BENCH=ON -DHOARDEX_TESTS=OFF \
-        -DHOARDEX_GUI=ON -DHOARDEX_WERROR=ON >"$build_dir/bench-build.log" 2>&1 || {
-        cat "$build_dir/bench-build.log" >&2
-        exit 1
-    }
+    build_benchmarks "$build_dir" || exit 1
 fi
 
 results=$build_dir/bench-growth

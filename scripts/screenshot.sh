@@ -77,7 +77,7 @@ grab_around() {
     echo "wrote $out/$2"
 }
 
-# popup_of_program: the id of the program's visible menu or question box named NAME.
+# wait_program_window NAME: the id of the program's visible menu or question box named NAME.
 wait_program_window() {
     local name=$1 id
     for _ in $(seq 100); do

@@ -43,3 +43,16 @@ configure_and_build() {
     cmake -S "$HOARDEX_ROOT" -B "$dir" -G Ninja "$@"
     cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# build_benchmarks DIR: the benchmarks built in Release in DIR, the build's
+# output kept in DIR/bench-build.log and shown only when the build fails.
+build_benchmarks() {
+    local dir=$1
+    echo "== Build the benchmarks in $dir" >&2
+    mkdir -p "$dir"
+    configure_and_build "$dir" -DCMAKE_BUILD_TYPE=Release -DHOARDEX_BENCH=ON -DHOARDEX_TESTS=OFF \
+        -DHOARDEX_GUI=ON -DHOARDEX_WERROR=ON >"$dir/bench-build.log" 2>&1 || {
+        cat "$dir/bench-build.log" >&2
+        return 1
+    }
+}
